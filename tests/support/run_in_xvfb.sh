@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a command inside an X server of its own, so window tests run in parallel without
+# sharing focus or pointer. With --wm an openbox window manager runs in it too.
+# Usage: run_in_xvfb.sh [--wm] command [args...]
+set -u
+wm=0
+if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null
+    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd lets the server pick a free display number itself, with no race between servers.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xpid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export GDK_BACKEND=x11
+unset WAYLAND_DISPLAY
+# Accessibility bus and desktop settings are not wanted in tests.
+export NO_AT_BRIDGE=1
+export GTK_A11Y=none
+
+if [ $wm = 1 ]; then
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wmpid=$!
+    # Wait until the window manager owns the screen.
+    for _ in $(seq 1 200); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+fi
+
+"$@"
+exit $?

@@ -1,0 +1,72 @@
+#include "tests/support/temp_scope.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace penvale::test {
+
+namespace {
+const char* const kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                  "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
+                                  "VELBROOK_MACHINE_DIR"};
+
+std::filesystem::path MakeTempRoot() {
+    const char* base = std::getenv("PENVALE_TEST_TMP");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/penvale-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary test folder");
+    return pattern;
+}
+}  // namespace
+
+TempScope::TempScope() : root_(MakeTempRoot()) {
+    for (const char* name : kVariables) {
+        const char* value = std::getenv(name);
+        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    const std::pair<const char*, std::filesystem::path> values[] = {
+        {"HOME", Home()},           {"XDG_CONFIG_HOME", Config()}, {"XDG_DATA_HOME", Data()},
+        {"XDG_CACHE_HOME", Cache()}, {"XDG_RUNTIME_DIR", Runtime()}, {"TMPDIR", Temp()},
+        {"VELBROOK_MACHINE_DIR", Machine()}};
+    for (const auto& [name, path] : values) {
+        std::filesystem::create_directories(path);
+        setenv(name, path.c_str(), 1);
+    }
+    std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+}
+
+TempScope::~TempScope() {
+    for (const auto& [name, value] : saved_) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+std::filesystem::path DataDir() {
+    const char* dir = std::getenv("PENVALE_TEST_DATA");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(PENVALE_SOURCE_DIR) / "tests/data";
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace penvale::test

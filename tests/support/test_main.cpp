@@ -1,0 +1,11 @@
+// Entry of the headless test programs.
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A process-wide scope too, so a test that forgets its fixture still cannot touch real files.
+    penvale::test::TempScope scope;
+    return RUN_ALL_TESTS();
+}

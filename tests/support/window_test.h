@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+namespace penvale::test {
+
+// Runs the event loop until the condition holds or the time-out (milliseconds) passes.
+// Returns whether the condition held.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Lets the event loop handle everything that is pending now.
+void PumpEvents();
+
+// While alive, an error-level wxWidgets log message does not fail the running test.
+class ExpectErrorLog {
+public:
+    ExpectErrorLog();
+    ~ExpectErrorLog();
+    int Count() const;
+    wxString Last() const;
+};
+
+}  // namespace penvale::test

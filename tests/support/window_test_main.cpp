@@ -1,0 +1,103 @@
+// Entry of the window-test programs: a real wxWidgets application on the X server that the
+// CTest wrapper started, with asserts and error logs turned into test failures.
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace penvale::test {
+
+namespace {
+int g_expectErrors = 0;
+int g_errorCount = 0;
+wxString g_lastError;
+
+class FailingLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        if (level > wxLOG_Error)
+            return;
+        ++g_errorCount;
+        g_lastError = msg;
+        if (g_expectErrors == 0)
+            ADD_FAILURE() << "unexpected error log: " << msg.utf8_string();
+    }
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wxWidgets assert in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+        << msg.utf8_string();
+}
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return condition();
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop)
+            loop->DispatchTimeout(10);
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            // Idle handling destroys windows closed with Destroy().
+            wxTheApp->ProcessIdle();
+        }
+    }
+    return true;
+}
+
+void PumpEvents() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (loop && loop->Pending())
+        loop->Dispatch();
+    if (wxTheApp) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+ExpectErrorLog::ExpectErrorLog() { ++g_expectErrors; g_errorCount = 0; }
+ExpectErrorLog::~ExpectErrorLog() { --g_expectErrors; }
+int ExpectErrorLog::Count() const { return g_errorCount; }
+wxString ExpectErrorLog::Last() const { return g_lastError; }
+
+}  // namespace penvale::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("GDK_BACKEND"))
+        setenv("GDK_BACKEND", "x11", 1);
+    penvale::test::TempScope scope;
+
+    wxApp::SetInstance(new penvale::test::TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start wxWidgets (is DISPLAY set?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(penvale::test::FailOnAssert);
+    delete wxLog::SetActiveTarget(new penvale::test::FailingLog);
+    wxTheApp->CallOnInit();
+    int rc = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        rc = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
