@@ -1,0 +1,78 @@
+#pragma once
+// The registry: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as typed values under keys.
+// Key paths use backslashes as the original does ("SOFTWARE\\Velbrook\\Penvale"); key and value
+// names compare without regard to case and keep the case they were created with. The empty
+// value name is the key's default value. Every call reports a Win32 error number
+// (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ...) and logs nothing.
+// Strings are stored as UTF-8; any thread and any number of processes may use the same hive.
+
+#include "platform/wintypes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class RegHive { CurrentUser, LocalMachine };
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+
+// An open key: a hive and a path. Cheap to copy; it holds no database handle between calls.
+class RegKey {
+public:
+    RegKey() = default;
+
+    // Opens an existing key; ERROR_FILE_NOT_FOUND when it (or a key above it) is missing.
+    static DWORD Open(RegHive hive, std::string_view path, RegKey& key);
+    // Opens a key, creating it and every missing key above it. `created` tells whether it was new.
+    static DWORD Create(RegHive hive, std::string_view path, RegKey& key, bool* created = nullptr);
+    // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some), with its values.
+    static DWORD DeleteKey(RegHive hive, std::string_view path);
+    // Deletes a key with all its subkeys and values.
+    static DWORD DeleteTree(RegHive hive, std::string_view path);
+
+    bool IsOpen() const { return open_; }
+    RegHive Hive() const { return hive_; }
+    const std::string& Path() const { return path_; }
+    // Opens or creates a subkey of this key.
+    DWORD OpenSubKey(std::string_view subPath, RegKey& key) const;
+    DWORD CreateSubKey(std::string_view subPath, RegKey& key, bool* created = nullptr) const;
+
+    // Raw access with the original's sizing rules: with `data` null, `*size` receives the size
+    // in bytes; when `*size` is too small, ERROR_MORE_DATA with `*size` set to the size needed.
+    // REG_SZ and REG_EXPAND_SZ data end with one NUL byte, REG_MULTI_SZ with two.
+    // ERROR_KEY_DELETED when the key was deleted after it was opened.
+    DWORD QueryValue(std::string_view name, DWORD* type, void* data, DWORD* size) const;
+    DWORD SetValue(std::string_view name, DWORD type, const void* data, DWORD size);
+    DWORD DeleteValue(std::string_view name);
+
+    // Enumerate by index in creation order; ERROR_NO_MORE_ITEMS past the end.
+    DWORD EnumValue(DWORD index, std::string& name, DWORD* type = nullptr) const;
+    DWORD EnumKey(DWORD index, std::string& name) const;
+
+    // Typed helpers. A value of another type gives ERROR_INVALID_DATA and leaves `out` alone.
+    DWORD GetString(std::string_view name, std::string& out) const;  // REG_SZ or REG_EXPAND_SZ
+    DWORD SetString(std::string_view name, std::string_view value, DWORD type = REG_SZ);
+    DWORD GetDword(std::string_view name, DWORD& out) const;  // REG_DWORD
+    DWORD SetDword(std::string_view name, DWORD value);
+    DWORD GetBinary(std::string_view name, std::vector<std::uint8_t>& out) const;  // REG_BINARY
+    DWORD SetBinary(std::string_view name, const void* data, std::size_t size);
+    DWORD GetMultiString(std::string_view name, std::vector<std::string>& out) const;  // REG_MULTI_SZ
+    DWORD SetMultiString(std::string_view name, const std::vector<std::string>& values);
+
+private:
+    RegKey(RegHive hive, std::string path) : hive_(hive), path_(std::move(path)), open_(true) {}
+
+    RegHive hive_ = RegHive::CurrentUser;
+    std::string path_;
+    bool open_ = false;
+};
+
+}  // namespace platform

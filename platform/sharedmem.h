@@ -1,0 +1,39 @@
+#pragma once
+// A named block of memory shared between processes of the same user (POSIX shared memory).
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+class SharedMemory {
+public:
+    enum class Opened { Failed, Created, Adopted };
+
+    SharedMemory() = default;
+    ~SharedMemory();  // unmaps; unlinks only when Unlink was asked for
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    // Creates the object `name` ("/Name") exclusively with mode 0600, zero-filled. An existing
+    // object is adopted when the current user owns it and it has exactly `size` bytes; otherwise
+    // it is removed and created anew.
+    Opened CreateOrAdopt(const std::string& name, std::size_t size);
+    // Maps an existing object of another process for reading and writing; false when it is
+    // missing, smaller than `size`, or not owned by the current user.
+    bool OpenExisting(const std::string& name, std::size_t size);
+
+    void* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+    bool IsOpen() const { return data_ != nullptr; }
+    // Removes the name now; the mapping stays valid until this object is destroyed.
+    void Unlink();
+    void Close();
+
+private:
+    std::string name_;
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace platform
