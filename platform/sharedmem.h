@@ -16,11 +16,11 @@ public:
     SharedMemory& operator=(const SharedMemory&) = delete;
 
     // Creates the object `name` ("/Name") exclusively with mode 0600, zero-filled. An existing
-    // object is adopted when the current user owns it and it has exactly `size` bytes; otherwise
-    // it is removed and created anew.
+    // object is adopted when the current user owns it, no one else may open it and it has exactly
+    // `size` bytes; otherwise it is removed and created anew.
     Opened CreateOrAdopt(const std::string& name, std::size_t size);
     // Maps an existing object of another process for reading and writing; false when it is
-    // missing, smaller than `size`, or not owned by the current user.
+    // missing, smaller than `size`, not owned by the current user or open to others.
     bool OpenExisting(const std::string& name, std::size_t size);
 
     void* Data() const { return data_; }

@@ -1,0 +1,125 @@
+#include "platform/sharedmem.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A portable object name: one leading slash and no other.
+bool ValidName(const std::string& name) {
+    return name.size() > 1 && name.size() <= NAME_MAX && name[0] == '/' &&
+           name.find('/', 1) == std::string::npos;
+}
+
+// Only an object that this user made for this user alone may be trusted: anyone else could
+// have prepared its contents.
+bool Trusted(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+void* MapWhole(int fd, std::size_t size) {
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return data == MAP_FAILED ? nullptr : data;
+}
+
+}  // namespace
+
+SharedMemory::~SharedMemory() {
+    Close();
+}
+
+SharedMemory::Opened SharedMemory::CreateOrAdopt(const std::string& name, std::size_t size) {
+    Close();
+    if (!ValidName(name) || size == 0)
+        return Opened::Failed;
+    // Another process may create or remove the object between our calls; a few rounds settle it.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            // The mode given above is subject to the umask; set it exactly.
+            void* data = nullptr;
+            if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0)
+                data = MapWhole(fd, size);
+            close(fd);
+            if (!data) {
+                shm_unlink(name.c_str());
+                return Opened::Failed;
+            }
+            name_ = name;
+            data_ = data;
+            size_ = size;
+            return Opened::Created;
+        }
+        if (errno != EEXIST)
+            return Opened::Failed;
+
+        fd = shm_open(name.c_str(), O_RDWR, 0);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;  // removed meanwhile: create it
+            // Not ours to open (another user's): replace it if we may.
+            if (shm_unlink(name.c_str()) != 0 && errno != ENOENT)
+                return Opened::Failed;
+            continue;
+        }
+        struct stat st {};
+        const bool adopt = fstat(fd, &st) == 0 && Trusted(st) && static_cast<std::size_t>(st.st_size) == size;
+        if (adopt) {
+            void* data = MapWhole(fd, size);
+            close(fd);
+            if (!data)
+                return Opened::Failed;
+            name_ = name;
+            data_ = data;
+            size_ = size;
+            return Opened::Adopted;
+        }
+        close(fd);
+        if (shm_unlink(name.c_str()) != 0 && errno != ENOENT)
+            return Opened::Failed;
+    }
+    return Opened::Failed;
+}
+
+bool SharedMemory::OpenExisting(const std::string& name, std::size_t size) {
+    Close();
+    if (!ValidName(name) || size == 0)
+        return false;
+    const int fd = shm_open(name.c_str(), O_RDWR, 0);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    void* data = nullptr;
+    if (fstat(fd, &st) == 0 && Trusted(st) && static_cast<std::size_t>(st.st_size) >= size)
+        data = MapWhole(fd, size);
+    close(fd);
+    if (!data)
+        return false;
+    name_ = name;
+    data_ = data;
+    size_ = size;
+    return true;
+}
+
+void SharedMemory::Unlink() {
+    // Forget the name, so a second call cannot remove a block that someone made since.
+    if (!name_.empty())
+        shm_unlink(name_.c_str());
+    name_.clear();
+}
+
+void SharedMemory::Close() {
+    if (data_)
+        munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    name_.clear();
+}
+
+}  // namespace platform
