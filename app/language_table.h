@@ -1,0 +1,41 @@
+#pragma once
+// The program's language numbers. options.ini and the document engine store and pass the
+// numbers of the toolkit generation the program was first written for (1 unknown, 56 English,
+// 156 Russian, ...), so they are kept here with their canonical names, descriptions and
+// Windows language ids, and mapped to today's toolkit languages by canonical name.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarvo::locale {
+
+constexpr int kLanguageUnknown = 1;
+constexpr int kLanguageEnglish = 56;
+constexpr int kLanguageRussian = 156;
+
+struct LanguageEntry {
+    int number;
+    const char* canonical;     // language code, underscore, region code
+    const char* description;   // English name, as language names are stored
+    std::uint16_t winPrimary;  // Windows primary language id
+    std::uint16_t winSub;      // Windows sub-language id
+    bool plain;                // the entry a bare language name or primary id stands for
+};
+
+// Every language the program knows, ascending by number.
+const LanguageEntry* Languages(std::size_t& count);
+const LanguageEntry* FindLanguage(int number);
+// By canonical name ("ru_RU"), language code ("ru"), or description ("Russian"), ignoring case;
+// a code alone gives the plain entry of that language.
+const LanguageEntry* FindLanguageByName(std::string_view name);
+// By a Windows language id (the primary language decides).
+const LanguageEntry* FindLanguageByLcid(std::uint16_t lcid);
+// The language code: the canonical name before its underscore.
+std::string_view LanguageCode(const LanguageEntry& entry);
+// The toolkit's language for a canonical name or code ("" or unknown: the system default).
+int ToolkitLanguage(const LanguageEntry& entry);
+// The entry of a locale name as the system gives it ("de_AT.UTF-8", "pt_BR", "C"): an exact
+// canonical match first, else the plain entry of its language code; null when none.
+const LanguageEntry* FindLanguageOfLocaleName(std::string_view localeName);
+
+}  // namespace tarvo::locale

@@ -1,0 +1,132 @@
+#pragma once
+// The locale manager: turns translation keys into texts of the chosen language, with product
+// macros and numbered parameters filled in. The program owns one for the whole run and hands
+// it to the document engine and the application-services facade.
+
+#include "brenwick/locale_manager.h"
+
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tarvo::locale {
+struct LanguageEntry;
+}
+
+// One installed language: its toolkit locale, its catalogs and a table of finished texts
+// (macros applied) that is consulted before the catalogs.
+class CTarvoLocale : public wxLocale {
+public:
+    // `domains`: catalog names in the order they are added (a later one wins a lookup), each
+    // looked up as "<domain>.mo" in the folders.
+    CTarvoLocale(int language, std::vector<std::filesystem::path> catalogFolders,
+                 std::vector<std::string> domains);
+    ~CTarvoLocale() override;
+
+    int GetLanguageNumber() const { return number_; }
+    bool IsInitialised() const { return initialised_; }
+    bool IsInitialising() const { return initialising_; }
+    // Makes this the current toolkit locale and loads its catalogs. Catalogs load even when the
+    // system has no C locale for the language; number formatting stays "C" either way.
+    void InitLanguage(const std::map<wxString, wxString>& macros);
+
+    // Finished text, else catalog text, else the key itself.
+    wxString GetString(const wxString& key) const;
+    wxString GetString(const wxString& key, const wxString& plural, unsigned n) const;
+    void SetString(const wxString& key, const wxString& text);
+    // Whether any catalog of this language was found.
+    bool HasCatalogs() const { return !catalogs_.empty(); }
+
+private:
+    int number_;
+    std::vector<std::filesystem::path> folders_;
+    std::vector<std::string> domains_;
+    std::map<wxString, wxString> finished_;
+    std::map<wxString, wxString> catalogs_;
+    bool initialised_ = false;
+    bool initialising_ = false;
+};
+
+// A locale whose plural lookup goes through the manager's current language.
+class CTarvoServerLocale : public wxLocale {
+public:
+    wxString GetString(const wxString& key, const wxString& plural, unsigned n) const;
+};
+
+class CTarvoLocaleManager : public ILocaleManager {
+public:
+    // `programFolder`: the folder whose "lang" subfolder holds the catalogs.
+    explicit CTarvoLocaleManager(std::filesystem::path programFolder);
+    ~CTarvoLocaleManager() override;
+
+    wxString translate(const wchar_t* key, int count) override;
+    wxString translateForLanguage(int32_t language, const wchar_t* key, int count) override;
+    int32_t getLanguageOfLcid(uint16_t lcid) override;
+    int32_t getDefaultLanguage() override;
+    int32_t getSystemLanguage() override;
+    int32_t resolveLanguage(int32_t language) override;
+    int32_t getLanguageByName(const wchar_t* name) override;
+    wxString getLanguageName(int32_t language) override;
+    wxLocale* getLocale(int32_t language) override;
+    bool translateWithArgs(wxString& out, int32_t language, const wchar_t* key,
+                           const std::vector<wxString>* args) override;
+    void initMacros() override {}
+    int32_t getCurrentLanguage() override = 0;
+
+    void setMacro(const wxString& name, const wxString& value);
+    // Adds a language to the installed ones; false when it is there already. `catalogFile`, below
+    // the catalog folder, is a further catalog of the language in a folder of its own.
+    bool addLanguage(int32_t language, const std::filesystem::path& catalogFile = {});
+    std::vector<int32_t> InstalledLanguages() const;
+    const std::filesystem::path& CatalogFolder() const { return catalogFolder_; }
+    CTarvoServerLocale* ServerLocale() const { return serverLocale_.get(); }
+
+    // Tests fix the system language instead of asking the environment.
+    void Tests_SetSystemLanguage(int32_t language) { systemLanguage_ = language; }
+
+protected:
+    void CreateServerLocale();
+    std::map<wxString, wxString> Macros();
+
+private:
+    int32_t ClosestInstalled(int32_t language) const;
+
+    std::filesystem::path catalogFolder_;
+    std::map<int32_t, std::unique_ptr<CTarvoLocale>> languages_;
+    std::vector<int32_t> initOrder_;  // released in reverse
+    std::unique_ptr<CTarvoServerLocale> serverLocale_;
+    std::map<wxString, wxString> macros_;
+    int32_t systemLanguage_ = 0;
+};
+
+// The program's manager: English and Russian always, the other languages whose catalog is
+// installed, and the product macros.
+class CPdfKestrelLocaleManager : public CTarvoLocaleManager {
+public:
+    struct Sources {
+        std::function<wxString()> version;         // the facade's version text
+        std::function<wxString()> productLink;     // the facade's product link
+        std::function<int32_t()> clientLanguage;   // the client application's language; 0 when none yet
+        std::function<wxString()> storedLanguage;  // options.ini "exe.options.general" "locale"
+    };
+
+    explicit CPdfKestrelLocaleManager(std::filesystem::path programFolder, Sources sources = {});
+
+    void initMacros() override;
+    int32_t getCurrentLanguage() override;
+    // The language stored in options.ini, resolved to an installed one.
+    int32_t SelectStoredLanguage();
+    void SetSources(Sources sources) { sources_ = std::move(sources); }
+
+private:
+    Sources sources_;
+};
+
+// The manager that CTarvoServerLocale and the engine's translation reach; set by the program.
+ILocaleManager* GetLocaleManager();
+void SetLocaleManager(ILocaleManager* manager);

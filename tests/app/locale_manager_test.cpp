@@ -1,0 +1,136 @@
+#include "app/language_table.h"
+#include "app/locale_manager.h"
+#include "app/mo_catalog.h"
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdlib>
+
+using namespace tarvo::locale;
+using penvale::test::WriteFile;
+
+namespace {
+
+class LocaleManagerTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(init_.IsOk()); }
+
+    std::filesystem::path Program() const { return scope_.Root() / "program"; }
+
+    void Catalog(const std::string& relative, MoMessages messages) {
+        messages.push_back({"", "Content-Type: text/plain; charset=UTF-8\n"});
+        WriteFile(Program() / "lang" / relative, EncodeMo(std::move(messages)));
+    }
+
+    CPdfKestrelLocaleManager::Sources Sources(wxString stored = {}) {
+        CPdfKestrelLocaleManager::Sources s;
+        s.version = [] { return wxString("4.0.1"); };
+        s.productLink = [] { return wxString("<a href='https://velbrook.example/buy'>Velbrook</a>"); };
+        s.storedLanguage = [stored] { return stored; };
+        return s;
+    }
+
+    wxInitializer init_;
+};
+
+TEST_F(LocaleManagerTest, InstallsEnglishRussianAndTheLanguagesWhoseCatalogExists) {
+    Catalog("pt/pt.mo", {});
+    Catalog("cz/cz.mo", {{"Hello", "Ahoj"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.InstalledLanguages(), (std::vector<int32_t>{52, 56, 150, 156}));
+    // A language listed as installed is also translated from the catalog that made it so.
+    EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Ahoj");
+}
+
+TEST_F(LocaleManagerTest, ResolvesToTheClosestInstalledLanguage) {
+    Catalog("pt/pt.mo", {});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    manager.Tests_SetSystemLanguage(87);  // German: not installed
+    const struct {
+        int32_t requested, expected;
+    } cases[] = {
+        {156, 156},  // installed
+        {151, 150},  // Brazilian Portuguese -> Portuguese
+        {198, 56},   // Swedish: no relative; system German has none either -> English
+        {1, 56},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.resolveLanguage(c.requested), c.expected) << c.requested;
+    manager.Tests_SetSystemLanguage(156);
+    EXPECT_EQ(manager.resolveLanguage(198), 156);  // the system language's closest wins over English
+}
+
+TEST_F(LocaleManagerTest, TranslatesWithMacrosAndParametersAndReturnsMissingKeys) {
+    Catalog("ru/pvru.mo",
+            {{"Greeting", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 {AppName} {version}"},
+             {"Saved", "{1} \xD1\x81\xD0\xBE\xD1\x85\xD1\x80\xD0\xB0\xD0\xBD\xD1\x91\xD0\xBD"},
+             {"Link", "{applicationurl_name}: {applicationurl_link}"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources("Russian"));
+    EXPECT_EQ(manager.getCurrentLanguage(), 156);
+    EXPECT_EQ(manager.translate(L"Greeting", 0), wxString::FromUTF8("Привет Penvale 4.0.1"));
+    EXPECT_EQ(manager.translate(L"Link", 0), "Velbrook: https://velbrook.example/buy");
+    EXPECT_EQ(manager.translate(L"No.Such.Key", 0), "No.Such.Key");
+
+    wxString out;
+    std::vector<wxString> args = {"a{1}.pdf"};
+    EXPECT_TRUE(manager.translateWithArgs(out, 156, L"Saved", &args));
+    EXPECT_EQ(out, wxString::FromUTF8("a{1}.pdf сохранён"));
+    EXPECT_FALSE(manager.translateWithArgs(out, 156, L"Missing", &args));
+    EXPECT_EQ(out, "Missing");
+    EXPECT_EQ(manager.translateForLanguage(198, L"Greeting", 0), "Greeting");  // not installed
+}
+
+TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
+    Catalog("ru/pvru.mo", {{"Menu.About", "\xD0\x9E {AppName}"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    ASSERT_NE(manager.getLocale(156), nullptr);
+    EXPECT_EQ(wxGetTranslation("Menu.About"), wxString::FromUTF8("О Penvale"));
+    // Number formatting stays "C" whatever the language.
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST_F(LocaleManagerTest, LanguageQueries) {
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.getLanguageByName(L"Russian"), 156);
+    EXPECT_EQ(manager.getLanguageByName(L"ru_RU"), 156);
+    EXPECT_EQ(manager.getLanguageByName(L"pt_BR"), 151);
+    EXPECT_EQ(manager.getLanguageByName(L"Klingon"), 1);
+    EXPECT_EQ(manager.getLanguageName(156), "Russian");
+    EXPECT_EQ(manager.getLanguageOfLcid(0x0419), 156);
+    EXPECT_EQ(manager.getLanguageOfLcid(0x0416), 150);  // the language decides, not the region
+    EXPECT_EQ(manager.getLanguageOfLcid(0x007F), 1);
+    EXPECT_EQ(manager.getDefaultLanguage(), 56);
+}
+
+TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    CPdfKestrelLocaleManager manager(bin, Sources());
+    EXPECT_EQ(manager.translateForLanguage(156, L"Language.Name", 0), wxString::FromUTF8("Русский"));
+    EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
+}
+
+TEST(LanguageTable, SystemLocaleNames) {
+    const struct {
+        const char* name;
+        int expected;
+    } cases[] = {{"de_AT.UTF-8", 87},
+                 {"pt_BR.UTF-8", 151},
+                 {"pt_PT", 150},
+                 {"zh_TW", 43},
+                 {"en_US.UTF-8", 56},
+                 {"C", 0},
+                 {"", 0},
+                 {"xx_YY", 0}};
+    for (const auto& c : cases) {
+        const LanguageEntry* e = FindLanguageOfLocaleName(c.name);
+        EXPECT_EQ(e ? e->number : 0, c.expected) << c.name;
+    }
+}
+
+}  // namespace
