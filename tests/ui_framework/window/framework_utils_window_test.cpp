@@ -1,0 +1,161 @@
+// Framework utilities that need the display: menu font cache, monitors, dialog placement,
+// window rectangles in workspace elements and the wait cursor.
+#include "ui/framework/framework_utils.h"
+
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+
+using namespace tarvo::ui;
+using penvale::test::WaitFor;
+
+namespace {
+
+TEST(MenuFont, CacheAnswersTheSameFontUntilReset) {
+    int notified = 0;
+    SetSettingsChangedHook([&] { ++notified; });
+    const wxFont bold1 = GetMenuHFont(kMenuFontBold);
+    const wxFont bold2 = GetMenuHFont(kMenuFontBold);
+    EXPECT_TRUE(bold1.IsOk());
+    EXPECT_EQ(bold1.GetRefData(), bold2.GetRefData());
+    EXPECT_EQ(bold1.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_NE(GetMenuHFont(0).GetWeight(), wxFONTWEIGHT_BOLD);
+
+    ResetFontCache();
+    EXPECT_EQ(notified, 1);
+    EXPECT_NE(GetMenuHFont(kMenuFontBold).GetRefData(), bold1.GetRefData());
+    SetSettingsChangedHook(nullptr);
+    ResetFontCache();
+    EXPECT_EQ(notified, 1);
+}
+
+TEST(MenuFont, HeightIsPositiveAndBoldKeepsTheFace) {
+    EXPECT_GT(GetMenuFontHeight(), 0);
+    EXPECT_EQ(GetMenuFont(kMenuFontBold).GetFaceName(), GetMenuFont(0).GetFaceName());
+    EXPECT_EQ(GetMenuFont(kMenuFontBold).GetWeight(), wxFONTWEIGHT_BOLD);
+}
+
+TEST(Monitors, PointOnTheScreenHasAMonitorKeptForTheRun) {
+    ASSERT_GE(wxDisplay::GetCount(), 1u);
+    gdi::Monitor* m = gdi::Monitor::FromPoint(wxPoint(10, 10));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(gdi::Monitor::FromPoint(wxPoint(20, 30)), m);
+    EXPECT_EQ(m->GetRect(), wxRect(0, 0, 1280, 1024));  // the Xvfb screen of the test wrapper
+    EXPECT_TRUE(m->GetRect().Contains(m->GetWorkArea()));
+    EXPECT_EQ(gdi::Monitor::FromPoint(wxPoint(-5000, -5000)), nullptr);
+}
+
+TEST(Monitors, FitRectToMonitorKeepsInside) {
+    gdi::Monitor* m = gdi::Monitor::FromPoint(wxPoint(10, 10));
+    ASSERT_NE(m, nullptr);
+    wxRect rect(1200, 1000, 300, 200);
+    FitRectToMonitor(*m, rect, 0);
+    EXPECT_EQ(rect, wxRect(980, 824, 300, 200));
+}
+
+TEST(Monitors, MainWindowMonitorAndCentredDialog) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(50, 60), wxSize(400, 300));
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+    EXPECT_NE(gdi::Monitor::FromMainWindow(), nullptr);
+
+    auto* dialog = new wxDialog(frame, wxID_ANY, "placed", wxDefaultPosition, wxSize(280, 120));
+    CenterOnOwnerMonitor(dialog);
+    const wxRect r = dialog->GetRect();
+    const wxRect screen = gdi::Monitor::FromMainWindow()->GetRect();
+    EXPECT_EQ(r.x, screen.x + (screen.width - r.width) / 2);
+    EXPECT_EQ(r.y, screen.y + (screen.height - r.height) / 2);
+    dialog->Destroy();
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    penvale::test::PumpEvents();
+}
+
+TEST(WindowRect, SaveWritesRectAndVisibilityInOrder) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(0, 0), wxSize(600, 500));
+    auto* child = new wxWindow(frame, wxID_ANY, wxPoint(10, 20), wxSize(300, 200));
+    child->Hide();
+    wxXmlNode node(wxXML_ELEMENT_NODE, "toolwindow");
+    XmlSaveWindowRect(&node, child);
+    wxString seen;
+    for (const wxXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
+        seen << a->GetName() << "=\"" << a->GetValue() << "\" ";
+    EXPECT_EQ(seen, "left=\"10\" top=\"20\" width=\"300\" height=\"200\" visible=\"false\" ");
+
+    wxXmlNode stored(wxXML_ELEMENT_NODE, "toolwindow");
+    XmlSetRectAttrs(&stored, wxRect(40, 50, 120, 90));
+    XmlApplyWindowRect(&stored, child);
+    EXPECT_EQ(child->GetRect(), wxRect(40, 50, 120, 90));
+    EXPECT_TRUE(child->IsShown());  // "visible" absent: shown
+    frame->Destroy();
+    penvale::test::PumpEvents();
+}
+
+TEST(BusyCursorTest, NestedGuardsRestoreOnlyWhenTheOuterEnds) {
+    ASSERT_FALSE(BusyCursor::Tests_IsWaitCursorSet());
+    {
+        BusyCursor outer;
+        EXPECT_TRUE(BusyCursor::Tests_IsWaitCursorSet());
+        {
+            BusyCursor inner;
+            EXPECT_TRUE(BusyCursor::Tests_IsWaitCursorSet());
+        }
+        EXPECT_TRUE(BusyCursor::Tests_IsWaitCursorSet());
+    }
+    EXPECT_FALSE(BusyCursor::Tests_IsWaitCursorSet());
+}
+
+TEST(BusyCursorTest, BeginAndEndOnOneGuardNest) {
+    BusyCursor guard;
+    guard.Begin();
+    guard.End();
+    EXPECT_TRUE(BusyCursor::Tests_IsWaitCursorSet());
+    guard.End();
+    EXPECT_FALSE(BusyCursor::Tests_IsWaitCursorSet());
+    guard.End();  // more ends than begins: stays restored
+    EXPECT_FALSE(BusyCursor::Tests_IsWaitCursorSet());
+    guard.Begin();  // the destructor's End balances this one
+}
+
+TEST(Focus, NoStandardDialogRunning) {
+    EXPECT_FALSE(IsFocusInStandardDialog());
+}
+
+TEST(Bitmaps, DrawBitmapCopiesPixels) {
+    wxBitmap source(4, 4);
+    {
+        wxMemoryDC dc(source);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    wxBitmap target(10, 10);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        DrawBitmapAt(source, dc, 3, 3);
+        DrawBitmap(wxNullBitmap, dc, 0, 0, 5, 5);  // nothing
+    }
+    const wxImage image = target.ConvertToImage();
+    EXPECT_EQ(image.GetRed(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(4, 4), 0);
+    EXPECT_EQ(image.GetGreen(0, 0), 255);  // untouched
+    EXPECT_EQ(image.GetGreen(8, 8), 255);
+}
+
+TEST(Cursors, HotSpotSizeOfNoCursorIsZero) {
+    EXPECT_EQ(GetIconHotSpotSize(wxNullCursor), wxSize(0, 0));
+    const wxSize standard = GetIconHotSpotSize(wxCursor(wxCURSOR_ARROW));
+    EXPECT_GE(standard.x, 0);
+    EXPECT_GE(standard.y, 0);
+}
+
+}  // namespace

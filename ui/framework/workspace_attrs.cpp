@@ -1,0 +1,100 @@
+// The attribute functions through which every element of the workspace file is read and written.
+#include "ui/framework/framework_utils.h"
+
+#include <wx/window.h>
+#include <wx/xml/xml.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace tarvo::ui {
+
+namespace {
+
+wxString AttrValue(const wxXmlNode* node, const wxString& name) {
+    return node ? node->GetAttribute(name, wxString()) : wxString();
+}
+
+// The leading decimal number of the text as _wtoi reads it (blanks, a sign, digits); false when
+// there is none or it does not fit an int, so the caller keeps its default.
+bool LeadingInt(const wxString& text, int& value) {
+    const std::string s = text.utf8_string();
+    const char* p = s.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+    if (*digits < '0' || *digits > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(p, &end, 10);
+    if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+        return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+}  // namespace
+
+int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue) {
+    int value = 0;
+    return LeadingInt(AttrValue(node, name), value) ? value : defaultValue;
+}
+
+bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue) {
+    const wxString value = AttrValue(node, name);
+    if (value == "true")
+        return true;
+    if (value == "false")
+        return false;
+    return defaultValue;
+}
+
+wxXmlAttribute* NewXmlAttr(const wxString& name, const wxString& value) {
+    return new wxXmlAttribute(name, value);
+}
+
+wxXmlAttribute* NewXmlIntAttr(const wxString& name, int value) {
+    return NewXmlAttr(name, IntToString(value));
+}
+
+void XmlSetIntAttr(wxXmlNode* node, const wxString& name, int value) {
+    if (node)
+        node->AddAttribute(NewXmlIntAttr(name, value));
+}
+
+void XmlSetBoolAttr(wxXmlNode* node, const wxString& name, bool value) {
+    if (node)
+        node->AddAttribute(NewXmlAttr(name, value ? "true" : "false"));
+}
+
+void XmlSetRectAttrs(wxXmlNode* node, const wxRect& rect) {
+    XmlSetIntAttr(node, "left", rect.x);
+    XmlSetIntAttr(node, "top", rect.y);
+    XmlSetIntAttr(node, "width", rect.width);
+    XmlSetIntAttr(node, "height", rect.height);
+}
+
+wxRect XmlGetRectAttrs(const wxXmlNode* node) {
+    // A hand-edited file must not give a window a negative size.
+    return wxRect(XmlGetIntAttr(node, "left", 0), XmlGetIntAttr(node, "top", 0),
+                  std::max(0, XmlGetIntAttr(node, "width", 0)),
+                  std::max(0, XmlGetIntAttr(node, "height", 0)));
+}
+
+void XmlApplyWindowRect(const wxXmlNode* node, wxWindow* window) {
+    if (!window)
+        return;
+    window->SetSize(XmlGetRectAttrs(node), wxSIZE_AUTO);
+    window->Show(XmlGetBoolAttr(node, "visible", true));
+}
+
+void XmlSaveWindowRect(wxXmlNode* node, const wxWindow* window) {
+    if (!window)
+        return;
+    XmlSetRectAttrs(node, window->GetRect());
+    XmlSetBoolAttr(node, "visible", window->IsShown());
+}
+
+}  // namespace tarvo::ui
