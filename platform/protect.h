@@ -8,8 +8,14 @@
 
 namespace platform::protect {
 
+// The key file is $XDG_CONFIG_HOME/Velbrook/protect.key (~/.config when unset). A key file that
+// has the wrong size, is open to others or belongs to someone else is refused, never replaced.
+
+// Seals `plain`; creates the key file on first use. False (and `sealed` untouched) when there is
+// no trusted key.
 bool Protect(const std::vector<std::uint8_t>& plain, std::vector<std::uint8_t>& sealed);
-// False when the bytes were not sealed for this user or were changed.
+// False (and `plain` untouched) when the bytes were not sealed for this user, were changed, or
+// there is no trusted key.
 bool Unprotect(const std::vector<std::uint8_t>& sealed, std::vector<std::uint8_t>& plain);
 
 }  // namespace platform::protect

@@ -1,0 +1,164 @@
+#include "platform/protect.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sodium.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Sealed bytes: a random nonce, then libsodium's secretbox of the plain bytes (tag and cipher
+// text) under the user's key. The key is 32 random bytes in $XDG_CONFIG_HOME/Velbrook/protect.key.
+
+namespace platform::protect {
+
+namespace {
+
+constexpr std::size_t kKeySize = crypto_secretbox_KEYBYTES;
+constexpr std::size_t kNonceSize = crypto_secretbox_NONCEBYTES;
+constexpr std::size_t kTagSize = crypto_secretbox_MACBYTES;
+
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Wiped when it goes out of scope.
+struct Key {
+    unsigned char bytes[kKeySize];
+    ~Key() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+std::filesystem::path KeyFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    if (config && *config == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || *home != '/') {
+            const passwd* user = getpwuid(geteuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        if (!home || *home != '/')
+            return {};
+        base = std::filesystem::path(home) / ".config";
+    }
+    return base / "Velbrook" / "protect.key";
+}
+
+bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = read(fd, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+enum class KeyState { Read, Missing, Untrusted };
+
+// A key that anyone else could have written or read is no secret of this user's: refuse it
+// rather than use or replace it (replacing would lose what it sealed).
+KeyState ReadKey(const std::filesystem::path& path, Key& key) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? KeyState::Missing : KeyState::Untrusted;
+    struct stat st {};
+    const bool trusted = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                         (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(kKeySize) &&
+                         ReadAll(fd, key.bytes, kKeySize);
+    close(fd);
+    return trusted ? KeyState::Read : KeyState::Untrusted;
+}
+
+// Writes a new key under a temporary name and links it into place, which fails when the file
+// exists: of two processes making the key at once, one wins and the other reads its key.
+bool CreateKey(const std::filesystem::path& path, Key& key) {
+    std::error_code ec;
+    const auto folder = path.parent_path();
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    std::string temp = (folder / ".protect.key.XXXXXX").string();
+    const int fd = mkstemp(temp.data());  // mode 0600
+    if (fd < 0)
+        return false;
+    randombytes_buf(key.bytes, kKeySize);
+    const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, key.bytes, kKeySize) && fsync(fd) == 0;
+    close(fd);
+    const bool linked = written && link(temp.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    unlink(temp.c_str());
+    if (linked)
+        return true;
+    return written && linkError == EEXIST && ReadKey(path, key) == KeyState::Read;
+}
+
+bool GetKey(bool create, Key& key) {
+    if (!SodiumReady())
+        return false;
+    const auto path = KeyFile();
+    if (path.empty())
+        return false;
+    switch (ReadKey(path, key)) {
+        case KeyState::Read:
+            return true;
+        case KeyState::Missing:
+            return create && CreateKey(path, key);
+        case KeyState::Untrusted:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Protect(const std::vector<std::uint8_t>& plain, std::vector<std::uint8_t>& sealed) {
+    Key key;
+    if (!GetKey(true, key))
+        return false;
+    std::vector<std::uint8_t> out(kNonceSize + kTagSize + plain.size());
+    randombytes_buf(out.data(), kNonceSize);
+    if (crypto_secretbox_easy(out.data() + kNonceSize, plain.data(), plain.size(), out.data(), key.bytes) !=
+        0)
+        return false;
+    sealed = std::move(out);
+    return true;
+}
+
+bool Unprotect(const std::vector<std::uint8_t>& sealed, std::vector<std::uint8_t>& plain) {
+    if (sealed.size() < kNonceSize + kTagSize)
+        return false;
+    Key key;
+    if (!GetKey(false, key))
+        return false;
+    std::vector<std::uint8_t> out(sealed.size() - kNonceSize - kTagSize);
+    if (crypto_secretbox_open_easy(out.data(), sealed.data() + kNonceSize, sealed.size() - kNonceSize,
+                                   sealed.data(), key.bytes) != 0)
+        return false;
+    plain = std::move(out);
+    return true;
+}
+
+}  // namespace platform::protect
