@@ -5,12 +5,19 @@
 // value name is the key's default value. Every call reports a Win32 error number
 // (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ...) and logs nothing.
 // Strings are stored as UTF-8; any thread and any number of processes may use the same hive.
+// The hive's database is found from the environment on every call: HKCU in
+// $XDG_CONFIG_HOME/Velbrook/registry.db, HKLM in <machine folder>/registry.db. Reading a hive
+// that has no database yet finds nothing (ERROR_FILE_NOT_FOUND); the first write creates it.
+// A database file that is not one is ERROR_BADDB to readers; the next write keeps it aside as
+// "registry.db.corrupt-<time>" and starts afresh.
 
 #include "platform/wintypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,7 +42,7 @@ public:
     static DWORD Create(RegHive hive, std::string_view path, RegKey& key, bool* created = nullptr);
     // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some), with its values.
     static DWORD DeleteKey(RegHive hive, std::string_view path);
-    // Deletes a key with all its subkeys and values.
+    // Deletes a key with all its subkeys and values; the empty path empties the whole hive.
     static DWORD DeleteTree(RegHive hive, std::string_view path);
 
     bool IsOpen() const { return open_; }
@@ -47,8 +54,12 @@ public:
 
     // Raw access with the original's sizing rules: with `data` null, `*size` receives the size
     // in bytes; when `*size` is too small, ERROR_MORE_DATA with `*size` set to the size needed.
-    // REG_SZ and REG_EXPAND_SZ data end with one NUL byte, REG_MULTI_SZ with two.
-    // ERROR_KEY_DELETED when the key was deleted after it was opened.
+    // REG_SZ and REG_EXPAND_SZ data end with one NUL byte, REG_MULTI_SZ with two: SetValue stores
+    // a string up to its first NUL and a string list up to its first empty string, adding the
+    // terminators when the caller left them out. REG_DWORD data is exactly 4 bytes, and a value
+    // holds at most 16 MiB (else ERROR_INVALID_PARAMETER).
+    // ERROR_KEY_DELETED when the key was deleted after it was opened; ERROR_INVALID_HANDLE on a
+    // key that was never opened.
     DWORD QueryValue(std::string_view name, DWORD* type, void* data, DWORD* size) const;
     DWORD SetValue(std::string_view name, DWORD type, const void* data, DWORD size);
     DWORD DeleteValue(std::string_view name);
@@ -59,12 +70,14 @@ public:
 
     // Typed helpers. A value of another type gives ERROR_INVALID_DATA and leaves `out` alone.
     DWORD GetString(std::string_view name, std::string& out) const;  // REG_SZ or REG_EXPAND_SZ
+    // `type` is REG_SZ or REG_EXPAND_SZ; a string with a NUL in it is ERROR_INVALID_PARAMETER.
     DWORD SetString(std::string_view name, std::string_view value, DWORD type = REG_SZ);
     DWORD GetDword(std::string_view name, DWORD& out) const;  // REG_DWORD
     DWORD SetDword(std::string_view name, DWORD value);
     DWORD GetBinary(std::string_view name, std::vector<std::uint8_t>& out) const;  // REG_BINARY
     DWORD SetBinary(std::string_view name, const void* data, std::size_t size);
     DWORD GetMultiString(std::string_view name, std::vector<std::string>& out) const;  // REG_MULTI_SZ
+    // Empty strings are left out: in the stored form an empty string ends the list.
     DWORD SetMultiString(std::string_view name, const std::vector<std::string>& values);
 
 private:
