@@ -3,27 +3,23 @@
 // set-up library and the installer may write at once without losing each other's values.
 #include "platform/registry.h"
 
-#include "platform/folders.h"
 #include "platform/registry_names.h"
+#include "platform/registry_sqlite_db.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <memory>
-#include <system_error>
 
 namespace platform {
 
 namespace {
 
-namespace fs = std::filesystem;
+using detail::Access;
+using detail::Connect;
+using detail::Connection;
 using detail::FoldName;
+using detail::MapError;
+using detail::Statement;
+using detail::Transaction;
 
 // The original's limits, in bytes of UTF-8 (255 and 16383 characters there).
 constexpr std::size_t kMaxKeyNameBytes = 255 * 4;
@@ -31,18 +27,7 @@ constexpr std::size_t kMaxValueNameBytes = 16383;
 constexpr std::size_t kMaxDepth = 512;
 // Far above anything the suite stores (a DEVMODE is a few kilobytes), low enough to refuse nonsense.
 constexpr std::size_t kMaxValueBytes = std::size_t{16} << 20;
-constexpr int kBusyTimeoutMs = 30000;
-// Connections kept open per thread; tests move between many databases.
-constexpr std::size_t kCachedConnections = 4;
 
-constexpr const char* kSchema =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
-    " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
-    "CREATE TABLE IF NOT EXISTS reg_values(id INTEGER PRIMARY KEY, key INTEGER NOT NULL,"
-    " name TEXT NOT NULL, folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
-    " UNIQUE(key, folded));"
-    "COMMIT;";
 constexpr const char* kFindKey = "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2";
 constexpr const char* kAddKey = "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)";
 constexpr const char* kHasSubKey = "SELECT 1 FROM reg_keys WHERE parent = ?1 LIMIT 1";
@@ -62,258 +47,6 @@ constexpr const char* kDeleteValue = "DELETE FROM reg_values WHERE key = ?1 AND 
 constexpr const char* kEnumValue =
     "SELECT name, type FROM reg_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
 constexpr const char* kEnumKey = "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
-
-DWORD MapError(int rc, bool writing) {
-    switch (rc & 0xFF) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return ERROR_BADDB;
-        case SQLITE_NOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return ERROR_ACCESS_DENIED;
-        case SQLITE_CANTOPEN:
-            return ERROR_CANTOPEN;
-        default:
-            return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
-    }
-}
-
-fs::path HivePath(RegHive hive) {
-    if (hive == RegHive::LocalMachine)
-        return folders::MachineFolder() / "registry.db";
-    return folders::Get(folders::SpecialFolder::AppData) / "Velbrook" / "registry.db";
-}
-
-// One open database with its prepared statements; used by one thread only.
-struct Connection {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    sqlite3* db = nullptr;
-    std::vector<std::pair<const char*, sqlite3_stmt*>> statements;
-
-    ~Connection() {
-        for (auto& [sql, stmt] : statements)
-            sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
-    }
-
-    sqlite3_stmt* Prepare(const char* sql, int& rc) {
-        for (auto& [text, stmt] : statements) {
-            if (text == sql) {
-                rc = SQLITE_OK;
-                return stmt;
-            }
-        }
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK)
-            return nullptr;
-        statements.emplace_back(sql, stmt);
-        return stmt;
-    }
-};
-
-// Per-thread connections, most recently used first. A child made by fork() must not use or
-// close its parent's connections, so it forgets them.
-class ConnectionCache {
-public:
-    ~ConnectionCache() {
-        if (owner_ != getpid())
-            Forget();
-    }
-
-    std::vector<std::unique_ptr<Connection>>& List() {
-        if (owner_ != getpid()) {
-            Forget();
-            owner_ = getpid();
-        }
-        return list_;
-    }
-
-private:
-    void Forget() {
-        for (auto& connection : list_)
-            static_cast<void>(connection.release());
-        list_.clear();
-    }
-
-    pid_t owner_ = getpid();
-    std::vector<std::unique_ptr<Connection>> list_;
-};
-
-thread_local ConnectionCache t_connections;
-
-enum class Access {
-    Read,    // a missing database is ERROR_FILE_NOT_FOUND
-    Modify,  // the same, but the connection must be able to write
-    Create,  // the database and its folder are made when missing
-};
-
-DWORD OpenConnection(const fs::path& path, Access access, std::unique_ptr<Connection>& out) {
-    auto connection = std::make_unique<Connection>();
-    connection->path = path;
-    int flags = SQLITE_OPEN_READWRITE | (access == Access::Create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr);
-    if (rc != SQLITE_OK && access == Access::Read) {
-        sqlite3_close_v2(connection->db);
-        connection->db = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &connection->db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (rc != SQLITE_OK)
-        return MapError(rc, access != Access::Read);
-    sqlite3_extended_result_codes(connection->db, 1);
-    sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
-    // Another process may be switching the same new file to WAL right now; only a file that is
-    // not a database at all is an error here.
-    rc = sqlite3_exec(connection->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
-        return ERROR_BADDB;
-    sqlite3_exec(connection->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (!sqlite3_db_readonly(connection->db, "main")) {
-        rc = sqlite3_exec(connection->db, kSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return MapError(rc, true);
-        }
-    }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return ERROR_FILE_NOT_FOUND;
-    connection->device = info.st_dev;
-    connection->inode = info.st_ino;
-    out = std::move(connection);
-    return ERROR_SUCCESS;
-}
-
-// A file that is not a database is kept aside under another name and a fresh one started, so
-// the registry keeps working and the broken file can still be looked at.
-void SetAside(const fs::path& path) {
-    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-    const std::string aside = path.string() + ".corrupt-" + std::to_string(stamp);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"})
-        fs::rename(path.string() + suffix, aside + suffix, ec);
-}
-
-DWORD Connect(RegHive hive, Access access, Connection*& out) {
-    const fs::path path = HivePath(hive);
-    auto& list = t_connections.List();
-    struct stat info {};
-    const bool exists = stat(path.c_str(), &info) == 0;
-    auto cached = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c->path == path; });
-    if (cached != list.end()) {
-        if (exists && (*cached)->device == info.st_dev && (*cached)->inode == info.st_ino) {
-            std::rotate(list.begin(), cached, cached + 1);
-            out = list.front().get();
-            return ERROR_SUCCESS;
-        }
-        list.erase(cached);  // the file was removed or replaced since
-    }
-    if (!exists) {
-        if (access != Access::Create)
-            return ERROR_FILE_NOT_FOUND;
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        if (ec)
-            return ec == std::errc::permission_denied ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
-    }
-    std::unique_ptr<Connection> connection;
-    DWORD error = OpenConnection(path, access, connection);
-    if (error == ERROR_BADDB && access == Access::Create) {
-        connection.reset();
-        SetAside(path);
-        error = OpenConnection(path, access, connection);
-    }
-    if (error != ERROR_SUCCESS)
-        return error;
-    list.insert(list.begin(), std::move(connection));
-    if (list.size() > kCachedConnections)
-        list.pop_back();
-    out = list.front().get();
-    return ERROR_SUCCESS;
-}
-
-// A cached statement, reset for the next use when this goes.
-class Statement {
-public:
-    Statement(Connection& connection, const char* sql) : stmt_(connection.Prepare(sql, rc_)) {}
-    ~Statement() {
-        if (stmt_) {
-            sqlite3_reset(stmt_);
-            sqlite3_clear_bindings(stmt_);
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, std::int64_t value) {
-        if (stmt_ && rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_int64(stmt_, index, value);
-        return *this;
-    }
-    Statement& Bind(int index, std::string_view text) {
-        if (stmt_ && rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return *this;
-    }
-    Statement& BindBlob(int index, std::string_view bytes) {
-        if (stmt_ && rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error.
-    int Step() { return stmt_ && rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
-
-    std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
-    std::string Text(int column) {
-        const auto* text = sqlite3_column_text(stmt_, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, column))
-                    : std::string();
-    }
-    std::string Blob(int column) {
-        const void* blob = sqlite3_column_blob(stmt_, column);
-        return blob ? std::string(static_cast<const char*>(blob), sqlite3_column_bytes(stmt_, column))
-                    : std::string();
-    }
-
-private:
-    int rc_ = SQLITE_OK;
-    sqlite3_stmt* stmt_;
-};
-
-// BEGIN IMMEDIATE for writes takes the write lock up front (waiting on the busy time-out), so a
-// transaction never has to upgrade a read lock, which in WAL mode fails at once.
-class Transaction {
-public:
-    Transaction(Connection& connection, bool write) : db_(connection.db), write_(write) {
-        rc_ = sqlite3_exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
-        open_ = rc_ == SQLITE_OK;
-    }
-    ~Transaction() {
-        if (open_)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    DWORD Begun() const { return open_ ? ERROR_SUCCESS : MapError(rc_, write_); }
-    DWORD Commit() {
-        rc_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        open_ = rc_ != SQLITE_OK;
-        return open_ ? MapError(rc_, write_) : ERROR_SUCCESS;
-    }
-
-private:
-    sqlite3* db_;
-    bool write_;
-    bool open_ = false;
-    int rc_ = SQLITE_OK;
-};
 
 // A key path split into its names; backslashes at either end or doubled are ignored.
 DWORD SplitPath(std::string_view path, std::vector<std::string>& parts) {
@@ -425,41 +158,18 @@ DWORD CheckValueName(std::string_view name) {
                : ERROR_SUCCESS;
 }
 
-// Reads a value of an open key.
-DWORD ReadValue(RegHive hive, const std::string& path, std::string_view name, DWORD& type,
-                std::string& bytes) {
-    if (DWORD error = CheckValueName(name))
-        return error;
-    Connection* c = nullptr;
-    if (DWORD error = Connect(hive, Access::Read, c))
-        return error == ERROR_FILE_NOT_FOUND && !path.empty() ? ERROR_KEY_DELETED : error;
-    Transaction txn(*c, false);
-    if (DWORD error = txn.Begun())
-        return error;
-    std::int64_t id = 0;
-    if (DWORD error = ResolveOpenKey(*c, path, id))
-        return error;
-    Statement get(*c, kGetValue);
-    const int rc = get.Bind(1, id).Bind(2, FoldName(name)).Step();
-    if (rc == SQLITE_DONE)
-        return ERROR_FILE_NOT_FOUND;
-    if (rc != SQLITE_ROW)
-        return MapError(rc, false);
-    const std::int64_t stored = get.Int(0);
-    if (stored < 0 || stored > std::numeric_limits<DWORD>::max())
-        return ERROR_BADDB;
-    type = static_cast<DWORD>(stored);
-    bytes = get.Blob(1);
-    return bytes.size() > kMaxValueBytes ? ERROR_BADDB : ERROR_SUCCESS;
-}
-
-// Runs `work` on the key at `path` inside one write transaction.
+// Runs `work` on the open key at `path` inside one transaction. `missingRoot` is the answer
+// when the hive has no database yet and the key is its root (a write then creates it).
 template <typename Work>
-DWORD WriteToKey(RegHive hive, const std::string& path, Work&& work) {
+DWORD OnKey(RegHive hive, const std::string& path, bool write, DWORD missingRoot, Work&& work) {
+    const Access access = !write ? Access::Read : path.empty() ? Access::Create : Access::Modify;
     Connection* c = nullptr;
-    if (DWORD error = Connect(hive, path.empty() ? Access::Create : Access::Modify, c))
-        return error == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : error;
-    Transaction txn(*c, true);
+    if (DWORD error = Connect(hive, access, c)) {
+        if (error != ERROR_FILE_NOT_FOUND)
+            return error;
+        return path.empty() ? missingRoot : ERROR_KEY_DELETED;
+    }
+    Transaction txn(*c, write);
     if (DWORD error = txn.Begun())
         return error;
     std::int64_t id = 0;
@@ -468,6 +178,37 @@ DWORD WriteToKey(RegHive hive, const std::string& path, Work&& work) {
     if (DWORD error = work(*c, id))
         return error;
     return txn.Commit();
+}
+
+// Reads a value of an open key.
+DWORD ReadValue(RegHive hive, const std::string& path, std::string_view name, DWORD& type,
+                std::string& bytes) {
+    if (DWORD error = CheckValueName(name))
+        return error;
+    return OnKey(hive, path, false, ERROR_FILE_NOT_FOUND, [&](Connection& c, std::int64_t id) -> DWORD {
+        Statement get(c, kGetValue);
+        const int rc = get.Bind(1, id).Bind(2, FoldName(name)).Step();
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW)
+            return MapError(rc, false);
+        const std::int64_t stored = get.Int(0);
+        if (stored < 0 || stored > std::numeric_limits<DWORD>::max())
+            return ERROR_BADDB;
+        type = static_cast<DWORD>(stored);
+        bytes = get.Blob(1);
+        return bytes.size() > kMaxValueBytes ? ERROR_BADDB : ERROR_SUCCESS;
+    });
+}
+
+// Reads a value of an open key that must be of a type `accepted` takes.
+DWORD ReadTyped(const RegKey& key, std::string_view name, bool (*accepted)(DWORD), std::string& bytes) {
+    if (!key.IsOpen())
+        return ERROR_INVALID_HANDLE;
+    DWORD type = REG_NONE;
+    if (DWORD error = ReadValue(key.Hive(), key.Path(), name, type, bytes))
+        return error;
+    return accepted(type) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 // Opens (or creates) `sub` below the key `base`; `baseIsOpenKey` says whether a missing base is
@@ -559,28 +300,18 @@ DWORD DeletePath(RegHive hive, std::string_view path, bool tree) {
 // The name of the `index`th value or subkey of an open key.
 DWORD EnumName(RegHive hive, const std::string& path, const char* sql, DWORD index, std::string& name,
                DWORD* type) {
-    Connection* c = nullptr;
-    if (DWORD error = Connect(hive, Access::Read, c)) {
-        if (error == ERROR_FILE_NOT_FOUND)
-            return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-        return error;
-    }
-    Transaction txn(*c, false);
-    if (DWORD error = txn.Begun())
-        return error;
-    std::int64_t id = 0;
-    if (DWORD error = ResolveOpenKey(*c, path, id))
-        return error;
-    Statement step(*c, sql);
-    const int rc = step.Bind(1, id).Bind(2, std::int64_t{index}).Step();
-    if (rc == SQLITE_DONE)
-        return ERROR_NO_MORE_ITEMS;
-    if (rc != SQLITE_ROW)
-        return MapError(rc, false);
-    name = step.Text(0);
-    if (type)
-        *type = static_cast<DWORD>(step.Int(1));
-    return ERROR_SUCCESS;
+    return OnKey(hive, path, false, ERROR_NO_MORE_ITEMS, [&](Connection& c, std::int64_t id) -> DWORD {
+        Statement step(c, sql);
+        const int rc = step.Bind(1, id).Bind(2, std::int64_t{index}).Step();
+        if (rc == SQLITE_DONE)
+            return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW)
+            return MapError(rc, false);
+        name = step.Text(0);
+        if (type)
+            *type = static_cast<DWORD>(step.Int(1));
+        return ERROR_SUCCESS;
+    });
 }
 
 }  // namespace
@@ -661,7 +392,7 @@ DWORD RegKey::SetValue(std::string_view name, DWORD type, const void* data, DWOR
     std::string bytes;
     if (DWORD error = NormalizeData(type, data, size, bytes))
         return error;
-    return WriteToKey(hive_, path_, [&](Connection& c, std::int64_t id) -> DWORD {
+    return OnKey(hive_, path_, true, ERROR_SUCCESS, [&](Connection& c, std::int64_t id) -> DWORD {
         Statement set(c, kSetValue);
         const int rc = set.Bind(1, id)
                            .Bind(2, name)
@@ -678,7 +409,7 @@ DWORD RegKey::DeleteValue(std::string_view name) {
         return ERROR_INVALID_HANDLE;
     if (DWORD error = CheckValueName(name))
         return error;
-    return WriteToKey(hive_, path_, [&](Connection& c, std::int64_t id) -> DWORD {
+    return OnKey(hive_, path_, true, ERROR_SUCCESS, [&](Connection& c, std::int64_t id) -> DWORD {
         const int rc = Statement(c, kDeleteValue).Bind(1, id).Bind(2, FoldName(name)).Step();
         if (rc != SQLITE_DONE)
             return MapError(rc, true);
@@ -699,14 +430,9 @@ DWORD RegKey::EnumKey(DWORD index, std::string& name) const {
 }
 
 DWORD RegKey::GetString(std::string_view name, std::string& out) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    DWORD type = REG_NONE;
     std::string bytes;
-    if (DWORD error = ReadValue(hive_, path_, name, type, bytes))
+    if (DWORD error = ReadTyped(*this, name, IsStringType, bytes))
         return error;
-    if (!IsStringType(type))
-        return ERROR_INVALID_DATA;
     out = bytes.substr(0, bytes.find('\0'));
     return ERROR_SUCCESS;
 }
@@ -722,13 +448,11 @@ DWORD RegKey::SetString(std::string_view name, std::string_view value, DWORD typ
 }
 
 DWORD RegKey::GetDword(std::string_view name, DWORD& out) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    DWORD type = REG_NONE;
     std::string bytes;
-    if (DWORD error = ReadValue(hive_, path_, name, type, bytes))
+    if (DWORD error = ReadTyped(
+            *this, name, [](DWORD type) { return type == REG_DWORD; }, bytes))
         return error;
-    if (type != REG_DWORD || bytes.size() != sizeof(DWORD))
+    if (bytes.size() != sizeof(DWORD))
         return ERROR_INVALID_DATA;
     std::memcpy(&out, bytes.data(), sizeof(DWORD));
     return ERROR_SUCCESS;
@@ -739,14 +463,10 @@ DWORD RegKey::SetDword(std::string_view name, DWORD value) {
 }
 
 DWORD RegKey::GetBinary(std::string_view name, std::vector<std::uint8_t>& out) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    DWORD type = REG_NONE;
     std::string bytes;
-    if (DWORD error = ReadValue(hive_, path_, name, type, bytes))
+    if (DWORD error = ReadTyped(
+            *this, name, [](DWORD type) { return type == REG_BINARY; }, bytes))
         return error;
-    if (type != REG_BINARY)
-        return ERROR_INVALID_DATA;
     out.assign(bytes.begin(), bytes.end());
     return ERROR_SUCCESS;
 }
@@ -758,14 +478,10 @@ DWORD RegKey::SetBinary(std::string_view name, const void* data, std::size_t siz
 }
 
 DWORD RegKey::GetMultiString(std::string_view name, std::vector<std::string>& out) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    DWORD type = REG_NONE;
     std::string bytes;
-    if (DWORD error = ReadValue(hive_, path_, name, type, bytes))
+    if (DWORD error = ReadTyped(
+            *this, name, [](DWORD type) { return type == REG_MULTI_SZ; }, bytes))
         return error;
-    if (type != REG_MULTI_SZ)
-        return ERROR_INVALID_DATA;
     out = SplitMulti(bytes);
     return ERROR_SUCCESS;
 }

@@ -43,20 +43,19 @@ std::string Query(const RegKey& key, std::string_view name, DWORD* type = nullpt
     return data;
 }
 
-std::vector<std::string> ValueNames(const RegKey& key) {
+// Names of a key's values (or subkeys), enumerated by index as the original's callers do.
+std::vector<std::string> Names(const RegKey& key, bool subKeys) {
     std::vector<std::string> names;
     std::string name;
-    for (DWORD i = 0; key.EnumValue(i, name) == ERROR_SUCCESS; ++i)
+    for (DWORD i = 0; (subKeys ? key.EnumKey(i, name) : key.EnumValue(i, name)) == ERROR_SUCCESS; ++i)
         names.push_back(name);
     return names;
 }
-
+std::vector<std::string> ValueNames(const RegKey& key) {
+    return Names(key, false);
+}
 std::vector<std::string> SubKeyNames(const RegKey& key) {
-    std::vector<std::string> names;
-    std::string name;
-    for (DWORD i = 0; key.EnumKey(i, name) == ERROR_SUCCESS; ++i)
-        names.push_back(name);
-    return names;
+    return Names(key, true);
 }
 
 class RegistryTest : public ScopedTest {
