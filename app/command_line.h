@@ -1,0 +1,91 @@
+#pragma once
+
+// The program's command line: splitting it into tokens, recording switches and their values, and
+// turning the recorded switches into the files to open or convert, or the scripts to run.
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ScriptBatch;
+
+// One token of a command line, with the quotes of a quoted token removed.
+struct CommandLineToken {
+    wxString text;
+    bool quoted = false;
+};
+
+// Splits a whole command line (program path included) into tokens: blanks separate tokens, a
+// quoted token may hold blanks, and two quotes in a row inside it stand for one quote.
+std::vector<CommandLineToken> SplitCommandLine(const wxString& commandLine);
+
+// Builds a command line that SplitCommandLine splits back into exactly these arguments.
+wxString JoinCommandLine(const std::vector<wxString>& arguments);
+
+// True when a token is a switch. "-name" always is. "/name" is only when name is one of the
+// program's switches, because every absolute path here also begins with "/".
+bool IsCommandLineSwitch(const wxString& token);
+
+// Whether a name is one of the program's switches (case ignored).
+bool IsKnownSwitchName(const wxString& name);
+
+class CommandLineOptions {
+public:
+    // Switch names in plain case-sensitive order; values in the order first given, no duplicates.
+    using SwitchTable = std::map<wxString, std::vector<wxString>>;
+
+    // Splits the text and records its tokens in order, adding to what is already held.
+    void Parse(const wxString& commandLine);
+    // Records one token: a switch becomes the current switch, a value is added to it.
+    void AddToken(const wxString& text, bool isSwitch);
+    // The values of the first switch whose name equals the given one without regard to case, or
+    // null when there is none.
+    const std::vector<wxString>* Find(const wxString& name) const;
+    // Empties the switch table and the current switch; the flags stay.
+    void Clear();
+
+    const SwitchTable& GetSwitches() const { return switches; }
+
+    wxString currentSwitch = "unknown";
+    SwitchTable switches;
+    // Set to 1 by their switches, never cleared.
+    int32_t config = 0;
+    int32_t info = 0;
+    int32_t help = 0;
+    int32_t log = 0;
+    int32_t verbose = 0;
+};
+
+// The files that the command line asked to open or convert, one list for the process.
+class PendingFiles {
+public:
+    enum Mode : int32_t { kOpenPdf = 0, kOpenPdfA = 1, kConvert = 2 };
+
+    // Replaces the list by a copy of the given one.
+    static void Set(const std::vector<wxString>& files);
+    static size_t GetCount();
+    // The caller keeps the index below GetCount().
+    static wxString GetAt(size_t index);
+    static int32_t GetMode();
+    static void SetMode(int32_t mode);
+    // Empties the list and sets the mode back to opening plain PDF. The post-start work calls it
+    // once it has used the files, so a later start-up message or hand-over does not open them
+    // again.
+    static void Clear();
+};
+
+// The files an entry's values stand for: wildcard patterns expanded to the matching files (not
+// folders, sorted by name), every other value taken as it is; relative names are made absolute
+// against baseFolder, which is the current folder of the process whose command line it is.
+std::vector<wxString> CollectCommandLineFiles(const std::vector<wxString>& values,
+                                              const wxString& baseFolder);
+
+// True when a value holds a wildcard ("*" or "?").
+bool IsWildcardPattern(const wxString& value);
+
+// Turns the recorded switches into the pending files and their mode, or into the script list.
+// Relative names and wildcards are resolved against baseFolder.
+void ApplyCommandLineOptions(const CommandLineOptions& options, const wxString& baseFolder,
+                             ScriptBatch& scripts);

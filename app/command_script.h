@@ -1,0 +1,73 @@
+#pragma once
+
+// Command scripts: files in PDF object syntax in which each command name (a bare keyword) follows
+// a dictionary of its parameters. The batch reads all its files into one sequence of objects when
+// it is assigned and runs them later, once.
+
+#include "libs/dorvik/pdf_item.h"
+
+#include <wx/string.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One command of a script as the reading finds it, before the engine is asked about it.
+struct ScriptCommand {
+    const CPdfKeyword* keyword = nullptr;        // the command name as written
+    const CPdfItem* parameters = nullptr;        // the object before the keyword; the keyword itself first
+    const CPdfDictionary* dictionary = nullptr;  // parameters when it is a dictionary, else null
+};
+
+class ScriptBatch {
+public:
+    // Largest script file read; a bigger one is refused as a whole.
+    static constexpr size_t kMaxFileSize = 16u << 20;
+
+    ScriptBatch() = default;
+    ScriptBatch(const ScriptBatch&) = delete;
+    ScriptBatch& operator=(const ScriptBatch&) = delete;
+
+    // Replaces the file names and reads the files.
+    void Assign(const std::vector<wxString>& fileNames);
+    bool HasFiles() const { return !fileNames_.empty(); }
+    // Reads all files, in order, into the item list. A file that cannot be read adds nothing; a
+    // syntax error in any file leaves the whole list empty, so no half-read script runs. True when
+    // the list holds objects afterwards.
+    bool ReadFiles();
+    // Forgets the files and their objects; the batch then has nothing to run.
+    void Clear();
+
+    const std::vector<wxString>& GetFileNames() const { return fileNames_; }
+    const std::vector<std::unique_ptr<CPdfItem>>& GetItems() const { return items_; }
+    // Problems found while reading, as lines for the trace ("Error: ..."), in the order found.
+    const std::vector<wxString>& GetReadErrors() const { return readErrors_; }
+    // The commands of the item list in order, each with its parameters object.
+    std::vector<ScriptCommand> GetCommands() const;
+
+    // The document-engine command for a script command name (case ignored).
+    static std::string MapCommandName(const std::string& scriptName);
+
+private:
+    std::vector<wxString> fileNames_;
+    std::vector<std::unique_ptr<CPdfItem>> items_;
+    std::vector<wxString> readErrors_;
+};
+
+// Script text as 8-bit text for the reader: a byte-order mark (UTF-8, UTF-16 or UTF-32) is
+// honoured and the text turned into UTF-8; text without one is kept as it is (UTF-8 is expected,
+// and ScriptTextToString reads any string that is not valid UTF-8 as Latin-1). False when text
+// behind a UTF-16 or UTF-32 mark cannot be decoded.
+bool DecodeScriptText(const std::string& bytes, std::string& utf8);
+
+// 8-bit text of a script (a string, a name or a command name) as a wide string: UTF-8 when it is
+// valid UTF-8, else Latin-1, so that no byte is lost.
+wxString ScriptTextToString(const std::string& text);
+
+// A file name as the file system takes it: UTF-8 bytes, whatever the C locale says.
+std::filesystem::path ToFileSystemPath(const wxString& name);
+
+// printf-style formatting of one 8-bit argument into at most 255 bytes, cut at a character
+// boundary; the argument never serves as a format.
+wxString FormatScriptMessage(const char* format, const std::string& argument);
