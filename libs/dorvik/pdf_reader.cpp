@@ -17,6 +17,15 @@ std::nullptr_t CPdfReader::Fail(const PdfPosition& where, std::string message) {
     return nullptr;
 }
 
+bool CPdfReader::TooDeep(const PdfPosition& start, int depth) {
+    const int limit = scanner_.GetLimits().maxDepth;
+    if (depth <= limit) {
+        return false;
+    }
+    Fail(start, "arrays and dictionaries nested deeper than " + std::to_string(limit) + " levels");
+    return true;
+}
+
 std::unique_ptr<CPdfItem> CPdfReader::ReadItem() {
     if (error_) {
         return nullptr;
@@ -64,9 +73,8 @@ std::unique_ptr<CPdfItem> CPdfReader::ReadFrom(PdfToken token, int depth) {
 }
 
 std::unique_ptr<CPdfItem> CPdfReader::ReadArray(const PdfPosition& start, int depth) {
-    if (depth > scanner_.GetLimits().maxDepth) {
-        return Fail(start, "arrays and dictionaries nested deeper than " +
-                               std::to_string(scanner_.GetLimits().maxDepth) + " levels");
+    if (TooDeep(start, depth)) {
+        return nullptr;
     }
     auto array = std::make_unique<CPdfArray>(start);
     for (;;) {
@@ -87,9 +95,8 @@ std::unique_ptr<CPdfItem> CPdfReader::ReadArray(const PdfPosition& start, int de
 }
 
 std::unique_ptr<CPdfItem> CPdfReader::ReadDictionary(const PdfPosition& start, int depth) {
-    if (depth > scanner_.GetLimits().maxDepth) {
-        return Fail(start, "arrays and dictionaries nested deeper than " +
-                               std::to_string(scanner_.GetLimits().maxDepth) + " levels");
+    if (TooDeep(start, depth)) {
+        return nullptr;
     }
     auto dictionary = std::make_unique<CPdfDictionary>(start);
     for (;;) {

@@ -29,6 +29,8 @@ private:
     std::unique_ptr<CPdfItem> ReadFrom(PdfToken token, int depth);
     std::unique_ptr<CPdfItem> ReadArray(const PdfPosition& start, int depth);
     std::unique_ptr<CPdfItem> ReadDictionary(const PdfPosition& start, int depth);
+    // Records the error and answers true when a container at this depth is too deep.
+    bool TooDeep(const PdfPosition& start, int depth);
     std::nullptr_t Fail(const PdfPosition& where, std::string message);
 
     CPdfScaner& scanner_;
