@@ -2,9 +2,14 @@
 // INI files with the original profile API's semantics: sections and keys compare without regard
 // to case, the first match wins, values are trimmed of blanks (and of one pair of enclosing
 // quotes), and every other line (comments, blank lines, lines that are not "key=value") is
-// kept as it was when the file is rewritten. A write goes to a temporary file that is renamed
-// into place, so a failed write leaves the previous file whole.
+// kept as it was when the file is rewritten, byte for byte with its own line ending; a UTF-8
+// byte order mark is kept and ignored for matching. Lines starting with ';' or '#' are comments;
+// key lines before the first section header belong to the section named "". A write goes to a
+// temporary file in the same folder that is renamed into place, so a failed write leaves the
+// previous file whole. Names and values that would change the file's structure (a line break in
+// any of them, '=' in a key, ']' in a section name...) are refused rather than written.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,8 +26,12 @@ public:
     std::string Text() const;
 
     bool Get(std::string_view section, std::string_view key, std::string& value) const;
-    // Sets a value, adding the key at the end of its section or the section at the end.
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // Sets a value, adding the key at the end of its section or the section at the end. New
+    // lines take the file's line ending. False, changing nothing, for a name or value that
+    // cannot be stored (see IsStorable).
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+    static bool IsStorable(std::string_view section, std::string_view key, std::string_view value);
+    // Remove the key from the first section of that name / every section of that name.
     bool DeleteKey(std::string_view section, std::string_view key);
     bool DeleteSection(std::string_view section);
     std::vector<std::string> SectionNames() const;
@@ -33,13 +42,20 @@ public:
 private:
     struct Line {
         std::string text;     // the line as read (without its line break)
+        std::string eol;      // its line break as read: "\n", "\r\n", or none on a last line
         std::string section;  // for a section header: its name
         std::string key;      // for a key line: its key (trimmed)
         std::string value;    // for a key line: its value (trimmed, unquoted)
         enum Kind { Other, Header, Entry } kind = Other;
     };
+    std::size_t SectionEnd(std::size_t begin) const;
+    // [begin, end) of the first section named `section`; begin is its header, or 0 for "".
+    bool FindSection(std::string_view section, std::size_t& begin, std::size_t& end) const;
+    Line& Insert(std::size_t at, std::string text, Line::Kind kind);
+
     std::vector<Line> lines_;
     std::string newline_ = "\n";
+    bool bom_ = false;
 };
 
 namespace profile {
@@ -50,17 +66,20 @@ std::string GetString(const std::filesystem::path& file, std::string_view sectio
 // GetPrivateProfileInt: the leading decimal digits of the value (with a sign), else `def`.
 int GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int def);
 // WritePrivateProfileString: creates the file (not its folder) when missing. False on failure,
-// with errno telling why.
+// with errno telling why (EINVAL for a name or value IniDocument::IsStorable refuses). Writes
+// from threads of one process are serialized.
 bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value);
+// True when the key (section) is gone afterwards, also when there was none.
 bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
 bool DeleteSection(const std::filesystem::path& file, std::string_view section);
 std::vector<std::string> SectionNames(const std::filesystem::path& file);
 std::vector<std::pair<std::string, std::string>> Section(const std::filesystem::path& file,
                                                          std::string_view section);
-// Reads a whole file into a document; an empty one when it is missing.
+// Reads a whole file into a document; an empty one when it is missing or cannot be read.
 IniDocument Load(const std::filesystem::path& file);
-// Writes a document through a temporary file renamed into place.
+// Writes a document through a temporary file renamed into place (through a symbolic link to
+// its target); an existing file keeps its permissions. False with errno on failure.
 bool Save(const std::filesystem::path& file, const IniDocument& doc);
 
 }  // namespace profile

@@ -1,0 +1,457 @@
+#include "platform/profile.h"
+
+#include "platform/registry_names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+using detail::SameName;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\v\f\r";
+// No settings file comes near this; a larger one is not ours to rewrite.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+bool IsComment(std::string_view trimmed) {
+    return !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
+}
+
+}  // namespace
+
+IniDocument IniDocument::Parse(std::string_view text) {
+    IniDocument doc;
+    if (text.substr(0, kBom.size()) == kBom) {
+        doc.bom_ = true;
+        text.remove_prefix(kBom.size());
+    }
+    bool newlineKnown = false;
+    while (!text.empty()) {
+        Line line;
+        const std::size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            text.remove_prefix(end + 1);
+            line.eol = "\n";
+            if (!raw.empty() && raw.back() == '\r') {
+                raw.remove_suffix(1);
+                line.eol = "\r\n";
+            }
+            if (!newlineKnown) {
+                doc.newline_ = line.eol;
+                newlineKnown = true;
+            }
+        }
+        line.text = raw;
+        const std::string_view trimmed = Trim(raw);
+        const std::size_t close = trimmed.find(']');
+        const std::size_t eq = trimmed.find('=');
+        if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos) {
+            line.kind = Line::Header;
+            line.section = Trim(trimmed.substr(1, close - 1));
+        } else if (!IsComment(trimmed) && eq != std::string_view::npos &&
+                   !Trim(trimmed.substr(0, eq)).empty()) {
+            line.kind = Line::Entry;
+            line.key = Trim(trimmed.substr(0, eq));
+            line.value = Unquote(Trim(trimmed.substr(eq + 1)));
+        }
+        doc.lines_.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::string IniDocument::Text() const {
+    std::string text = bom_ ? std::string(kBom) : std::string();
+    for (const auto& line : lines_) {
+        text += line.text;
+        text += line.eol;
+    }
+    return text;
+}
+
+std::size_t IniDocument::SectionEnd(std::size_t begin) const {
+    std::size_t end = begin + (begin < lines_.size() && lines_[begin].kind == Line::Header ? 1 : 0);
+    while (end < lines_.size() && lines_[end].kind != Line::Header)
+        ++end;
+    return end;
+}
+
+bool IniDocument::FindSection(std::string_view section, std::size_t& begin, std::size_t& end) const {
+    if (section.empty()) {  // the lines before the first header, perhaps none
+        begin = 0;
+        end = 0;
+        while (end < lines_.size() && lines_[end].kind != Line::Header)
+            ++end;
+        return true;
+    }
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Line::Header && SameName(lines_[i].section, section)) {
+            begin = i;
+            end = SectionEnd(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniDocument::Get(std::string_view section, std::string_view key, std::string& value) const {
+    std::size_t begin = 0, end = 0;
+    if (!FindSection(section, begin, end))
+        return false;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (lines_[i].kind == Line::Entry && SameName(lines_[i].key, key)) {
+            value = lines_[i].value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniDocument::IsStorable(std::string_view section, std::string_view key, std::string_view value) {
+    auto hasBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasBreak(section) || hasBreak(key) || hasBreak(value))
+        return false;
+    if (section.find(']') != std::string_view::npos || Trim(section) != section)
+        return false;
+    // The key must read back as itself: no blanks around it, no '=', not a header or comment.
+    return !key.empty() && Trim(key) == key && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && !IsComment(key);
+}
+
+IniDocument::Line& IniDocument::Insert(std::size_t at, std::string text, Line::Kind kind) {
+    // A last line without a line break gets one before anything follows it.
+    if (at > 0 && lines_[at - 1].eol.empty())
+        lines_[at - 1].eol = newline_;
+    Line line;
+    line.text = std::move(text);
+    line.eol = newline_;
+    line.kind = kind;
+    return *lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!IsStorable(section, key, value))
+        return false;
+    std::size_t begin = 0, end = 0;
+    if (!FindSection(section, begin, end)) {
+        Insert(lines_.size(), "[" + std::string(section) + "]", Line::Header).section = section;
+        begin = end = lines_.size();
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        Line& line = lines_[i];
+        if (line.kind != Line::Entry || !SameName(line.key, key))
+            continue;
+        // Keep the key as written and the spacing after '='; replace only the value.
+        const std::size_t eq = line.text.find('=');
+        const std::size_t valueStart = line.text.find_first_not_of(" \t", eq + 1);
+        line.text = line.text.substr(0, valueStart == std::string::npos ? line.text.size() : valueStart) +
+                    std::string(value);
+        line.value = Unquote(Trim(value));
+        return true;
+    }
+    // After the section's last line that is neither blank nor a comment, so blank lines and a
+    // comment heading the next section stay where they are. Before the first header (no header
+    // of its own), after the last line that is not blank.
+    std::size_t content = begin, nonBlank = begin;
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string_view trimmed = Trim(lines_[i].text);
+        if (!trimmed.empty())
+            nonBlank = i + 1;
+        if (!trimmed.empty() && !IsComment(trimmed))
+            content = i + 1;
+    }
+    Line& line = Insert(content > begin ? content : nonBlank, std::string(key) + "=" + std::string(value),
+                        Line::Entry);
+    line.key = key;
+    line.value = Unquote(Trim(value));
+    return true;
+}
+
+bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
+    std::size_t begin = 0, end = 0;
+    if (!FindSection(section, begin, end))
+        return false;
+    bool removed = false;
+    for (std::size_t i = end; i-- > begin;) {
+        if (lines_[i].kind == Line::Entry && SameName(lines_[i].key, key)) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool IniDocument::DeleteSection(std::string_view section) {
+    std::size_t begin = 0, end = 0;
+    if (section.empty()) {  // no header to remove: only the keys before the first one go
+        FindSection(section, begin, end);
+        bool removed = false;
+        for (std::size_t i = end; i-- > 0;) {
+            if (lines_[i].kind == Line::Entry) {
+                lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+        return removed;
+    }
+    bool removed = false;
+    while (FindSection(section, begin, end)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        removed = true;
+    }
+    return removed;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> names;
+    for (const auto& line : lines_) {
+        if (line.kind != Line::Header || line.section.empty())
+            continue;
+        bool seen = false;
+        for (const auto& name : names)
+            seen = seen || SameName(name, line.section);
+        if (!seen)
+            names.push_back(line.section);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> IniDocument::Section(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t begin = 0, end = 0;
+    if (!FindSection(section, begin, end))
+        return pairs;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (lines_[i].kind != Line::Entry)
+            continue;
+        bool seen = false;
+        for (const auto& pair : pairs)
+            seen = seen || SameName(pair.first, lines_[i].key);
+        if (!seen)
+            pairs.emplace_back(lines_[i].key, lines_[i].value);
+    }
+    return pairs;
+}
+
+std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    for (auto& pair : Section(section))
+        names.push_back(std::move(pair.first));
+    return names;
+}
+
+namespace profile {
+
+namespace {
+
+// Reads the whole file; a missing file is an empty text. False, with errno, when it exists but
+// cannot be read, so that a write never replaces what it could not see.
+bool ReadText(const fs::path& file, std::string& text) {
+    text.clear();
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    if (status.type() == fs::file_type::directory) {
+        errno = EISDIR;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errno = errno ? errno : EACCES;
+        return false;
+    }
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) {
+            errno = EFBIG;
+            return false;
+        }
+    }
+    if (in.bad()) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+mode_t CurrentUmask() {
+    // umask() can only be read by changing it, which races with other threads; the kernel
+    // reports it here instead.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Loads, changes and saves a file under the write lock; `change` returns false when there is
+// nothing to write.
+template <typename Change>
+bool Rewrite(const fs::path& file, Change&& change) {
+    std::lock_guard lock(WriteMutex());
+    std::string text;
+    if (!ReadText(file, text))
+        return false;
+    IniDocument doc = IniDocument::Parse(text);
+    if (!change(doc))
+        return true;
+    return Save(file, doc);
+}
+
+}  // namespace
+
+IniDocument Load(const fs::path& file) {
+    std::string text;
+    return ReadText(file, text) ? IniDocument::Parse(text) : IniDocument();
+}
+
+bool Save(const fs::path& file, const IniDocument& doc) {
+    std::error_code ec;
+    fs::path target = file;
+    if (fs::is_symlink(file, ec)) {
+        target = fs::weakly_canonical(file, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat existing {};
+    const mode_t mode =
+        stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, doc.Text()) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        errno = error;
+        return false;
+    }
+    // The rename itself survives a crash only once the folder is on disk.
+    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+std::string GetString(const fs::path& file, std::string_view section, std::string_view key,
+                      std::string_view def) {
+    std::string value;
+    return Load(file).Get(section, key, value) ? value : std::string(def);
+}
+
+int GetInt(const fs::path& file, std::string_view section, std::string_view key, int def) {
+    std::string value;
+    if (!Load(file).Get(section, key, value))
+        return def;
+    std::string_view digits = value;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    // Unsigned, so that a second sign is not taken as part of the number.
+    unsigned long long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (end == digits.data())
+        return def;
+    const unsigned long long limit = negative ? 0x80000000ull : 0x7FFFFFFFull;  // beyond: the nearest int
+    if (error == std::errc::result_out_of_range || number > limit)
+        number = limit;
+    return negative ? static_cast<int>(-static_cast<long long>(number)) : static_cast<int>(number);
+}
+
+bool WriteString(const fs::path& file, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    if (!IniDocument::IsStorable(section, key, value)) {
+        errno = EINVAL;
+        return false;
+    }
+    return Rewrite(file, [&](IniDocument& doc) { return doc.Set(section, key, value); });
+}
+
+bool DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
+    return Rewrite(file, [&](IniDocument& doc) { return doc.DeleteKey(section, key); });
+}
+
+bool DeleteSection(const fs::path& file, std::string_view section) {
+    return Rewrite(file, [&](IniDocument& doc) { return doc.DeleteSection(section); });
+}
+
+std::vector<std::string> SectionNames(const fs::path& file) {
+    return Load(file).SectionNames();
+}
+
+std::vector<std::pair<std::string, std::string>> Section(const fs::path& file, std::string_view section) {
+    return Load(file).Section(section);
+}
+
+}  // namespace profile
+}  // namespace platform
