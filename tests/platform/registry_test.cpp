@@ -561,7 +561,8 @@ TEST(RegistryWorker, DISABLED_WriteManyValues) {
     const char* config = std::getenv(kWorkerConfig);
     const char* name = std::getenv(kWorkerName);
     const char* gate = std::getenv(kWorkerGate);
-    ASSERT_TRUE(config && name && gate);
+    if (!config || !name || !gate)
+        GTEST_SKIP() << "only the concurrent-write test runs this, in a child process";
     setenv("XDG_CONFIG_HOME", config, 1);
     penvale::test::WriteFile(fs::path(gate) / (std::string("ready-") + name), "");
     ASSERT_TRUE(WaitForFile(fs::path(gate) / "go", std::chrono::seconds(30)));
