@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's XRC handlers: appended by the main frame to the global resource object, after
+// the standard set that start-up registered (InitResourceLoader), so the standard handler wins
+// for every class both know and only the menu classes reach the program's own handler.
+
+#include <wx/xrc/xh_bttn.h>
+#include <wx/xrc/xh_chckb.h>
+#include <wx/xrc/xh_dlg.h>
+#include <wx/xrc/xh_notbk.h>
+#include <wx/xrc/xh_radbt.h>
+#include <wx/xrc/xh_sizer.h>
+#include <wx/xrc/xh_stbox.h>
+#include <wx/xrc/xh_sttxt.h>
+#include <wx/xrc/xmlres.h>
+
+#include <vector>
+
+namespace tarvo::ui::res {
+
+// Named subclasses of the stock handlers; they add and change nothing.
+class DialogHandler : public wxDialogXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(DialogHandler);
+};
+class SizerHandler : public wxSizerXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(SizerHandler);
+};
+class ButtonHandler : public wxButtonXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(ButtonHandler);
+};
+class StaticTextHandler : public wxStaticTextXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(StaticTextHandler);
+};
+class StaticBoxHandler : public wxStaticBoxXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(StaticBoxHandler);
+};
+class CheckBoxHandler : public wxCheckBoxXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(CheckBoxHandler);
+};
+class RadioButtonHandler : public wxRadioButtonXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(RadioButtonHandler);
+};
+class NotebookHandler : public wxNotebookXmlHandler {
+    wxDECLARE_DYNAMIC_CLASS(NotebookHandler);
+};
+
+// Appends the program's 46 handlers, in their fixed order, to the global wxXmlResource, which
+// owns them from then on. The first is the menu handler of the command layer, made through its
+// class information "MenuResHandler" (left out while no such class is linked). Runs once, when
+// the main frame is created; a second call would append a second set.
+void InitAllHandlers();
+
+// Class names of the handlers the last InitAllHandlers appended, in order.
+std::vector<wxString> Tests_AddedHandlerClasses();
+
+}  // namespace tarvo::ui::res

@@ -1,0 +1,194 @@
+// Loading XRC objects from embedded resources, and the two exported loaders.
+#include "ui/framework/xrc_loader.h"
+
+#include "resources/embedded.h"
+#include "ui/framework/framework_utils.h"
+
+#include <wx/dialog.h>
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
+#include <wx/panel.h>
+#include <wx/sstream.h>
+#include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
+
+#include <set>
+
+namespace tarvo::ui::res {
+
+namespace {
+
+// Our XRC texts follow the conventions of resource version 2.5.3.0: "_" marks a mnemonic ("__"
+// is an underscore), "$" is an ordinary character and "\\" a backslash. Documents read here
+// bypass the resource's own loading, which is where the version would be read, so the loader
+// fixes it once with an empty document of that version.
+const char kVersionDocument[] = "<?xml version=\"1.0\"?><resource version=\"2.5.3.0\"/>";
+
+// Styles of wxWidgets 2.8 that later versions dropped: they meant nothing on this toolkit
+// (modality comes from ShowModal), so they are left out rather than reported as unknown.
+const char* const kObsoleteStyles[] = {"wxDIALOG_MODAL", "wxDIALOG_MODELESS", "wxNO_3D", "wxUSER_COLOURS"};
+
+bool IsObsoleteStyle(const wxString& token) {
+    for (const char* name : kObsoleteStyles)
+        if (token == name)
+            return true;
+    return false;
+}
+
+void DropObsoleteStyles(wxXmlNode* node) {
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (child->GetName() == "style" || child->GetName() == "exstyle") {
+            wxXmlNode* text = child->GetChildren();
+            if (!text || (text->GetType() != wxXML_TEXT_NODE && text->GetType() != wxXML_CDATA_SECTION_NODE))
+                continue;
+            wxString kept;
+            wxStringTokenizer tokens(text->GetContent(), "| \t\r\n", wxTOKEN_STRTOK);
+            while (tokens.HasMoreTokens()) {
+                const wxString token = tokens.GetNextToken();
+                if (IsObsoleteStyle(token))
+                    continue;
+                if (token == "wxTHICK_FRAME") {
+                    kept << (kept.empty() ? "" : "|") << "wxRESIZE_BORDER";
+                    continue;
+                }
+                kept << (kept.empty() ? "" : "|") << token;
+            }
+            text->SetContent(kept);
+            continue;
+        }
+        DropObsoleteStyles(child);
+    }
+}
+
+void PublishProgramFiles() {
+    static bool published = false;
+    if (published)
+        return;
+    published = true;
+    if (!wxFileSystem::HasHandlerForPath("memory:probe"))
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    std::set<std::string> seen;
+    for (const PenvaleResource* r : penvale::res::ProgramResources()) {
+        // The first resource of a name wins, as the lookup by name does.
+        std::string key = wxString::FromUTF8(r->name).Lower().utf8_string();
+        if (!seen.insert(key).second)
+            continue;
+        wxMemoryFSHandler::AddFileWithMimeType(wxString::FromUTF8(r->name), r->data, r->size, wxString());
+    }
+}
+
+}  // namespace
+
+EmbeddedResourcesLoader::EmbeddedResourcesLoader(int flags, const wxString& module)
+    : wxXmlResource(flags, wxString()), module_(module) {
+    auto* doc = new wxXmlDocument;
+    wxStringInputStream in(kVersionDocument);
+    if (doc->Load(in, "UTF-8"))
+        wxXmlResource::LoadDocument(doc, "penvale-resource-version");
+    else
+        delete doc;
+}
+
+std::unique_ptr<wxXmlDocument> EmbeddedResourcesLoader::LoadDocument(const wxString& resourceName,
+                                                                     const wxString& resourceType,
+                                                                     const wxString& module) {
+    auto doc = std::make_unique<wxXmlDocument>();
+    const wxString text =
+        LoadResourceText(resourceName.wc_str(), resourceType.wc_str(),
+                         module.empty() ? nullptr : static_cast<const wchar_t*>(module.wc_str()));
+    if (text.empty())
+        return doc;
+    wxStringInputStream in(text);
+    // A broken resource is the program's own fault; its parse error is logged by wxWidgets.
+    if (doc->Load(in, "UTF-8") && doc->GetRoot())
+        DropObsoleteStyles(doc->GetRoot());
+    return doc;
+}
+
+wxObject* EmbeddedResourcesLoader::Build(const wxString& module, const wxString& resourceName,
+                                         const wxString& resourceType, const wxString& objectName,
+                                         const wxString& className, wxObject* parent, wxObject* instance) {
+    std::unique_ptr<wxXmlDocument> doc = LoadDocument(resourceName, resourceType, module);
+    if (!doc->IsOk() || !doc->GetRoot())
+        return nullptr;
+    wxXmlNode* node = DoFindResource(doc->GetRoot(), objectName, className, true);
+    if (!node)
+        return nullptr;
+    return CreateResFromNode(node, parent, instance);
+}
+
+wxObject* EmbeddedResourcesLoader::LoadMenuBar(wxWindow* parent, const wxString& resourceName,
+                                               const wxString& resourceType, const wxString& objectName) {
+    return Build(module_, resourceName, resourceType, objectName, "wxMenuBar", parent, nullptr);
+}
+
+bool EmbeddedResourcesLoader::LoadDialog(wxDialog* dialog, const wxString& resourceName,
+                                         const wxString& resourceType, wxWindow* parent,
+                                         const wxString& objectName) {
+    return Build(module_, resourceName, resourceType, objectName, "wxDialog", parent, dialog) != nullptr;
+}
+
+bool EmbeddedResourcesLoader::LoadPanel(wxPanel* panel, wxWindow* parent, const wxString& resourceName,
+                                        const wxString& resourceType, const wxString& objectName) {
+    return Build(module_, resourceName, resourceType, objectName, "wxPanel", parent, panel) != nullptr;
+}
+
+ModuleResourcesLoader::ModuleResourcesLoader(int flags) : EmbeddedResourcesLoader(flags, wxString()) {}
+
+bool ModuleResourcesLoader::LoadDialog(wxDialog* dialog, const wxString& module, const wxString& resourceName,
+                                       const wxString& resourceType, wxWindow* parent,
+                                       const wxString& objectName) {
+    return Build(module, resourceName, resourceType, objectName, "wxDialog", parent, dialog) != nullptr;
+}
+
+bool ModuleResourcesLoader::LoadPanel(wxPanel* panel, wxWindow* parent, const wxString& module,
+                                      const wxString& resourceName, const wxString& resourceType,
+                                      const wxString& objectName) {
+    return Build(module, resourceName, resourceType, objectName, "wxPanel", parent, panel) != nullptr;
+}
+
+ModuleResourcesLoader* InitResourceLoader() {
+    PublishProgramFiles();
+    auto* loader = new ModuleResourcesLoader(wxXRC_USE_LOCALE);
+    delete wxXmlResource::Set(loader);
+    loader->InitAllHandlers();
+    return loader;
+}
+
+ModuleResourcesLoader* GetModuleResourcesLoader() {
+    // wxXmlResource::Get() would make a plain resource object when there is none.
+    wxXmlResource* current = wxXmlResource::Set(nullptr);
+    wxXmlResource::Set(current);
+    return dynamic_cast<ModuleResourcesLoader*>(current);
+}
+
+}  // namespace tarvo::ui::res
+
+namespace {
+wxString FromNullable(const wchar_t* text) {
+    return text ? wxString(text) : wxString();
+}
+}  // namespace
+
+// These live beside InitResourceLoader, so every program that installs the loader links them
+// and, built with exported symbols, offers them to the libraries it loads.
+extern "C" bool loadDialogHelper(wxDialog* dialog, const wchar_t* moduleName, const wchar_t* resourceName,
+                                 const wchar_t* resourceType, wxWindow* parent, const wchar_t* objectName) {
+    auto* loader = tarvo::ui::res::GetModuleResourcesLoader();
+    if (!loader)
+        return false;
+    return loader->LoadDialog(dialog, FromNullable(moduleName), FromNullable(resourceName),
+                              FromNullable(resourceType), parent, FromNullable(objectName));
+}
+
+extern "C" bool loadPanelHelper(wxPanel* panel, wxWindow* parent, const wchar_t* moduleName,
+                                const wchar_t* resourceName, const wchar_t* resourceType,
+                                const wchar_t* objectName) {
+    auto* loader = tarvo::ui::res::GetModuleResourcesLoader();
+    if (!loader)
+        return false;
+    return loader->LoadPanel(panel, parent, FromNullable(moduleName), FromNullable(resourceName),
+                             FromNullable(resourceType), FromNullable(objectName));
+}
