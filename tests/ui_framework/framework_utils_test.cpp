@@ -178,6 +178,10 @@ TEST(ResourceText, ReadsEmbeddedTextByNameAndType) {
     EXPECT_EQ(LoadResourceText(L"utf8.txt", L"TEXT"), wxString::FromUTF8("caf\xc3\xa9 \xe2\x82\xac"));
 }
 
+TEST(ResourceText, FilesEmbeddedIntoALinkedLibraryReachTheProgram) {
+    EXPECT_EQ(LoadResourceText(L"linked.txt", L"TEXT"), "embedded into a library the program links\n");
+}
+
 TEST(ResourceText, MissingResourceOrTypeIsEmpty) {
     EXPECT_EQ(LoadResourceText(L"missing.txt", L"TEXT"), "");
     EXPECT_EQ(LoadResourceText(L"plain.txt", L"XML"), "");

@@ -19,3 +19,8 @@ if(TARGET ui_framework_window_tests)
     target_compile_definitions(ui_framework_window_tests PRIVATE
         PENVALE_TEST_PLUGIN="$<TARGET_FILE:ui_framework_test_plugin>")
 endif()
+
+# Files embedded into a library reach every program that links it, though nothing names them.
+add_library(ui_framework_test_embedded INTERFACE)
+penvale_embed(ui_framework_test_embedded linked_text TYPE TEXT FILES ${_dir}/resources/linked.txt)
+target_link_libraries(ui_framework_tests PRIVATE ui_framework_test_embedded)

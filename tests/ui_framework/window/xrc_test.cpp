@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -96,6 +97,15 @@ TEST_F(XrcTest, DialogFromEmbeddedResourceByName) {
     EXPECT_EQ(label->GetLabel(), "&Open $5 file");
     EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
     dialog->Destroy();
+}
+
+TEST_F(XrcTest, ProgramFilesAreServedFromMemory) {
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile("memory:TEST_DIALOGS.XRC"));
+    ASSERT_NE(file, nullptr);
+    wxXmlDocument doc;
+    ASSERT_TRUE(doc.Load(*file->GetStream()));
+    EXPECT_EQ(doc.GetRoot()->GetName(), "resource");
 }
 
 TEST_F(XrcTest, PanelThroughTheModuleLoader) {
