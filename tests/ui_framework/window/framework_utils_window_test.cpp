@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/xml/xml.h>
 
 #include <memory>
