@@ -126,8 +126,26 @@ TEST(BusyCursorTest, BeginAndEndOnOneGuardNest) {
     guard.Begin();  // the destructor's End balances this one
 }
 
-TEST(Focus, NoStandardDialogRunning) {
+TEST(Focus, StandardDialogHoldsTheFocusOnlyWhileItRuns) {
     EXPECT_FALSE(IsFocusInStandardDialog());
+    wxGenericMessageDialog box(nullptr, "Message", "Caption");
+    bool inside = false;
+    box.CallAfter([&] {
+        inside = IsFocusInStandardDialog();
+        box.EndModal(wxID_OK);
+    });
+    box.ShowModal();
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(IsFocusInStandardDialog());
+
+    // A dialog of our own is not a standard one.
+    wxDialog own(nullptr, wxID_ANY, "own");
+    own.CallAfter([&] {
+        inside = IsFocusInStandardDialog();
+        own.EndModal(wxID_OK);
+    });
+    own.ShowModal();
+    EXPECT_FALSE(inside);
 }
 
 TEST(Bitmaps, DrawBitmapCopiesPixels) {
