@@ -1,7 +1,18 @@
-// Process entry of the set-up program.
-#include <wx/wx.h>
+// Process entry of the set-up program. The toolkit starts only when something must be shown.
+#include "installer/gui.h"
+#include "installer/quenby_app.h"
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    wxInitializer init(argc, argv);
-    return init.IsOk() ? 0 : 1;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    int code = 0;
+    {
+        quenby::CQuenbyApp app;
+        app.InitInstance(arguments);
+        code = app.ExitCode();
+    }
+    quenby::ShutdownGui();
+    return code;
 }

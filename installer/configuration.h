@@ -1,0 +1,54 @@
+#pragma once
+// The set-up program's configuration: the built-in INI text read into IniContainer, its fixed
+// sections copied into Options, every other section made a ComponentInfo, and the extra
+// Windows Installer properties of the INI file beside the program.
+//
+// The built-in text has rules of its own (unlike the profile functions used for the file beside
+// the program): names compare case-sensitively, a line holding "[" anywhere is a header, values
+// keep their quotes and blanks, the first of a repeated section or key wins, a header without
+// keys leaves no section, and the text's last line counts only as a key line.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quenby {
+
+struct Options;
+
+using IniSection = std::map<std::string, std::string>;  // ordered byte by byte
+using IniContainer = std::map<std::string, IniSection>;
+
+// Splits the text into sections; returns true.
+bool ParseIniStream(std::string_view text, IniContainer& container);
+// The value, or empty when the section or key is missing (each logged).
+std::string ReadIniValue(Options& options, const IniContainer& container, const std::string& section,
+                         const std::string& key);
+// A copy of a section, empty when it is missing (logged).
+IniSection ReadIniSection(Options& options, const IniContainer& container, const std::string& section);
+
+// Reads the built-in text (or `text`) into the container and the options. False when the run
+// cannot go on: a broken configuration (error 10 shown), missing rights, or the elevated relaunch
+// just started. `relaunched` tells whether this process is already the elevated relaunch.
+bool ParseIniText(Options& options, IniContainer& container, bool relaunched);
+bool ParseIniText(Options& options, IniContainer& container, bool relaunched, std::string_view text);
+
+// Expands the macros of the working folder, the install path, the launch files and the kept files.
+bool ExpandConfiguredPaths(Options& options);
+// "#ALLUSER_APPDATA_PRODUCTNAME_USERNAME#" (the per-user data folder), "%PROGRAMFILES%" or
+// "%SYSTEMROOT%" replaced by its folder; empty when the value holds none or the folder is unknown.
+// Backslashes of the value become path separators.
+std::string ExpandPathMacros(Options& options, const std::string& value);
+
+// Reads the INI file beside the program (its path with the extension ".ini") into
+// extraProperties: every key of every section as KEY="value" followed by a blank. Keys that are
+// not property names are left out (logged); quotes in values are doubled. True unless the file
+// could not be read.
+bool ReadExeIniProperties(Options& options);
+bool ReadExeIniProperties(Options& options, const std::filesystem::path& programPath);
+
+// Whether a text can stand as a Windows Installer property name.
+bool IsPropertyName(std::string_view name);
+
+}  // namespace quenby

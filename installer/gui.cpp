@@ -1,0 +1,66 @@
+#include "installer/gui.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <cstdlib>
+
+namespace quenby {
+
+namespace {
+
+enum class GuiState { Untried, Running, Unavailable, Foreign };
+GuiState state = GuiState::Untried;
+wxWeakRef<wxWindow> mainWindow;
+
+}  // namespace
+
+bool EnsureGui() {
+    if (state == GuiState::Untried) {
+        if (wxTheApp && wxTheApp->IsGUI()) {
+            state = GuiState::Foreign;  // a host (a test program) runs the toolkit already
+        } else if (wxTheApp || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))) {
+            state = GuiState::Unavailable;
+        } else {
+            // Top-level windows are placed at screen positions, which only X11 allows.
+            setenv("GDK_BACKEND", "x11", 0);
+            wxApp::SetInstance(new wxApp);
+            static int argc = 1;
+            static char name[] = "quenby";
+            static char* argv[] = {name, nullptr};
+            state = wxEntryStart(argc, argv) ? GuiState::Running : GuiState::Unavailable;
+        }
+    }
+    return state == GuiState::Running || state == GuiState::Foreign;
+}
+
+void ShutdownGui() {
+    if (state == GuiState::Running) {
+        wxEntryCleanup();
+        state = GuiState::Unavailable;
+    }
+}
+
+wxWindow* GetMainWindow() {
+    return mainWindow.get();
+}
+
+void SetMainWindow(wxWindow* window) {
+    mainWindow = window;
+}
+
+void FlashMainWindow() {
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get()))
+        frame->RequestUserAttention();
+}
+
+void RequestComeForward() {
+    if (state == GuiState::Running || state == GuiState::Foreign) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { FlashMainWindow(); });
+    }
+}
+
+}  // namespace quenby

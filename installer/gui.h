@@ -1,0 +1,21 @@
+#pragma once
+// The graphical toolkit starts only when the set-up program has something to show, so the steps
+// before that need no display.
+
+class wxWindow;
+
+namespace quenby {
+
+// Starts the toolkit on first use; false when no display can be reached.
+bool EnsureGui();
+// Ends the toolkit when EnsureGui started it.
+void ShutdownGui();
+// The window boxes are owned by, and that a second start asks to come forward; null when none.
+wxWindow* GetMainWindow();
+void SetMainWindow(wxWindow* window);
+// Asks the main window for the user's attention (the original flashed it once).
+void FlashMainWindow();
+// From any thread: has the toolkit's thread flash the main window, when the toolkit runs.
+void RequestComeForward();
+
+}  // namespace quenby

@@ -1,0 +1,48 @@
+#pragma once
+// Message boxes of the set-up program. Every box and question goes through one replaceable
+// function, so tests answer them and a run without a display still ends.
+
+#include <functional>
+#include <string>
+
+namespace quenby {
+
+struct Options;
+
+// Box styles and answers, with the original's values.
+constexpr unsigned kMbOk = 0x0;
+constexpr unsigned kMbYesNo = 0x4;
+constexpr unsigned kMbIconError = 0x10;
+constexpr unsigned kMbIconQuestion = 0x20;
+constexpr unsigned kMbIconWarning = 0x30;
+constexpr unsigned kMbIconInformation = 0x40;
+constexpr int kIdOk = 1;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+using MessageBoxHandler =
+    std::function<int(const std::string& text, const std::string& caption, unsigned style)>;
+
+// Shows a box and returns the answer. Without a handler set, the box shows when a display can be
+// reached; otherwise the text goes to standard error and the answer is OK, or Yes for a question
+// (which ends a prompt loop instead of repeating it).
+int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style);
+// Replaces the function behind every box (an empty handler restores the default); returns the
+// previous one.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Logs the text (after the system error number when asked) and shows it with the exclamation icon;
+// the caption is the label product name, followed by " - " and the suffix when there is one.
+void ShowMessage(Options& options, const std::string& text, const std::string& captionSuffix,
+                 bool withSystemError);
+// Shows a numbered error from the error table in the UI language.
+void ReportError(Options& options, int error, bool withSystemError = false);
+
+// The string ids of an error's message and caption (caption 0: none).
+struct ErrorTexts {
+    unsigned message;
+    unsigned caption;
+};
+ErrorTexts ErrorTableEntry(int error);
+
+}  // namespace quenby

@@ -1,0 +1,323 @@
+#include "installer/quenby_app.h"
+
+#include "installer/continuation.h"
+#include "installer/gui.h"
+#include "installer/installer_log.h"
+#include "installer/messages.h"
+#include "installer/system_queries.h"
+#include "installer/text_util.h"
+#include "installer/translation.h"
+
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace quenby {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CQuenbyApp* theApp = nullptr;
+
+bool HasArgument(const std::vector<std::string>& arguments, std::string_view argument) {
+    return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
+
+std::string FindInPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        if (!dir.empty()) {
+            const std::string candidate = std::string(dir) + "/" + name;
+            if (access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    }
+    return {};
+}
+
+// The program is started again where it is: a copy in a shared temporary folder could be swapped
+// before it runs with administrator rights.
+std::vector<std::string> DefaultElevationCommand(const std::string& program) {
+    const std::string pkexec = FindInPath("pkexec");
+    if (pkexec.empty() || program.empty())
+        return {};
+    return {pkexec, program, "RunAs"};
+}
+
+bool IsEmptyFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    return !ec && it == fs::directory_iterator();
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitArguments(const std::string& text) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inArgument = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inArgument)
+                arguments.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
+CQuenbyApp::CQuenbyApp() {
+    theApp = this;
+    SetLogOptions(&options_);
+    System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
+}
+
+CQuenbyApp::~CQuenbyApp() {
+    CleanUp();
+    System().relaunchElevated = [](Options&) { return false; };
+    SetLogOptions(nullptr);
+    theApp = nullptr;
+}
+
+CQuenbyApp* CQuenbyApp::Get() {
+    return theApp;
+}
+
+bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
+    Options& o = options_;
+    if (!WriteLog(o, "Start Application") || !WriteLog(o, "The temporary directory is " + o.tempFolder)) {
+        o.installResult = kResultFailed;
+        return false;
+    }
+
+    switch (instance_.Acquire(kInstanceName)) {
+        case platform::InstanceLock::Result::HeldElsewhere:
+            platform::InstanceLock::Notify(kInstanceName, kComeForwardRequest);
+            ReportError(o, 11);
+            o.installResult = kResultRunning;
+            FlushPendingLog(o);
+            return false;
+        case platform::InstanceLock::Result::Failed:
+            WriteLog(o, std::string("Could not take the single-instance lock: ") + std::strerror(errno));
+            break;
+        case platform::InstanceLock::Result::Acquired:
+            instance_.Listen([this](std::uint32_t code) {
+                if (code != kComeForwardRequest)
+                    return;
+                ++comeForward_;
+                RequestComeForward();
+            });
+            break;
+    }
+
+    const bool relaunched = HasArgument(arguments, "RunAs");
+    const bool forceClr = HasArgument(arguments, "/ForceInstallCLR");
+    if (!ParseIniText(o, ini_, relaunched)) {
+        o.installResult = kResultFailed;
+        FlushPendingLog(o);
+        return false;
+    }
+    ReadExeIniProperties(o);
+
+    // Arguments are matched whole: a folder whose name holds "RunAs" is still a folder.
+    if (forceClr)
+        o.forceClrInstall = true;
+    if (!arguments.empty() && !relaunched && !forceClr) {
+        std::string folder;
+        for (const std::string& argument : arguments)
+            folder += (folder.empty() ? "" : " ") + argument;
+        ReadContinuationFile(o, folder);
+        std::error_code ec;
+        if (!fs::exists(folder, ec)) {
+            QuenbyMessageBox(Translation::LoadString(49), o.LabelProductName(), kMbIconError);
+            o.installResult = kResultFailed;
+            FlushPendingLog(o);
+            return false;
+        }
+        o.continuedFromFolder = true;
+        o.overwriteMode = "YES_TO_ALL";
+    }
+    if (relaunched)
+        o.relaunchedElevated = true;
+    o.keepInstallationFiles = true;
+    o.overwriteMode = "YES_TO_ALL";
+
+    bool success = true;
+    if (o.silentMode) {
+        if (runSilent)
+            success = runSilent(*this);
+    } else if (runWizard) {
+        success = runWizard(*this);
+    }
+    succeeded_ = success;
+
+    if (o.installResult != kResultFailed && success) {
+        RunLaunchFiles();
+        WriteLog(o, "Application was finished");
+        if (o.rebootAtEnd && restartComputer)
+            restartComputer(*this);
+    }
+    FlushPendingLog(o);
+    return false;
+}
+
+int CQuenbyApp::ExitCode() const {
+    if (relaunchExitCode_)
+        return *relaunchExitCode_;
+    if (options_.installResult != kResultNone)
+        return options_.installResult;
+    return succeeded_ ? 0 : kResultFailed;
+}
+
+bool CQuenbyApp::RelaunchElevated() {
+    WriteLog(options_, "Run the application with RunAs panel");
+    // The relaunched process takes the single-instance lock over.
+    instance_.Release();
+    const std::string program = platform::folders::ModulePath().string();
+    const std::vector<std::string> command =
+        elevationCommand ? elevationCommand(program) : DefaultElevationCommand(program);
+    if (command.empty()) {
+        WriteLog(options_, "Cannot run the application with administrator rights: pkexec is not available.");
+        return false;
+    }
+    platform::Process child;
+    const DWORD error =
+        child.Start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+    if (error != ERROR_SUCCESS) {
+        WriteLogF(options_, "Result code of running: %d", static_cast<int>(error));
+        return false;
+    }
+    DWORD code = 0;
+    if (child.Wait(platform::INFINITE) == platform::WAIT_OBJECT_0 && child.ExitCode(code))
+        relaunchExitCode_ = static_cast<int>(code);
+    return true;
+}
+
+bool CQuenbyApp::RunLaunchFiles() {
+    WriteLog(options_, "Run files from [Lauch Files] section:");
+    for (const LaunchFile& entry : options_.launchFiles) {
+        std::string file;
+        const std::size_t open = entry.path.find('{');
+        if (open == std::string::npos) {
+            file = (fs::path(options_.workingFolder) / NativePath(RemoveChar(entry.path, '"'))).string();
+        } else {
+            const std::size_t close = entry.path.find('}', open);
+            const std::string component =
+                entry.path.substr(open, close == std::string::npos ? std::string::npos : close - open + 1);
+            const std::string path =
+                getComponentPath ? getComponentPath(options_.previousProductCode, component) : std::string();
+            std::error_code ec;
+            if (!path.empty() && fs::exists(path, ec)) {
+                file = WithoutTrailingSeparator(path);
+            } else if (!path.empty()) {
+                WriteLog(options_,
+                         "Invalid format of INI file. Incorrect LaunchProductFileName parameter in the "
+                         "[FinishDlg] "
+                         "section.");
+                ReportError(options_, 10);
+            }
+        }
+        WriteLog(options_, "Run the file: " + file);
+        platform::Process process;
+        const DWORD error = process.Start(file, SplitArguments(entry.arguments));
+        if (error != ERROR_SUCCESS)
+            WriteLogF(options_, "Result code of running: %d", static_cast<int>(error));
+    }
+    return true;
+}
+
+void CQuenbyApp::CleanUp() {
+    Options& o = options_;
+    if (o.createResumeShortcut)
+        WriteContinuationFile(o, o.workingFolder);
+    FlushPendingLog(o);
+    instance_.Release();
+    if (o.createResumeShortcut || o.workingFolder.empty())
+        return;
+
+    const fs::path working(WithoutTrailingSeparator(o.workingFolder));
+    std::error_code ec;
+    fs::remove(working / "sfx.cab", ec);
+    for (const std::string& file : o.extractedFiles) {
+        if (!fs::exists(file, ec))
+            continue;
+        bool keep = false;
+        if (o.keepInstallationFiles) {
+            for (const std::string& name : o.keepSourceFiles)
+                keep = keep || EqualsNoCase(file, (working / NativePath(name)).string());
+        }
+        if (!keep)
+            fs::remove(file, ec);
+    }
+    RemoveEmptyFolders();
+    if (!o.keepInstallationFiles) {
+        fs::remove(working / GetLogFileName(o), ec);
+        if (IsEmptyFolder(working))
+            fs::remove(working, ec);
+    }
+    // Created parents come before their children in the record: the deepest go first.
+    for (auto it = o.createdFolders.rbegin(); it != o.createdFolders.rend(); ++it) {
+        if (fs::is_directory(*it, ec) && IsEmptyFolder(*it))
+            fs::remove(*it, ec);
+    }
+    const std::string upper = ToUpperAscii(working.string());
+    const std::size_t at = upper.find("VELBROOK/INSTALLER/");
+    if (at != std::string::npos) {
+        const fs::path installer = working.string().substr(0, at + std::strlen("VELBROOK/INSTALLER/"));
+        const fs::path folder = WithoutTrailingSeparator(installer.string());
+        if (IsEmptyFolder(folder))
+            fs::remove(folder, ec);
+        if (IsEmptyFolder(folder.parent_path()))
+            fs::remove(folder.parent_path(), ec);
+    }
+}
+
+// Folders that deleted files leave empty go, up to but never including the working folder.
+void CQuenbyApp::RemoveEmptyFolders() {
+    const fs::path working(WithoutTrailingSeparator(options_.workingFolder));
+    std::error_code ec;
+    const std::string inside = working.string() + "/";
+    for (const std::string& file : options_.extractedFiles) {
+        fs::path folder = fs::path(file).parent_path();
+        // Only below the working folder: a file elsewhere must not empty its ancestors.
+        while (folder.string().starts_with(inside) && fs::is_directory(folder, ec) && IsEmptyFolder(folder)) {
+            if (!fs::remove(folder, ec))
+                break;
+            folder = folder.parent_path();
+        }
+    }
+}
+
+}  // namespace quenby

@@ -1,0 +1,59 @@
+#pragma once
+// Facts about the machine that the configuration and the pages ask, and the folders of the
+// set-up program. Tests replace the queries through SystemQueries.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quenby {
+
+struct Options;
+
+// Platform kinds of a component's OnlyOn value.
+constexpr int kPlatformWindows9x = 0;
+constexpr int kPlatformWindowsNT = 1;
+constexpr int kPlatformAny = 2;
+
+struct SystemQueries {
+    // Whether the running system is of the given kind; this system counts as the NT family.
+    std::function<bool(int kind)> isPlatformKind;
+    // Whether a system library is present at the needed version (four dotted numbers).
+    std::function<bool(Options& options, const std::string& dll, const std::string& needVersion)>
+        isDllVersionInstalled;
+    // Whether the process may change what belongs to the whole machine.
+    std::function<bool()> isAdministrator;
+    // Starts the elevated relaunch of the program (this run then ends); false when it could not be
+    // started.
+    std::function<bool(Options& options)> relaunchElevated;
+};
+
+// The process-wide queries; every member starts with the real answer.
+SystemQueries& System();
+// Puts the real answers back.
+void ResetSystemQueries();
+
+// Special folders named by their original ids.
+constexpr int kCsidlProgramFiles = 0x26;
+constexpr int kCsidlWindows = 0x24;
+constexpr int kCsidlCommonAppData = 0x23;
+constexpr int kCsidlDesktopDirectory = 0x10;
+
+// 0 and the folder on success, another value when the folder is unknown.
+int GetSpecialFolder(int csidl, std::string& out);
+// The per-user data folder below the machine's common data folder:
+// Velbrook/Installer/<product>/<user>/TarvoSFX_Data, created (with its parents recorded in
+// createdFolders).
+std::string GetUserDataFolder(Options& options);
+
+// Makes sure a folder exists, creating missing parents first; records each folder it creates in
+// createdFolders and logs it. 1 when the folder exists afterwards (an existing one must also pass
+// the folder test), else 0.
+int CreateFolderChain(Options& options, const std::string& path);
+// 0 when a file can be created in the folder and its volume has more than `needed` bytes free,
+// 1 when the folder cannot be used, 2 when there is not enough space.
+int TestFolderSpace(Options& options, const std::string& folder, std::int64_t needed);
+// cabinetSize plus every component's approximateSize.
+std::int64_t GetNeededSpace(const Options& options);
+
+}  // namespace quenby

@@ -1,0 +1,21 @@
+#pragma once
+// Small text helpers of the set-up program; 8-bit texts are UTF-8, and only ASCII letters change
+// case.
+
+#include <string>
+#include <string_view>
+
+namespace quenby {
+
+std::string ToUpperAscii(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Position of `needle` in `text` without regard to ASCII case; npos when absent.
+std::size_t FindNoCase(std::string_view text, std::string_view needle);
+std::string Trim(std::string_view text);
+std::string RemoveChar(std::string_view text, char c);
+bool Contains(std::string_view text, std::string_view needle);
+// A configuration path in this system's form: backslashes become "/" and repeated separators
+// fold into one.
+std::string NativePath(std::string_view path);
+
+}  // namespace quenby

@@ -1,0 +1,43 @@
+#pragma once
+// The set-up program's texts in the user's interface language. The language is read from the
+// locale environment (LC_ALL, LC_MESSAGES, LANG) on every lookup and mapped to a Windows language
+// id; what the program has no resource for in that language comes in English (1033).
+// Stateless: any thread may call it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenby {
+
+using LANGID = std::uint16_t;
+constexpr LANGID kLangEnglish = 1033;
+constexpr LANGID kLangRussian = 1049;
+
+// A locale name such as "ru_RU.UTF-8", "de_AT@euro" or "C" as a Windows language id; English for
+// "C", "POSIX", an empty name and languages not in the table.
+LANGID LanguageIdFromLocale(std::string_view locale);
+
+class Translation {
+public:
+    virtual ~Translation() = default;
+
+    // The interface language of the current user.
+    static LANGID GetUiLanguage();
+    // A resource of the given type ("RCDATA", "License", ...) in the UI language, else in English,
+    // else none.
+    static std::optional<std::string_view> LoadResourceInUiLanguage(std::string_view type, std::uint16_t id);
+    // A resource in any language (the first one carried).
+    static std::optional<std::string_view> FindResource(std::string_view type, std::uint16_t id);
+    // A string in UTF-8; empty when there is none. The language is chosen per block of 16 ids:
+    // when the UI language has the block, a missing entry in it stays empty.
+    static std::string LoadString(unsigned id);
+    static std::string LoadString(unsigned id, LANGID language);
+    // Appends the decimal UI language id to `buffer` when the result stays shorter than `size`;
+    // returns the number's length plus one either way.
+    static std::size_t AppendUiLanguageId(std::string& buffer, std::size_t size);
+};
+
+}  // namespace quenby

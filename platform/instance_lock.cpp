@@ -1,0 +1,187 @@
+#include "platform/instance_lock.h"
+
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A request that does not arrive within this time is dropped, so a stalled peer cannot hold the
+// listener.
+constexpr int kRequestTimeoutMs = 2000;
+
+// The private folder of the program family; false when it exists but is not ours alone.
+bool PrivateFolder(std::string& folder) {
+    folder = (folders::RuntimeFolder() / "velbrook").string();
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+bool PathsFor(std::string_view name, std::string& lockPath, std::string& socketPath) {
+    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
+        errno = EINVAL;
+        return false;
+    }
+    std::string folder;
+    if (!PrivateFolder(folder))
+        return false;
+    lockPath = folder + "/" + std::string(name) + ".lock";
+    socketPath = folder + "/" + std::string(name) + ".sock";
+    return true;
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool ReadExactly(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, kRequestTimeoutMs) <= 0)
+            return false;
+        const ssize_t got = read(fd, bytes, size);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+InstanceLock::~InstanceLock() {
+    Release();
+}
+
+InstanceLock::Result InstanceLock::Acquire(std::string_view name) {
+    if (IsHeld())
+        return Result::Acquired;
+    std::string lockPath;
+    if (!PathsFor(name, lockPath, socketPath_))
+        return Result::Failed;
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Result::Failed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Failed;
+    }
+    lockFd_ = fd;
+    return Result::Acquired;
+}
+
+bool InstanceLock::Listen(std::function<void(std::uint32_t)> onRequest) {
+    if (!IsHeld() || socketFd_ >= 0) {
+        errno = EINVAL;
+        return false;
+    }
+    sockaddr_un address{};
+    if (!SocketAddress(socketPath_, address))
+        return false;
+    // Holding the lock makes any socket left here a stale one of an ended holder.
+    unlink(socketPath_.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
+        pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        const int error = errno;
+        close(fd);
+        unlink(socketPath_.c_str());
+        errno = error;
+        return false;
+    }
+    socketFd_ = fd;
+    onRequest_ = std::move(onRequest);
+    listener_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void InstanceLock::Serve() {
+    for (;;) {
+        pollfd waits[2] = {{socketFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[1].revents)
+            return;
+        const int peer = accept4(socketFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0)
+            continue;
+        ucred credentials{};
+        socklen_t length = sizeof credentials;
+        std::uint32_t code = 0;
+        if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+            credentials.uid == geteuid() && ReadExactly(peer, &code, sizeof code) && onRequest_)
+            onRequest_(code);
+        close(peer);
+    }
+}
+
+void InstanceLock::Release() {
+    if (listener_.joinable()) {
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = write(wakeFds_[1], &wake, 1);
+        listener_.join();
+    }
+    for (int* fd : {&socketFd_, &wakeFds_[0], &wakeFds_[1]}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    if (lockFd_ >= 0) {
+        unlink(socketPath_.c_str());
+        close(lockFd_);  // the lock file stays: removing it would let two holders lock two files
+        lockFd_ = -1;
+    }
+    onRequest_ = nullptr;
+}
+
+bool InstanceLock::Notify(std::string_view name, std::uint32_t code) {
+    std::string lockPath;
+    std::string socketPath;
+    sockaddr_un address{};
+    if (!PathsFor(name, lockPath, socketPath) || !SocketAddress(socketPath, address))
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                send(fd, &code, sizeof code, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof code);
+    close(fd);
+    return sent;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// One running instance per user of a named program: a lock file held with flock in
+// $XDG_RUNTIME_DIR/velbrook/ (folder mode 0700), and a Unix socket beside it through which a
+// later start asks the holder to come forward. Requests are accepted only from processes of the
+// same user. Reports failure through its results and errno; logs nothing.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <thread>
+
+namespace platform {
+
+class InstanceLock {
+public:
+    enum class Result { Acquired, HeldElsewhere, Failed };
+
+    InstanceLock() = default;
+    ~InstanceLock();  // releases
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock of `name`, a plain file name (Failed with EINVAL when it holds "/").
+    Result Acquire(std::string_view name);
+    bool IsHeld() const { return lockFd_ >= 0; }
+    // While the lock is held: `onRequest` runs on a thread of this object's for each request
+    // another process of this user sends. False when the socket cannot be opened.
+    bool Listen(std::function<void(std::uint32_t code)> onRequest);
+    // Stops listening and gives the lock up, so another process can take it.
+    void Release();
+
+    // Sends a request to the holder of `name`; false when no holder listens.
+    static bool Notify(std::string_view name, std::uint32_t code);
+
+private:
+    void Serve();
+
+    int lockFd_ = -1;
+    int socketFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    std::string socketPath_;
+    std::function<void(std::uint32_t)> onRequest_;
+    std::thread listener_;
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/instance_lock.h"
+
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::InstanceLock;
+
+class InstanceLockTest : public penvale::test::ScopedTest {};
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(InstanceLockTest, OneHolderAtATime) {
+    InstanceLock first;
+    InstanceLock second;
+    EXPECT_EQ(first.Acquire("Tarvo SFX"), InstanceLock::Result::Acquired);
+    EXPECT_EQ(second.Acquire("Tarvo SFX"), InstanceLock::Result::HeldElsewhere);
+    EXPECT_EQ(second.Acquire("Other"), InstanceLock::Result::Acquired);
+    first.Release();
+    InstanceLock third;
+    EXPECT_EQ(third.Acquire("Tarvo SFX"), InstanceLock::Result::Acquired);
+
+    struct stat info {};
+    ASSERT_EQ(stat((scope_.Runtime() / "velbrook").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(InstanceLockTest, TheHolderHearsRequests) {
+    std::atomic<unsigned> last{0};
+    std::atomic<int> count{0};
+    {
+        InstanceLock holder;
+        ASSERT_EQ(holder.Acquire("app"), InstanceLock::Result::Acquired);
+        ASSERT_TRUE(holder.Listen([&](std::uint32_t code) {
+            last = code;
+            ++count;
+        }));
+        EXPECT_TRUE(InstanceLock::Notify("app", 0x401));
+        EXPECT_TRUE(WaitFor([&] { return count == 1; }));
+        EXPECT_EQ(last.load(), 0x401u);
+        EXPECT_TRUE(InstanceLock::Notify("app", 7));
+        EXPECT_TRUE(WaitFor([&] { return count == 2; }));
+    }
+    // Released: nobody listens any more, and the socket is gone.
+    EXPECT_FALSE(InstanceLock::Notify("app", 1));
+    EXPECT_FALSE(fs::exists(scope_.Runtime() / "velbrook" / "app.sock"));
+}
+
+TEST_F(InstanceLockTest, RefusesBadNamesAndAFolderOthersCouldReach) {
+    InstanceLock lock;
+    for (const char* name : {"", "a/b", "..", "."}) {
+        errno = 0;
+        EXPECT_EQ(lock.Acquire(name), InstanceLock::Result::Failed) << name;
+        EXPECT_EQ(errno, EINVAL) << name;
+    }
+    fs::create_directories(scope_.Runtime() / "velbrook");
+    chmod((scope_.Runtime() / "velbrook").c_str(), 0755);
+    EXPECT_EQ(lock.Acquire("app"), InstanceLock::Result::Failed);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+}  // namespace
