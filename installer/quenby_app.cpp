@@ -46,13 +46,27 @@ std::string FindInPath(const std::string& name) {
 }
 
 // The program is started again where it is: a copy in a shared temporary folder could be swapped
-// before it runs with administrator rights.
+// before it runs with administrator rights. pkexec clears the environment, so the relaunch is told
+// the machine folder it is to change and the display it is to show on.
+}  // namespace
+
 std::vector<std::string> DefaultElevationCommand(const std::string& program) {
     const std::string pkexec = FindInPath("pkexec");
-    if (pkexec.empty() || program.empty())
+    const std::string env = FindInPath("env");
+    if (pkexec.empty() || env.empty() || program.empty())
         return {};
-    return {pkexec, program, "RunAs"};
+    std::vector<std::string> command = {pkexec, env,
+                                        "VELBROOK_MACHINE_DIR=" + platform::folders::MachineFolder().string()};
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(name); value && *value)
+            command.push_back(std::string(name) + "=" + value);
+    }
+    command.push_back(program);
+    command.push_back("RunAs");
+    return command;
 }
+
+namespace {
 
 bool IsEmptyFolder(const fs::path& folder) {
     std::error_code ec;
@@ -207,7 +221,7 @@ bool CQuenbyApp::RelaunchElevated() {
     instance_.Release();
     const std::string program = platform::folders::ModulePath().string();
     const std::vector<std::string> command =
-        elevationCommand ? elevationCommand(program) : DefaultElevationCommand(program);
+        elevationCommand ? elevationCommand(program) : quenby::DefaultElevationCommand(program);
     if (command.empty()) {
         WriteLog(options_, "Cannot run the application with administrator rights: pkexec is not available.");
         return false;

@@ -74,6 +74,10 @@ private:
     std::atomic<unsigned> comeForward_{0};
 };
 
+// pkexec running the program where it is with "RunAs", through env so that the machine folder,
+// display and language reach it; empty when pkexec is not installed.
+std::vector<std::string> DefaultElevationCommand(const std::string& program);
+
 // Splits a launch file's arguments as a command line is split: blanks separate, double quotes
 // group, and a doubled quote inside quotes stands for one.
 std::vector<std::string> SplitArguments(const std::string& text);

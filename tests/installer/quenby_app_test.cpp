@@ -251,6 +251,34 @@ TEST_F(QuenbyAppTest, LeavesEverythingForALaterContinuation) {
               std::string("MSI_TARGET_PATH=") + work.string() + "/|INSTALL_TYPE=UNDEFINED_INSTALL" + '\0');
 }
 
+TEST_F(QuenbyAppTest, ElevatesThroughPkexecWithoutCopyingTheProgram) {
+    const fs::path bin = scope_.Root() / "bin";
+    const char* savedPath = std::getenv("PATH");
+    const std::string saved = savedPath ? savedPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_TRUE(DefaultElevationCommand("/opt/q/quenby").empty());  // no pkexec: no elevation
+    for (const char* tool : {"pkexec", "env"}) {
+        WriteFile(bin / tool, "#!/bin/sh\n");
+        fs::permissions(bin / tool, fs::perms::owner_all);
+    }
+    const char* savedDisplay = std::getenv("DISPLAY");
+    const std::string display = savedDisplay ? savedDisplay : "";
+    setenv("DISPLAY", ":7", 1);
+    const std::vector<std::string> command = DefaultElevationCommand("/opt/q/quenby");
+    setenv("PATH", saved.c_str(), 1);
+    if (savedDisplay)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    ASSERT_GE(command.size(), 6u);
+    EXPECT_EQ(command[0], (bin / "pkexec").string());
+    EXPECT_EQ(command[1], (bin / "env").string());
+    EXPECT_EQ(command[2], "VELBROOK_MACHINE_DIR=" + scope_.Machine().string());
+    EXPECT_NE(std::find(command.begin(), command.end(), "DISPLAY=:7"), command.end());
+    EXPECT_EQ(command[command.size() - 2], "/opt/q/quenby");
+    EXPECT_EQ(command.back(), "RunAs");
+}
+
 TEST(SplitArguments, SplitsLikeACommandLine) {
     EXPECT_EQ(SplitArguments(" -b  \"two words\" x\"y z\" \"say \"\"hi\"\"\" \"\""),
               (std::vector<std::string>{"-b", "two words", "xy z", "say \"hi\"", ""}));
