@@ -55,8 +55,8 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program) {
     const std::string env = FindInPath("env");
     if (pkexec.empty() || env.empty() || program.empty())
         return {};
-    std::vector<std::string> command = {pkexec, env,
-                                        "VELBROOK_MACHINE_DIR=" + platform::folders::MachineFolder().string()};
+    std::vector<std::string> command = {
+        pkexec, env, "VELBROOK_MACHINE_DIR=" + platform::folders::MachineFolder().string()};
     for (const char* name : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value && *value)
             command.push_back(std::string(name) + "=" + value);
