@@ -2,6 +2,7 @@
 
 #include "app/command_script.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -296,4 +297,40 @@ void ApplyCommandLineOptions(const CommandLineOptions& options, const wxString& 
     } else if (kind.IsSameAs("pdf", false)) {
         PendingFiles::SetMode(PendingFiles::kOpenPdf);
     }
+}
+
+CommandLineOptions& GetCommandLineOptions() {
+    static CommandLineOptions options;
+    return options;
+}
+
+void ParseProgramCommandLine(const std::vector<wxString>& arguments) {
+    if (arguments.size() > 1) {
+        GetCommandLineOptions().Parse(JoinCommandLine(arguments));
+    }
+}
+
+void ApplyProgramCommandLine() {
+    ApplyCommandLineOptions(GetCommandLineOptions(), wxGetCwd(), GetScriptBatch());
+}
+
+void TakeCommandLine(const wxString& commandLine, const wxString& baseFolder) {
+    GetCommandLineOptions().Parse(commandLine);
+    ApplyCommandLineOptions(GetCommandLineOptions(), baseFolder, GetScriptBatch());
+}
+
+wxString BuildHandOverCommandLine(const std::vector<wxString>& arguments, const wxString& currentFolder) {
+    std::vector<wxString> out;
+    wxString current;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const wxString& arg = arguments[i];
+        if (i > 0 && IsCommandLineSwitch(arg)) {
+            current = arg.substr(1);
+        } else if (i > 0 && !arg.empty() && (current.IsSameAs("i", false) || current.IsSameAs("c", false))) {
+            out.push_back(MakeAbsolute(arg, currentFolder).GetFullPath());
+            continue;
+        }
+        out.push_back(arg);
+    }
+    return JoinCommandLine(out);
 }

@@ -89,3 +89,20 @@ bool IsWildcardPattern(const wxString& value);
 // Relative names and wildcards are resolved against baseFolder.
 void ApplyCommandLineOptions(const CommandLineOptions& options, const wxString& baseFolder,
                              ScriptBatch& scripts);
+
+// ---- The command line of the run, for the application object.
+
+// The switches of the run; the program's own command line and every handed-over one add to it.
+CommandLineOptions& GetCommandLineOptions();
+// The program's own command line (program path first), parsed when there is more than one
+// argument.
+void ParseProgramCommandLine(const std::vector<wxString>& arguments);
+// Applies the run's switches, resolving names against the current folder.
+void ApplyProgramCommandLine();
+// A command line handed over by a second instance: parsed into the run's switches and applied,
+// with names resolved against baseFolder.
+void TakeCommandLine(const wxString& commandLine, const wxString& baseFolder);
+// The command line a second instance hands over: its arguments joined, with the relative file
+// names and patterns of "i" and "c" made absolute against its own current folder, because the
+// running instance works in a folder of its own.
+wxString BuildHandOverCommandLine(const std::vector<wxString>& arguments, const wxString& currentFolder);

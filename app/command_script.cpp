@@ -166,6 +166,11 @@ wxString FormatScriptMessage(const char* format, const std::string& argument) {
     return ScriptTextToString(text);
 }
 
+ScriptBatch& GetScriptBatch() {
+    static ScriptBatch batch;
+    return batch;
+}
+
 void ScriptBatch::Assign(const std::vector<wxString>& fileNames) {
     fileNames_ = fileNames;
     ReadFiles();

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct ScriptCommand {
     const CPdfItem* parameters = nullptr;        // the object before the keyword; the keyword itself first
     const CPdfDictionary* dictionary = nullptr;  // parameters when it is a dictionary, else null
 };
+
+class CTarvoParameterBase;
 
 class ScriptBatch {
 public:
@@ -46,14 +49,34 @@ public:
     // The commands of the item list in order, each with its parameters object.
     std::vector<ScriptCommand> GetCommands() const;
 
+    // Runs the commands through the engine's session, tracing every step; the first failure
+    // stops the batch. True when it ran to its end. A batch runs once: afterwards it holds
+    // nothing, so a later start-up message or hand-over does not run it again.
+    bool Run();
+
     // The document-engine command for a script command name (case ignored).
     static std::string MapCommandName(const std::string& scriptName);
+    // Fills a command's declared parameters from the parameters object (a dictionary, or anything
+    // else for none). True when every parameter took its value.
+    static bool FillParameters(std::vector<CTarvoParameterBase*>& parameters,
+                               const CPdfItem* parametersObject);
+    // Fills one parameter from its value, or from nothing when the key is missing.
+    static bool FillParameter(const CPdfItem* value, CTarvoParameterBase* parameter);
+    // The value under the key (exact case), or null; null for no dictionary.
+    static const CPdfItem* FindValue(const CPdfDictionary* dictionary, const std::string& key);
+
+    // Where the batch's trace lines go (level, text); empty sends them to the event tracer.
+    using TraceSink = std::function<void(int level, const wxString& text)>;
+    static void Tests_SetTraceSink(TraceSink sink);
 
 private:
     std::vector<wxString> fileNames_;
     std::vector<std::unique_ptr<CPdfItem>> items_;
     std::vector<wxString> readErrors_;
 };
+
+// The script list of the run.
+ScriptBatch& GetScriptBatch();
 
 // Script text as 8-bit text for the reader: a byte-order mark (UTF-8, UTF-16 or UTF-32) is
 // honoured and the text turned into UTF-8; text without one is kept as it is (UTF-8 is expected,

@@ -261,4 +261,27 @@ TEST_F(CommandLineApply, ScriptFilesGoToTheBatch) {
     EXPECT_EQ(scripts_.GetFileNames(), (std::vector<wxString>{In("one.pvs"), In("two.pvs")}));
 }
 
+TEST_F(CommandLineApply, AHandedOverCommandLineKeepsTheSendersFolder) {
+    // The second instance makes its relative names absolute before it hands them over...
+    const wxString other = wxString::FromUTF8((scope_.Temp() / "elsewhere").string());
+    wxString handed = BuildHandOverCommandLine(
+        {"/usr/bin/penvale", "-i", "a.pdf", "*.pdf", "/abs/x.pdf", "../work/b.pdf", "-f", "pdfa", "-c"},
+        base_);
+    EXPECT_EQ(handed, "/usr/bin/penvale -i " + In("a.pdf") + " " + In("*.pdf") + " /abs/x.pdf " +
+                          In("b.pdf") + " -f pdfa -c");
+    handed = BuildHandOverCommandLine({"penvale", "-i", "a.pdf", "-f", "pdf"}, base_);
+
+    // ...so the running instance, whose own folder is another one, finds the same files.
+    GetCommandLineOptions().Clear();
+    TakeCommandLine(handed, other);
+    EXPECT_EQ(Pending(), (std::vector<wxString>{In("a.pdf")}));
+    EXPECT_EQ(PendingFiles::GetMode(), PendingFiles::kOpenPdf);
+    GetCommandLineOptions().Clear();
+}
+
+TEST_F(CommandLineApply, HandOverQuotesNamesWithBlanks) {
+    wxString handed = BuildHandOverCommandLine({"penvale", "-i", U("my Überblick.pdf")}, base_);
+    EXPECT_EQ(handed, "penvale -i \"" + In("my Überblick.pdf") + "\"");
+}
+
 }  // namespace
