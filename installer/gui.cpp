@@ -5,6 +5,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace quenby {
@@ -12,8 +13,10 @@ namespace quenby {
 namespace {
 
 enum class GuiState { Untried, Running, Unavailable, Foreign };
-GuiState state = GuiState::Untried;
+// Read by the instance listener's thread too.
+std::atomic<GuiState> state{GuiState::Untried};
 wxWeakRef<wxWindow> mainWindow;
+unsigned flashes = 0;
 
 }  // namespace
 
@@ -52,8 +55,14 @@ void SetMainWindow(wxWindow* window) {
 }
 
 void FlashMainWindow() {
-    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get()))
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get())) {
         frame->RequestUserAttention();
+        ++flashes;
+    }
+}
+
+unsigned Tests_FlashCount() {
+    return flashes;
 }
 
 void RequestComeForward() {

@@ -15,6 +15,8 @@ wxWindow* GetMainWindow();
 void SetMainWindow(wxWindow* window);
 // Asks the main window for the user's attention (the original flashed it once).
 void FlashMainWindow();
+// How often the main window was asked for attention (tests).
+unsigned Tests_FlashCount();
 // From any thread: has the toolkit's thread flash the main window, when the toolkit runs.
 void RequestComeForward();
 

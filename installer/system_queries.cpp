@@ -29,9 +29,11 @@ bool CanWriteMachineScope() {
     return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// One folder level: a name from the environment that could climb out of it is not taken.
 std::string UserName() {
-    if (const char* user = std::getenv("USER"); user && *user)
-        return user;
+    const std::string_view user = std::getenv("USER") ? std::getenv("USER") : "";
+    if (!user.empty() && user != "." && user != ".." && user.find('/') == std::string_view::npos)
+        return std::string(user);
     if (const passwd* entry = getpwuid(getuid()))
         return entry->pw_name;
     return {};

@@ -1,0 +1,39 @@
+#include "installer/gui.h"
+#include "installer/quenby_app.h"
+
+#include "platform/instance_lock.h"
+#include "tests/installer/installer_test_support.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+namespace quenby {
+namespace {
+
+class ComeForwardTest : public test::InstallerTest {};
+
+TEST_F(ComeForwardTest, ASecondStartMakesTheRunningWizardAskForAttention) {
+    ASSERT_TRUE(EnsureGui());  // the test program's toolkit serves
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "wizard");
+    frame->Show();
+    SetMainWindow(frame);
+    const unsigned before = Tests_FlashCount();
+
+    CQuenbyApp app;
+    bool flashed = false;
+    app.runWizard = [&](CQuenbyApp& running) {
+        EXPECT_TRUE(platform::InstanceLock::Notify(kInstanceName, kComeForwardRequest));
+        // Heard on the listener's thread, acted on by the toolkit's.
+        flashed = penvale::test::WaitFor([&] { return Tests_FlashCount() > before; });
+        EXPECT_EQ(running.ComeForwardRequests(), 1u);
+        return true;
+    };
+    app.InitInstance({});
+    EXPECT_TRUE(flashed);
+    SetMainWindow(nullptr);
+    frame->Destroy();
+}
+
+}  // namespace
+}  // namespace quenby
