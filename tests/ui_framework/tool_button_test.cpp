@@ -114,8 +114,9 @@ TEST(ToolButton, HighlightColourFollowsTheState) {
         button->SetState(row.state);
         const wxColour colour = button->GetBackgroundColour();
         EXPECT_EQ(colour.IsOk(), row.expected.IsOk()) << row.state;
-        if (row.expected.IsOk())
+        if (row.expected.IsOk()) {
             EXPECT_EQ(colour, row.expected) << row.state;
+        }
     }
 }
 
