@@ -36,6 +36,10 @@ bool EnsureGui() {
             state = wxEntryStart(argc, argv) ? GuiState::Running : GuiState::Unavailable;
         }
     }
+    return IsGuiRunning();
+}
+
+bool IsGuiRunning() {
     return state == GuiState::Running || state == GuiState::Foreign;
 }
 
@@ -66,7 +70,7 @@ unsigned Tests_FlashCount() {
 }
 
 void RequestComeForward() {
-    if (state == GuiState::Running || state == GuiState::Foreign) {
+    if (IsGuiRunning()) {
         if (wxTheApp)
             wxTheApp->CallAfter([] { FlashMainWindow(); });
     }

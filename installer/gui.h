@@ -8,6 +8,8 @@ namespace quenby {
 
 // Starts the toolkit on first use; false when no display can be reached.
 bool EnsureGui();
+// Whether the toolkit runs (without starting it).
+bool IsGuiRunning();
 // Ends the toolkit when EnsureGui started it.
 void ShutdownGui();
 // The window boxes are owned by, and that a second start asks to come forward; null when none.

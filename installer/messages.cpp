@@ -5,10 +5,13 @@
 #include "installer/options.h"
 #include "installer/translation.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 
 namespace quenby {
 
@@ -50,6 +53,12 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
 }  // namespace
 
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
+    if (IsGuiRunning() && !wxIsMainThread() && wxTheApp) {
+        std::promise<int> answer;
+        wxTheApp->CallAfter([&] { answer.set_value(QuenbyMessageBox(text, caption, style)); });
+        return answer.get_future().get();
+    }
     if (Handler())
         return Handler()(text, caption, style);
     return DefaultMessageBox(text, caption, style);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <atomic>
+#include <thread>
+
 namespace quenby {
 namespace {
 
@@ -33,6 +36,21 @@ TEST_F(ComeForwardTest, ASecondStartMakesTheRunningWizardAskForAttention) {
     EXPECT_TRUE(flashed);
     SetMainWindow(nullptr);
     frame->Destroy();
+}
+
+TEST_F(ComeForwardTest, ABoxAskedForByAnotherThreadShowsOnTheToolkitsThread) {
+    ASSERT_TRUE(EnsureGui());
+    std::atomic<bool> onToolkitThread{false};
+    SetMessageBoxHandler([&](const std::string&, const std::string&, unsigned) {
+        onToolkitThread = wxIsMainThread();
+        return kIdNo;
+    });
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = QuenbyMessageBox("text", "caption", kMbYesNo | kMbIconQuestion); });
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return answer.load() != 0; }));
+    worker.join();
+    EXPECT_TRUE(onToolkitThread);
+    EXPECT_EQ(answer.load(), kIdNo);
 }
 
 }  // namespace
