@@ -3,7 +3,8 @@
 // A rectangle of a host window that holds a list of controls: it paints them, finds the one
 // under the mouse, and tracks which one is hot (under the mouse) and which one is pressed.
 // The mouse logic needs no display: a container without a host routes events all the same.
-// GUI thread only.
+// A host that is not the container itself calls PaintBackground and PaintControls from its paint
+// handler and passes its mouse events to HandleMouseEvent. GUI thread only.
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>

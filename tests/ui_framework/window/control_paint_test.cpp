@@ -139,6 +139,54 @@ TEST_F(ControlPaint, AContainerInsideItsHostPaintsAtItsOwnPlace) {
     EXPECT_PIXEL(image, 35, 16, *wxBLACK);  // the glyph's top-left point
 }
 
+// A container with a background of its own that leaves one control undrawn.
+class GreenContainer : public ControlContainer {
+public:
+    using ControlContainer::ControlContainer;
+    void PaintBackground(wxDC& dc) override {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxGREEN_BRUSH);
+        dc.DrawRectangle(GetBounds());
+    }
+    bool DrawControl(wxDC& dc, Control* control) override {
+        if (control == skipped)
+            return false;
+        return ControlContainer::DrawControl(dc, control);
+    }
+    Control* skipped = nullptr;
+};
+
+TEST_F(ControlPaint, BufferedBackgroundCopiesThePartAskedFor) {
+    GreenContainer inner(container);
+    inner.SetBounds(30, 10, 50, 20);
+    wxBitmap bitmap(100, 40, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        inner.PaintBackgroundBuffered(dc, wxRect(5, 5, 10, 10));
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_PIXEL(image, 5, 5, *wxGREEN);
+    EXPECT_PIXEL(image, 14, 14, *wxGREEN);
+    EXPECT_PIXEL(image, 4, 5, *wxRED);
+    EXPECT_PIXEL(image, 15, 14, *wxRED);
+    EXPECT_PIXEL(image, 35, 15, *wxRED);
+}
+
+TEST_F(ControlPaint, PaintingGoesThroughTheContainersDrawControl) {
+    GreenContainer inner(container);
+    inner.SetBounds(0, 0, 60, 20);
+    auto* drawn = new TestCloseButton(&inner);
+    drawn->SetBounds(0, 0, 16, 16);
+    auto* skipped = new TestCloseButton(&inner);
+    skipped->SetBounds(20, 0, 16, 16);
+    inner.skipped = skipped;
+    const wxImage image = Render(inner, wxSize(60, 20));
+    EXPECT_PIXEL(image, 3, 4, *wxBLACK);
+    EXPECT_PIXEL(image, 23, 4, *wxGREEN);
+}
+
 TEST_F(ControlPaint, HiddenControlsAreNotPainted) {
     auto* button = new TestCloseButton(container);
     button->SetBounds(0, 0, 16, 16);
