@@ -1,0 +1,365 @@
+#include "options/model/opt.h"
+
+#include "options/model/option_stream.h"
+#include "options/model/option_trace.h"
+#include "options/model/printer_environment.h"
+#include "options/model/utf16.h"
+#include "platform/protect.h"
+#include "platform/registry.h"
+
+#include <cstring>
+
+using platform::RegHive;
+using platform::RegKey;
+
+namespace {
+
+// Passwords written by the older releases were scrambled with one byte; that byte is a setting
+// now (a REG_DWORD beside the options), with the value those releases used as its default.
+constexpr char kLegacyMaskValue[] = "LegacyPasswordMask";
+constexpr std::uint8_t kLegacyMaskDefault = 0x5A;
+
+std::uint8_t LegacyMask() {
+    RegKey key;
+    DWORD mask = kLegacyMaskDefault;
+    if (RegKey::Open(RegHive::CurrentUser, Utf16ToUtf8(GetPrinterEnvironment()->GetRegistryKey()), key) ==
+        ERROR_SUCCESS) {
+        key.GetDword(kLegacyMaskValue, mask);
+    }
+    return static_cast<std::uint8_t>(mask);
+}
+
+std::vector<std::uint8_t> ToUtf16Bytes(std::u16string_view text) {
+    std::vector<std::uint8_t> out;
+    out.reserve((text.size() + 1) * 2);
+    for (char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+
+// The text up to the first terminator or the end of the bytes; an odd last byte is dropped.
+std::u16string FromUtf16Bytes(const std::vector<std::uint8_t>& bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (c == 0) {
+            break;
+        }
+        text += c;
+    }
+    return text;
+}
+
+std::string Describe(const std::string& keyPath, const std::string& name) {
+    return keyPath + "\\" + name;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// OptionValue
+
+void OptionValue::SetString(std::u16string_view value) {
+    if (type == kNone) {
+        type = kString;
+    }
+    text.assign(value);
+}
+
+void OptionValue::SetNumber(DWORD value) {
+    if (type == kNone) {
+        type = kNumber;
+    }
+    number = value;
+}
+
+bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& name) const {
+    if (type == kNone) {
+        return true;
+    }
+    RegKey key;
+    DWORD err = RegKey::Create(RegHive::CurrentUser, keyPath, key);
+    if (err == ERROR_SUCCESS) {
+        switch (type) {
+            case kString:
+                if (isProtected && !text.empty()) {
+                    std::vector<std::uint8_t> sealed;
+                    if (!platform::protect::Protect(ToUtf16Bytes(text), sealed)) {
+                        // Never fall back to the clear text: the stored value stays as it was.
+                        TraceOption("OptionValue::SaveToRegistry: cannot protect " + Describe(keyPath, name));
+                        return false;
+                    }
+                    err = key.SetBinary(name, sealed.data(), sealed.size());
+                } else {
+                    err = key.SetString(name, Utf16ToUtf8(text));
+                }
+                break;
+            case kNumber:
+                err = key.SetDword(name, number);
+                break;
+            case kBinary:
+                err = key.SetBinary(name, bytes.data(), bytes.size());
+                break;
+            default:
+                err = ERROR_INVALID_DATA;
+                break;
+        }
+    }
+    if (err != ERROR_SUCCESS) {
+        TraceOption("OptionValue::SaveToRegistry: cannot write " + Describe(keyPath, name) + ", error " +
+                    std::to_string(err));
+        return false;
+    }
+    return true;
+}
+
+int OptionValue::LoadFromRegistry(const std::string& keyPath, const std::string& name,
+                                  const OptionValue& fallback) {
+    if (type == kNone) {
+        return 0;
+    }
+    RegKey key;
+    DWORD storedType = 0;
+    DWORD size = 0;
+    DWORD err = RegKey::Open(RegHive::CurrentUser, keyPath, key);
+    if (err == ERROR_SUCCESS) {
+        err = key.QueryValue(name, &storedType, nullptr, &size);
+    }
+    if (err == ERROR_FILE_NOT_FOUND) {
+        SaveToRegistry(keyPath, name);
+        return 1;
+    }
+    std::vector<std::uint8_t> data(size);
+    if (err == ERROR_SUCCESS && size != 0) {
+        err = key.QueryValue(name, &storedType, data.data(), &size);
+        data.resize(size);
+    }
+    if (err != ERROR_SUCCESS) {
+        TraceOption("OptionValue::LoadFromRegistry: cannot read " + Describe(keyPath, name) + ", error " +
+                    std::to_string(err));
+        return 0;
+    }
+
+    const bool storedText = storedType == platform::REG_SZ || storedType == platform::REG_EXPAND_SZ;
+    bool trusted = false;
+    if (type == kNumber && storedType == platform::REG_DWORD && data.size() == sizeof(DWORD)) {
+        number = static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                    (static_cast<DWORD>(data[3]) << 24));
+        trusted = true;
+    } else if (type == kBinary && storedType == platform::REG_BINARY) {
+        bytes = std::move(data);
+        trusted = true;
+    } else if (type == kString && storedText) {
+        // Stored as UTF-8 with its terminator.
+        std::string utf8(data.begin(), data.end());
+        utf8.resize(std::strlen(utf8.c_str()));
+        if (isProtected && !utf8.empty()) {
+            // The older releases' scrambled form: UTF-16LE bytes XORed with one byte.
+            if (data.size() % 2 != 0) {
+                data.pop_back();  // the registry's own terminator
+            }
+            const std::uint8_t mask = LegacyMask();
+            for (auto& b : data) {
+                b ^= mask;
+            }
+            text = FromUtf16Bytes(data);
+        } else {
+            text = Utf8ToUtf16(utf8);
+        }
+        trusted = true;
+    } else if (type == kString && isProtected && storedType == platform::REG_BINARY) {
+        std::vector<std::uint8_t> plain;
+        if (!platform::protect::Unprotect(data, plain)) {
+            TraceOption("OptionValue::LoadFromRegistry: cannot unprotect " + Describe(keyPath, name) +
+                        "; the value is kept");
+            return 0;
+        }
+        text = FromUtf16Bytes(plain);
+        trusted = true;
+    }
+    if (!trusted) {
+        // A string "1" must never turn into the number 49: a mistyped or short value is ignored.
+        TraceOption("OptionValue::LoadFromRegistry: " + Describe(keyPath, name) + " has type " +
+                    std::to_string(storedType) + " and " + std::to_string(data.size()) +
+                    " bytes, which this option cannot hold; the default is used");
+        const bool keepProtected = isProtected;
+        *this = fallback;
+        isProtected = keepProtected;
+    }
+    return 0;
+}
+
+void OptionValue::WriteToStream(OptionStreamWriter& writer) const {
+    switch (type) {
+        case kString:
+            writer.WriteString(text);
+            break;
+        case kBinary:
+            writer.WriteBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
+            break;
+        case kNumber:
+            writer.WriteInt32(number);
+            break;
+        default:
+            break;
+    }
+}
+
+void OptionValue::ReadFromStream(OptionStreamReader& reader) {
+    switch (type) {
+        case kString:
+            reader.ReadString(text);
+            break;
+        case kBinary:
+            reader.ReadBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
+            break;
+        case kNumber:
+            number = reader.ReadInt32();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// COpt
+
+COpt::COpt(COpt* parent, std::u16string_view name) : parent_(parent), name_(name) {}
+
+COpt::COpt(COpt* parent, std::u16string_view name, std::u16string_view defaultText, bool isProtected)
+    : parent_(parent), name_(name) {
+    default_.SetString(defaultText);
+    current_ = default_;
+    current_.isProtected = isProtected;
+}
+
+COpt::COpt(COpt* parent, std::u16string_view name, DWORD defaultNumber) : parent_(parent), name_(name) {
+    default_.SetNumber(defaultNumber);
+    current_ = default_;
+}
+
+COpt::~COpt() = default;
+
+COpt* COpt::AppendNumber(std::u16string_view name, DWORD defaultNumber) {
+    return AppendChild<COpt>(name, defaultNumber);
+}
+
+COpt* COpt::AppendString(std::u16string_view name, std::u16string_view defaultText, bool isProtected) {
+    return AppendChild<COpt>(name, defaultText, isProtected);
+}
+
+COpt* COpt::Find(std::u16string_view name) {
+    if (name_ == name) {
+        return this;
+    }
+    for (auto& child : children_) {
+        if (COpt* found = child->Find(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+const COpt* COpt::Find(std::u16string_view name) const {
+    return const_cast<COpt*>(this)->Find(name);
+}
+
+std::u16string COpt::ChildKeyPath(std::u16string_view keyPath) const {
+    std::u16string path(keyPath);
+    if (!name_.empty()) {
+        path += u'\\';
+        path += name_;
+    }
+    return path;
+}
+
+bool COpt::SaveToRegistry(std::u16string_view keyPath) const {
+    bool ok = current_.SaveToRegistry(Utf16ToUtf8(keyPath), Utf16ToUtf8(name_));
+    if (!children_.empty()) {
+        const std::u16string childPath = ChildKeyPath(keyPath);
+        for (const auto& child : children_) {
+            ok = child->SaveToRegistry(childPath) && ok;
+        }
+    }
+    return ok;
+}
+
+int COpt::LoadFromRegistry(std::u16string_view keyPath) {
+    int result = current_.LoadFromRegistry(Utf16ToUtf8(keyPath), Utf16ToUtf8(name_), default_);
+    if (!children_.empty()) {
+        const std::u16string childPath = ChildKeyPath(keyPath);
+        for (auto& child : children_) {
+            if (child->LoadFromRegistry(childPath) != 0) {
+                result = 1;
+            }
+        }
+    }
+    return result;
+}
+
+void COpt::WriteToStream(OptionStreamWriter& writer) const {
+    current_.WriteToStream(writer);
+    for (const auto& child : children_) {
+        child->WriteToStream(writer);
+    }
+}
+
+void COpt::StageFromStream(OptionStreamReader& reader, std::vector<std::pair<COpt*, OptionValue>>& staged) {
+    if (current_.type != OptionValue::kNone) {
+        OptionValue value = current_;
+        value.ReadFromStream(reader);
+        staged.emplace_back(this, std::move(value));
+    }
+    for (auto& child : children_) {
+        child->StageFromStream(reader, staged);
+    }
+}
+
+bool COpt::ReadFromStream(OptionStreamReader& reader) {
+    std::vector<std::pair<COpt*, OptionValue>> staged;
+    StageFromStream(reader, staged);
+    if (reader.Failed()) {
+        TraceOption("COpt::ReadFromStream: the stream ends early or holds a broken text; nothing was read");
+        return false;
+    }
+    for (auto& [node, value] : staged) {
+        node->current_ = std::move(value);
+    }
+    return true;
+}
+
+LONG COpt::GetIntOption(std::u16string_view name) const {
+    if (const COpt* node = Find(name)) {
+        return static_cast<LONG>(node->current_.number);
+    }
+    TraceOption("COpt::GetIntOption: no option " + Utf16ToUtf8(name));
+    return 0;
+}
+
+void COpt::SetIntOption(std::u16string_view name, LONG value) {
+    if (COpt* node = Find(name)) {
+        node->current_.SetNumber(static_cast<DWORD>(value));
+        return;
+    }
+    TraceOption("COpt::SetIntOption: no option " + Utf16ToUtf8(name));
+}
+
+std::u16string COpt::GetStringOption(std::u16string_view name) const {
+    if (const COpt* node = Find(name)) {
+        return node->current_.text;
+    }
+    TraceOption("COpt::GetStringOption: no option " + Utf16ToUtf8(name));
+    return {};
+}
+
+void COpt::SetStringOption(std::u16string_view name, std::u16string_view value) {
+    if (COpt* node = Find(name)) {
+        node->current_.SetString(value);
+        return;
+    }
+    TraceOption("COpt::SetStringOption: no option " + Utf16ToUtf8(name));
+}

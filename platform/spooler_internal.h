@@ -1,0 +1,50 @@
+#pragma once
+// Shared by the spooler's implementation files only.
+
+#include "platform/registry.h"
+#include "platform/spooler.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform::spooler::detail {
+
+enum class HandleKind { Server, Printer, XcvMonitor, XcvPort };
+
+// Serialises the calls of this process; RestartSpooler waits on it with a time-out.
+std::timed_mutex& Lock();
+using Guard = std::lock_guard<std::timed_mutex>;
+
+// The handle's data, or null when it is not a live handle. Call with the lock held.
+PrinterHandleData* Resolve(PrinterHandle handle);
+HandleKind KindOf(const PrinterHandleData* data);
+const std::string& NameOf(const PrinterHandleData* data);  // printer, monitor or port name
+DWORD AccessOf(const PrinterHandleData* data);
+
+// HKLM key paths of the spooler's state.
+std::string RootPath();
+std::string PrintersPath();
+std::string PrinterPath(std::string_view name);
+std::string DriversPath();
+std::string MonitorsPath();
+std::string PortsPath();
+std::string FormsPath();
+
+// Makes sure the always-present monitor and ports exist.
+void EnsureSeeded();
+bool KeyExists(const std::string& path);
+// The subkey names of a key, in creation order.
+std::vector<std::string> SubKeys(const std::string& path);
+// The stored name of an existing subkey (case kept), or empty.
+std::string StoredName(const std::string& parent, std::string_view name);
+
+bool IsValidEnvironment(std::string_view environment);
+bool PortExists(std::string_view port);
+bool PortInUse(std::string_view port);
+bool MonitorExists(std::string_view monitor);
+
+bool EqualNoCase(std::string_view a, std::string_view b);
+std::string FromUtf16Le(const void* data, DWORD size);
+
+}  // namespace platform::spooler::detail
