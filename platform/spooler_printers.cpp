@@ -460,9 +460,8 @@ DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command
         if (const DWORD err = CheckPrinterParts(next); err != ERROR_SUCCESS) {
             return err;
         }
-        status = next.Status;
     }
-    next.Status = status;
+    next.Status = status;  // only the control commands change the status
     if (next.pPrinterName != name) {
         // A rename: the printer's key moves, with the device metrics its driver set.
         std::vector<std::uint8_t> caps;

@@ -233,8 +233,8 @@ COpt::COpt(COpt* parent, std::u16string_view name) : parent_(parent), name_(name
 COpt::COpt(COpt* parent, std::u16string_view name, std::u16string_view defaultText, bool isProtected)
     : parent_(parent), name_(name) {
     default_.SetString(defaultText);
+    default_.isProtected = isProtected;
     current_ = default_;
-    current_.isProtected = isProtected;
 }
 
 COpt::COpt(COpt* parent, std::u16string_view name, DWORD defaultNumber) : parent_(parent), name_(name) {

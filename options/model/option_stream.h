@@ -79,7 +79,6 @@ public:
 
     // True once a read ran past the end of the stream or met a broken text.
     bool Failed() const { return failed_; }
-    bool AtEnd() const { return eof_ != 0 && pos_ >= count_; }
 
 private:
     bool Refill();

@@ -1,0 +1,130 @@
+// Page and margin options: the default form, the paper size id and the first-run margins.
+#include "options/model/page_options.h"
+#include "options/model/print_options.h"
+#include "tests/options_model/option_test_support.h"
+
+using namespace penvale::test;
+namespace sp = platform::spooler;
+
+namespace {
+
+class PageOptionsTest : public ScopedTest {
+protected:
+    ~PageOptionsTest() override { Tests_SetLocalePaperSize(-1); }
+};
+
+TEST_F(PageOptionsTest, TheLocalePaperSizeNamesTheDefaultForm) {
+    const std::pair<int, const char16_t*> cases[] = {{1, u"Letter"}, {5, u"Legal"}, {8, u"A3"},
+                                                     {9, u"A4"},     {0, u""},      {119, u""}};
+    for (const auto& [code, name] : cases) {
+        SCOPED_TRACE(code);
+        Tests_SetLocalePaperSize(code);
+        EXPECT_EQ(GetDefaultFormName(), name);
+    }
+    Tests_SetLocalePaperSize(9);
+    CPageOptions page(nullptr);
+    EXPECT_EQ(page.GetSelectedForm(), u"A4");
+}
+
+TEST_F(PageOptionsTest, TheRealLocaleGivesAPaperCodeTheFormListKnows) {
+    const int code = GetLocalePaperSize();
+    EXPECT_TRUE(code == 1 || code == 5 || code == 8 || code == 9) << code;
+}
+
+TEST_F(PageOptionsTest, SizeIdIsThePositionInTheVirtualPrintersFormList) {
+    EXPECT_EQ(CPageOptions::FindSizeID(u"A4"), 0);  // no virtual printer yet
+    InstallPrinter("Penvale");
+    EXPECT_EQ(CPageOptions::FindSizeID(u"Letter"), 1);
+    EXPECT_EQ(CPageOptions::FindSizeID(u"A4"), 9);
+    EXPECT_EQ(CPageOptions::FindSizeID(u"a4"), 0);  // exact names only
+    EXPECT_EQ(CPageOptions::FindSizeID(u"No Such Form"), 0);
+
+    sp::PrinterHandle printer = nullptr;
+    ASSERT_EQ(sp::OpenPrinter("Penvale", &printer), ERROR_SUCCESS);
+    sp::FORM_INFO_1 form;
+    form.pName = "Custom Card";
+    form.Size = {100000, 150000};
+    form.ImageableArea = {0, 0, 100000, 150000};
+    ASSERT_EQ(sp::AddForm(printer, form), ERROR_SUCCESS);
+    sp::ClosePrinter(printer);
+    EXPECT_EQ(CPageOptions::FindSizeID(u"Custom Card"), 119);
+}
+
+TEST_F(PageOptionsTest, MarginsTruncateEachQuotientOnItsOwn) {
+    InstallPrinter("Office");
+    sp::PrinterHandle printer = nullptr;
+    sp::PRINTER_DEFAULTS admin;
+    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+    ASSERT_EQ(sp::OpenPrinter("Office", &printer, &admin), ERROR_SUCCESS);
+    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {600, 600, 207, 270, 5100, 6600, 100, 150, 4900, 6300}),
+              ERROR_SUCCESS);
+    sp::ClosePrinter(printer);
+    const MarginRect margins = CMarginOptions::GetPrinterMargins(u"Office");
+    EXPECT_EQ(margins, (MarginRect{166, 250, 168, 250}));
+    EXPECT_EQ(CMarginOptions::GetPrinterMargins(u"Missing"), MarginRect{});
+}
+
+TEST_F(PageOptionsTest, AZeroResolutionGivesNoMargins) {
+    InstallPrinter("Broken");
+    sp::PrinterHandle printer = nullptr;
+    sp::PRINTER_DEFAULTS admin;
+    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+    ASSERT_EQ(sp::OpenPrinter("Broken", &printer, &admin), ERROR_SUCCESS);
+    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {0, 600, 0, 0, 5100, 6600, 100, 150, 4900, 6300}),
+              ERROR_SUCCESS);
+    sp::ClosePrinter(printer);
+    EXPECT_EQ(CMarginOptions::GetPrinterMargins(u"Broken"), MarginRect{});
+}
+
+TEST_F(PageOptionsTest, TheFirstRunTakesTheMarginsOfTheDefaultPrinterOnce) {
+    InstallPrinter("Office");  // the first printer becomes the default
+    sp::PrinterHandle printer = nullptr;
+    sp::PRINTER_DEFAULTS admin;
+    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+    ASSERT_EQ(sp::OpenPrinter("Office", &printer, &admin), ERROR_SUCCESS);
+    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {600, 600, 207, 270, 5100, 6600, 100, 150, 4900, 6300}),
+              ERROR_SUCCESS);
+    sp::ClosePrinter(printer);
+
+    {
+        CTarvoPDFCreatorOptions options(u"", kRootKey);
+        CMarginOptions* margins = options.GetPageOptions()->GetMarginOptions();
+        EXPECT_EQ(margins->GetMargins(), (MarginRect{166, 250, 168, 250}));
+        EXPECT_EQ(margins->GetProtoPrinter(), u"Office");
+        margins->SetMargins(1, 2, 3, 4);
+        ASSERT_TRUE(options.Save());
+    }
+    // All values present: the default printer is not consulted again.
+    CTarvoPDFCreatorOptions options(u"", kRootKey);
+    EXPECT_EQ(options.GetPageOptions()->GetMarginOptions()->GetMargins(), (MarginRect{1, 2, 3, 4}));
+}
+
+TEST_F(PageOptionsTest, TheVirtualPrinterAsDefaultLeavesTheMarginsAlone) {
+    InstallPrinter("Penvale");
+    ASSERT_EQ(GetDefaultPrinterName(), u"Penvale");
+    CTarvoPDFCreatorOptions options(u"", kRootKey);
+    CMarginOptions* margins = options.GetPageOptions()->GetMarginOptions();
+    EXPECT_EQ(margins->GetMargins(), MarginRect{});
+    EXPECT_EQ(margins->GetProtoPrinter(), u"");
+}
+
+TEST_F(PageOptionsTest, NoDefaultPrinterLeavesTheMarginsAlone) {
+    EXPECT_EQ(GetDefaultPrinterName(), u"");
+    CTarvoPDFCreatorOptions options(u"", kRootKey);
+    EXPECT_EQ(options.GetPageOptions()->GetMarginOptions()->GetMargins(), MarginRect{});
+}
+
+TEST_F(PageOptionsTest, PageDefaults) {
+    Tests_SetLocalePaperSize(1);
+    CPageOptions page(nullptr);
+    EXPECT_EQ(page.GetSelectedForm(), u"Letter");
+    EXPECT_EQ(page.GetSelectedOrientation(), 1);
+    EXPECT_EQ(page.GetSelectedWidth(), 216);
+    EXPECT_EQ(page.GetSelectedHeight(), 279);
+    EXPECT_EQ(page.GetIntOption(u"SizeID"), 1);
+    EXPECT_EQ(page.GetIntOption(u"Scale"), 100);
+    ASSERT_NE(page.GetMarginOptions(), nullptr);
+    EXPECT_EQ(page.GetMarginOptions()->GetMargins(), MarginRect{});
+}
+
+}  // namespace
