@@ -119,9 +119,9 @@ struct MistypedCase {
 TEST_F(OptionRegistryTest, MistypedOrShortValuesFallBackToTheDefault) {
     const MistypedCase cases[] = {
         {"\\Page", "SelectedWidth", platform::REG_SZ, {'1', 0}},
-        {"\\Page", "SelectedHeight", platform::REG_DWORD, {0x10, 0x27}},
+        {"\\Page", "SelectedHeight", platform::REG_BINARY, {0x10, 0x27}},
         {"\\Page", "Scale", platform::REG_BINARY, {1, 0, 0, 0}},
-        {"\\Page\\Margins", "Left", platform::REG_DWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"\\Page\\Margins", "Left", platform::REG_MULTI_SZ, {'1', 0, 0}},
         {"\\PDF", "Path", platform::REG_DWORD, {1, 0, 0, 0}},
         {"\\PDF", "Openpassword", platform::REG_DWORD, {1, 0, 0, 0}},
         {"\\PDF\\PDFFontList", "EmbedAllFonts", platform::REG_BINARY, {'<', 0, 'A', 0, '>', 0, 0, 0}},
