@@ -2,6 +2,7 @@
 #include "platform/folders.h"
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
+#include "platform/utf16.h"
 
 #include <cstring>
 #include <filesystem>
@@ -28,48 +29,11 @@ bool PortInUse(std::string_view port) {
         RegKey key;
         std::string used;
         if (RegKey::Open(RegHive::LocalMachine, PrinterPath(printer), key) == ERROR_SUCCESS &&
-            key.GetString("Port", used) == ERROR_SUCCESS && EqualNoCase(used, port)) {
+            key.GetString("Port", used) == ERROR_SUCCESS && SameName(used, port)) {
             return true;
         }
     }
     return false;
-}
-
-std::string FromUtf16Le(const void* data, DWORD size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::string out;
-    for (DWORD i = 0; i + 1 < size; i += 2) {
-        char32_t c = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (c == 0) {
-            break;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < size) {
-            const char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 }  // namespace detail
@@ -212,7 +176,7 @@ DWORD DeletePrinterDriverEx(std::string_view environment, std::string_view drive
         RegKey key;
         std::string driver;
         if (RegKey::Open(RegHive::LocalMachine, PrinterPath(printer), key) == ERROR_SUCCESS &&
-            key.GetString("Printer Driver", driver) == ERROR_SUCCESS && EqualNoCase(driver, stored)) {
+            key.GetString("Printer Driver", driver) == ERROR_SUCCESS && SameName(driver, stored)) {
             return ERROR_PRINTER_DRIVER_IN_USE;
         }
     }
@@ -347,7 +311,7 @@ DWORD DeleteMonitor(std::string_view environment, std::string_view name) {
         RegKey key;
         std::string monitor;
         if (RegKey::Open(RegHive::LocalMachine, PortsPath() + "\\" + port, key) == ERROR_SUCCESS &&
-            key.GetString("Monitor", monitor) == ERROR_SUCCESS && EqualNoCase(monitor, stored)) {
+            key.GetString("Monitor", monitor) == ERROR_SUCCESS && SameName(monitor, stored)) {
             if (PortInUse(port)) {
                 return ERROR_PRINT_MONITOR_IN_USE;
             }
@@ -405,7 +369,7 @@ DWORD XcvData(PrinterHandle handle, std::string_view dataName, const void* input
     if (needed != nullptr) {
         *needed = 0;
     }
-    const std::string port = input != nullptr ? FromUtf16Le(input, inputSize) : std::string();
+    const std::string port = input != nullptr ? Utf16LeToUtf8(input, inputSize) : std::string();
     if (dataName == "PortExists") {
         if (needed != nullptr) {
             *needed = sizeof(DWORD);

@@ -148,7 +148,7 @@ FORM_INFO_1 Builtin(const BuiltinForm& form) {
 
 const BuiltinForm* FindBuiltin(std::string_view name) {
     for (const auto& form : kBuiltinForms) {
-        if (EqualNoCase(form.name, name)) {
+        if (SameName(form.name, name)) {
             return &form;
         }
     }
@@ -170,7 +170,7 @@ bool ReadUserForm(const RegKey& key, const std::string& name, FORM_INFO_1& form)
 std::string FindUserForm(const RegKey& key, std::string_view name) {
     std::string stored;
     for (DWORD i = 0; key.EnumValue(i, stored) == ERROR_SUCCESS; ++i) {
-        if (EqualNoCase(stored, name)) {
+        if (SameName(stored, name)) {
             return stored;
         }
     }
@@ -273,19 +273,26 @@ DWORD AddForm(PrinterHandle handle, const FORM_INFO_1& form) {
     return WriteUserForm(key, form.pName, form);
 }
 
-DWORD SetForm(PrinterHandle handle, std::string_view name, const FORM_INFO_1& form) {
-    Guard guard(Lock());
+// The stored name of a user form that a handle may change, or the error to report.
+DWORD FindChangeableForm(PrinterHandle handle, std::string_view name, RegKey& key, std::string& stored) {
     if (const DWORD err = CheckHandle(handle); err != ERROR_SUCCESS) {
         return err;
     }
     if (FindBuiltin(name) != nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
+    if (RegKey::Open(RegHive::LocalMachine, FormsPath(), key) == ERROR_SUCCESS) {
+        stored = FindUserForm(key, name);
+    }
+    return stored.empty() ? ERROR_INVALID_FORM_NAME : ERROR_SUCCESS;
+}
+
+DWORD SetForm(PrinterHandle handle, std::string_view name, const FORM_INFO_1& form) {
+    Guard guard(Lock());
     RegKey key;
-    const std::string stored =
-        RegKey::Open(RegHive::LocalMachine, FormsPath(), key) == ERROR_SUCCESS ? FindUserForm(key, name) : "";
-    if (stored.empty()) {
-        return ERROR_INVALID_FORM_NAME;
+    std::string stored;
+    if (const DWORD err = FindChangeableForm(handle, name, key, stored); err != ERROR_SUCCESS) {
+        return err;
     }
     if (const DWORD err = CheckForm(form); err != ERROR_SUCCESS) {
         return err;
@@ -295,17 +302,10 @@ DWORD SetForm(PrinterHandle handle, std::string_view name, const FORM_INFO_1& fo
 
 DWORD DeleteForm(PrinterHandle handle, std::string_view name) {
     Guard guard(Lock());
-    if (const DWORD err = CheckHandle(handle); err != ERROR_SUCCESS) {
-        return err;
-    }
-    if (FindBuiltin(name) != nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
     RegKey key;
-    const std::string stored =
-        RegKey::Open(RegHive::LocalMachine, FormsPath(), key) == ERROR_SUCCESS ? FindUserForm(key, name) : "";
-    if (stored.empty()) {
-        return ERROR_INVALID_FORM_NAME;
+    std::string stored;
+    if (const DWORD err = FindChangeableForm(handle, name, key, stored); err != ERROR_SUCCESS) {
+        return err;
     }
     return key.DeleteValue(stored);
 }

@@ -2,6 +2,7 @@
 // Shared by the spooler's implementation files only.
 
 #include "platform/registry.h"
+#include "platform/registry_names.h"
 #include "platform/spooler.h"
 
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 namespace platform::spooler::detail {
+
+using platform::detail::SameName;
 
 enum class HandleKind { Server, Printer, XcvMonitor, XcvPort };
 
@@ -43,8 +46,5 @@ bool IsValidEnvironment(std::string_view environment);
 bool PortExists(std::string_view port);
 bool PortInUse(std::string_view port);
 bool MonitorExists(std::string_view monitor);
-
-bool EqualNoCase(std::string_view a, std::string_view b);
-std::string FromUtf16Le(const void* data, DWORD size);
 
 }  // namespace platform::spooler::detail

@@ -92,19 +92,11 @@ std::vector<std::string> SubKeys(const std::string& path) {
 
 std::string StoredName(const std::string& parent, std::string_view name) {
     for (const auto& stored : SubKeys(parent)) {
-        if (EqualNoCase(stored, name)) {
+        if (SameName(stored, name)) {
             return stored;
         }
     }
     return {};
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lx = static_cast<unsigned char>(x);
-               const auto ly = static_cast<unsigned char>(y);
-               return (lx >= 'A' && lx <= 'Z' ? lx + 32 : lx) == (ly >= 'A' && ly <= 'Z' ? ly + 32 : ly);
-           });
 }
 
 void EnsureSeeded() {
@@ -130,7 +122,7 @@ void EnsureSeeded() {
 }
 
 bool IsValidEnvironment(std::string_view environment) {
-    return environment.empty() || EqualNoCase(environment, kEnvironment);
+    return environment.empty() || SameName(environment, kEnvironment);
 }
 
 }  // namespace detail
@@ -227,7 +219,7 @@ DWORD CheckPrinterParts(const PRINTER_INFO_2& info) {
     if (!PortExists(info.pPortName)) {
         return ERROR_UNKNOWN_PORT;
     }
-    if (!info.pPrintProcessor.empty() && !EqualNoCase(info.pPrintProcessor, "winprint")) {
+    if (!info.pPrintProcessor.empty() && !SameName(info.pPrintProcessor, "winprint")) {
         return ERROR_UNKNOWN_PRINTPROCESSOR;
     }
     return ERROR_SUCCESS;
@@ -386,7 +378,7 @@ DWORD DeletePrinter(PrinterHandle handle) {
     if ((AccessOf(handle) & ACCESS_DELETE) == 0) {
         return ERROR_ACCESS_DENIED;
     }
-    const bool wasDefault = EqualNoCase(DefaultPrinterUnlocked(), name);
+    const bool wasDefault = SameName(DefaultPrinterUnlocked(), name);
     if (const DWORD err = RegKey::DeleteTree(RegHive::LocalMachine, PrinterPath(name));
         err != ERROR_SUCCESS) {
         return err;
@@ -454,7 +446,7 @@ DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command
         if (!IsValidPrinterName(next.pPrinterName)) {
             return ERROR_INVALID_PRINTER_NAME;
         }
-        if (!EqualNoCase(next.pPrinterName, name) && !StoredName(PrintersPath(), next.pPrinterName).empty()) {
+        if (!SameName(next.pPrinterName, name) && !StoredName(PrintersPath(), next.pPrinterName).empty()) {
             return ERROR_PRINTER_ALREADY_EXISTS;
         }
         if (const DWORD err = CheckPrinterParts(next); err != ERROR_SUCCESS) {
@@ -469,7 +461,7 @@ DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command
         if (RegKey::Open(RegHive::LocalMachine, PrinterPath(name), old) == ERROR_SUCCESS) {
             old.GetBinary("DeviceCaps", caps);
         }
-        const bool wasDefault = EqualNoCase(DefaultPrinterUnlocked(), name);
+        const bool wasDefault = SameName(DefaultPrinterUnlocked(), name);
         RegKey::DeleteTree(RegHive::LocalMachine, PrinterPath(name));
         if (const DWORD err = WritePrinter(next.pPrinterName, next, jobs); err != ERROR_SUCCESS) {
             return err;

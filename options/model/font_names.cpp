@@ -1,8 +1,11 @@
 #include "options/model/font_names.h"
 
-#include "options/model/utf16.h"
+#include "platform/utf16.h"
 
 #include <fontconfig/fontconfig.h>
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 std::u16string JoinFontNames(const FontNameSet& names) {
     std::u16string text;

@@ -3,11 +3,14 @@
 #include "options/model/option_stream.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
-#include "options/model/utf16.h"
+#include "platform/utf16.h"
 #include "platform/protect.h"
 #include "platform/registry.h"
 
 #include <cstring>
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 using platform::RegHive;
 using platform::RegKey;

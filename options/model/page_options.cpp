@@ -3,13 +3,16 @@
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
 #include "options/model/private_devmode.h"
-#include "options/model/utf16.h"
+#include "platform/utf16.h"
 #include "platform/spooler.h"
 
 #include <atomic>
 #include <cstdint>
 #include <langinfo.h>
 #include <locale.h>
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 namespace spooler = platform::spooler;
 
@@ -202,13 +205,11 @@ void CMarginOptions::SetMargins(LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 int CMarginOptions::GetPrintArea(std::u16string_view printerName, PrintArea& area) {
-    spooler::DEVICE_CAPS caps;
-    if (spooler::GetPrinterDeviceCaps(Utf16ToUtf8(printerName), caps) != ERROR_SUCCESS) {
-        return 1;  // no device context: the record stays as the caller prepared it
+    PrintArea caps;
+    if (spooler::GetPrinterDeviceCaps(Utf16ToUtf8(printerName), caps) == ERROR_SUCCESS) {
+        area = caps;
     }
-    area = PrintArea{caps.logPixelsX,    caps.logPixelsY,     caps.horzSize,        caps.vertSize,
-                     caps.physicalWidth, caps.physicalHeight, caps.physicalOffsetX, caps.physicalOffsetY,
-                     caps.horzRes,       caps.vertRes};
+    // Without a device context the record stays as the caller prepared it.
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // (margins in thousandths of an inch and the prototype printer they were taken from).
 
 #include "options/model/opt.h"
+#include "platform/spooler.h"
 
 #include <string>
 #include <string_view>
@@ -10,19 +11,10 @@
 struct PrivateDevMode;
 class CMarginOptions;
 
-// Device metrics of a printer, in the order the original's device context reports them.
-struct PrintArea {
-    LONG logPixelsX = 0;  // dots per inch
-    LONG logPixelsY = 0;
-    LONG horzSize = 0;  // printable width, millimetres
-    LONG vertSize = 0;
-    LONG physicalWidth = 0;  // device units
-    LONG physicalHeight = 0;
-    LONG physicalOffsetX = 0;
-    LONG physicalOffsetY = 0;
-    LONG horzRes = 0;  // printable width, device units
-    LONG vertRes = 0;
-};
+// Device metrics of a printer, in the order the original's device context reports them:
+// resolution (dots per inch), printable size (millimetres), physical page, unprintable offsets and
+// printable area (device units).
+using PrintArea = platform::spooler::DEVICE_CAPS;
 
 struct MarginRect {
     LONG left = 0;

@@ -3,7 +3,7 @@
 
 #include "options/model/opt.h"
 #include "options/model/option_trace.h"
-#include "options/model/utf16.h"
+#include "platform/utf16.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace penvale::test {
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 inline constexpr char16_t kRootKey[] = u"SOFTWARE\\Velbrook\\Penvale";
 

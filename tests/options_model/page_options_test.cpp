@@ -8,6 +8,18 @@ namespace sp = platform::spooler;
 
 namespace {
 
+// 600 dpi, a physical width of 5100 with 4900 printable and a left offset of 100.
+constexpr sp::DEVICE_CAPS kOffice{600, 600, 207, 270, 5100, 6600, 100, 150, 4900, 6300};
+
+void SetDeviceCaps(const std::string& printerName, const sp::DEVICE_CAPS& caps) {
+    sp::PrinterHandle printer = nullptr;
+    sp::PRINTER_DEFAULTS admin;
+    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+    ASSERT_EQ(sp::OpenPrinter(printerName, &printer, &admin), ERROR_SUCCESS);
+    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, caps), ERROR_SUCCESS);
+    sp::ClosePrinter(printer);
+}
+
 class PageOptionsTest : public ScopedTest {
 protected:
     ~PageOptionsTest() override { Tests_SetLocalePaperSize(-1); }
@@ -52,13 +64,7 @@ TEST_F(PageOptionsTest, SizeIdIsThePositionInTheVirtualPrintersFormList) {
 
 TEST_F(PageOptionsTest, MarginsTruncateEachQuotientOnItsOwn) {
     InstallPrinter("Office");
-    sp::PrinterHandle printer = nullptr;
-    sp::PRINTER_DEFAULTS admin;
-    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
-    ASSERT_EQ(sp::OpenPrinter("Office", &printer, &admin), ERROR_SUCCESS);
-    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {600, 600, 207, 270, 5100, 6600, 100, 150, 4900, 6300}),
-              ERROR_SUCCESS);
-    sp::ClosePrinter(printer);
+    SetDeviceCaps("Office", kOffice);
     const MarginRect margins = CMarginOptions::GetPrinterMargins(u"Office");
     EXPECT_EQ(margins, (MarginRect{166, 250, 168, 250}));
     EXPECT_EQ(CMarginOptions::GetPrinterMargins(u"Missing"), MarginRect{});
@@ -66,25 +72,13 @@ TEST_F(PageOptionsTest, MarginsTruncateEachQuotientOnItsOwn) {
 
 TEST_F(PageOptionsTest, AZeroResolutionGivesNoMargins) {
     InstallPrinter("Broken");
-    sp::PrinterHandle printer = nullptr;
-    sp::PRINTER_DEFAULTS admin;
-    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
-    ASSERT_EQ(sp::OpenPrinter("Broken", &printer, &admin), ERROR_SUCCESS);
-    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {0, 600, 0, 0, 5100, 6600, 100, 150, 4900, 6300}),
-              ERROR_SUCCESS);
-    sp::ClosePrinter(printer);
+    SetDeviceCaps("Broken", {0, 600, 0, 0, 5100, 6600, 100, 150, 4900, 6300});
     EXPECT_EQ(CMarginOptions::GetPrinterMargins(u"Broken"), MarginRect{});
 }
 
 TEST_F(PageOptionsTest, TheFirstRunTakesTheMarginsOfTheDefaultPrinterOnce) {
     InstallPrinter("Office");  // the first printer becomes the default
-    sp::PrinterHandle printer = nullptr;
-    sp::PRINTER_DEFAULTS admin;
-    admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
-    ASSERT_EQ(sp::OpenPrinter("Office", &printer, &admin), ERROR_SUCCESS);
-    ASSERT_EQ(sp::SetPrinterDeviceCaps(printer, {600, 600, 207, 270, 5100, 6600, 100, 150, 4900, 6300}),
-              ERROR_SUCCESS);
-    sp::ClosePrinter(printer);
+    SetDeviceCaps("Office", kOffice);
 
     {
         CTarvoPDFCreatorOptions options(u"", kRootKey);

@@ -1,5 +1,6 @@
-#include "options/model/utf16.h"
+#include "platform/utf16.h"
 
+namespace platform {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -83,3 +84,18 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     }
     return out;
 }
+
+std::string Utf16LeToUtf8(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (c == 0) {
+            break;
+        }
+        text += c;
+    }
+    return Utf16ToUtf8(text);
+}
+
+}  // namespace platform
