@@ -24,7 +24,9 @@ public:
     }
     DWORD Read(void* data, DWORD count) override {
         const DWORD n = static_cast<DWORD>(std::min<std::size_t>(count, bytes_.size() - at_));
-        std::memcpy(data, bytes_.data() + at_, n);
+        if (n > 0) {
+            std::memcpy(data, bytes_.data() + at_, n);
+        }
         at_ += n;
         return n;
     }
