@@ -82,7 +82,7 @@ public:
     }
     void AdoptWindow(LayoutWindow& w) override { static_cast<FakeWindow&>(w).adopted = true; }
     void FreezeUpdates(bool freeze) override { frozen += freeze ? 1 : -1; }
-    std::unique_ptr<LayoutWindow> CreateSiteFromXml(const wxXmlNode& element) override {
+    std::unique_ptr<LayoutWindow> CreateWindowFromXml(const wxXmlNode& element) override {
         const std::string id = element.GetAttribute("id").utf8_string();
         if (element.GetName() != "pane" || id.empty() || failing.count(id))
             return nullptr;

@@ -94,8 +94,8 @@ public:
     // Suppresses painting while the tree is reorganised.
     virtual void FreezeUpdates(bool freeze) = 0;
     // The pane window of a stored leaf element, or null when it cannot be made.
-    virtual std::unique_ptr<LayoutWindow> CreateSiteFromXml(const wxXmlNode& element) = 0;
-    // A window made by CreateSiteFromXml for a load that failed; the host disposes of it.
+    virtual std::unique_ptr<LayoutWindow> CreateWindowFromXml(const wxXmlNode& element) = 0;
+    // A window made by CreateWindowFromXml for a load that failed; the host disposes of it.
     virtual void DiscardLoadedWindow(LayoutWindow& window) = 0;
 
 protected:

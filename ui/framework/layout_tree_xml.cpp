@@ -43,7 +43,7 @@ std::unique_ptr<ILayoutSite> LoadTree(const wxXmlNode& element, LayoutSiteGroupI
             return nullptr;
         site = std::move(group);
     } else {
-        std::unique_ptr<LayoutWindow> window = state.host.CreateSiteFromXml(element);
+        std::unique_ptr<LayoutWindow> window = state.host.CreateWindowFromXml(element);
         if (!window)
             return nullptr;
         site = std::make_unique<LayoutSiteItemImpl>(std::move(window));

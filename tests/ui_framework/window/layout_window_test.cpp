@@ -1,0 +1,297 @@
+// The layout tree on real windows: panes take the tree's rectangles, sashes come from the id pool
+// and a drag by mouse events resizes the two neighbours within the limits; save and load.
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+#include "ui/framework/layout_manager.h"
+#include "ui/framework/palette.h"
+#include "ui/framework/sash_control.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sashwin.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include <map>
+
+using namespace tarvo::ui::layout;
+
+namespace {
+
+// A pane that stores itself as <pane id="..."/>.
+class Pane : public wxWindow, public XmlPersistent {
+public:
+    Pane(wxWindow* parent, const wxString& id) : wxWindow(parent, wxID_ANY) { SetLabel(id); }
+    wxXmlNode* Save() override {
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "pane");
+        node->AddAttribute("id", GetLabel());
+        return node;
+    }
+    bool Load(const wxXmlNode*) override { return true; }
+};
+
+class PlaceHolder : public wxWindow, public LayoutManagerImpl {
+public:
+    explicit PlaceHolder(wxWindow* parent) : wxWindow(parent, wxID_ANY), LayoutManagerImpl(this) {
+        Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout(); });
+    }
+    bool Layout() override { return LayoutManagerImpl::Layout(); }
+    wxWindow* CreateSiteFromXml(const wxXmlNode* element) override {
+        const wxString id = element->GetAttribute("id");
+        if (element->GetName() != "pane" || id.empty() || id == "broken")
+            return nullptr;
+        made.push_back(id);
+        return new Pane(this, id);
+    }
+    std::vector<wxString> made;
+};
+
+class LayoutWindowTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "layout");
+        holder_ = new PlaceHolder(frame_);
+        frame_->SetClientSize(400, 300);
+        frame_->Show();
+        ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetClientSize() == wxSize(400, 300); }));
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        penvale::test::PumpEvents();
+    }
+    Pane* AddPane(const wxString& id, wxWindow* target, int side, int ratio = 0) {
+        auto* pane = new Pane(frame_, id);
+        holder_->AddWindow(pane, target, side, ratio);
+        return pane;
+    }
+    TSashControl* OnlySash() {
+        TSashControl* found = nullptr;
+        for (wxWindow* child : holder_->GetChildren()) {
+            if (auto* sash = dynamic_cast<TSashControl*>(child)) {
+                EXPECT_EQ(found, nullptr) << "more than one sash";
+                found = sash;
+            }
+        }
+        return found;
+    }
+
+    wxFrame* frame_ = nullptr;
+    PlaceHolder* holder_ = nullptr;
+};
+
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, y));
+    event.SetLeftDown(leftDown);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(LayoutWindowTest, PanesTakeTheTreesRectanglesAndBecomeChildren) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    Pane* b = AddPane("B", a, kSideRight, 50);
+    EXPECT_EQ(a->GetParent(), holder_);
+    EXPECT_EQ(b->GetParent(), holder_);
+    EXPECT_EQ(a->GetRect(), wxRect(0, 0, 199, 300));
+    EXPECT_EQ(b->GetRect(), wxRect(202, 0, 201, 300));
+    TSashControl* sash = OnlySash();
+    ASSERT_TRUE(sash);
+    EXPECT_EQ(sash->GetRect(), wxRect(199, 0, 4, 300));
+    EXPECT_TRUE(sash->vertical);
+    EXPECT_EQ(sash->GetId(), TSashControl::kFirstId);
+    EXPECT_EQ(holder_->GetTree().CheckInvariants(), "");
+}
+
+TEST_F(LayoutWindowTest, ASashDragResizesTheNeighboursWithinTheLimits) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    Pane* b = AddPane("B", a, kSideRight, 50);
+    TSashControl* sash = OnlySash();
+    ASSERT_TRUE(sash);
+    const int upper = sash->upperLimit;
+    EXPECT_EQ(sash->lowerLimit, 35 - 199);
+    EXPECT_EQ(upper, 200 - 32);
+
+    // A press and release without movement reports nothing.
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
+    EXPECT_EQ(sash->GetDragState(), 2);
+    SendMouse(sash, wxEVT_LEFT_UP, 1, 10, false);
+    EXPECT_EQ(sash->GetDragState(), 0);
+    EXPECT_EQ(a->GetRect().width, 199);
+
+    // Dragged far past the right: the line stops at the limit, and so does the release.
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
+    SendMouse(sash, wxEVT_MOTION, 60, 10, true);
+    EXPECT_EQ(sash->GetDragState(), 1);
+    const wxRect line = sash->GetTrackLineRect();
+    EXPECT_EQ(line.GetPosition(), sash->ClientToScreen(wxPoint(60, 2)));
+    SendMouse(sash, wxEVT_MOTION, 1000, 10, true);
+    EXPECT_EQ(sash->GetTrackLineRect().x, sash->ClientToScreen(wxPoint(upper, 0)).x);
+    SendMouse(sash, wxEVT_LEFT_UP, 1000, 10, false);
+    EXPECT_TRUE(sash->GetTrackLineRect().IsEmpty());
+
+    // A took the offset (give or take the truncated shares); B keeps the minimum on its side.
+    EXPECT_NEAR(a->GetRect().width, 199 + upper, 2);
+    EXPECT_GE(b->GetRect().width, 33);
+    EXPECT_EQ(b->GetRect().x, a->GetRect().width + 3);
+    EXPECT_EQ(holder_->GetTree().CheckInvariants(), "");
+
+    // And back past the left edge: A keeps its minimum.
+    sash = OnlySash();
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
+    SendMouse(sash, wxEVT_MOTION, -1000, 10, true);
+    SendMouse(sash, wxEVT_LEFT_UP, -1000, 10, false);
+    EXPECT_GE(a->GetRect().width, 34);
+    EXPECT_LE(a->GetRect().width, 36);
+}
+
+TEST_F(LayoutWindowTest, ReleaseReportsTheClampedPointAndTheCrossAxisAsIs) {
+    auto* sash = new SashControl(holder_, 150);
+    sash->SetSize(10, 10, 4, 100);
+    sash->lowerLimit = -20;
+    sash->upperLimit = 30;
+    std::vector<wxRect> reported;
+    holder_->Bind(
+        wxEVT_SASH_DRAGGED,
+        [&](wxSashEvent& e) {
+            EXPECT_EQ(e.GetEventObject(), sash);
+            EXPECT_EQ(e.GetDragStatus(), wxSASH_STATUS_OK);
+            reported.push_back(e.GetDragRect());
+        },
+        150);
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 1, true);
+    SendMouse(sash, wxEVT_MOTION, 80, 500, true);
+    SendMouse(sash, wxEVT_LEFT_UP, 80, 500, false);
+    sash->vertical = false;
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 1, true);
+    SendMouse(sash, wxEVT_MOTION, 500, -80, true);
+    SendMouse(sash, wxEVT_LEFT_UP, 500, -80, false);
+    EXPECT_EQ(reported, (std::vector<wxRect>{wxRect(30, 500, 0, 0), wxRect(500, -20, 0, 0)}));
+    sash->Destroy();
+}
+
+TEST_F(LayoutWindowTest, SashIdsAreReusedSmallestFirstAndMayRunOut) {
+    TSashControl* a = TSashControl::Create(frame_);
+    TSashControl* b = TSashControl::Create(frame_);
+    ASSERT_TRUE(a && b);
+    const int first = a->GetId();
+    EXPECT_LT(first, b->GetId());
+    delete a;
+    TSashControl* c = TSashControl::Create(frame_);
+    EXPECT_EQ(c->GetId(), first);
+
+    // Every id in use: no further sash, and a layout that wants one goes on without it.
+    std::vector<TSashControl*> all{b, c};
+    while (TSashControl* more = TSashControl::Create(frame_))
+        all.push_back(more);
+    EXPECT_EQ(all.size(), 100u);
+    Pane* p = AddPane("A", nullptr, kSideLeft);
+    AddPane("B", p, kSideRight, 50);
+    EXPECT_EQ(OnlySash(), nullptr);
+    EXPECT_EQ(holder_->GetTree().CheckInvariants(), "");
+    for (TSashControl* s : all)
+        delete s;
+    EXPECT_EQ(TSashControl::Tests_FreeIds(), 100u);
+    holder_->Layout();
+    EXPECT_TRUE(OnlySash());
+}
+
+TEST_F(LayoutWindowTest, RemovingAWindowParksItAndCollapsesTheTree) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    Pane* b = AddPane("B", a, kSideRight, 50);
+    holder_->RemoveWindow(b);
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_TRUE(IsParked(b));
+    EXPECT_EQ(OnlySash(), nullptr);
+    EXPECT_EQ(a->GetRect(), wxRect(0, 0, 400, 300));
+    // Hiding and showing an unknown window does nothing.
+    holder_->HideWindow(b);
+    holder_->ShowWindow(b);
+    EXPECT_FALSE(b->IsShown());
+}
+
+TEST_F(LayoutWindowTest, AddingAWindowTakesItOutOfItsOldLayout) {
+    auto* other = new PlaceHolder(frame_);
+    other->SetSize(0, 0, 200, 200);
+    auto* pane = new Pane(frame_, "A");
+    other->AddWindow(pane, nullptr, kSideLeft, 0);
+    EXPECT_EQ(pane->GetParent(), other);
+    holder_->AddWindow(pane, nullptr, kSideLeft, 0);
+    EXPECT_EQ(other->GetRoot(), nullptr);
+    EXPECT_EQ(pane->GetParent(), holder_);
+    EXPECT_EQ(FindLayoutManager(pane, false), static_cast<LayoutManager*>(holder_));
+}
+
+TEST_F(LayoutWindowTest, HidingAndShowingKeepsTheFocusWhereItBelongs) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    Pane* b = AddPane("B", a, kSideBottom, 30);
+    holder_->HideWindow(b);
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_EQ(a->GetRect(), wxRect(0, 0, 400, 301));
+    holder_->ShowWindow(b);
+    EXPECT_TRUE(b->IsShown());
+    EXPECT_GT(b->GetRect().height, 0);
+    EXPECT_EQ(holder_->GetTree().CheckInvariants(), "");
+}
+
+TEST_F(LayoutWindowTest, PreviewRectanglesAreOnTheScreen) {
+    AddPane("A", nullptr, kSideLeft);
+    auto dragged = LayoutManagerImpl::MakeItem(nullptr);
+    const wxRect preview = holder_->GetDockPreviewRect(dragged.get(), nullptr, kSideRight);
+    // A quarter of the workspace wide, at its right edge.
+    EXPECT_EQ(preview.width, 100);
+    EXPECT_EQ(preview.height, 300);
+    EXPECT_EQ(preview.GetPosition(), holder_->ClientToScreen(holder_->GetPosition() + wxPoint(299, 0)));
+}
+
+std::unique_ptr<wxXmlDocument> Parse(const wxString& xml) {
+    wxStringInputStream in(xml);
+    auto doc = std::make_unique<wxXmlDocument>();
+    return doc->Load(in) ? std::move(doc) : nullptr;
+}
+
+TEST_F(LayoutWindowTest, SaveAndLoadRoundTripAndBrokenInputKeepsTheLayout) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    Pane* b = AddPane("B", a, kSideRight, 40);
+    AddPane("C", b, kSideBottom, 50);
+    std::unique_ptr<wxXmlNode> saved(holder_->Save());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetName(), "sizerpane");
+    const std::string before = holder_->Dump();
+
+    auto* second = new PlaceHolder(frame_);
+    second->SetSize(0, 0, 400, 300);
+    ASSERT_TRUE(second->Load(saved.get()));
+    EXPECT_EQ(second->made, (std::vector<wxString>{"A", "B", "C"}));
+    std::unique_ptr<wxXmlNode> again(second->Save());
+    wxXmlDocument d1, d2;
+    d1.SetRoot(saved.release());
+    d2.SetRoot(again.release());
+    wxStringOutputStream o1, o2;
+    d1.Save(o1);
+    d2.Save(o2);
+    EXPECT_EQ(o1.GetString(), o2.GetString());
+
+    // A broken tree: one pane can be made, the rest nests too deep. The made pane is destroyed
+    // and the layout stays.
+    wxString deep = "<sizerpane><pane id=\"D\"/>";
+    for (int i = 0; i < 40; ++i)
+        deep += "<sizerpane>";
+    deep += "<pane id=\"E\"/>";
+    for (int i = 0; i < 40; ++i)
+        deep += "</sizerpane>";
+    deep += "</sizerpane>";
+    auto doc = Parse(deep);
+    ASSERT_TRUE(doc);
+    const std::size_t children = holder_->GetChildren().size();
+    EXPECT_FALSE(holder_->Load(doc->GetRoot()));
+    EXPECT_EQ(holder_->Dump(), before);
+    penvale::test::PumpEvents();
+    EXPECT_EQ(holder_->GetChildren().size(), children);
+
+    auto allBroken = Parse("<sizerpane><pane id=\"broken\"/><other/></sizerpane>");
+    EXPECT_FALSE(holder_->Load(allBroken->GetRoot()));
+    EXPECT_FALSE(holder_->Load(nullptr));
+    EXPECT_EQ(holder_->Dump(), before);
+}
+
+}  // namespace
