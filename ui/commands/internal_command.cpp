@@ -1,0 +1,65 @@
+#include "ui/commands/internal_command.h"
+
+#include "resources/embedded.h"
+#include "ui/framework/xrc_combo_box_handler.h"
+
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+
+namespace tarvo::ui::commands {
+
+namespace {
+
+wxBitmapBundle LoadIcon(const wxString& name, int pixels) {
+    const auto bytes = penvale::res::Find("", "ICON", name.utf8_string());
+    if (!bytes || bytes->empty())
+        return wxBitmapBundle();
+    const auto* data = reinterpret_cast<const char*>(bytes->data());
+    const wxString head = wxString::FromUTF8(data, std::min<std::size_t>(bytes->size(), 64));
+    if (head.Contains("<svg") || head.StartsWith("<?xml"))
+        return wxBitmapBundle::FromSVG(data, wxSize(pixels, pixels));
+    wxMemoryInputStream stream(bytes->data(), bytes->size());
+    wxImage image;
+    {
+        wxLogNull quiet;  // a picture no handler reads leaves the icon empty
+        if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY))
+            return wxBitmapBundle();
+    }
+    if (image.GetWidth() != pixels || image.GetHeight() != pixels)
+        image.Rescale(pixels, pixels, wxIMAGE_QUALITY_HIGH);
+    return wxBitmapBundle::FromBitmap(wxBitmap(image));
+}
+
+}  // namespace
+
+InternalCommand::InternalCommand(const wxString& name, const wxString& hintId, const wxString& menuTextId,
+                                 const wxString& category)
+    : Command(name, category), menuTextId_(menuTextId), hintId_(hintId) {}
+
+void InternalCommand::LoadIcons(const wxString& baseName) {
+    icons_[0] = LoadIcon(baseName + "_SMALL", 18);
+    icons_[1] = LoadIcon(baseName + "_SMALL_GRAY", 18);
+    icons_[2] = LoadIcon(baseName + "_LARGE", 26);
+    icons_[3] = LoadIcon(baseName + "_LARGE_GRAY", 26);
+}
+
+wxBitmapBundle InternalCommand::GetIcon(int kind) {
+    return kind >= 0 && kind < 4 ? icons_[static_cast<std::size_t>(kind)] : wxBitmapBundle();
+}
+
+wxString InternalCommand::GetMenuText() {
+    return tarvo::ui::res::Translate(menuTextId_);
+}
+
+wxString InternalCommand::GetHint() {
+    return tarvo::ui::res::Translate(hintId_);
+}
+
+void InternalCommand::AfterExecute() {
+    // The engine's refresh event follows once the engine is connected to the command layer.
+}
+
+}  // namespace tarvo::ui::commands
