@@ -1,0 +1,66 @@
+#pragma once
+// Static entry points of the engine that the program calls directly (the library is linked).
+
+#include "brenwick/export.h"
+#include "brenwick/unknown.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ITarvoCommand;
+class ITarvoEventManager;
+class ITarvoModelInfo;
+class ITarvoServerApp;
+class ITarvoSessionExt;
+class wxWindow;
+
+class BRENWICK_API CSessionInfo {
+public:
+    // Null outside connectClient ... releaseSession.
+    static ITarvoComPtr<ITarvoSessionExt> getSession();
+    static ITarvoComPtr<ITarvoServerApp> getServerApp();
+    static ITarvoComPtr<ITarvoEventManager> getEventManager();
+    // Case ignored; null when unknown or without a session.
+    static ITarvoComPtr<ITarvoCommand> findCommand(const wchar_t* name);
+    // The client's main window; null without a session.
+    static wxWindow* getClientMainWnd();
+    static wxString translate(const wchar_t* key, const std::vector<wxString>* args = nullptr);
+};
+
+// Opening and closing documents with the engine's prompts.
+class BRENWICK_API CSessionUIHelper {
+public:
+    // True when the document closed (a modified one may ask first).
+    static bool closeDocument(ITarvoModelInfo* model);
+    // type "pdf" or ""; model out+1.
+    static HRESULT loadDocument(const wchar_t* path, ITarvoModelInfo** model, const char* type, int firstPage,
+                                int reserved, bool showWindow);
+    // The document's model or null; its window is shown. The caller owns the reference.
+    static ITarvoModelInfo* loadDocument(const wchar_t* path, const char* type, int firstPage, int reserved) {
+        ITarvoModelInfo* model = nullptr;
+        if (FAILED(loadDocument(path, &model, type, firstPage, reserved, true)))
+            return nullptr;
+        return model;
+    }
+};
+
+// The text of a translation key through the program's locale manager; the key itself before a
+// manager was handed over.
+BRENWICK_API wxString TarvoGetTranslation(const wchar_t* key);
+
+// Sink of the engine's trace lines (levels 1-6); null silences them.
+using TarvoTraceSink = void (*)(int level, const wxString& text);
+extern "C" BRENWICK_API void TarvoSetTraceSink(TarvoTraceSink sink);
+
+// Replaces the engine's dialogs and message boxes in tests: called with the kind ("message",
+// "question", "open", "save", ...), the text, and an answer place; the answer is what the user
+// would have chosen (a wxID_* or a path). Null restores the real dialogs.
+using TarvoUiHook = std::function<int(const char* kind, const wxString& text, wxString& answer)>;
+BRENWICK_API void Tests_BrenwickSetUiHook(TarvoUiHook hook);
+
+// Tests: opens a document without a file in the live session (model out+1); a modified one asks
+// before it closes. E_FAIL without a session.
+BRENWICK_API HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelInfo** model);

@@ -1,0 +1,300 @@
+// The engine's UI commands, their parameter binding and execution, and their placement.
+#include "command_table.h"
+
+#include "brenwick_internal.h"
+
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+#include "platform/utf16.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brenwick {
+namespace {
+
+using Parameters = std::vector<CTarvoParameterBase*>;
+struct OwnedParameters {
+    Parameters list;
+    ~OwnedParameters() {
+        for (CTarvoParameterBase* p : list)
+            delete p;
+    }
+};
+
+// One command of the table; static, never deleted.
+class UiCommand final : public ITarvoUiCommand, public ITarvoShortcutProvider {
+public:
+    struct Spec {
+        const char* name;
+        const char* menuText;  // built-in English when the catalogs have none
+        const char* hint;
+        const char* category;
+        uint32_t shortcut;  // packed; 0 none
+        std::function<void(Parameters&)> declare;
+        std::function<HRESULT(Session&, const Parameters&)> run;
+    };
+    explicit UiCommand(Spec spec) : spec_(std::move(spec)) {}
+
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoCommand::iid) ||
+            TarvoIidEquals(id, ITarvoUiCommand::iid))
+            *out = static_cast<ITarvoUiCommand*>(this);
+        else if (spec_.shortcut && TarvoIidEquals(id, ITarvoShortcutProvider::iid))
+            *out = static_cast<ITarvoShortcutProvider*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return refs_ > 1 ? --refs_ : 1; }
+
+    HRESULT getName(wxString& name) override {
+        name = spec_.name;
+        return S_OK;
+    }
+    HRESULT getParameters(Parameters& parameters) override {
+        if (spec_.declare)
+            spec_.declare(parameters);
+        return S_OK;
+    }
+    HRESULT getMenuText(wxString& text) override {
+        wxString base = wxString(spec_.name).BeforeLast('.');
+        text = Translate(base + ".menuItem", spec_.menuText);
+        return S_OK;
+    }
+    HRESULT getHint(wxString& text) override {
+        text = Translate(wxString(spec_.name) + ".hint", spec_.hint);
+        return S_OK;
+    }
+    HRESULT getCategory(wxString& category) override {
+        category = spec_.category;
+        return S_OK;
+    }
+    wxBitmapBundle getIcon(int) override { return wxBitmapBundle(); }
+    HRESULT isEnabled() override { return S_OK; }
+    HRESULT isChecked() override { return S_FALSE; }
+    HRESULT getShortcut(uint32_t* packed) override {
+        if (!packed)
+            return E_POINTER;
+        *packed = spec_.shortcut;
+        return S_OK;
+    }
+
+    const Spec& spec() const { return spec_; }
+
+private:
+    static wxString Translate(const wxString& key, const char* english) {
+        wxString text = TarvoGetTranslation(key.wc_str());
+        return text == key ? wxString(english) : text;
+    }
+
+    Spec spec_;
+    uint32_t refs_ = 1;
+};
+
+std::vector<std::unique_ptr<UiCommand>>& Table() {
+    static std::vector<std::unique_ptr<UiCommand>> table;
+    return table;
+}
+
+constexpr uint32_t kCtrl = 1u << 16;
+constexpr uint32_t kVkF1 = 0x70;
+
+UiCommand* FindByPointer(ITarvoCommand* command) {
+    for (auto& c : Table())
+        if (static_cast<ITarvoCommand*>(static_cast<ITarvoUiCommand*>(c.get())) == command)
+            return c.get();
+    return nullptr;
+}
+
+CTarvoParameterBase* FindDeclared(const Parameters& declared, const std::string& name) {
+    for (CTarvoParameterBase* p : declared)
+        if (wxString(p->getName()).IsSameAs(wxString(name), false))
+            return p;
+    return nullptr;
+}
+
+// Fills a declared parameter from a plain record's value of the given type.
+void BindPlain(CTarvoParameterBase& target, const TarvoParameter& source) {
+    using namespace tarvo_param;
+    switch (source.type) {
+        case kInteger:
+        case kDword:
+        case kEnum: {
+            int32_t v = source.value.i;
+            switch (target.getType()) {
+                case kInteger:
+                    static_cast<CTarvoIntegerParameter&>(target).setValue(v);
+                    break;
+                case kDword:
+                    static_cast<CTarvoDwordParameter&>(target).setValue(static_cast<uint32_t>(v));
+                    break;
+                case kEnum:
+                    static_cast<CTarvoEnumParameter&>(target).setValue(v);
+                    break;
+                case kBoolean:
+                    static_cast<CTarvoBooleanParameter&>(target).setValue(v != 0);
+                    break;
+                case kDouble:
+                    static_cast<CTarvoDoubleParameter&>(target).setValue(v);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case kBoolean:
+            if (target.getType() == kBoolean)
+                static_cast<CTarvoBooleanParameter&>(target).setValue(source.value.i != 0);
+            break;
+        case kString:
+        case kStringTemp: {
+            const auto* units = static_cast<const char16_t*>(source.value.p);
+            wxString text = units ? wxString::FromUTF8(platform::Utf16ToUtf8(units)) : wxString();
+            switch (target.getType()) {
+                case kString:
+                case kStringTemp:
+                    static_cast<CTarvoStringParameter&>(target).setValue(text);
+                    break;
+                case kEnum:
+                    static_cast<CTarvoEnumParameter&>(target).setValueByName(text.utf8_string());
+                    break;
+                case kInteger:
+                case kDword:
+                case kDouble: {
+                    double d = 0;
+                    wxString number = text.Strip(wxString::both);
+                    number.EndsWith("%", &number);
+                    if (number.ToCDouble(&d)) {
+                        TarvoParameter n(kInteger, 4);
+                        n.value.i = static_cast<int32_t>(d);
+                        if (target.getType() == kDouble)
+                            static_cast<CTarvoDoubleParameter&>(target).setValue(d);
+                        else
+                            BindPlain(target, n);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        }
+        default:
+            break;  // blobs and arrays: no command of the table takes them
+    }
+}
+
+// Fills a declared parameter from an engine parameter of the same name.
+void BindEngine(CTarvoParameterBase& target, const CTarvoParameterBase& source) {
+    using namespace tarvo_param;
+    if (!source.isSet())
+        return;
+    if ((source.getType() == kArray || source.getType() == kList) &&
+        (target.getType() == kArray || target.getType() == kList)) {
+        auto& array = static_cast<CTarvoArrayParameter&>(target);
+        array.reset();
+        for (const CTarvoParameterBase* e : static_cast<const CTarvoArrayParameter&>(source).getElements())
+            array.append(e->clone());
+        return;
+    }
+    if (source.getType() == kDouble) {
+        double d = static_cast<const CTarvoDoubleParameter&>(source).getValue();
+        if (target.getType() == kDouble)
+            static_cast<CTarvoDoubleParameter&>(target).setValue(d);
+        return;
+    }
+    BindPlain(target, source);
+}
+
+}  // namespace
+
+void BuildCommandTable() {
+    auto& table = Table();
+    if (!table.empty())
+        return;
+    table.push_back(std::make_unique<UiCommand>(
+        UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "Category.File", kCtrl | 'Q',
+                        nullptr, [](Session& s, const Parameters&) {
+                            ITarvoClientApp* client = s.Client();
+                            return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
+                        }}));
+    table.push_back(std::make_unique<UiCommand>(UiCommand::Spec{
+        "Help.command", "&Help", "Shows the help", "Category.Help", kVkF1,
+        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("TopicId", 0, 0, INT32_MAX)); },
+        [](Session& s, const Parameters& p) {
+            ITarvoClientApp* client = s.Client();
+            if (!client)
+                return E_FAIL;
+            client->showHelpById(static_cast<CTarvoIntegerParameter*>(p[0])->getValue());
+            return S_OK;
+        }}));
+    table.push_back(std::make_unique<UiCommand>(
+        UiCommand::Spec{"About.command", "&About", "Shows the product information", "Category.Help", 0,
+                        nullptr, [](Session& s, const Parameters&) {
+                            ITarvoClientApp* client = s.Client();
+                            return client ? client->showAbout() : E_FAIL;
+                        }}));
+}
+
+uint32_t CommandCount() {
+    return static_cast<uint32_t>(Table().size());
+}
+
+ITarvoUiCommand* CommandAt(uint32_t index) {
+    return index < Table().size() ? Table()[index].get() : nullptr;
+}
+
+ITarvoUiCommand* FindUiCommand(const wxString& name) {
+    for (auto& c : Table())
+        if (name.IsSameAs(c->spec().name, false))
+            return c.get();
+    return nullptr;
+}
+
+HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter* const* parameters,
+                       uint32_t count) {
+    UiCommand* c = FindByPointer(command);
+    if (!c || session.IsClosing())
+        return E_FAIL;
+    if (c->isEnabled() != S_OK)
+        return E_FAIL;
+    OwnedParameters declared;
+    c->getParameters(declared.list);
+    uint32_t plainIndex = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TarvoParameter* p = parameters[i];
+        if (!p)
+            continue;
+        if (p->marker == tarvo_param::kEngineMarker) {
+            auto* source = static_cast<const CTarvoParameterBase*>(p);
+            if (CTarvoParameterBase* target = FindDeclared(declared.list, source->getName()))
+                BindEngine(*target, *source);
+        } else if (plainIndex < declared.list.size()) {
+            BindPlain(*declared.list[plainIndex++], *p);
+        }
+    }
+    for (CTarvoParameterBase* p : declared.list)
+        if (p->isRequired() && !p->isSet())
+            return E_INVALIDARG;
+    return c->spec().run(session, declared.list);
+}
+
+HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
+    for (auto& c : Table())
+        embedder->registerCommand(c.get());
+    embedder->insertMenuCommand(L"separator", nullptr, L"file_tool_or_MenuItem", nullptr, false);
+    embedder->insertMenuCommand(L"Exit.command", L"Exit.command", L"file_tool_or_MenuItem", nullptr, false);
+    embedder->insertMenuCommand(L"Help.command", L"Help.command", L"help_menu", nullptr, false);
+    embedder->insertMenuCommand(L"About.command", L"About.command", L"help_menu", nullptr, false);
+    return S_OK;
+}
+
+}  // namespace brenwick
