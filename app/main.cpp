@@ -1,30 +1,24 @@
 // Process entry of the program.
+#include "app/application.h"
+#include "app/event_tracer.h"
+
 #include <wx/wx.h>
 
+#include <chrono>
 #include <cstdlib>
 
-namespace {
-
-class PenvaleFrame : public wxFrame {
-public:
-    PenvaleFrame() : wxFrame(nullptr, wxID_ANY, "Penvale", wxDefaultPosition, wxSize(1024, 720)) {}
-};
-
-class PenvaleApp : public wxApp {
-public:
-    bool OnInit() override {
-        auto* frame = new PenvaleFrame;
-        frame->Show();
-        return true;
-    }
-};
-
-}  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(PenvaleApp);
+wxIMPLEMENT_APP_NO_MAIN(Application);
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string name = EventTracer::ProgramName();
+    EventTracer::TraceText(EventTracer::StartLine(wxNow().utf8_string(), name));
     // Docking places top-level windows at screen positions, which Wayland forbids.
     setenv("GDK_BACKEND", "x11", 0);
-    return wxEntry(argc, argv);
+    wxEntry(argc, argv);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    EventTracer::TraceText(EventTracer::ExitLine(wxNow().utf8_string(), name, GetExitCode(), elapsed));
+    return GetExitCode();
 }

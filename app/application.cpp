@@ -1,0 +1,453 @@
+// The application object: start-up, close, exit and idle.
+#include "app/application.h"
+
+#include "app/client_app.h"
+#include "app/command_line.h"
+#include "app/event_tracer.h"
+#include "app/pdf_main_frame.h"
+#include "libs/ostrel/window_message.h"
+#include "platform/utf16.h"
+#include "ui/framework/xrc_loader.h"
+
+#include "brenwick/session_info.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+int g_exitCode = 0;
+bool g_applicationClosed = false;
+MessageBoxHook g_messageBoxHook;
+
+// Names of the virtual printer that the engine is told about; the printer environment of the
+// option model supplies them once it exists.
+const wchar_t* const kPrinterName = L"Penvale";
+const wchar_t* const kCreatorModuleName = L"PVPDFCreatorV4.dll";
+
+void TraceStep(const char* step) {
+    EventTracer::Trace("Application::OnInit() - %s", step);
+}
+
+// The engine's own trace lines go to the tracer.
+void EngineTraceSink(int level, const wxString& text) {
+    EventTracer::Write(text.utf8_string(), level);
+}
+
+// Copies at most 259 UTF-16 units, never half a character, and ends them with a NUL.
+void CopyBounded(char16_t (&field)[260], const wxString& text) {
+    std::u16string units = platform::Utf8ToUtf16(text.utf8_string());
+    size_t n = std::min<size_t>(units.size(), 259);
+    if (n > 0 && n < units.size() && units[n - 1] >= 0xD800 && units[n - 1] < 0xDC00)
+        --n;
+    std::copy_n(units.begin(), n, field);
+    field[n] = 0;
+}
+
+}  // namespace
+
+int GetExitCode() {
+    return g_exitCode;
+}
+void SetExitCode(int code) {
+    g_exitCode = code;
+}
+bool IsApplicationClosed() {
+    return g_applicationClosed;
+}
+void Tests_ResetApplicationState() {
+    g_applicationClosed = false;
+    g_exitCode = 0;
+}
+
+Application* GetApplication() {
+    return dynamic_cast<Application*>(wxTheApp);
+}
+
+wxString GetProgramPath() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? wxString() : wxString::FromUTF8(exe.string());
+}
+
+wxString GetProgramFolder() {
+    std::filesystem::path folder = std::filesystem::path(GetProgramPath().utf8_string()).parent_path();
+    return wxString::FromUTF8((folder / "").string());
+}
+
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    if (g_messageBoxHook)
+        return g_messageBoxHook(text, caption, style);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+void Tests_SetMessageBoxHook(MessageBoxHook hook) {
+    g_messageBoxHook = std::move(hook);
+}
+
+std::map<int, bool> BuildFeatureMap() {
+    std::map<int, bool> features;
+    for (int key = 1; key <= 18; ++key)
+        features[key] = key < 13 || key > 17;
+    return features;
+}
+
+TarvoServerConfigRecord BuildServerConfigRecord(const wxString& printerName,
+                                                const wxString& creatorModulePath) {
+    TarvoServerConfigRecord record;
+    std::memset(&record, 0, sizeof record);
+    CopyBounded(record.printerName, printerName);
+    CopyBounded(record.creatorModulePath, creatorModulePath);
+    return record;
+}
+
+Application::Application() : localeManager(std::filesystem::path(GetProgramFolder().utf8_string())) {
+    localeManager.SetSources({
+        [this] { return facade.osGetVersion(); },
+        [this] { return facade.osGetProductURL(); },
+        [this]() -> int32_t {
+            int32_t language = 0;
+            if (clientApp)
+                clientApp->getLocale(&language);
+            return language;
+        },
+        [this]() -> wxString {
+            wxString stored;
+            if (clientApp) {
+                ITarvoComPtr<ITarvoPropertyBag> bag;
+                if (SUCCEEDED(clientApp->queryInterface(ITarvoPropertyBag::iid, bag.putVoid())))
+                    bag->readProperty(L"exe.options.general", L"locale", stored);
+            }
+            return stored;
+        },
+    });
+    ::SetLocaleManager(&localeManager);
+}
+
+Application::~Application() {
+    StopSplashThread();
+    if (::GetLocaleManager() == &localeManager)
+        ::SetLocaleManager(nullptr);
+    if (clientApp) {
+        clientApp->release();
+        clientApp = nullptr;
+    }
+}
+
+bool Application::Initialize(int& argc, wxChar** argv) {
+    return wxApp::Initialize(argc, argv);
+}
+
+bool Application::OnInit() {
+    EventTracer::Scope scope("Application::OnInit()");
+    try {
+        ParseCommandLine();
+        if (ProbeRunningInstance()) {
+            EventTracer::TraceText("Application::OnInit() - Previous instance was found");
+            return false;
+        }
+        InstallToolkitServices();
+        InstallResourceLoader();
+        TraceStep("initialising the application services");
+        if (facade.CustomInitApp() == 0) {
+            facade.CustomReleaseApp();
+            SetExitCode(1);
+            return false;
+        }
+        SelectLanguage();
+        if (!HandleInfoAndHelpSwitches())
+            return false;
+        StartSplashThread();
+        ConfigureServerApplication();
+        SetApplicationName();
+        CreateClientApplication();
+        RegisterWindowCreators();
+        CreateMainFrame();
+        RegisterOptionPages();
+        EmbedEngineCommands();
+        RestoreLayout();
+        initialized = true;
+        TraceStep("started");
+        return true;
+    } catch (const std::exception& e) {
+        EventTracer::Trace("Application::OnInit() - start-up failed: %s", e.what());
+    } catch (...) {
+        EventTracer::TraceText("Application::OnInit() - start-up failed");
+    }
+    AbortStartup();
+    SetExitCode(1);
+    return false;
+}
+
+void Application::ParseCommandLine() {
+    TraceStep("parsing the command line");
+    if (argc > 1) {
+        std::vector<wxString> arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        ParseProgramCommandLine(arguments);
+    }
+}
+
+bool Application::ProbeRunningInstance() {
+    TraceStep("looking for a running instance");
+    return false;
+}
+
+void Application::InstallToolkitServices() {
+    TraceStep("installing the help provider, image handlers and art provider");
+    wxInitAllImageHandlers();
+}
+
+void Application::InstallResourceLoader() {
+    TraceStep("installing the resource loader");
+    tarvo::ui::res::InitResourceLoader();
+}
+
+void Application::SelectLanguage() {
+    TraceStep("selecting the language");
+    wxLocale::AddCatalogLookupPathPrefix(GetProgramFolder() + "lang");
+    localeManager.getLocale(localeManager.SelectStoredLanguage());
+    facade.osSetLocaleManager(&localeManager);
+}
+
+bool Application::HandleInfoAndHelpSwitches() {
+    TraceStep("handling the information and help switches");
+    if (argc <= 1)
+        return true;
+    const CommandLineOptions& options = GetCommandLineOptions();
+    if (options.info) {
+        facade.ShowInfoScreen();
+        OnExit();
+        return false;
+    }
+    // The help switch needs the help controller, which comes with the help work; without it
+    // the switch does nothing here.
+    if (!options.help)
+        ApplyProgramCommandLine();
+    return true;
+}
+
+void Application::StartSplashThread() {
+    TraceStep("starting the splash");
+    try {
+        splashThread = std::thread([this] { return facade.ShowSplashScreen(); });
+    } catch (const std::system_error& e) {
+        // Without a splash nothing would ever show the main window: post its message directly.
+        EventTracer::Trace("Application::OnInit() - no splash thread: %s", e.what());
+        CallAfter([this] {
+            if (wxWindow* top = GetTopWindow())
+                wxQueueEvent(top, new WindowMessageEvent(kStartupMessage, 0, 0));
+        });
+    }
+}
+
+void Application::StopSplashThread() {
+    facade.CancelSplash();
+    if (splashThread.joinable())
+        splashThread.join();
+}
+
+void Application::ConfigureServerApplication() {
+    TraceStep("configuring the document engine");
+    TarvoSetTraceSink(EngineTraceSink);
+    if (!CSessionInfo::getServerApp())
+        return;
+    if (auto server = CSessionInfo::getServerApp())
+        server->setLocaleManager(&localeManager);
+    if (auto server = CSessionInfo::getServerApp()) {
+        if (auto config = server.query<ITarvoServerAppConfig>())
+            config->setFeatures(BuildFeatureMap());
+    }
+    if (auto server = CSessionInfo::getServerApp()) {
+        std::filesystem::path module = std::filesystem::path(GetProgramFolder().utf8_string()) /
+                                       wxString(kCreatorModuleName).utf8_string();
+        TarvoServerConfigRecord record =
+            BuildServerConfigRecord(kPrinterName, wxString::FromUTF8(module.string()));
+        if (auto config = server.query<ITarvoServerAppConfig>())
+            config->setConfigurationRecord(&record);
+    }
+    if (auto server = CSessionInfo::getServerApp())
+        server->startEngine();
+}
+
+void Application::CreateClientApplication() {
+    TraceStep("creating the client application");
+    if (FAILED(tarvo::objects::CreateTarvoClientApp(&clientApp)) || !clientApp) {
+        ShowMessageBox(
+            wxString::Format("The document engine could not be loaded from %s.\nPenvale cannot start.",
+                             GetProgramFolder()),
+            GetAppName(), wxOK | wxICON_ERROR);
+        throw std::runtime_error("the document engine could not be loaded");
+    }
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (!session)
+        throw std::runtime_error("the client application has no session");
+    auto ext = session.query<ITarvoSessionExt>();
+    if (!ext)
+        throw std::runtime_error("the session does not answer Tarvo.ITarvoSessionExt");
+    // No reference of its own: the client application keeps the session alive and clears this.
+    tarvo::objects::SetProcessSession(ext.get());
+}
+
+void Application::RegisterWindowCreators() {
+    TraceStep("registering the window creators");
+}
+
+void Application::CreateMainFrame() {
+    TraceStep("creating the main frame");
+    auto* frame = new PdfMainFrame(GetAppName());
+    SetTopWindow(frame);
+}
+
+void Application::RegisterOptionPages() {
+    TraceStep("registering the option pages");
+}
+
+void Application::EmbedEngineCommands() {
+    TraceStep("embedding the document engine's commands");
+    ITarvoComPtr<ITarvoAppCommandEmbedder> embedder;
+    if (!clientApp || FAILED(clientApp->queryInterface(ITarvoAppCommandEmbedder::iid, embedder.putVoid())) ||
+        !embedder)
+        return;
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (session)
+        session->setEmbedder(embedder.get());
+}
+
+void Application::RestoreLayout() {
+    TraceStep("restoring the window layout");
+}
+
+void Application::AbortStartup() {
+    StopSplashThread();
+    if (clientApp) {
+        clientApp->disconnectFromServer();
+        clientApp->release();
+        clientApp = nullptr;
+    }
+    tarvo::objects::SetProcessSession(nullptr);
+    if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
+        SetTopWindow(nullptr);
+        frame->Destroy();
+    }
+    facade.AttachMainWnd(nullptr);
+    facade.CustomReleaseApp();
+}
+
+bool Application::CloseApplication() {
+    EventTracer::Scope scope("Application::CloseApplication()");
+    if (g_applicationClosed)
+        return true;
+    // Closing documents may ask questions; a second request meanwhile must not start over.
+    if (closing_)
+        return false;
+    closing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closing_};
+
+    auto* client = tarvo::objects::GetClientAppObject();
+    if (clientApp && client && !client->closeAllDocuments())
+        return false;
+    FireEvent(tarvo_events::kShutdown, nullptr);
+    // The workspace file is saved here once the settings files exist.
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    if (frame)
+        frame->Hide();
+    if (clientApp)
+        clientApp->disconnectFromServer();
+    // The toolbars give up their command items here once toolbars exist.
+    if (frame)
+        frame->Destroy();
+    g_applicationClosed = true;
+    return true;
+}
+
+int Application::OnExit() {
+    EventTracer::Scope scope("Application::OnExit()");
+    // Registered commands are deleted here once the command registry exists.
+    StopSplashThread();
+    facade.AttachMainWnd(nullptr);
+    facade.CustomReleaseApp();
+    return 0;
+}
+
+bool Application::ProcessIdle() {
+    return wxApp::ProcessIdle();
+}
+
+ITarvoClientApp* Application::GetClientApp() {
+    if (clientApp)
+        clientApp->addRef();
+    return clientApp;
+}
+
+void Application::GetSessionExt(ITarvoSessionExt** out) {
+    if (!out)
+        return;
+    *out = nullptr;
+    if (!clientApp)
+        return;
+    ITarvoComPtr<ITarvoClientApp> main;
+    if (FAILED(clientApp->queryInterface(tarvo::objects::CTarvoClientApp::iid, main.putVoid())) || !main)
+        return;
+    // The object answers its class id with its main interface.
+    *out = static_cast<tarvo::objects::CTarvoClientApp*>(main.get())->getSessionExt();
+}
+
+bool Application::FireEvent(uint32_t event, void* argument) {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (!session)
+        return false;
+    auto ext = session.query<ITarvoSessionExt>();
+    ITarvoComPtr<ITarvoEventManager> events;
+    if (!ext || FAILED(ext->getEventManager(events.put())) || !events)
+        return false;
+    return SUCCEEDED(events->fire(event, argument));
+}
+
+wxString Application::GetHelpFolder() const {
+    return GetProgramFolder() + "docs/en/";
+}
+
+void Application::SetApplicationName() {
+    TraceStep("setting the application name");
+    SetAppName(facade.GetApplicationName(false, false));
+}
+
+bool Application::IsFirstRun() {
+    return facade.get_FirstRun() != 0;
+}
+
+void Application::ShowAbout() {
+    facade.ShowAboutScreen();
+}
+
+void Application::ShowInfo() {
+    facade.ShowInfoScreen();
+}
+
+void Application::ShowMainFrame() {
+    if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
+        frame->Show();
+        frame->Raise();
+        EventTracer::TraceText("Application - main window shown");
+    }
+}
+
+void Application::RunPostStartWork() {
+    // The splash has ended; its thread is done or about to be.
+    if (splashThread.joinable())
+        splashThread.join();
+}

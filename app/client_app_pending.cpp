@@ -1,0 +1,175 @@
+// Operations of the client application whose program side comes with later work (document
+// windows, folders, help, options, menus and toolbars, palettes, panes, settings). Until then
+// they answer E_NOTIMPL or a neutral value, so the engine can call every slot safely.
+#include "app/client_app.h"
+
+namespace tarvo::objects {
+
+HRESULT CTarvoClientApp::createDocumentWindow(ITarvoModelInfo*, ITarvoClientWindow** window) {
+    if (window)
+        *window = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::closeClientWindow(ITarvoClientWindow*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::closeWindowsOfModel(int32_t) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::findClientWindow(ITarvoModelInfo* model, ITarvoClientWindow** window) {
+    if (!model || !window)
+        return E_POINTER;
+    *window = nullptr;
+    return E_FAIL;
+}
+HRESULT CTarvoClientApp::activateClientWindow(ITarvoClientWindow* window) {
+    return window ? E_NOTIMPL : E_FAIL;
+}
+HRESULT CTarvoClientApp::refreshUi() {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
+    return S_OK;
+}
+int CTarvoClientApp::isMetricSystem() {
+    return 0;
+}
+wxString CTarvoClientApp::getTempFolder() {
+    return tempFolder_;
+}
+wxString CTarvoClientApp::getSettingsFolder() {
+    return settingsFolder_;
+}
+wxString CTarvoClientApp::getDocumentsFolderA() {
+    return documentsFolderA_;
+}
+wxString CTarvoClientApp::getDocumentsFolderB() {
+    return documentsFolderB_;
+}
+HRESULT CTarvoClientApp::showHelpById(int32_t) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::showHelpByKeyword(const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::loadPdfOptions() {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::savePdfOptions() {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::renameDocumentWindow(const wchar_t*, const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {
+    return S_OK;
+}
+
+HRESULT CTarvoClientApp::registerCommand(ITarvoUiCommand*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::unregisterCommand(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::insertMenuCommand(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                           bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                        bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertSubMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                           bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::attachSubMenu(const wchar_t*, const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::createToolBar(const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertToolBarButton(const wchar_t*, const wchar_t*, bool, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t*, const wchar_t*, bool) {
+    return E_NOTIMPL;
+}
+
+HRESULT CTarvoClientApp::registerPalette(const wchar_t* name, ITarvoPaletteDescription* description) {
+    return name && *name && description ? E_NOTIMPL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::showPalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::hidePalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::closePalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::getPaletteState(const wchar_t*, int32_t*) {
+    return E_FAIL;
+}
+wxWindow* CTarvoClientApp::getActivePaletteHandle() {
+    return nullptr;
+}
+HRESULT CTarvoClientApp::activatePaletteByHandle(wxWindow* window) {
+    return window ? E_FAIL : E_INVALIDARG;
+}
+
+HRESULT CTarvoClientApp::registerDocumentPane(const wchar_t* name, ITarvoAuxPaneType* type) {
+    return name && *name && type ? E_NOTIMPL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {
+    return name && *name ? E_FAIL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::hideDocumentPane(const wchar_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CTarvoClientApp::registerOptionsPane(const wchar_t*, ITarvoOptionsPaneCreator*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::unregisterOptionsPane(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::registerPane(const wchar_t*, const wchar_t*, ITarvoOptionsPaneCreator*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::unregisterPane(const wchar_t*, const wchar_t*) {
+    return E_FAIL;
+}
+HRESULT CTarvoClientApp::showDocumentProperties(const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+
+// Settings in options.ini come with the settings files; until then nothing is stored.
+HRESULT CTarvoClientApp::writeProperty(const wchar_t*, const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::readProperty(const wchar_t*, const wchar_t*, wxString& value) {
+    value.clear();
+    return S_OK;
+}
+
+HRESULT CTarvoAppOptionsHost::showCustomOptionsDialog(const wchar_t*, const PanePair*, const PanePair*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoAppOptionsHost::applyPane(ITarvoOptionsPane* pane) {
+    return pane ? E_NOTIMPL : S_FALSE;
+}
+HRESULT CTarvoAppOptionsHost::commitPane(ITarvoOptionsPane* pane) {
+    return pane ? E_NOTIMPL : S_FALSE;
+}
+HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
+    return E_NOTIMPL;
+}
+int CTarvoAppOptionsHost::showCreatePdfOptionsDialog(CTarvoPrintOptions*) {
+    return 1;
+}
+HRESULT CTarvoAppOptionsHost::loadOptions() {
+    return E_NOTIMPL;
+}
+
+}  // namespace tarvo::objects

@@ -1,0 +1,57 @@
+// The program's main window.
+#include "app/pdf_main_frame.h"
+
+#include "app/application.h"
+#include "app/client_app.h"
+#include "libs/ostrel/window_message.h"
+
+namespace {
+PdfMainFrame* g_mainFrame = nullptr;
+}
+
+PdfMainFrame::PdfMainFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 720)) {
+    g_mainFrame = this;
+    Centre(wxBOTH);
+    Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    Bind(wxEVT_CLOSE_WINDOW, &PdfMainFrame::OnClose, this);
+}
+
+PdfMainFrame::~PdfMainFrame() {
+    // Cleared so nothing reaches a destroyed frame through it.
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+PdfMainFrame* PdfMainFrame::Instance() {
+    return g_mainFrame;
+}
+
+LPARAM PdfMainFrame::HandleWindowMessage(UINT message, WPARAM, LPARAM lParam) {
+    if (message != kStartupMessage)
+        return 0;
+    Application* app = GetApplication();
+    if (!app)
+        return 0;
+    if ((lParam & 0xFFFF) == 1) {
+        app->CloseApplication();
+    } else {
+        app->ShowMainFrame();
+        app->RunPostStartWork();
+    }
+    return 0;
+}
+
+void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
+    HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
+}
+
+// The close box leads to the application's orderly close; the frame itself never just closes.
+void PdfMainFrame::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto())
+        event.Veto();
+    if (auto* client = tarvo::objects::GetClientAppObject())
+        client->closeApplication();
+    else if (Application* app = GetApplication())
+        app->CloseApplication();
+}

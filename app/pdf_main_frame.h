@@ -1,0 +1,25 @@
+#pragma once
+// The program's main window. Created hidden during start-up; shown when the start-up message
+// arrives; closed only through the application's orderly close.
+
+#include "platform/wintypes.h"
+
+#include <wx/frame.h>
+
+class WindowMessageEvent;
+
+class PdfMainFrame : public wxFrame {
+public:
+    explicit PdfMainFrame(const wxString& title);
+    ~PdfMainFrame() override;
+
+    // The main frame while it exists; null before and after.
+    static PdfMainFrame* Instance();
+
+    // The program's own window messages (start-up message, ...). Answers the message's result.
+    LPARAM HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void OnWindowMessage(WindowMessageEvent& event);
+    void OnClose(wxCloseEvent& event);
+};

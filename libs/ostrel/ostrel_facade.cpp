@@ -1,0 +1,263 @@
+// The application-services facade of the stand-in library.
+#include "libs/ostrel/ostrel_facade.h"
+
+#include "libs/ostrel/window_message.h"
+#include "platform/registry.h"
+
+#include "brenwick/locale_manager.h"
+
+#include <wx/app.h>
+#include <wx/popupwin.h>
+#include <wx/weakref.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr const char* kFlagsKey = "Software\\Velbrook\\Penvale\\Ostrel";
+constexpr const char* kRunBefore = "RunBefore";
+constexpr const char* kRestart = "Restart";
+constexpr int kDefaultSplashMs = 800;
+
+std::function<void(const char*, const wxString&)> g_screenHook;
+
+DWORD ReadFlag(const char* name) {
+    platform::RegKey key;
+    DWORD value = 0;
+    if (platform::RegKey::Open(platform::RegHive::CurrentUser, kFlagsKey, key) == ERROR_SUCCESS)
+        key.GetDword(name, value);
+    return value;
+}
+
+void WriteFlag(const char* name, DWORD value) {
+    platform::RegKey key;
+    if (platform::RegKey::Create(platform::RegHive::CurrentUser, kFlagsKey, key) == ERROR_SUCCESS)
+        key.SetDword(name, value);
+}
+
+void PostStartupMessage() {
+    if (!wxTheApp)
+        return;
+    if (wxWindow* top = wxTheApp->GetTopWindow())
+        wxQueueEvent(top, new WindowMessageEvent(kStartupMessage, 0, 0));
+}
+
+}  // namespace
+
+wxDEFINE_EVENT(wxEVT_WINDOW_MESSAGE, WindowMessageEvent);
+
+WindowMessageEvent::WindowMessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
+    : wxEvent(0, wxEVT_WINDOW_MESSAGE), message_(message), wParam_(wParam), lParam_(lParam) {}
+
+// Shared between the splash thread and the GUI thread; outlives the facade while either holds it.
+struct OstrelFacade::SplashState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool cancelled = false;
+    wxWeakRef<wxWindow> window;  // GUI thread only
+    wxTimer* timer = nullptr;    // GUI thread only
+
+    // GUI thread: takes the splash window down.
+    void CloseWindow() {
+        if (timer) {
+            timer->Stop();
+            delete timer;
+            timer = nullptr;
+        }
+        if (wxWindow* w = window.get()) {
+            window = nullptr;
+            w->Destroy();
+        }
+    }
+    bool IsCancelled() {
+        std::lock_guard lock(mutex);
+        return cancelled;
+    }
+    void Finish() {
+        std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    }
+};
+
+OstrelFacade::OstrelFacade() : splash_(std::make_shared<SplashState>()) {}
+
+OstrelFacade::~OstrelFacade() {
+    CancelSplash();
+}
+
+int OstrelFacade::CustomInitApp() {
+    firstRun_ = ReadFlag(kRunBefore) == 0;
+    if (firstRun_)
+        WriteFlag(kRunBefore, 1);
+    initialized_ = true;
+    return 1;
+}
+
+int OstrelFacade::CustomReleaseApp() {
+    CancelSplash();
+    initialized_ = false;
+    return 1;
+}
+
+ILocaleManager* OstrelFacade::osSetLocaleManager(ILocaleManager* manager) {
+    ILocaleManager* previous = localeManager_;
+    localeManager_ = manager;
+    return previous;
+}
+
+int OstrelFacade::SplashDuration() {
+    if (const char* env = std::getenv("OSTREL_SPLASH_MS")) {
+        char* end = nullptr;
+        long ms = std::strtol(env, &end, 10);
+        if (end != env && ms >= 0 && ms <= 60000)
+            return static_cast<int>(ms);
+    }
+    return kDefaultSplashMs;
+}
+
+int OstrelFacade::ShowSplashScreen() {
+    std::shared_ptr<SplashState> state = splash_;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->cancelled || !wxTheApp)
+            return 0;
+    }
+    const int duration = SplashDuration();
+    const wxString name = GetApplicationName(false, false);
+    // The toolkit may be touched on the GUI thread only: the window work goes there, and this
+    // thread only waits for it.
+    wxTheApp->CallAfter([state, duration, name] {
+        if (state->IsCancelled()) {
+            state->Finish();
+            return;
+        }
+        wxWindow* owner = wxTheApp->GetTopWindow();
+        if (duration > 0 && owner) {
+            // A pop-up: the window manager neither lists nor closes it.
+            auto* popup = new wxPopupWindow(owner, wxBORDER_SIMPLE);
+            popup->SetSize(360, 160);
+            new wxStaticText(popup, wxID_ANY, name, wxPoint(24, 60));
+            popup->Centre(wxBOTH);
+            popup->Show();
+            state->window = popup;
+            state->timer = new wxTimer;
+            state->timer->Bind(wxEVT_TIMER, [state](wxTimerEvent&) {
+                // The timer is running this handler: it goes once the handler is over.
+                wxTimer* timer = std::exchange(state->timer, nullptr);
+                wxTheApp->CallAfter([timer] { delete timer; });
+                state->CloseWindow();
+                if (!state->IsCancelled())
+                    PostStartupMessage();
+                state->Finish();
+            });
+            state->timer->StartOnce(duration);
+        } else {
+            PostStartupMessage();
+            state->Finish();
+        }
+    });
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->done || state->cancelled; });
+    return state->done && !state->cancelled ? 1 : 0;
+}
+
+void OstrelFacade::CancelSplash() {
+    std::shared_ptr<SplashState> state = splash_;
+    {
+        std::lock_guard lock(state->mutex);
+        state->cancelled = true;
+        state->changed.notify_all();
+    }
+    if (wxIsMainThread())
+        state->CloseWindow();
+}
+
+wxString OstrelFacade::GetApplicationName(bool withVersion, bool withCompany) {
+    wxString name = "Penvale";
+    if (withCompany)
+        name = "Velbrook " + name;
+    if (withVersion)
+        name += " " + osGetVersion();
+    return name;
+}
+
+void OstrelFacade::ShowScreen(const char* screen, const wxString& title, const wxString& text) {
+    if (g_screenHook) {
+        g_screenHook(screen, text);
+        return;
+    }
+    wxMessageBox(text, title, wxOK | wxICON_INFORMATION,
+                 mainWindow_ ? mainWindow_ : wxTheApp->GetTopWindow());
+}
+
+void OstrelFacade::ShowInfoScreen() {
+    wxString text = GetApplicationName(true, true) + "\n" + osGetProductURL();
+    ShowScreen("info", GetApplicationName(false, false), text);
+}
+
+void OstrelFacade::ShowAboutScreen() {
+    wxString text = GetApplicationName(true, false) + "\n\xa9 Velbrook\n" + osGetProductURL();
+    ShowScreen("about", GetApplicationName(false, false), text);
+}
+
+void OstrelFacade::ShowHelp(const wxString& chmPath) {
+    if (g_screenHook) {
+        g_screenHook("help", chmPath);
+        return;
+    }
+    wxLaunchDefaultApplication(chmPath);
+}
+
+int OstrelFacade::get_FirstRun() {
+    return firstRun_ ? 1 : 0;
+}
+
+int OstrelFacade::SetLocale(unsigned, unsigned) {
+    return 1;
+}
+
+void OstrelFacade::SetRestartFlag(bool restart) {
+    WriteFlag(kRestart, restart ? 1 : 0);
+}
+
+bool OstrelFacade::GetRestartFlag() const {
+    return ReadFlag(kRestart) != 0;
+}
+
+void OstrelFacade::AttachMainWnd(wxWindow* window) {
+    mainWindow_ = window;
+}
+
+wxString OstrelFacade::osGetVersion() {
+    return OSTREL_VERSION;
+}
+
+wxString OstrelFacade::osGetProductURL() {
+    return "<a href='https://www.velbrook.example/penvale'>Velbrook</a>";
+}
+
+int OstrelFacade::GetNewsCount() {
+    return 0;
+}
+
+NewsKestrel OstrelFacade::GetNews(int) {
+    return {};
+}
+
+NewsKestrel OstrelFacade::GetSpecialOffer() {
+    return {};
+}
+
+void OstrelFacade::Tests_SetScreenHook(std::function<void(const char*, const wxString&)> hook) {
+    g_screenHook = std::move(hook);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The application-services facade: splash, about, information and help screens, application
+// name, version and product link, first-run and restart flags, language and news.
+// GUI thread only, except ShowSplashScreen.
+
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+
+class ILocaleManager;
+class wxWindow;
+
+// A news item or the special offer: three texts handed on unchanged.
+struct NewsKestrel {
+    wxString first;
+    wxString second;
+    wxString third;
+};
+
+class OstrelFacade {
+public:
+    OstrelFacade();
+    // Ends a splash still waiting, so a splash thread never outlives the facade's state.
+    ~OstrelFacade();
+    OstrelFacade(const OstrelFacade&) = delete;
+    OstrelFacade& operator=(const OstrelFacade&) = delete;
+
+    // First call of start-up; 0 means failure. Notes the first run.
+    int CustomInitApp();
+    // Last call; ends a splash still waiting.
+    int CustomReleaseApp();
+    // The program's locale manager (not owned); answers the previous one.
+    ILocaleManager* osSetLocaleManager(ILocaleManager* manager);
+
+    // Called on the splash thread: shows the splash on the GUI thread and returns when it is
+    // done, after posting the start-up message to the application's top window. Non-zero when
+    // the splash was shown. Returns at once (0) after CancelSplash or CustomReleaseApp.
+    int ShowSplashScreen();
+    // Ends a splash and wakes the thread waiting in ShowSplashScreen; no start-up message follows.
+    void CancelSplash();
+
+    wxString GetApplicationName(bool withVersion, bool withCompany);
+    void ShowInfoScreen();
+    void ShowAboutScreen();
+    // Opens the CHM help file with the desktop's viewer.
+    void ShowHelp(const wxString& chmPath);
+    int get_FirstRun();
+    // Windows primary and sub-language ids of the new interface language.
+    int SetLocale(unsigned primaryLanguage, unsigned subLanguage);
+    void SetRestartFlag(bool restart);
+    bool GetRestartFlag() const;
+    void AttachMainWnd(wxWindow* window);
+    wxString osGetVersion();
+    wxString osGetProductURL();
+    int GetNewsCount();
+    NewsKestrel GetNews(int index);
+    NewsKestrel GetSpecialOffer();
+
+    // How long the splash stays up (milliseconds); OSTREL_SPLASH_MS overrides the default.
+    static int SplashDuration();
+    // Replaces the modal screens in tests: called with the screen ("about", "info", "help") and
+    // its text instead of showing anything.
+    static void Tests_SetScreenHook(std::function<void(const char* screen, const wxString& text)> hook);
+
+    struct SplashState;
+
+private:
+    void ShowScreen(const char* screen, const wxString& title, const wxString& text);
+
+    std::shared_ptr<SplashState> splash_;
+    ILocaleManager* localeManager_ = nullptr;
+    wxWindow* mainWindow_ = nullptr;
+    bool firstRun_ = false;
+    bool initialized_ = false;
+};

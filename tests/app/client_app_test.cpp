@@ -1,0 +1,169 @@
+// The client application object against the real engine library.
+#include "app/client_app.h"
+
+#include "brenwick/model.h"
+#include "brenwick/session_info.h"
+
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+#include <cstdlib>
+
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+class ClientAppTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr) << "PENVALE_BIN_DIR names the build's program folder";
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
+        ASSERT_NE(client_, nullptr);
+        object_ = tarvo::objects::GetClientAppObject();
+        ASSERT_NE(object_, nullptr);
+    }
+    void TearDown() override {
+        if (client_) {
+            client_->disconnectFromServer();
+            client_->release();
+        }
+        Tests_BrenwickSetUiHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+    }
+
+    ITarvoClientApp* client_ = nullptr;
+    CTarvoClientApp* object_ = nullptr;
+};
+
+TEST_F(ClientAppTest, CreationLeavesReferencesForTheCallerTheSessionAndTheSubscription) {
+    EXPECT_EQ(object_->Tests_RefCount(), 3u);
+    EXPECT_TRUE(object_->Tests_IsLibraryLoaded());
+    EXPECT_TRUE(CSessionInfo::getSession());
+}
+
+TEST_F(ClientAppTest, AnswersEveryInterfaceOnOneCountIgnoringCase) {
+    struct Row {
+        const char* id;
+        void* expected;
+    };
+    const Row rows[] = {
+        {"Tarvo.ITarvoUnknown", static_cast<ITarvoClientApp*>(object_)},
+        {"Tarvo.ITarvoClientApp", static_cast<ITarvoClientApp*>(object_)},
+        {"TARVO.ITARVOVENDORINFO", static_cast<ITarvoClientApp*>(object_)},
+        {"Tarvo.ITarvoAppCommandEmbedder", static_cast<ITarvoAppCommandEmbedder*>(object_)},
+        {"Tarvo.ITarvoEventListener", static_cast<ITarvoEventListener*>(object_)},
+        {"Tarvo.CTarvoClientApp", static_cast<ITarvoClientApp*>(object_)},
+        {"Tarvo.ITarvoPaletteManager", static_cast<ITarvoPaletteManager*>(object_)},
+        {"Tarvo.ITarvoDocumentPanesManager", static_cast<ITarvoDocumentPanesManager*>(object_)},
+        {"Tarvo.ITarvoOptionsPanesManager", static_cast<ITarvoOptionsPanesManager*>(object_)},
+        {"Tarvo.ITarvoDocOptionPanesManager", static_cast<ITarvoDocOptionPanesManager*>(object_)},
+        {"tarvo.itarvopropertybag", static_cast<ITarvoPropertyBag*>(object_)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        uint32_t before = object_->Tests_RefCount();
+        void* out = nullptr;
+        ASSERT_EQ(client_->queryInterface(row.id, &out), S_OK);
+        EXPECT_EQ(out, row.expected);
+        EXPECT_EQ(object_->Tests_RefCount(), before + 1);
+        object_->release();
+        EXPECT_EQ(object_->Tests_RefCount(), before);
+    }
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(client_->queryInterface("Tarvo.ITarvoSomethingElse", &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(client_->queryInterface(nullptr, &out), E_NOINTERFACE);
+}
+
+TEST_F(ClientAppTest, OutParametersCarryOneReference) {
+    ITarvoSessionExt* session = object_->getSessionExt();
+    ASSERT_NE(session, nullptr);
+    uint32_t held = session->addRef() - 1;
+    session->release();
+    EXPECT_GE(held, 2u);  // the client's and ours
+    EXPECT_EQ(session->release(), held - 1);
+
+    ITarvoServerApp* server = nullptr;
+    ASSERT_EQ(client_->connect(&server), S_OK);
+    uint32_t count = server->addRef();
+    EXPECT_EQ(server->release(), count - 1);
+    EXPECT_EQ(server->release(), count - 2);  // ours goes back
+}
+
+TEST_F(ClientAppTest, ASecondConnectKeepsTheLibraryAndAnswersTheSameServer) {
+    ITarvoComPtr<ITarvoServerApp> first, second;
+    ASSERT_EQ(client_->connect(first.put()), S_OK);
+    ASSERT_EQ(client_->connect(second.put()), S_OK);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_TRUE(object_->Tests_IsLibraryLoaded());
+}
+
+TEST_F(ClientAppTest, DisconnectReleasesTheSessionClearsThePointerAndFreesTheLibrary) {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    session.attach(object_->getSessionExt());
+    tarvo::objects::SetProcessSession(session.get());
+    session = nullptr;
+
+    ASSERT_EQ(client_->disconnectFromServer(), S_OK);
+    EXPECT_EQ(object_->getSessionExt(), nullptr);
+    EXPECT_EQ(tarvo::objects::GetProcessSession(), nullptr);
+    EXPECT_FALSE(object_->Tests_IsLibraryLoaded());
+    EXPECT_FALSE(CSessionInfo::getSession());
+    // The engine gave back its reference: only the caller's is left, and it ends the object.
+    EXPECT_EQ(object_->Tests_RefCount(), 1u);
+    client_->release();
+    client_ = nullptr;
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+}
+
+TEST_F(ClientAppTest, ClosingAllDocumentsStopsAtARefusalAndKeepsThatDocument) {
+    ITarvoComPtr<ITarvoModelInfo> plain, modified;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/a.pdf", false, plain.put()), S_OK);
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/b.pdf", true, modified.put()), S_OK);
+    int asked = 0;
+    Tests_BrenwickSetUiHook([&](const char*, const wxString&, wxString&) {
+        ++asked;
+        return wxID_CANCEL;
+    });
+    EXPECT_FALSE(object_->closeAllDocuments());
+    EXPECT_EQ(asked, 1);
+    uint32_t count = 0;
+    CSessionInfo::getSession()->getModelCount(&count);
+    EXPECT_EQ(count, 1u);
+
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
+    EXPECT_TRUE(object_->closeAllDocuments());
+    CSessionInfo::getSession()->getModelCount(&count);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(ClientAppMissingEngine, CreationFailsCleanlyAndLeavesTheEngineFree) {
+    penvale::test::TempScope scope;
+    CTarvoClientApp::Tests_SetEngineFolder((scope.Root() / "nowhere").string());
+    ITarvoClientApp* client = reinterpret_cast<ITarvoClientApp*>(1);
+    EXPECT_EQ(tarvo::objects::CreateTarvoClientApp(&client), E_FAIL);
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+    EXPECT_FALSE(CSessionInfo::getSession());
+    CTarvoClientApp::Tests_SetEngineFolder("");
+}
+
+TEST(ClientVendorInfo, AnswersItsTwoIdsAndRefusesOthersWithoutTouchingOut) {
+    ITarvoComPtr<ITarvoVendorInfo> info;
+    ASSERT_EQ(tarvo::objects::CreateClientVendorInfo(info.put()), S_OK);
+    wxString text;
+    info->getVendorText1(text);
+    EXPECT_EQ(text, "Hestmark");
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(info->queryInterface("Tarvo.ITarvoClientApp", &out), E_FAIL);
+    EXPECT_EQ(out, reinterpret_cast<void*>(1));
+    const void* data = nullptr;
+    EXPECT_EQ(info->getVendorData(&data), S_OK);
+    EXPECT_NE(data, nullptr);
+}
+
+}  // namespace

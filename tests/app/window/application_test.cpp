@@ -1,0 +1,173 @@
+// The application object's start-up and close inside the window-test program: the real engine,
+// facade and main frame, with message boxes and engine questions answered by the test.
+#include "app/application.h"
+#include "app/client_app.h"
+#include "app/pdf_main_frame.h"
+#include "libs/ostrel/window_message.h"
+
+#include "brenwick/model.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using penvale::test::WaitFor;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+// Runs one Application as the toolkit's application object for the length of a test.
+class ApplicationTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
+            messages_.push_back(text);
+            return wxOK;
+        });
+        previous_ = wxApp::GetInstance();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+    }
+    void TearDown() override {
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+        wxApp::SetInstance(previous_);
+        Tests_SetMessageBoxHook(nullptr);
+        Tests_BrenwickSetUiHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    bool StartAndWaitForTheMainWindow() {
+        if (!app_->OnInit())
+            return false;
+        return WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); });
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+    std::vector<wxString> messages_;
+};
+
+TEST_F(ApplicationTest, StartsHiddenAndShowsTheMainWindowWhenTheStartupMessageArrives) {
+    ASSERT_TRUE(app_->OnInit());
+    EXPECT_TRUE(app_->IsInitialized());
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTitle(), "Penvale");
+    EXPECT_EQ(app_->GetTopWindow(), frame);
+    // The splash posts the start-up message when it ends.
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShown(); }));
+    EXPECT_NE(tarvo::objects::GetProcessSession(), nullptr);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    auto config = CSessionInfo::getServerApp().query<ITarvoServerAppConfig>();
+    ASSERT_TRUE(config);
+    std::map<int, bool> features;
+    config->getFeatures(features);
+    EXPECT_EQ(features, BuildFeatureMap());
+    TarvoServerConfigRecord record;
+    config->getConfigurationRecord(&record);
+    EXPECT_EQ(std::u16string(record.printerName), u"Penvale");
+    EXPECT_TRUE(std::u16string(record.creatorModulePath).ends_with(u"/PVPDFCreatorV4.dll"));
+}
+
+TEST_F(ApplicationTest, CloseRunsOnceAndASecondCallAnswersTrueDoingNothing) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    int shutdownEvents = 0;
+    struct Listener final : ITarvoEventListener {
+        int* count;
+        uint32_t refs = 1;
+        HRESULT queryInterface(const char*, void**) override { return E_NOINTERFACE; }
+        uint32_t addRef() override { return ++refs; }
+        uint32_t release() override { return --refs; }
+        HRESULT onEvent(uint32_t event, void*) override {
+            if (event == tarvo_events::kShutdown)
+                ++*count;
+            return S_OK;
+        }
+    } listener;
+    listener.count = &shutdownEvents;
+    CSessionInfo::getSession()->subscribe(tarvo_events::kShutdown, &listener);
+
+    EXPECT_TRUE(app_->CloseApplication());
+    EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_EQ(shutdownEvents, 1);
+    EXPECT_FALSE(CSessionInfo::getSession());
+    EXPECT_EQ(tarvo::objects::GetProcessSession(), nullptr);
+    EXPECT_EQ(listener.refs, 1u);  // the session let go of it
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+
+    EXPECT_TRUE(app_->CloseApplication());
+    EXPECT_EQ(shutdownEvents, 1);
+    EXPECT_EQ(GetExitCode(), 0);
+}
+
+TEST_F(ApplicationTest, ARefusedCloseKeepsEverythingAsItWas) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/changed.pdf", true, model.put()), S_OK);
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_CANCEL; });
+    ITarvoSessionExt* session = tarvo::objects::GetProcessSession();
+
+    EXPECT_FALSE(app_->CloseApplication());
+    EXPECT_FALSE(IsApplicationClosed());
+    ASSERT_NE(PdfMainFrame::Instance(), nullptr);
+    EXPECT_TRUE(PdfMainFrame::Instance()->IsShown());
+    EXPECT_EQ(tarvo::objects::GetProcessSession(), session);
+    EXPECT_TRUE(CSessionInfo::getSession());
+
+    // Asked again, with the document given up, it closes.
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
+    EXPECT_TRUE(app_->CloseApplication());
+    EXPECT_TRUE(IsApplicationClosed());
+}
+
+TEST_F(ApplicationTest, TheStartupMessageWithOneInTheLowWordCloses) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    // The high word and wParam do not matter.
+    frame->HandleWindowMessage(kStartupMessage, 5, 0x70001);
+    EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+}
+
+TEST_F(ApplicationTest, TheCloseBoxLeadsToTheOrderlyClose) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    PdfMainFrame::Instance()->Close();
+    EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+}
+
+TEST_F(ApplicationTest, AMissingEngineEndsStartupWithAMessageAndExitCodeOne) {
+    CTarvoClientApp::Tests_SetEngineFolder((scope_.Root() / "no-engine-here").string());
+    EXPECT_FALSE(app_->OnInit());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].Contains("document engine"));
+    EXPECT_EQ(GetExitCode(), 1);
+    EXPECT_FALSE(app_->IsInitialized());
+    EXPECT_FALSE(CSessionInfo::getSession());
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+    // Nothing is left to run on: no frame, no waiting splash.
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+}
+
+}  // namespace
