@@ -7,6 +7,10 @@
 #include "app/pdf_main_frame.h"
 #include "libs/ostrel/window_message.h"
 #include "platform/utf16.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_services.h"
+#include "ui/framework/control_text.h"
+#include "ui/framework/xrc_combo_box_handler.h"
 #include "ui/framework/xrc_loader.h"
 
 #include "brenwick/session_info.h"
@@ -165,6 +169,7 @@ bool Application::OnInit() {
             return false;
         StartSplashThread();
         ConfigureServerApplication();
+        ConnectFrameworkServices();
         SetApplicationName();
         CreateClientApplication();
         RegisterWindowCreators();
@@ -277,6 +282,17 @@ void Application::ConfigureServerApplication() {
         server->startEngine();
 }
 
+void Application::ConnectFrameworkServices() {
+    TraceStep("connecting the framework to the engine");
+    tarvo::ui::res::SetTranslationFunction(TarvoGetTranslation);
+    tarvo::ui::widgets::SetControlTextTranslator(TarvoGetTranslation);
+    tarvo::ui::commands::SetTraceFunction(EngineTraceSink);
+    tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString& caption, long style) {
+        return ShowMessageBox(text, caption, style);
+    });
+    tarvo::ui::commands::SetSessionProvider(tarvo::objects::GetProcessSession);
+}
+
 void Application::CreateClientApplication() {
     TraceStep("creating the client application");
     if (FAILED(tarvo::objects::CreateTarvoClientApp(&clientApp)) || !clientApp) {
@@ -375,7 +391,7 @@ bool Application::CloseApplication() {
 
 int Application::OnExit() {
     EventTracer::Scope scope("Application::OnExit()");
-    // Registered commands are deleted here once the command registry exists.
+    tarvo::ui::commands::DestroyAllCommands();
     StopSplashThread();
     facade.AttachMainWnd(nullptr);
     facade.CustomReleaseApp();

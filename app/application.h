@@ -67,6 +67,9 @@ private:
     bool HandleInfoAndHelpSwitches();  // false: the switch was handled and start-up ends
     void StartSplashThread();
     void ConfigureServerApplication();
+    // The framework and command layers reach translation, tracing, message boxes and the engine
+    // session through these.
+    void ConnectFrameworkServices();
     void CreateClientApplication();  // throws when the engine is not usable
     void RegisterWindowCreators();   // window registry: filled by the framework work
     void CreateMainFrame();

@@ -68,6 +68,7 @@ TEST_F(ApplicationProcess, TracesTheStartupStepsInOrderAndExitsWithItsWorkTime) 
         "handling the information and help switches",
         "starting the splash",
         "configuring the document engine",
+        "connecting the framework to the engine",
         "setting the application name",
         "creating the client application",
         "registering the window creators",
