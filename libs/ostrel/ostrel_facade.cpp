@@ -132,6 +132,11 @@ int OstrelFacade::ShowSplashScreen() {
         if (state->cancelled || !wxTheApp)
             return 0;
     }
+    if (wxIsMainThread()) {
+        // Waiting here would stop the very loop that shows the splash: go straight on.
+        PostStartupMessage();
+        return 0;
+    }
     const int duration = SplashDuration();
     const wxString name = GetApplicationName(false, false);
     // The toolkit may be touched on the GUI thread only: the window work goes there, and this
