@@ -157,6 +157,24 @@ TEST_F(ApplicationTest, TheCloseBoxLeadsToTheOrderlyClose) {
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
 }
 
+TEST_F(ApplicationTest, TheInfoSwitchShowsTheInfoScreenAndEnds) {
+    std::vector<std::string> screens;
+    OstrelFacade::Tests_SetScreenHook(
+        [&](const char* screen, const wxString&) { screens.push_back(screen); });
+    char program[] = "penvale";
+    char info[] = "-Info";
+    char* args[] = {program, info, nullptr};
+    app_->argc = 2;
+    app_->argv.Init(2, args);
+    EXPECT_FALSE(app_->OnInit());
+    OstrelFacade::Tests_SetScreenHook(nullptr);
+    EXPECT_EQ(screens, std::vector<std::string>{"info"});
+    EXPECT_EQ(GetExitCode(), 0);
+    EXPECT_EQ(PdfMainFrame::Instance(), nullptr);
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+    app_->argc = 0;
+}
+
 TEST_F(ApplicationTest, AMissingEngineEndsStartupWithAMessageAndExitCodeOne) {
     CTarvoClientApp::Tests_SetEngineFolder((scope_.Root() / "no-engine-here").string());
     EXPECT_FALSE(app_->OnInit());
