@@ -1,0 +1,201 @@
+// The event filter feeds the focus, mouse and key listeners from real windows.
+#include "app/idle_timer.h"
+#include "app/window_hooks.h"
+
+#include "platform/keys.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+std::vector<HookEvent> g_events;
+std::vector<std::pair<WPARAM, LPARAM>> g_keys;
+
+void RecordEvent(HookEvent* event) {
+    g_events.push_back(*event);
+}
+void RecordKey(WPARAM vk, LPARAM flags) {
+    g_keys.emplace_back(vk, flags);
+}
+
+std::vector<wxWindow*> FocusWindows() {
+    std::vector<wxWindow*> windows;
+    for (const HookEvent& e : g_events) {
+        if (e.kind == kHookFocusSet)
+            windows.push_back(e.window);
+    }
+    return windows;
+}
+
+class HooksWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        g_keys.clear();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "hooks", wxPoint(50, 50), wxSize(300, 200));
+        auto* panel = new wxPanel(frame_);
+        first_ = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 10), wxSize(120, 30));
+        second_ = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 60), wxSize(120, 30));
+        frame_->Show();
+        frame_->Raise();
+        ASSERT_TRUE(penvale::test::WaitFor([&] { return frame_->IsShownOnScreen(); }));
+        InstallFocusHooks();
+        InstallKeyboardHook();
+        AddFocusHookListener(&RecordEvent);
+        AddKeyboardHookListener(&RecordKey);
+    }
+    void TearDown() override {
+        RemoveFocusHookListener(&RecordEvent);
+        RemoveKeyboardHookListener(&RecordKey);
+        RemoveFocusHooks();
+        RemoveKeyboardHook();
+        frame_->Destroy();
+        penvale::test::PumpEvents();
+    }
+
+    // Gives the frame the input focus the way a user would, by clicking into it.
+    bool Activate() {
+        wxUIActionSimulator sim;
+        sim.MouseMove(first_->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        sim.MouseClick();
+        return penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first_; });
+    }
+
+    wxFrame* frame_ = nullptr;
+    wxTextCtrl* first_ = nullptr;
+    wxTextCtrl* second_ = nullptr;
+};
+
+TEST_F(HooksWindowTest, FocusMovesReachTheListenersInOrder) {
+    ASSERT_TRUE(Activate());
+    penvale::test::PumpEvents();
+    g_events.clear();
+    second_->SetFocus();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return !FocusWindows().empty(); }));
+    first_->SetFocus();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return FocusWindows().size() >= 2; }));
+    EXPECT_EQ(FocusWindows(), (std::vector<wxWindow*>{second_, first_}));
+}
+
+TEST_F(HooksWindowTest, FocusEventArrivesOnceTheWindowHasTheFocus) {
+    ASSERT_TRUE(Activate());
+    penvale::test::PumpEvents();
+    wxWindow* focusAtDelivery = nullptr;
+    static wxWindow** seen;
+    seen = &focusAtDelivery;
+    auto probe = +[](HookEvent* e) {
+        if (e->kind == kHookFocusSet)
+            *seen = wxWindow::FindFocus();
+    };
+    AddFocusHookListener(probe);
+    second_->SetFocus();
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return focusAtDelivery == second_; }));
+    RemoveFocusHookListener(probe);
+}
+
+TEST_F(HooksWindowTest, NothingIsDeliveredWhileTheHooksAreRemoved) {
+    ASSERT_TRUE(Activate());
+    RemoveFocusHooks();
+    RemoveKeyboardHook();
+    penvale::test::PumpEvents();
+    g_events.clear();
+    second_->SetFocus();
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(second_);
+    second_->GetEventHandler()->ProcessEvent(key);
+    penvale::test::WaitFor([&] { return wxWindow::FindFocus() == second_; });
+    penvale::test::PumpEvents();
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_keys.empty());
+}
+
+TEST_F(HooksWindowTest, KeyListenerSeesASyntheticKey) {
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_ESCAPE;
+    down.SetEventObject(first_);
+    first_->GetEventHandler()->ProcessEvent(down);
+    wxKeyEvent up(wxEVT_KEY_UP);
+    up.m_keyCode = WXK_ESCAPE;
+    up.SetEventObject(first_);
+    first_->GetEventHandler()->ProcessEvent(up);
+    ASSERT_EQ(g_keys.size(), 2u);
+    EXPECT_EQ(g_keys[0].first, platform::keys::VK_ESCAPE);
+    EXPECT_EQ(g_keys[0].second & (1 << 31), 0);
+    EXPECT_NE(static_cast<std::uint32_t>(g_keys[1].second) & (1u << 31), 0u);
+}
+
+TEST_F(HooksWindowTest, TypedKeyReachesTheKeyListener) {
+    ASSERT_TRUE(Activate());
+    g_keys.clear();
+    wxUIActionSimulator sim;
+    sim.Char('a');
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return g_keys.size() >= 2; }));
+    EXPECT_EQ(g_keys[0].first, static_cast<WPARAM>('A'));
+}
+
+TEST_F(HooksWindowTest, RightDoubleClickGivesOneButtonDown) {
+    ASSERT_TRUE(Activate());
+    penvale::test::PumpEvents();
+    g_events.clear();
+    wxUIActionSimulator sim;
+    sim.MouseMove(second_->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    sim.MouseDblClick(wxMOUSE_BTN_RIGHT);
+    penvale::test::WaitFor([&] { return false; }, 300);  // let the whole click sequence arrive
+    int downs = 0;
+    for (const HookEvent& e : g_events) {
+        if (e.kind == kHookMouseDown) {
+            ++downs;
+            EXPECT_EQ(e.window, second_);
+        }
+    }
+    EXPECT_EQ(downs, 1);
+}
+
+TEST_F(HooksWindowTest, ActivationOfTheProgramIsReported) {
+    wxActivateEvent activate(wxEVT_ACTIVATE_APP, true);
+    wxTheApp->ProcessEvent(activate);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].kind, kHookActivateApp);
+    EXPECT_EQ(g_events[0].window, nullptr);
+}
+
+int g_timerRuns = 0;
+void CountRun() {
+    ++g_timerRuns;
+}
+
+TEST(IdleTimerWindow, FiresAtItsIntervalFromIdleProcessingAndStopsWhenRemoved) {
+    g_timerRuns = 0;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "idle");
+    // The application runs the timers after its idle processing; here a window's idle handler
+    // stands in for it.
+    frame->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
+        RunIdleTimers();
+        e.RequestMore();
+        e.Skip();
+    });
+    frame->Show();
+    AddIdleTimer(&CountRun, 100);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(penvale::test::WaitFor([] { return g_timerRuns >= 3; }, 5000));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Three runs need at least two full intervals after the first.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(200));
+    RemoveIdleTimer(&CountRun);
+    const int runs = g_timerRuns;
+    penvale::test::WaitFor([] { return false; }, 350);
+    EXPECT_EQ(g_timerRuns, runs);
+    frame->Destroy();
+    penvale::test::PumpEvents();
+}
+
+}  // namespace
