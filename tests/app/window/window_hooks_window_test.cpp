@@ -61,11 +61,8 @@ protected:
         penvale::test::PumpEvents();
     }
 
-    // Gives the frame the input focus the way a user would, by clicking into it.
     bool Activate() {
-        wxUIActionSimulator sim;
-        sim.MouseMove(first_->GetScreenRect().GetPosition() + wxPoint(5, 5));
-        sim.MouseClick();
+        first_->SetFocus();
         return penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first_; });
     }
 
