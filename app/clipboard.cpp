@@ -22,7 +22,7 @@ constexpr std::size_t kMaxClipboardBlock = 64u << 20;
 
 void TrackClipboardTarget(HookEvent* event) {
     if (detail::Track(event, g_current) == detail::Tracked::Changed)
-        ClipboardTargetChangedDelegate().Invoke();
+        ClipboardTargetChangedDelegate.Invoke();
 }
 
 void StartTracking() {
@@ -100,31 +100,7 @@ DataExchange* GetCurrentClipboardTarget() {
     return g_current;
 }
 
-void ChangedDelegate::Add(const void* owner, std::function<void()> function) {
-    if (function)
-        entries_.emplace_back(owner, std::move(function));
-}
-
-void ChangedDelegate::Remove(const void* owner) {
-    if (!owner)
-        return;
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [owner](const auto& entry) { return entry.first == owner; });
-    if (it != entries_.end())
-        entries_.erase(it);
-}
-
-void ChangedDelegate::Invoke() const {
-    // A function may add or remove entries: call a copy.
-    const auto entries = entries_;
-    for (const auto& entry : entries)
-        entry.second();
-}
-
-ChangedDelegate& ClipboardTargetChangedDelegate() {
-    static ChangedDelegate delegate;
-    return delegate;
-}
+events::CDelegate0<void> ClipboardTargetChangedDelegate;
 
 HRESULT CopyToClipboard(wxWindow* /*owner*/, const wxDataObject* data) {
     if (!data)

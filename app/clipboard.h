@@ -4,9 +4,7 @@
 // GUI thread only.
 
 #include "platform/wintypes.h"
-
-#include <functional>
-#include <vector>
+#include "ui/commands/delegate.h"
 
 class wxDataFormat;
 class wxDataObject;
@@ -38,21 +36,8 @@ public:
 // The window the cut, copy and paste commands act on, or null.
 DataExchange* GetCurrentClipboardTarget();
 
-// A list of functions without arguments, called in the order they were added.
-class ChangedDelegate {
-public:
-    // `owner` identifies the entry for Remove.
-    void Add(const void* owner, std::function<void()> function);
-    // Removes the first entry added for the owner; nothing for an unknown or null owner.
-    void Remove(const void* owner);
-    void Invoke() const;
-
-private:
-    std::vector<std::pair<const void*, std::function<void()>>> entries_;
-};
-
 // Told after every change of the current clipboard target.
-ChangedDelegate& ClipboardTargetChangedDelegate();
+extern events::CDelegate0<void> ClipboardTargetChangedDelegate;
 
 // Puts every format of the data object on the clipboard (the object stays the caller's; the
 // owner window is not needed by the toolkit's clipboard). S_OK when the clipboard took the data;

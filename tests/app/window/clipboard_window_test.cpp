@@ -168,12 +168,13 @@ protected:
         ASSERT_TRUE(penvale::test::WaitFor([&] { return frame_->IsShownOnScreen(); }));
         plain_->SetFocus();
         ASSERT_TRUE(penvale::test::WaitFor([&] { return wxWindow::FindFocus() == plain_; }));
-        ClipboardTargetChangedDelegate().Add(this, [this] { ++changes_; });
+        ClipboardTargetChangedDelegate.Add(
+            new tarvo::ui::events::CMethodDelegate0<TrackingTest>(this, &TrackingTest::OnTargetChanged));
         penvale::test::PumpEvents();
         changes_ = 0;
     }
     void TearDown() override {
-        ClipboardTargetChangedDelegate().Remove(this);
+        ClipboardTargetChangedDelegate.Remove(this);
         if (frame_)
             frame_->Destroy();
         penvale::test::PumpEvents();
@@ -185,6 +186,8 @@ protected:
         return penvale::test::WaitFor([&] { return GetCurrentClipboardTarget() == expected; }) &&
                penvale::test::WaitFor([&] { return wxWindow::FindFocus() == w; });
     }
+
+    void OnTargetChanged() { ++changes_; }
 
     wxFrame* frame_ = nullptr;
     Carrier* left_ = nullptr;
