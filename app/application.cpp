@@ -4,7 +4,9 @@
 #include "app/client_app.h"
 #include "app/command_line.h"
 #include "app/event_tracer.h"
+#include "app/idle_timer.h"
 #include "app/pdf_main_frame.h"
+#include "app/window_hooks.h"
 #include "libs/ostrel/window_message.h"
 #include "platform/utf16.h"
 #include "ui/commands/command.h"
@@ -321,6 +323,8 @@ void Application::CreateMainFrame() {
     TraceStep("creating the main frame");
     auto* frame = new PdfMainFrame(GetAppName());
     SetTopWindow(frame);
+    InstallFocusHooks();
+    InstallKeyboardHook();
 }
 
 void Application::RegisterOptionPages() {
@@ -385,6 +389,7 @@ bool Application::CloseApplication() {
     // The toolbars give up their command items here once toolbars exist.
     if (frame)
         frame->Destroy();
+    RemoveFocusHooks();
     g_applicationClosed = true;
     return true;
 }
@@ -399,7 +404,9 @@ int Application::OnExit() {
 }
 
 bool Application::ProcessIdle() {
-    return wxApp::ProcessIdle();
+    const bool more = wxApp::ProcessIdle();
+    RunIdleTimers();
+    return more;
 }
 
 ITarvoClientApp* Application::GetClientApp() {

@@ -1,7 +1,12 @@
 #include "app/idle_timer.h"
 
+#include <wx/app.h>
+#include <wx/timer.h>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -29,7 +34,42 @@ std::uint32_t Tick() {
     return static_cast<std::uint32_t>(ms.count());
 }
 
+// Wakes the event loop when the next timer is due, so that an idle pass runs it.
+class WakeUp : public wxTimer {
+public:
+    void Notify() override { wxWakeUpIdle(); }
+};
+
+std::unique_ptr<WakeUp>& WakeUpTimer() {
+    static std::unique_ptr<WakeUp> timer;
+    return timer;
+}
+
+void ArmWakeUp() {
+    if (!wxTheApp)
+        return;
+    const long delay = NextIdleTimerDelay(Tick());
+    if (delay < 0) {
+        WakeUpTimer().reset();
+        return;
+    }
+    if (!WakeUpTimer())
+        WakeUpTimer() = std::make_unique<WakeUp>();
+    WakeUpTimer()->StartOnce(std::max(delay, 1L));
+}
+
 }  // namespace
+
+long NextIdleTimerDelay(std::uint32_t now) {
+    long next = -1;
+    for (const auto& [callback, timer] : Timers()) {
+        const std::uint32_t elapsed = now - timer.lastRun;
+        const long wait = elapsed > timer.interval ? 0 : static_cast<long>(timer.interval - elapsed) + 1;
+        if (next < 0 || wait < next)
+            next = wait;
+    }
+    return next;
+}
 
 bool IsIdleTimerDue(std::uint32_t now, std::uint32_t lastRun, std::uint32_t intervalMs) {
     // The elapsed time, not "last run + interval", so that a sum wrapping past 2^32 does not make
@@ -60,6 +100,7 @@ void RunIdleTimers() {
         callback();
         it = timers.upper_bound(callback);
     }
+    ArmWakeUp();
 }
 
 void Tests_SetIdleTickSource(std::function<std::uint32_t()> source) {

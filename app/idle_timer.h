@@ -19,6 +19,10 @@ void RunIdleTimers();
 // wrapping at 2^32).
 bool IsIdleTimerDue(std::uint32_t now, std::uint32_t lastRun, std::uint32_t intervalMs);
 
+// Milliseconds from `now` until the next timer is due (0 when one is due now), or -1 without
+// timers. The run arms a wake-up for then, since an idle program gets no idle passes of its own.
+long NextIdleTimerDelay(std::uint32_t now);
+
 // Replaces the millisecond tick source (null restores the steady clock); for tests.
 void Tests_SetIdleTickSource(std::function<std::uint32_t()> source);
 // Forgets every timer; for tests.

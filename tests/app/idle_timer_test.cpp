@@ -87,6 +87,17 @@ TEST_F(IdleTimerTest, StaysQuietNearTheWrapOfTheTickCount) {
     EXPECT_EQ(RunsAt(0x000002E9u), 1);  // 1001 ticks after the last run, across the wrap
 }
 
+TEST_F(IdleTimerTest, NextDelayIsTheTimeUntilTheEarliestTimerIsDue) {
+    EXPECT_EQ(NextIdleTimerDelay(0), -1);
+    AddIdleTimer(&TimerA, 330);
+    AddIdleTimer(&TimerB, 100);
+    EXPECT_EQ(NextIdleTimerDelay(50), 51);
+    EXPECT_EQ(RunsAt(101), 1);               // B ran at 101
+    EXPECT_EQ(NextIdleTimerDelay(150), 52);  // B is due at 202
+    EXPECT_EQ(NextIdleTimerDelay(330), 0);   // and is overdue here
+    EXPECT_EQ(NextIdleTimerDelay(0xFFFFFFF0u), 0);
+}
+
 TEST(IdleTimerDue, ElapsedTimeDecides) {
     struct Case {
         std::uint32_t now, last, interval;

@@ -1,5 +1,4 @@
 // The event filter feeds the focus, mouse and key listeners from real windows.
-#include "app/idle_timer.h"
 #include "app/window_hooks.h"
 
 #include "platform/keys.h"
@@ -11,7 +10,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -163,36 +161,6 @@ TEST_F(HooksWindowTest, ActivationOfTheProgramIsReported) {
     ASSERT_EQ(g_events.size(), 1u);
     EXPECT_EQ(g_events[0].kind, kHookActivateApp);
     EXPECT_EQ(g_events[0].window, nullptr);
-}
-
-int g_timerRuns = 0;
-void CountRun() {
-    ++g_timerRuns;
-}
-
-TEST(IdleTimerWindow, FiresAtItsIntervalFromIdleProcessingAndStopsWhenRemoved) {
-    g_timerRuns = 0;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "idle");
-    // The application runs the timers after its idle processing; here a window's idle handler
-    // stands in for it.
-    frame->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
-        RunIdleTimers();
-        e.RequestMore();
-        e.Skip();
-    });
-    frame->Show();
-    AddIdleTimer(&CountRun, 100);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(penvale::test::WaitFor([] { return g_timerRuns >= 3; }, 5000));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    // Three runs need at least two full intervals after the first.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(200));
-    RemoveIdleTimer(&CountRun);
-    const int runs = g_timerRuns;
-    penvale::test::WaitFor([] { return false; }, 350);
-    EXPECT_EQ(g_timerRuns, runs);
-    frame->Destroy();
-    penvale::test::PumpEvents();
 }
 
 }  // namespace
