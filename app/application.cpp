@@ -473,4 +473,6 @@ void Application::RunPostStartWork() {
     // The splash has ended; its thread is done or about to be.
     if (splashThread.joinable())
         splashThread.join();
+    if (RunScriptsAfterStart())
+        return;
 }

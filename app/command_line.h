@@ -106,3 +106,8 @@ void TakeCommandLine(const wxString& commandLine, const wxString& baseFolder);
 // names and patterns of "i" and "c" made absolute against its own current folder, because the
 // running instance works in a folder of its own.
 wxString BuildHandOverCommandLine(const std::vector<wxString>& arguments, const wxString& currentFolder);
+// The script part of the post-start work: when the run's script list holds files, runs them and
+// answers true, and the post-start work ends there; a failed batch sets the exit code 2 and
+// closes the application. A batch runs once, so a later start-up message or hand-over does not
+// run it again. False when there are no scripts.
+bool RunScriptsAfterStart();
