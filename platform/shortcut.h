@@ -1,0 +1,63 @@
+#pragma once
+// Shell links (desktop and resume shortcuts) as freedesktop desktop entries: a ".desktop" file of
+// type Application whose Exec line starts the target with the arguments. The icon index of the
+// original has no meaning for a desktop entry; it is kept in "X-Velbrook-IconIndex" so a link
+// reads back as it was saved. Results are HRESULTs, as the shell link's are; nothing logs.
+
+#include "platform/wintypes.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::shortcut {
+
+// The file name ending that plays the part of ".lnk".
+inline constexpr char kExtension[] = ".desktop";
+
+class ShellLink {
+public:
+    // E_INVALIDARG for an empty target.
+    HRESULT SetPath(const std::filesystem::path& target);
+    // Command-line text: blanks separate arguments, double quotes group blanks into one.
+    HRESULT SetArguments(std::string_view arguments);
+    HRESULT SetIconLocation(const std::filesystem::path& icon, int index);
+    HRESULT SetWorkingDirectory(const std::filesystem::path& folder);
+    HRESULT SetDescription(std::string_view description);
+
+    const std::filesystem::path& Path() const { return target_; }
+    const std::string& Arguments() const { return arguments_; }
+    const std::filesystem::path& IconPath() const { return icon_; }
+    int IconIndex() const { return iconIndex_; }
+    const std::filesystem::path& WorkingDirectory() const { return workingDir_; }
+    const std::string& Description() const { return description_; }
+
+    // Writes the entry to `file` (its name without the ending is the entry's name) through a
+    // temporary file in the same folder, executable as desktops want launchers to be. The folder
+    // is not created: HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) when it is missing; E_FAIL without
+    // a target; HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) when it cannot be written.
+    HRESULT Save(const std::filesystem::path& file) const;
+    // Reads an entry written by Save (or a hand-written one of the same keys); on failure the
+    // link is unchanged: HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), or
+    // HRESULT_FROM_WIN32(ERROR_BAD_FORMAT) for a file that is no application entry.
+    HRESULT Load(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path target_;
+    std::string arguments_;
+    std::filesystem::path icon_;
+    int iconIndex_ = 0;
+    std::filesystem::path workingDir_;
+    std::string description_;
+};
+
+// Deletes a shortcut file, as the shell's file deletion does for one file: ERROR_SUCCESS,
+// ERROR_FILE_NOT_FOUND when it is missing, ERROR_ACCESS_DENIED for a folder (never removed) or a
+// file that cannot be deleted.
+DWORD DeleteLink(const std::filesystem::path& file);
+
+// The argument vector of command-line text (the rule of SetArguments).
+std::vector<std::string> SplitArguments(std::string_view arguments);
+
+}  // namespace platform::shortcut

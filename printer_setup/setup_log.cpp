@@ -1,0 +1,74 @@
+// The set-up log file and the printer environment's texts in UTF-8.
+#include "printer_setup/hollin_internal.h"
+
+#include "options/model/printer_environment.h"
+#include "platform/folders.h"
+#include "platform/utf16.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hollin {
+
+std::string PrinterName() {
+    return platform::Utf16ToUtf8(GetPrinterEnvironment()->GetPrinterName());
+}
+
+std::string DriverName() {
+    return platform::Utf16ToUtf8(GetPrinterEnvironment()->GetDriverName());
+}
+
+std::string RegistryKey() {
+    return platform::Utf16ToUtf8(GetPrinterEnvironment()->GetRegistryKey());
+}
+
+std::filesystem::path SetupLogPath() {
+    return platform::folders::TempPath() / kLogFileName;
+}
+
+void WriteSetupLog(const char* format, ...) {
+    char message[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::string text;
+    for (const char* c = message; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            text += '\r';
+        }
+        text += *c;
+    }
+    // The temporary folder may be shared: never follow a link planted under the log's name, and
+    // never append to a file of another user.
+    const int fd = open(SetupLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    close(fd);
+}
+
+void WriteStartLine(const char* what) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    WriteSetupLog("\n\n Start Printer %s at: %ld:%ld:%ld on %ld/%ld/%ld\n.", what, long{local.tm_hour},
+                  long{local.tm_min}, long{local.tm_sec}, long{local.tm_mon + 1}, long{local.tm_mday},
+                  long{local.tm_year + 1900});
+}
+
+}  // namespace hollin
