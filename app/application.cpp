@@ -9,6 +9,7 @@
 #include "app/window_hooks.h"
 #include "libs/ostrel/window_message.h"
 #include "platform/utf16.h"
+#include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
 #include "ui/framework/control_text.h"
@@ -345,6 +346,8 @@ void Application::EmbedEngineCommands() {
 
 void Application::RestoreLayout() {
     TraceStep("restoring the window layout");
+    // After the workspace's shortcuts are applied: the keys of every registered command.
+    tarvo::ui::commands::BuildAcceleratorTable(PdfMainFrame::Instance());
 }
 
 void Application::AbortStartup() {

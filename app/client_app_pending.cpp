@@ -3,6 +3,8 @@
 // they answer E_NOTIMPL or a neutral value, so the engine can call every slot safely.
 #include "app/client_app.h"
 
+#include "ui/commands/external_command.h"
+
 namespace tarvo::objects {
 
 HRESULT CTarvoClientApp::createDocumentWindow(ITarvoModelInfo*, ITarvoClientWindow** window) {
@@ -65,10 +67,15 @@ HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*,
     return S_OK;
 }
 
-HRESULT CTarvoClientApp::registerCommand(ITarvoUiCommand*) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::registerCommand(ITarvoUiCommand* command) {
+    if (!command)
+        return E_INVALIDARG;
+    return tarvo::ui::commands::EmbedExternalCommand(command) ? S_OK : S_FALSE;
 }
-HRESULT CTarvoClientApp::unregisterCommand(const wchar_t*) {
+HRESULT CTarvoClientApp::unregisterCommand(const wchar_t* name) {
+    using namespace tarvo::ui::commands;
+    // The command may be gone already (deleted at exit).
+    DeleteCommandIfRegistered(FindCommandByName(wxString(name ? name : L"")));
     return S_OK;
 }
 HRESULT CTarvoClientApp::insertMenuCommand(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/client_app.h"
 #include "libs/ostrel/window_message.h"
+#include "ui/commands/accelerator_table.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -18,6 +19,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title)
 }
 
 PdfMainFrame::~PdfMainFrame() {
+    tarvo::ui::commands::DetachAcceleratorTable(this);
     // Cleared so nothing reaches a destroyed frame through it.
     if (g_mainFrame == this)
         g_mainFrame = nullptr;

@@ -1,7 +1,10 @@
 #include "ui/commands/internal_command.h"
 
 #include "resources/embedded.h"
+#include "ui/commands/command_services.h"
 #include "ui/framework/xrc_combo_box_handler.h"
+
+#include "brenwick/session.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -59,7 +62,12 @@ wxString InternalCommand::GetHint() {
 }
 
 void InternalCommand::AfterExecute() {
-    // The engine's refresh event follows once the engine is connected to the command layer.
+    ITarvoSessionExt* session = GetCommandSession();
+    if (!session)
+        return;
+    ITarvoComPtr<ITarvoEventManager> events;
+    if (SUCCEEDED(session->getEventManager(events.put())) && events)
+        events->fire(tarvo_events::kCommandExecuted, nullptr);
 }
 
 }  // namespace tarvo::ui::commands

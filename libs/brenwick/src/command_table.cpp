@@ -2,6 +2,7 @@
 #include "command_table.h"
 
 #include "brenwick_internal.h"
+#include "command_icons.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
@@ -77,7 +78,7 @@ public:
         category = spec_.category;
         return S_OK;
     }
-    wxBitmapBundle getIcon(int) override { return wxBitmapBundle(); }
+    wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.name, kind); }
     HRESULT isEnabled() override { return S_OK; }
     HRESULT isChecked() override { return S_FALSE; }
     HRESULT getShortcut(uint32_t* packed) override {
@@ -221,13 +222,13 @@ void BuildCommandTable() {
     if (!table.empty())
         return;
     table.push_back(std::make_unique<UiCommand>(
-        UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "Category.File", kCtrl | 'Q',
-                        nullptr, [](Session& s, const Parameters&) {
+        UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "File.command.category",
+                        kCtrl | 'Q', nullptr, [](Session& s, const Parameters&) {
                             ITarvoClientApp* client = s.Client();
                             return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
                         }}));
     table.push_back(std::make_unique<UiCommand>(UiCommand::Spec{
-        "Help.command", "&Help", "Shows the help", "Category.Help", kVkF1,
+        "Help.command", "&Help", "Shows the help", "Help.command.category", kVkF1,
         [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("TopicId", 0, 0, INT32_MAX)); },
         [](Session& s, const Parameters& p) {
             ITarvoClientApp* client = s.Client();
@@ -237,8 +238,8 @@ void BuildCommandTable() {
             return S_OK;
         }}));
     table.push_back(std::make_unique<UiCommand>(
-        UiCommand::Spec{"About.command", "&About", "Shows the product information", "Category.Help", 0,
-                        nullptr, [](Session& s, const Parameters&) {
+        UiCommand::Spec{"About.command", "&About", "Shows the product information", "Help.command.category",
+                        0, nullptr, [](Session& s, const Parameters&) {
                             ITarvoClientApp* client = s.Client();
                             return client ? client->showAbout() : E_FAIL;
                         }}));

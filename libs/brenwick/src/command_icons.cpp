@@ -1,0 +1,51 @@
+#include "command_icons.h"
+
+#include <wx/artprov.h>
+#include <wx/bitmap.h>
+
+namespace brenwick {
+
+namespace {
+
+struct IconOfCommand {
+    const char* command;
+    const char* art;
+};
+
+// The toolkit's stock art stands in for the engine's own pictures.
+constexpr IconOfCommand kIcons[] = {
+    {"FileOpen.command", wxART_FILE_OPEN},
+    {"CreatePDF.command", wxART_NEW},
+    {"SaveFile.command", wxART_FILE_SAVE},
+    {"SaveFileAs.command", wxART_FILE_SAVE_AS},
+    {"Exit.command", wxART_QUIT},
+    {"Help.command", wxART_HELP},
+    {"About.command", wxART_INFORMATION},
+    {"Copy.command", wxART_COPY},
+    {"ZoomIn.command", wxART_PLUS},
+    {"ZoomOut.command", wxART_MINUS},
+    {"NavigateFirstPage.command", wxART_GOTO_FIRST},
+    {"NavigatePreviousPage.command", wxART_GO_BACK},
+    {"NavigateNextPage.command", wxART_GO_FORWARD},
+    {"NavigateLastPage.command", wxART_GOTO_LAST},
+};
+
+}  // namespace
+
+wxBitmapBundle CommandIcon(const wxString& commandName, int kind) {
+    if (kind < 0 || kind > 3)
+        return wxBitmapBundle();
+    for (const IconOfCommand& icon : kIcons) {
+        if (commandName != icon.command)
+            continue;
+        const int pixels = kind < 2 ? 18 : 26;
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(icon.art, wxART_TOOLBAR, wxSize(pixels, pixels));
+        if (!bitmap.IsOk())
+            return wxBitmapBundle();
+        const bool grey = kind == 1 || kind == 3;
+        return wxBitmapBundle::FromBitmap(grey ? bitmap.ConvertToDisabled() : bitmap);
+    }
+    return wxBitmapBundle();
+}
+
+}  // namespace brenwick
