@@ -4,6 +4,7 @@
 #include "app/client_app.h"
 #include "app/pdf_main_frame.h"
 #include "libs/ostrel/window_message.h"
+#include "ui/commands/external_command.h"
 
 #include "brenwick/model.h"
 #include "brenwick/session.h"
@@ -75,6 +76,24 @@ TEST_F(ApplicationTest, StartsHiddenAndShowsTheMainWindowWhenTheStartupMessageAr
     EXPECT_TRUE(WaitFor([&] { return frame->IsShown(); }));
     EXPECT_NE(tarvo::objects::GetProcessSession(), nullptr);
     EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ApplicationTest, RegistersTheEnginesCommandsAndRunsThemFromTheirKeys) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    auto* exit = dynamic_cast<tarvo::ui::commands::ExternalCommand*>(
+        tarvo::ui::commands::FindCommandByName("Exit.command"));
+    ASSERT_NE(exit, nullptr);
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    wxKeyEvent ctrlQ(wxEVT_KEY_DOWN);
+    ctrlQ.m_keyCode = 'Q';
+    ctrlQ.m_controlDown = true;
+    ASSERT_TRUE(frame->GetAcceleratorTable()->IsOk());
+    EXPECT_EQ(frame->GetAcceleratorTable()->GetCommand(ctrlQ), exit->GetId());
+    // The accelerator's menu event runs Exit through the session, which closes the application.
+    wxCommandEvent event(wxEVT_MENU, exit->GetId());
+    frame->ProcessWindowEvent(event);
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+    EXPECT_TRUE(IsApplicationClosed());
 }
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
