@@ -8,12 +8,13 @@
 #include "app/pdf_main_frame.h"
 #include "app/window_hooks.h"
 #include "libs/ostrel/window_message.h"
+#include "options/model/option_trace.h"
+#include "options/model/printer_environment.h"
 #include "platform/utf16.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
-#include "ui/framework/control_text.h"
-#include "ui/framework/xrc_combo_box_handler.h"
+#include "ui/framework/translation.h"
 #include "ui/framework/xrc_loader.h"
 
 #include "brenwick/session_info.h"
@@ -33,11 +34,6 @@ int g_exitCode = 0;
 bool g_applicationClosed = false;
 MessageBoxHook g_messageBoxHook;
 
-// Names of the virtual printer that the engine is told about; the printer environment of the
-// option model supplies them once it exists.
-const wchar_t* const kPrinterName = L"Penvale";
-const wchar_t* const kCreatorModuleName = L"PVPDFCreatorV4.dll";
-
 void TraceStep(const char* step) {
     EventTracer::Trace("Application::OnInit() - %s", step);
 }
@@ -45,6 +41,15 @@ void TraceStep(const char* step) {
 // The engine's own trace lines go to the tracer.
 void EngineTraceSink(int level, const wxString& text) {
     EventTracer::Write(text.utf8_string(), level);
+}
+
+// So do the option model's.
+void TraceOptionLine(std::string_view text) {
+    EventTracer::TraceText(std::string(text));
+}
+
+wxString FromUtf16(std::u16string_view text) {
+    return wxString::FromUTF8(platform::Utf16ToUtf8(text));
 }
 
 // Copies at most 259 UTF-16 units, never half a character, and ends them with a NUL.
@@ -195,10 +200,11 @@ bool Application::OnInit() {
 
 void Application::ParseCommandLine() {
     TraceStep("parsing the command line");
-    if (argc > 1) {
-        std::vector<wxString> arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
+    // The arguments array decides, not argc: an application object that the toolkit did not
+    // initialise (tests make their own) has no arguments but may carry any argc.
+    const wxArrayString& given = argv.GetArguments();
+    if (given.size() > 1) {
+        std::vector<wxString> arguments(given.begin(), given.end());
         ParseProgramCommandLine(arguments);
     }
 }
@@ -265,6 +271,7 @@ void Application::StopSplashThread() {
 void Application::ConfigureServerApplication() {
     TraceStep("configuring the document engine");
     TarvoSetTraceSink(EngineTraceSink);
+    SetOptionTraceSink(TraceOptionLine);
     if (!CSessionInfo::getServerApp())
         return;
     if (auto server = CSessionInfo::getServerApp())
@@ -274,10 +281,11 @@ void Application::ConfigureServerApplication() {
             config->setFeatures(BuildFeatureMap());
     }
     if (auto server = CSessionInfo::getServerApp()) {
+        const CPrinterEnvironment* printer = GetPrinterEnvironment();
         std::filesystem::path module = std::filesystem::path(GetProgramFolder().utf8_string()) /
-                                       wxString(kCreatorModuleName).utf8_string();
-        TarvoServerConfigRecord record =
-            BuildServerConfigRecord(kPrinterName, wxString::FromUTF8(module.string()));
+                                       FromUtf16(printer->GetCreatorModuleName()).utf8_string();
+        TarvoServerConfigRecord record = BuildServerConfigRecord(
+            FromUtf16(printer->GetPrinterName()).wc_str(), wxString::FromUTF8(module.string()));
         if (auto config = server.query<ITarvoServerAppConfig>())
             config->setConfigurationRecord(&record);
     }
@@ -288,7 +296,6 @@ void Application::ConfigureServerApplication() {
 void Application::ConnectFrameworkServices() {
     TraceStep("connecting the framework to the engine");
     tarvo::ui::res::SetTranslationFunction(TarvoGetTranslation);
-    tarvo::ui::widgets::SetControlTextTranslator(TarvoGetTranslation);
     tarvo::ui::commands::SetTraceFunction(EngineTraceSink);
     tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString& caption, long style) {
         return ShowMessageBox(text, caption, style);

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/client_app.h"
+#include "app/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
 
@@ -20,6 +21,8 @@ PdfMainFrame::PdfMainFrame(const wxString& title)
 
 PdfMainFrame::~PdfMainFrame() {
     tarvo::ui::commands::DetachAcceleratorTable(this);
+    // The clipboard target and selection set must not outlive the windows they track.
+    tarvo::ui::clipboard::DataExchange::StopTracking();
     // Cleared so nothing reaches a destroyed frame through it.
     if (g_mainFrame == this)
         g_mainFrame = nullptr;

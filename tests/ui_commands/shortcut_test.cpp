@@ -2,7 +2,7 @@
 #include "ui/commands/shortcut.h"
 
 #include "platform/keys.h"
-#include "ui/framework/xrc_combo_box_handler.h"
+#include "ui/framework/translation.h"
 
 #include <gtest/gtest.h>
 

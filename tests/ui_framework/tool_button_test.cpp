@@ -1,7 +1,7 @@
 // Glyph metrics, button highlight colours per state and the close button's tooltip, without a
 // display.
 #include "ui/framework/control_container.h"
-#include "ui/framework/control_text.h"
+#include "ui/framework/translation.h"
 #include "ui/framework/glyph.h"
 #include "ui/framework/tool_button.h"
 
@@ -137,9 +137,9 @@ TEST(CloseGlyphButton, HasTheCrossAndTheTranslatedCloseToolTip) {
     EXPECT_EQ(button->GetGlyph().GetWidth(), 9);
     EXPECT_EQ(button->GetGlyph().GetHeight(), 8);
     EXPECT_EQ(button->GetToolTip(), "Close");  // a key stands for itself without a translator
-    SetControlTextTranslator(&Pretend);
+    tarvo::ui::res::SetTranslationFunction(&Pretend);
     EXPECT_EQ(button->GetToolTip(), "[Close]");
-    SetControlTextTranslator(nullptr);
+    tarvo::ui::res::SetTranslationFunction(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ui/commands/command_internal.h"
 #include "ui/commands/command_services.h"
 #include "ui/commands/delegate.h"
-#include "ui/framework/xrc_combo_box_handler.h"
+#include "ui/framework/translation.h"
 
 #include <wx/app.h>
 #include <wx/defs.h>

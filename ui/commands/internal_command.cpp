@@ -2,7 +2,7 @@
 
 #include "resources/embedded.h"
 #include "ui/commands/command_services.h"
-#include "ui/framework/xrc_combo_box_handler.h"
+#include "ui/framework/translation.h"
 
 #include "brenwick/session.h"
 

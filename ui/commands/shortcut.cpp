@@ -1,7 +1,7 @@
 #include "ui/commands/shortcut.h"
 
 #include "platform/keys.h"
-#include "ui/framework/xrc_combo_box_handler.h"
+#include "ui/framework/translation.h"
 
 #include <wx/utils.h>
 

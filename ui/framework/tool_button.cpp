@@ -1,6 +1,6 @@
 #include "ui/framework/tool_button.h"
 
-#include "ui/framework/control_text.h"
+#include "ui/framework/translation.h"
 #include "ui/framework/control_tooltip.h"
 
 #include <wx/app.h>
@@ -94,7 +94,7 @@ CloseGlyphButton::CloseGlyphButton(ControlContainer* container) : GlyphButton(co
 }
 
 wxString CloseGlyphButton::GetToolTipText() const {
-    return TranslateControlText(L"Close");
+    return tarvo::ui::res::Translate("Close");
 }
 
 // ---- Deferred actions ----------------------------------------------------------------------
