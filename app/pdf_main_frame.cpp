@@ -6,6 +6,7 @@
 #include "app/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
+#include "ui/framework/xrc_handlers.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -14,6 +15,13 @@ PdfMainFrame* g_mainFrame = nullptr;
 PdfMainFrame::PdfMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 720)) {
     g_mainFrame = this;
+    // The program's own resource handlers join the standard ones once per process; the resource
+    // loader keeps them for every later frame.
+    static bool handlersAdded = false;
+    if (!handlersAdded) {
+        tarvo::ui::res::InitAllHandlers();
+        handlersAdded = true;
+    }
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CLOSE_WINDOW, &PdfMainFrame::OnClose, this);
