@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,11 @@ protected:
     fs::path medium_;
     platform::msi::Session session_;
 };
+
+// The log with the start lines' times replaced by "T".
+inline std::string MaskTimes(const std::string& log) {
+    return std::regex_replace(log, std::regex(" at: [0-9]+:[0-9]+:[0-9]+ on [0-9]+/[0-9]+/[0-9]+"), " at: T");
+}
 
 // True when the texts occur in `text` in this order.
 inline ::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& parts) {

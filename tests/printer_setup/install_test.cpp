@@ -50,17 +50,20 @@ TEST_F(HollinTest, InstallsMonitorPortDriverAndPrinterAndRemembersTheDefault) {
     EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), std::nullopt);
     EXPECT_EQ(UserDword("Software\\Velbrook", "NeedReboot"), 1u);
 
-    const std::string log = Log();
-    EXPECT_TRUE(InOrder(
-        log, {"\r\n\r\n Start Printer installation at: ",
-              "\r\nInstalling Penvale from " + medium_.string() + "/i386/",
-              "\r\nIsPrintMonitorInstalled: Checking if print monitor is installed - Tarvo PDF Port Monitor",
-              "\r\n\tIsPrintMonitorInstalled: There is no print monitor installed.",
-              "\r\n\tIsPrintMonitorInstalled: Print monitor is installed.",
-              "\r\nAddProductPort: adding printer port: Tarvo PDF Port:",
-              "\r\nPrinterSetDown: GetImDefaultFlag()...", "\r\nPenvale was succesfully installed."}));
-    EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
-    EXPECT_EQ(log.find("\n\n"), std::string::npos) << "every line feed is written as CR LF";
+    EXPECT_EQ(MaskTimes(Log()),
+              "\r\n\r\n Start Printer installation at: T\r\n."
+              "\r\nInstalling Penvale from " +
+                  medium_.string() +
+                  "/i386/"
+                  "\r\nIsPrintMonitorInstalled: Checking if print monitor is installed - "
+                  "Tarvo PDF Port Monitor"
+                  "\r\n\tIsPrintMonitorInstalled: There is no print monitor installed."
+                  "\r\nIsPrintMonitorInstalled: Checking if print monitor is installed - "
+                  "Tarvo PDF Port Monitor"
+                  "\r\n\tIsPrintMonitorInstalled: Print monitor is installed."
+                  "\r\nAddProductPort: adding printer port: Tarvo PDF Port:"
+                  "\r\nPrinterSetDown: GetImDefaultFlag()..."
+                  "\r\nPenvale was succesfully installed.");
 }
 
 TEST_F(HollinTest, InstallingTwiceFailsAtThePrinterAndKeepsWhatIsThere) {
@@ -180,6 +183,16 @@ TEST_F(HollinTest, PrinterSetupInstallsUnderTheGivenName) {
     EXPECT_EQ(Lib().PrinterSetup(nullptr, folder.c_str()), FALSE);
     EXPECT_EQ(Lib().PrinterSetup(u"Third PDF", u"/nonexistent/"), FALSE);
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Second PDF"});
+}
+
+// The temporary folder may be shared: a link planted under the log's name is never written through.
+TEST_F(HollinTest, TheLogNeverWritesThroughALink) {
+    const fs::path victim = scope_.Root() / "victim.txt";
+    WriteFile(victim, "keep");
+    fs::create_symlink(victim, platform::folders::TempPath() / "LogPenvaleDriverInstall.txt");
+    EXPECT_EQ(Install(), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Penvale"});
 }
 
 }  // namespace
