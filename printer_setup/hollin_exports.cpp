@@ -10,12 +10,14 @@
 
 namespace {
 
-template <class Action>
-UINT Quietly(Action action) {
+// The actions catch what their steps throw; this keeps anything left (an allocation failing in a
+// log line) from crossing into the installer.
+template <class Result, class Action>
+Result Guarded(Action action, Result onException) {
     try {
         return action();
     } catch (...) {
-        return ERROR_SUCCESS;
+        return onException;
     }
 }
 
@@ -25,25 +27,26 @@ HOLLIN_EXPORT BOOL PrinterSetup(const char16_t* printerName, const char16_t* sou
     if (printerName == nullptr || sourceFolder == nullptr) {
         return FALSE;
     }
-    try {
-        return hollin::PrinterSetup(platform::Utf16ToUtf8(printerName), platform::Utf16ToUtf8(sourceFolder));
-    } catch (...) {
-        return FALSE;
-    }
+    return Guarded(
+        [&] {
+            return hollin::PrinterSetup(platform::Utf16ToUtf8(printerName),
+                                        platform::Utf16ToUtf8(sourceFolder));
+        },
+        BOOL{FALSE});
 }
 
 HOLLIN_EXPORT UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle) {
-    return hollin::InstallPrinterDrv(handle);
+    return Guarded([&] { return hollin::InstallPrinterDrv(handle); }, UINT{ERROR_INSTALL_FAILURE});
 }
 
 HOLLIN_EXPORT UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle) {
-    return hollin::UnInstallPrinterDrv(handle);
+    return Guarded([&] { return hollin::UnInstallPrinterDrv(handle); }, UINT{ERROR_SUCCESS});
 }
 
 HOLLIN_EXPORT UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
-    return Quietly([&] { return hollin::InstallDesctopShortcut(handle); });
+    return Guarded([&] { return hollin::InstallDesctopShortcut(handle); }, UINT{ERROR_SUCCESS});
 }
 
 HOLLIN_EXPORT UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
-    return Quietly([&] { return hollin::UninstallDesctopShortcut(handle); });
+    return Guarded([&] { return hollin::UninstallDesctopShortcut(handle); }, UINT{ERROR_SUCCESS});
 }
