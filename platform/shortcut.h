@@ -13,7 +13,7 @@
 
 namespace platform::shortcut {
 
-// The file name ending that plays the part of ".lnk".
+// The file name ending that stands in for ".lnk".
 inline constexpr char kExtension[] = ".desktop";
 
 class ShellLink {
