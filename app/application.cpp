@@ -306,10 +306,14 @@ void Application::ConnectFrameworkServices() {
 void Application::CreateClientApplication() {
     TraceStep("creating the client application");
     if (FAILED(tarvo::objects::CreateTarvoClientApp(&clientApp)) || !clientApp) {
-        ShowMessageBox(
-            wxString::Format("The document engine could not be loaded from %s.\nPenvale cannot start.",
-                             GetProgramFolder()),
-            GetAppName(), wxOK | wxICON_ERROR);
+        // The engine's translation is not there: the locale manager is asked directly.
+        wxString text;
+        const std::vector<wxString> args = {GetProgramFolder()};
+        if (!localeManager.translateWithArgs(text, localeManager.getCurrentLanguage(),
+                                             L"Error.EngineNotLoaded", &args))
+            text = wxString::Format("The document engine could not be loaded from %s.\nPenvale cannot start.",
+                                    GetProgramFolder());
+        ShowMessageBox(text, GetAppName(), wxOK | wxICON_ERROR);
         throw std::runtime_error("the document engine could not be loaded");
     }
     ITarvoComPtr<ITarvoSessionExt> session;

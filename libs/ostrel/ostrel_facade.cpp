@@ -205,14 +205,25 @@ void OstrelFacade::ShowScreen(const char* screen, const wxString& title, const w
                  mainWindow_ ? mainWindow_ : wxTheApp->GetTopWindow());
 }
 
+wxString OstrelFacade::Translate(const wchar_t* key, const wxString& english) {
+    if (!localeManager_)
+        return english;
+    wxString text = localeManager_->translate(key, 1);
+    return text == key ? english : text;
+}
+
 void OstrelFacade::ShowInfoScreen() {
-    wxString text = GetApplicationName(true, true) + "\n" + osGetProductURL();
-    ShowScreen("info", GetApplicationName(false, false), text);
+    const wxString name = GetApplicationName(false, false);
+    const wxString text =
+        Translate(L"Ostrel.Info.Text", GetApplicationName(true, true) + "\n" + osGetProductURL());
+    ShowScreen("info", Translate(L"Ostrel.Info.Title", name), text);
 }
 
 void OstrelFacade::ShowAboutScreen() {
-    wxString text = GetApplicationName(true, false) + "\n\xa9 Velbrook\n" + osGetProductURL();
-    ShowScreen("about", GetApplicationName(false, false), text);
+    const wxString name = GetApplicationName(false, false);
+    const wxString text = Translate(
+        L"Ostrel.About.Text", GetApplicationName(true, false) + "\n\xa9 Velbrook\n" + osGetProductURL());
+    ShowScreen("about", Translate(L"Ostrel.About.Title", "About " + name), text);
 }
 
 void OstrelFacade::ShowHelp(const wxString& chmPath) {

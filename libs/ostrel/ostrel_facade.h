@@ -69,6 +69,9 @@ private:
     void ShowScreen(const char* screen, const wxString& title, const wxString& text);
 
     std::shared_ptr<SplashState> splash_;
+    // A text of the facade in the program's language; `english` when there is no translation.
+    wxString Translate(const wchar_t* key, const wxString& english);
+
     ILocaleManager* localeManager_ = nullptr;
     wxWindow* mainWindow_ = nullptr;
     bool firstRun_ = false;

@@ -1,6 +1,7 @@
 #include "app/language_table.h"
 #include "app/locale_manager.h"
 #include "app/mo_catalog.h"
+#include "libs/ostrel/ostrel_facade.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 using namespace tarvo::locale;
 using penvale::test::WriteFile;
@@ -113,6 +117,47 @@ TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
     CPdfKestrelLocaleManager manager(bin, Sources());
     EXPECT_EQ(manager.translateForLanguage(156, L"Language.Name", 0), wxString::FromUTF8("Русский"));
     EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
+}
+
+// Every key the program shows must be in each shipped catalog, or that language shows raw keys.
+TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    auto keys = [&](const char* code) {
+        std::ifstream in(std::filesystem::path(bin) / "lang" / code / (std::string("pv") + code + ".mo"),
+                         std::ios::binary);
+        std::stringstream data;
+        data << in.rdbuf();
+        MoMessages messages;
+        EXPECT_TRUE(ParseMo(data.str(), messages)) << code;
+        std::set<std::string> result;
+        for (const auto& [original, translation] : messages)
+            if (!original.empty() && !translation.empty())
+                result.insert(original);
+        return result;
+    };
+    const auto english = keys("en");
+    EXPECT_GT(english.size(), 10u);
+    EXPECT_EQ(english, keys("ru"));
+}
+
+TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    wxString shown;
+    OstrelFacade::Tests_SetScreenHook([&](const char*, const wxString& text) { shown = text; });
+    for (const auto& [stored, expected] :
+         {std::pair{"Russian", "версия"}, std::pair{"English", "Velbrook Penvale"}}) {
+        CPdfKestrelLocaleManager manager(bin, Sources(stored));
+        OstrelFacade facade;
+        facade.osSetLocaleManager(&manager);
+        facade.ShowInfoScreen();
+        EXPECT_NE(shown.find(wxString::FromUTF8(expected)), wxString::npos) << shown;
+        EXPECT_EQ(shown.find('{'), wxString::npos) << "macros left in " << shown;
+    }
+    OstrelFacade::Tests_SetScreenHook(nullptr);
 }
 
 TEST(LanguageTable, SystemLocaleNames) {
