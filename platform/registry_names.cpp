@@ -1,5 +1,7 @@
 #include "platform/registry_names.h"
 
+#include "platform/utf16.h"
+
 #include <cstdint>
 
 namespace platform::detail {
@@ -27,19 +29,6 @@ char32_t Lower(char32_t c) {
     if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF))
         return c % 2 == 0 ? c + 1 : c;
     return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace

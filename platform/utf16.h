@@ -9,6 +9,8 @@
 namespace platform {
 
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one code point as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
 std::u16string Utf8ToUtf16(std::string_view text);
 // UTF-16LE bytes up to the first terminator or the end (an odd last byte is ignored).
 std::string Utf16LeToUtf8(const void* data, std::size_t size);

@@ -1,34 +1,17 @@
 #include "libs/dorvik/pdf_file.h"
 
+#include "platform/utf16.h"
+
 #include <fstream>
 #include <string_view>
 
 namespace {
 
 // wchar_t holds UTF-32 here; file names on disk are UTF-8 whatever the C locale says.
-std::u8string ToUtf8(const wchar_t* text) {
-    std::u8string out;
-    for (; *text; ++text) {
-        auto c = static_cast<char32_t>(*text);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char8_t>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char8_t>(0xC0 | (c >> 6));
-            out += static_cast<char8_t>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char8_t>(0xE0 | (c >> 12));
-            out += static_cast<char8_t>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char8_t>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char8_t>(0xF0 | (c >> 18));
-            out += static_cast<char8_t>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char8_t>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char8_t>(0x80 | (c & 0x3F));
-        }
-    }
+std::string ToUtf8(const wchar_t* text) {
+    std::string out;
+    for (; *text; ++text)
+        platform::AppendUtf8(out, static_cast<char32_t>(*text));
     return out;
 }
 
