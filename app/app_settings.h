@@ -1,0 +1,69 @@
+#pragma once
+// The per-user settings: the folder "Velbrook/Penvale" under the configuration folder with
+// workspace.xml (the window layout), options.ini (preferences and the property bag's settings)
+// and AppLog.txt. Paths are computed afresh on every call, so a test that moves the
+// configuration folder is seen at once. GUI thread only.
+
+#include "platform/wintypes.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+
+class wxXmlDocument;
+
+class AppSettings {
+public:
+    // What the workspace file's reader and writer do with a document. The window framework
+    // connects them at start-up; until then nothing is applied and nothing is saved.
+    struct WorkspaceHandlers {
+        std::function<bool(const wxXmlDocument&)> apply;          // false: rejected
+        std::function<bool()> applyBuiltIn;                       // the layout built into the program
+        std::function<std::unique_ptr<wxXmlDocument>()> build;   // null: nothing to save
+        std::function<void()> buildAccelerators;                  // default: the command registry's table
+    };
+
+    static AppSettings& instance();
+
+    // The user's configuration folder ($XDG_CONFIG_HOME or ~/.config).
+    wxString getAppDataFolder() const;
+    // "<configuration folder>/Velbrook/Penvale"; creates its last level when it is missing.
+    wxString getSettingsFolder() const;
+    wxString getWorkspaceFile() const;
+    wxString getOptionsFile() const;
+    wxString getLogFile() const;
+
+    // Applies workspace.xml, or the built-in layout when the file is missing, not well-formed
+    // or rejected (a file that could not be used is kept aside as "workspace.xml.bad"); then
+    // builds the accelerator table. The answer of the last apply.
+    bool load();
+    // Writes workspace.xml through a temporary file renamed into place, creating the folder
+    // chain; a save that fails or is interrupted leaves the previous file as it was.
+    bool save();
+
+    void SetWorkspaceHandlers(WorkspaceHandlers handlers);
+
+    // Called after the temporary workspace file is written and before it replaces the old one.
+    static void Tests_SetBeforeReplaceHook(std::function<void()> hook);
+
+private:
+    AppSettings() = default;
+    WorkspaceHandlers handlers_;
+};
+
+// Reads options.ini "Preferences" "alternateWindowsLayout" into the alternate-layout flag;
+// always true.
+bool ReadWindowLayoutPreference();
+// The flag: false until the preference was read and holds a number that is not zero.
+bool IsAlternateWindowsLayout();
+
+// Writes one value into options.ini, creating the folder chain first: S_OK or E_FAIL.
+HRESULT WriteSetting(const wxString& section, const wxString& key, const wxString& value);
+// Reads one value of options.ini into `value` (empty when missing), cut to `maxChars`
+// characters; always S_OK, as the callers cannot tell a missing value from an unreadable file.
+HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& value,
+                    size_t maxChars = wxString::npos);
+
+// Creates the folder with every missing folder above it; true when it exists afterwards.
+bool CreateFolderIfMissing(const wxString& path);
