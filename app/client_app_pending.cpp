@@ -151,15 +151,6 @@ HRESULT CTarvoClientApp::showDocumentProperties(const wchar_t*, const wchar_t*) 
     return E_NOTIMPL;
 }
 
-// Settings in options.ini come with the settings files; until then nothing is stored.
-HRESULT CTarvoClientApp::writeProperty(const wchar_t*, const wchar_t*, const wchar_t*) {
-    return E_NOTIMPL;
-}
-HRESULT CTarvoClientApp::readProperty(const wchar_t*, const wchar_t*, wxString& value) {
-    value.clear();
-    return S_OK;
-}
-
 HRESULT CTarvoAppOptionsHost::showCustomOptionsDialog(const wchar_t*, const PanePair*, const PanePair*) {
     return E_NOTIMPL;
 }

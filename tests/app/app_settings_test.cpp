@@ -117,8 +117,9 @@ TEST_F(AppSettingsTest, AlternateLayoutFlagFollowsTheLeadingNumber) {
                  {"1x", true}, {"-3", true}, {"", false},   {nullptr, false}};
     for (const auto& c : cases) {
         fs::remove_all(scope_.Config() / "Velbrook");
-        if (c.text)
+        if (c.text) {
             ASSERT_EQ(WriteSetting("Preferences", "alternateWindowsLayout", c.text), S_OK);
+        }
         EXPECT_TRUE(ReadWindowLayoutPreference());
         EXPECT_EQ(IsAlternateWindowsLayout(), c.flag) << (c.text ? c.text : "(missing)");
     }
@@ -148,8 +149,9 @@ TEST_F(AppSettingsTest, LoadFallsBackToTheBuiltInLayoutAndKeepsAnUnusableFileAsi
         EXPECT_EQ(builtIn_, c.builtIn);
         EXPECT_TRUE(accelerators_);
         EXPECT_EQ(fs::exists(Folder() / "workspace.xml.bad"), c.keptAside);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(fs::exists(Workspace()), !c.keptAside);
+        }
     }
 }
 
