@@ -135,7 +135,7 @@ void AppSettings::SetWorkspaceHandlers(WorkspaceHandlers handlers) {
     handlers_ = std::move(handlers);
 }
 
-bool AppSettings::load() {
+bool AppSettings::load(wxWindow* acceleratorTarget) {
     const fs::path file = ToPath(getWorkspaceFile());
     bool applied = false;
     bool useBuiltIn = true;
@@ -165,7 +165,7 @@ bool AppSettings::load() {
     if (handlers_.buildAccelerators)
         handlers_.buildAccelerators();
     else
-        tarvo::ui::commands::BuildAcceleratorTable();
+        tarvo::ui::commands::BuildAcceleratorTable(acceleratorTarget);
     return applied;
 }
 

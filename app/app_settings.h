@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class wxWindow;
 class wxXmlDocument;
 
 class AppSettings {
@@ -18,10 +19,10 @@ public:
     // What the workspace file's reader and writer do with a document. The window framework
     // connects them at start-up; until then nothing is applied and nothing is saved.
     struct WorkspaceHandlers {
-        std::function<bool(const wxXmlDocument&)> apply;          // false: rejected
-        std::function<bool()> applyBuiltIn;                       // the layout built into the program
-        std::function<std::unique_ptr<wxXmlDocument>()> build;   // null: nothing to save
-        std::function<void()> buildAccelerators;                  // default: the command registry's table
+        std::function<bool(const wxXmlDocument&)> apply;        // false: rejected
+        std::function<bool()> applyBuiltIn;                     // the layout built into the program
+        std::function<std::unique_ptr<wxXmlDocument>()> build;  // null: nothing to save
+        std::function<void()> buildAccelerators;                // default: the command registry's table
     };
 
     static AppSettings& instance();
@@ -36,8 +37,9 @@ public:
 
     // Applies workspace.xml, or the built-in layout when the file is missing, not well-formed
     // or rejected (a file that could not be used is kept aside as "workspace.xml.bad"); then
-    // builds the accelerator table. The answer of the last apply.
-    bool load();
+    // builds the accelerator table on `acceleratorTarget` (default: the top window). The answer
+    // of the last apply.
+    bool load(wxWindow* acceleratorTarget = nullptr);
     // Writes workspace.xml through a temporary file renamed into place, creating the folder
     // chain; a save that fails or is interrupted leaves the previous file as it was.
     bool save();

@@ -1,5 +1,6 @@
 // The application object: start-up, close, exit and idle.
 #include "app/application.h"
+#include "app/app_settings.h"
 
 #include "app/client_app.h"
 #include "app/command_line.h"
@@ -129,13 +130,10 @@ Application::Application() : localeManager(std::filesystem::path(GetProgramFolde
                 clientApp->getLocale(&language);
             return language;
         },
-        [this]() -> wxString {
+        // Read from options.ini itself: the language is chosen before the client application exists.
+        []() -> wxString {
             wxString stored;
-            if (clientApp) {
-                ITarvoComPtr<ITarvoPropertyBag> bag;
-                if (SUCCEEDED(clientApp->queryInterface(ITarvoPropertyBag::iid, bag.putVoid())))
-                    bag->readProperty(L"exe.options.general", L"locale", stored);
-            }
+            ReadSetting("exe.options.general", "locale", stored, 255);
             return stored;
         },
     });
@@ -181,6 +179,7 @@ bool Application::OnInit() {
         SetApplicationName();
         CreateClientApplication();
         RegisterWindowCreators();
+        ReadWindowLayoutPreference();
         CreateMainFrame();
         RegisterOptionPages();
         EmbedEngineCommands();
@@ -357,8 +356,9 @@ void Application::EmbedEngineCommands() {
 
 void Application::RestoreLayout() {
     TraceStep("restoring the window layout");
-    // After the workspace's shortcuts are applied: the keys of every registered command.
-    tarvo::ui::commands::BuildAcceleratorTable(PdfMainFrame::Instance());
+    // The workspace's shortcuts are applied first, then every registered command's keys go
+    // into the main frame's accelerator table.
+    AppSettings::instance().load(PdfMainFrame::Instance());
 }
 
 void Application::AbortStartup() {
@@ -394,7 +394,7 @@ bool Application::CloseApplication() {
     if (clientApp && client && !client->closeAllDocuments())
         return false;
     FireEvent(tarvo_events::kShutdown, nullptr);
-    // The workspace file is saved here once the settings files exist.
+    AppSettings::instance().save();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
         frame->Hide();

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/event_tracer.h"
 #include "app/locale_manager.h"
+#include "app/property_bag.h"
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -270,6 +271,7 @@ HRESULT CTarvoClientApp::disconnectFromServer() {
         session_ = nullptr;
     }
     if (library_) {
+        DropOptionPages();
         dlclose(library_);
         library_ = nullptr;
     }

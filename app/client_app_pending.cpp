@@ -27,9 +27,6 @@ HRESULT CTarvoClientApp::findClientWindow(ITarvoModelInfo* model, ITarvoClientWi
 HRESULT CTarvoClientApp::activateClientWindow(ITarvoClientWindow* window) {
     return window ? E_NOTIMPL : E_FAIL;
 }
-HRESULT CTarvoClientApp::refreshUi() {
-    return S_OK;
-}
 HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
     return S_OK;
 }
@@ -135,30 +132,12 @@ HRESULT CTarvoClientApp::hideDocumentPane(const wchar_t*) {
     return E_NOTIMPL;
 }
 
-HRESULT CTarvoClientApp::registerOptionsPane(const wchar_t*, ITarvoOptionsPaneCreator*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::unregisterOptionsPane(const wchar_t*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::registerPane(const wchar_t*, const wchar_t*, ITarvoOptionsPaneCreator*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::unregisterPane(const wchar_t*, const wchar_t*) {
-    return E_FAIL;
-}
 HRESULT CTarvoClientApp::showDocumentProperties(const wchar_t*, const wchar_t*) {
     return E_NOTIMPL;
 }
 
 HRESULT CTarvoAppOptionsHost::showCustomOptionsDialog(const wchar_t*, const PanePair*, const PanePair*) {
     return E_NOTIMPL;
-}
-HRESULT CTarvoAppOptionsHost::applyPane(ITarvoOptionsPane* pane) {
-    return pane ? E_NOTIMPL : S_FALSE;
-}
-HRESULT CTarvoAppOptionsHost::commitPane(ITarvoOptionsPane* pane) {
-    return pane ? E_NOTIMPL : S_FALSE;
 }
 HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
     return E_NOTIMPL;

@@ -113,8 +113,8 @@ TEST_F(AppSettingsTest, AlternateLayoutFlagFollowsTheLeadingNumber) {
     const struct {
         const char* text;  // null: the key is missing
         bool flag;
-    } cases[] = {{"1", true}, {"0", false}, {"abc", false}, {" 2", true},
-                 {"1x", true}, {"-3", true}, {"", false},   {nullptr, false}};
+    } cases[] = {{"1", true},  {"0", false}, {"abc", false}, {" 2", true},
+                 {"1x", true}, {"-3", true}, {"", false},    {nullptr, false}};
     for (const auto& c : cases) {
         fs::remove_all(scope_.Config() / "Velbrook");
         if (c.text) {

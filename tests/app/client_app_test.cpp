@@ -1,5 +1,6 @@
 // The client application object against the real engine library.
 #include "app/client_app.h"
+#include "tests/app/client_app_fixture.h"
 
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
@@ -15,29 +16,7 @@ using tarvo::objects::CTarvoClientApp;
 
 namespace {
 
-class ClientAppTest : public penvale::test::ScopedTest {
-protected:
-    void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr) << "PENVALE_BIN_DIR names the build's program folder";
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
-        ASSERT_NE(client_, nullptr);
-        object_ = tarvo::objects::GetClientAppObject();
-        ASSERT_NE(object_, nullptr);
-    }
-    void TearDown() override {
-        if (client_) {
-            client_->disconnectFromServer();
-            client_->release();
-        }
-        Tests_BrenwickSetUiHook(nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder("");
-    }
-
-    ITarvoClientApp* client_ = nullptr;
-    CTarvoClientApp* object_ = nullptr;
-};
+using penvale::test::ClientAppTest;
 
 TEST_F(ClientAppTest, CreationLeavesReferencesForTheCallerTheSessionAndTheSubscription) {
     EXPECT_EQ(object_->Tests_RefCount(), 3u);

@@ -1,0 +1,32 @@
+#pragma once
+// Where the client application keeps the option pages that the engine registers: the option
+// dialogs' page registry, reached through this store. Until the dialogs connect theirs, a store
+// of its own keeps the pages, so settings pages load and save their properties all the same.
+// GUI thread only.
+
+#include "brenwick/options.h"
+
+#include <wx/string.h>
+
+#include <functional>
+
+namespace tarvo::objects {
+
+// The page set of the application Options dialog (spelled as the stored pages expect it).
+inline constexpr const wchar_t* kAppOptionsPageSet = L"$Opions";
+
+struct OptionPageStore {
+    // Adds a page, holding a reference to its creator; false (nothing held) when the page set
+    // already has a page of that path.
+    std::function<bool(const wxString& pageSet, const wxString& path, ITarvoOptionsPaneCreator* creator)> add;
+    // Takes a page out; its creator with the store's reference, or null when there is none.
+    std::function<ITarvoOptionsPaneCreator*(const wxString& pageSet, const wxString& path)> take;
+};
+
+// Replaces the store; an empty one puts the built-in store back (and empties it).
+void SetOptionPageStore(OptionPageStore store);
+// Releases the pages the built-in store still holds; called before the engine library goes,
+// since their creators live in it.
+void DropOptionPages();
+
+}  // namespace tarvo::objects
