@@ -6,9 +6,12 @@
 #include "brenwick/client.h"
 #include "brenwick/server.h"
 #include "brenwick/session.h"
+#include "options/model/print_options.h"
 
 #include <wx/string.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 class ILocaleManager;
@@ -148,10 +151,27 @@ public:
     ITarvoSessionExt* getSessionExt();
     // True when every document closed.
     bool closeAllDocuments();
+    // Closes only this window when another window shows its document, else the document.
+    bool closeDocumentWindow(ITarvoClientWindow* window);
+    bool closeDocument(ITarvoModelInfo* model);
+    // The PDF-creation options of the run, made and loaded on first use; null when they cannot be.
+    CTarvoPDFCreatorOptions* GetPdfCreatorOptions();
+
+    // Opens (or finds) the document window of a model; the PDF view installs it. Without one,
+    // createDocumentWindow fails.
+    using DocumentWindowOpener = std::function<ITarvoClientWindow*(ITarvoModelInfo*)>;
+    static void SetDocumentWindowOpener(DocumentWindowOpener opener);
+    // 1 for metric units: HKCU "Control Panel\International" "iMeasure" equal to "0", or without
+    // that value, the measurement system of the user's locale. Not cached.
+    static int ReadMeasurementSystem();
+    // Makes "<base>/Velbrook/Penvale" a private folder of this user (0700, no symbolic links)
+    // and empties it; the path with a final "/", or empty when it cannot be made safely.
+    static wxString PrepareTempFolder(const wxString& base);
 
     // Folder the engine library is loaded from (the program's folder unless a test says otherwise).
     static void Tests_SetEngineFolder(const wxString& folder);
     bool Tests_IsLibraryLoaded() const { return library_ != nullptr; }
+    bool Tests_HasWindow(ITarvoClientWindow* window) const { return windows_.count(window) != 0; }
     uint32_t Tests_RefCount() const { return static_cast<uint32_t>(refs_); }
 
 private:
@@ -168,11 +188,15 @@ private:
     CTarvoAppOptionsHost options_;
     std::set<ITarvoClientWindow*> windows_;
     wxString applicationName_;
+    std::unique_ptr<CTarvoPDFCreatorOptions> pdfOptions_;
 };
 
 // Creates the object, connected and subscribed, into out (one reference); E_FAIL and null when
 // the engine cannot be loaded or does not answer.
 HRESULT CreateTarvoClientApp(ITarvoClientApp** out);
+
+// The file name of a path: what follows the last "/", else the last "\\", else the whole path.
+wxString GetFileNamePart(const wxString& path);
 
 // Creates the vendor-information object (out+1); E_FAIL and null when it cannot be set up.
 HRESULT CreateClientVendorInfo(ITarvoVendorInfo** out);

@@ -7,58 +7,14 @@
 
 namespace tarvo::objects {
 
-HRESULT CTarvoClientApp::createDocumentWindow(ITarvoModelInfo*, ITarvoClientWindow** window) {
-    if (window)
-        *window = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CTarvoClientApp::closeClientWindow(ITarvoClientWindow*) {
-    return E_NOTIMPL;
-}
-HRESULT CTarvoClientApp::closeWindowsOfModel(int32_t) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::findClientWindow(ITarvoModelInfo* model, ITarvoClientWindow** window) {
-    if (!model || !window)
-        return E_POINTER;
-    *window = nullptr;
-    return E_FAIL;
-}
-HRESULT CTarvoClientApp::activateClientWindow(ITarvoClientWindow* window) {
-    return window ? E_NOTIMPL : E_FAIL;
-}
 HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
     return S_OK;
-}
-int CTarvoClientApp::isMetricSystem() {
-    return 0;
-}
-wxString CTarvoClientApp::getTempFolder() {
-    return tempFolder_;
-}
-wxString CTarvoClientApp::getSettingsFolder() {
-    return settingsFolder_;
-}
-wxString CTarvoClientApp::getDocumentsFolderA() {
-    return documentsFolderA_;
-}
-wxString CTarvoClientApp::getDocumentsFolderB() {
-    return documentsFolderB_;
 }
 HRESULT CTarvoClientApp::showHelpById(int32_t) {
     return E_NOTIMPL;
 }
 HRESULT CTarvoClientApp::showHelpByKeyword(const wchar_t*) {
     return E_NOTIMPL;
-}
-HRESULT CTarvoClientApp::loadPdfOptions() {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::savePdfOptions() {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::renameDocumentWindow(const wchar_t*, const wchar_t*) {
-    return S_OK;
 }
 HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {
     return S_OK;

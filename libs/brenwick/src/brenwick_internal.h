@@ -100,6 +100,7 @@ private:
     bool closing_ = false;
     int running_ = 0;  // commands or dialogs running: drops are blocked
     std::vector<ITarvoModelInfo*> models_;
+    ITarvoModelInfo* active_ = nullptr;  // one of models_, or null
 };
 
 }  // namespace brenwick

@@ -15,14 +15,16 @@ int32_t g_nextModelId = 1;
 
 class Model final : public ITarvoModelInfo, public ITarvoModelInfoExt {
 public:
-    Model(wxString path, bool modified) : path_(std::move(path)), modified_(modified), id_(g_nextModelId++) {}
+    // kind: 0 opened from a file, 1 created; below 0 the model has no extended interface.
+    Model(wxString path, bool modified, int32_t kind = 0)
+        : path_(std::move(path)), modified_(modified), id_(g_nextModelId++), kind_(kind) {}
 
     HRESULT queryInterface(const char* id, void** out) override {
         if (!out)
             return E_POINTER;
         if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoModelInfo::iid))
             *out = static_cast<ITarvoModelInfo*>(this);
-        else if (TarvoIidEquals(id, ITarvoModelInfoExt::iid))
+        else if (kind_ >= 0 && TarvoIidEquals(id, ITarvoModelInfoExt::iid))
             *out = static_cast<ITarvoModelInfoExt*>(this);
         else {
             *out = nullptr;
@@ -46,7 +48,7 @@ public:
     HRESULT getKind(int32_t* kind) override {
         if (!kind)
             return E_POINTER;
-        *kind = 0;
+        *kind = kind_;
         return S_OK;
     }
     bool IsModified() const { return modified_; }
@@ -56,6 +58,7 @@ private:
     wxString path_;
     bool modified_;
     int32_t id_;
+    int32_t kind_;
     uint32_t refs_ = 0;
 };
 
@@ -101,13 +104,17 @@ bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {
 }
 
 HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelInfo** model) {
+    return Tests_BrenwickAddModelOfKind(path, modified, 0, model);
+}
+
+HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind, ITarvoModelInfo** model) {
     if (!model)
         return E_POINTER;
     *model = nullptr;
     brenwick::Session* session = brenwick::CurrentSession();
     if (!session)
         return E_FAIL;
-    auto* m = new brenwick::Model(path, modified);
+    auto* m = new brenwick::Model(path, modified, kind);
     m->addRef();
     session->AddModel(m);
     *model = m;

@@ -32,11 +32,14 @@ bool Session::RemoveModel(ITarvoModelInfo* model) {
     if (it == models_.end())
         return false;
     models_.erase(it);
+    if (active_ == model)
+        setActiveModel(nullptr);
     model->release();
     return true;
 }
 
 void Session::Close() {
+    active_ = nullptr;
     for (ITarvoModelInfo* m : std::exchange(models_, {}))
         m->release();
     Events().Clear();
@@ -83,17 +86,6 @@ HRESULT Session::getModel(uint32_t index, ITarvoModelInfo** model) {
     *model = models_[index];
     (*model)->addRef();
     return S_OK;
-}
-
-HRESULT Session::getActiveModel(ITarvoModelInfo** model) {
-    if (!model)
-        return E_POINTER;
-    *model = nullptr;
-    return S_FALSE;
-}
-
-HRESULT Session::setActiveModel(ITarvoModelInfo* model) {
-    return model ? E_FAIL : S_OK;
 }
 
 HRESULT Session::getViewController(ITarvoModelInfo*, ITarvoViewController** out) {

@@ -64,3 +64,7 @@ BRENWICK_API void Tests_BrenwickSetUiHook(TarvoUiHook hook);
 // Tests: opens a document without a file in the live session (model out+1); a modified one asks
 // before it closes. E_FAIL without a session.
 BRENWICK_API HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelInfo** model);
+// The same with a kind (0 opened, 1 created); a kind below 0 makes a model without the extended
+// interface.
+BRENWICK_API HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind,
+                                                  ITarvoModelInfo** model);
