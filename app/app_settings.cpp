@@ -87,6 +87,18 @@ bool ReplaceFileContents(const fs::path& target, const char* bytes, size_t size)
     return true;
 }
 
+// Temporary files of saves that a crash interrupted; the program runs once per user, so none
+// of them belongs to a save still going on.
+void RemoveLeftovers(const fs::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            fs::remove(entry.path(), ec);
+    }
+}
+
 // A workspace file that could not be used stays for a look later instead of being overwritten
 // by the next save.
 void KeepAside(const fs::path& file) {
@@ -188,7 +200,9 @@ bool AppSettings::save() {
     const size_t size = stream.GetLength();
     std::string bytes(size, '\0');
     stream.CopyTo(bytes.data(), size);
-    if (!ReplaceFileContents(ToPath(getWorkspaceFile()), bytes.data(), bytes.size())) {
+    const fs::path file = ToPath(getWorkspaceFile());
+    RemoveLeftovers(file);
+    if (!ReplaceFileContents(file, bytes.data(), bytes.size())) {
         EventTracer::Trace("AppSettings::save() - workspace.xml not written: %s", std::strerror(errno));
         return false;
     }

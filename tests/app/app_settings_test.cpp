@@ -52,9 +52,17 @@ protected:
         root->AddAttribute("version", "4");
         root->AddAttribute("generation", tag);
         doc->SetRoot(root);
+        // Linked by hand: appending one by one walks the whole list each time.
+        wxXmlNode* last = nullptr;
         for (int i = 0; i < children; ++i) {
-            auto* child = new wxXmlNode(root, wxXML_ELEMENT_NODE, "toolpane");
+            auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, "toolpane");
             child->AddAttribute("name", wxString::Format("pane-%d-with-a-name-long-enough-to-fill", i));
+            child->SetParent(root);
+            if (last)
+                last->SetNext(child);
+            else
+                root->SetChildren(child);
+            last = child;
         }
         return doc;
     }
@@ -197,8 +205,9 @@ TEST_F(AppSettingsTest, AFailedSaveKeepsThePreviousFile) {
 // Pins the in-place write: a process killed while saving left a truncated layout behind.
 TEST_F(AppSettingsTest, AProcessKilledWhileSavingLeavesAWholeWorkspaceFile) {
     const std::string previous = "<workspace version='4' generation='old'/>";
-    const int kChildren = 200000;  // several megabytes, so the kill lands inside the save
+    const int kLarge = 100000;  // several megabytes, so the kill lands inside the save
     for (bool stopBeforeRename : {true, false}) {
+        const int kChildren = stopBeforeRename ? 10 : kLarge;
         SCOPED_TRACE(stopBeforeRename ? "stopped between write and rename" : "killed while writing");
         WriteFile(Workspace(), previous);
         int ready[2];
@@ -252,12 +261,13 @@ TEST_F(AppSettingsTest, AProcessKilledWhileSavingLeavesAWholeWorkspaceFile) {
                 count += n->GetType() == wxXML_ELEMENT_NODE;
             EXPECT_EQ(count, kChildren);
         }
-        // The interrupted save's leftovers do not stand in the way of the next one.
+        // The next save goes through and takes the interrupted one's temporary file away.
         AppSettings::instance().SetWorkspaceHandlers(Recording(true, 1, "next"));
         ASSERT_TRUE(AppSettings::instance().save());
         wxXmlDocument doc;
         ASSERT_TRUE(doc.Load(Workspace().string(), "UTF-8"));
         EXPECT_EQ(doc.GetRoot()->GetAttribute("generation"), "next");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
         fs::remove_all(scope_.Config() / "Velbrook");
     }
 }
