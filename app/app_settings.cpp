@@ -247,6 +247,12 @@ HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& valu
     return S_OK;
 }
 
+wxString ReadStoredLanguageName() {
+    wxString name;
+    ReadSetting("exe.options.general", "locale", name, 255);
+    return name;
+}
+
 bool CreateFolderIfMissing(const wxString& path) {
     if (path.empty())
         return false;

@@ -67,5 +67,10 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
 HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& value,
                     size_t maxChars = wxString::npos);
 
+// The interface language stored in options.ini ("exe.options.general" "locale", at most 255
+// characters); empty when none is stored. The locale manager resolves it at start-up, before the
+// client application exists.
+wxString ReadStoredLanguageName();
+
 // Creates the folder with every missing folder above it; true when it exists afterwards.
 bool CreateFolderIfMissing(const wxString& path);

@@ -130,12 +130,7 @@ Application::Application() : localeManager(std::filesystem::path(GetProgramFolde
                 clientApp->getLocale(&language);
             return language;
         },
-        // Read from options.ini itself: the language is chosen before the client application exists.
-        []() -> wxString {
-            wxString stored;
-            ReadSetting("exe.options.general", "locale", stored, 255);
-            return stored;
-        },
+        ReadStoredLanguageName,
     });
     ::SetLocaleManager(&localeManager);
 }

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/event_tracer.h"
+#include "app/language_table.h"
 #include "app/locale_manager.h"
 #include "app/property_bag.h"
 
@@ -312,11 +313,20 @@ HRESULT CTarvoClientApp::getLocale(int32_t* language) {
 }
 
 HRESULT CTarvoClientApp::setLocale(int32_t language) {
-    ILocaleManager* lm = ::GetLocaleManager();
-    if (!lm || !lm->getLocale(language))
+    try {
+        ILocaleManager* lm = ::GetLocaleManager();
+        if (!lm || !lm->getLocale(language))
+            return E_FAIL;
+        // The facade's own screens follow the language too.
+        const auto* entry = tarvo::locale::FindLanguageByName(lm->getLanguageName(language).utf8_string());
+        Application* app = GetApplication();
+        if (entry && app)
+            app->GetFacade().SetLocale(entry->winPrimary, entry->winSub);
+        language_ = language;
+        return S_OK;
+    } catch (...) {
         return E_FAIL;
-    language_ = language;
-    return S_OK;
+    }
 }
 
 wxWindow* CTarvoClientApp::getMainWindowHandle() {

@@ -1,4 +1,5 @@
 #include "app/app_settings.h"
+#include "app/locale_manager.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,25 @@ TEST_F(AppSettingsTest, AlternateLayoutFlagFollowsTheLeadingNumber) {
         EXPECT_TRUE(ReadWindowLayoutPreference());
         EXPECT_EQ(IsAlternateWindowsLayout(), c.flag) << (c.text ? c.text : "(missing)");
     }
+}
+
+TEST_F(AppSettingsTest, TheStoredLanguageIsResolvedBeforeAnyClientExists) {
+    CPdfKestrelLocaleManager manager(scope_.Root() / "program",
+                                     {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    manager.Tests_SetSystemLanguage(56);
+    const struct {
+        const char* stored;  // null: nothing stored
+        int32_t language;
+    } rows[] = {{"Russian", 156}, {"ru_RU", 156}, {"English", 56}, {"Klingon", 56}, {nullptr, 56}};
+    for (const auto& row : rows) {
+        fs::remove_all(scope_.Config() / "Velbrook");
+        if (row.stored) {
+            ASSERT_EQ(WriteSetting("exe.options.general", "locale", row.stored), S_OK);
+        }
+        EXPECT_EQ(manager.SelectStoredLanguage(), row.language) << (row.stored ? row.stored : "(none)");
+    }
+    ASSERT_EQ(WriteSetting("exe.options.general", "locale", wxString('x', 300)), S_OK);
+    EXPECT_EQ(ReadStoredLanguageName().length(), 255u);
 }
 
 TEST_F(AppSettingsTest, LoadFallsBackToTheBuiltInLayoutAndKeepsAnUnusableFileAside) {
