@@ -1,6 +1,6 @@
-// Operations of the client application whose program side comes with later work (document
-// windows, folders, help, options, menus and toolbars, palettes, panes, settings). Until then
-// they answer E_NOTIMPL or a neutral value, so the engine can call every slot safely.
+// Operations of the client application whose program side comes with later work (help, recent
+// files, option dialogs, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
+// or a neutral value, so the engine can call every slot safely.
 #include "app/client_app.h"
 
 #include "ui/commands/external_command.h"
