@@ -6,6 +6,7 @@
 #include "app/language_table.h"
 #include "app/locale_manager.h"
 #include "app/property_bag.h"
+#include "app/window_hooks.h"
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -359,9 +360,19 @@ HRESULT CTarvoClientApp::showInfo() {
     return S_OK;
 }
 
+// The focus and mouse notifications stop before the windows go; a close that a document refused
+// switches them on again, since the program goes on.
 HRESULT CTarvoClientApp::closeApplication() {
     Application* app = GetApplication();
-    return app && app->CloseApplication() ? S_OK : S_FALSE;
+    if (!app)
+        return S_FALSE;
+    const bool hooked = AreFocusHooksInstalled();
+    RemoveFocusHooks();
+    if (app->CloseApplication())
+        return S_OK;
+    if (hooked)
+        InstallFocusHooks();
+    return S_FALSE;
 }
 
 int32_t CTarvoClientApp::getNewsCount() {

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/client_app.h"
 #include "app/pdf_main_frame.h"
+#include "app/window_hooks.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/external_command.h"
 
@@ -158,6 +159,23 @@ TEST_F(ApplicationTest, ARefusedCloseKeepsEverythingAsItWas) {
     Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
     EXPECT_TRUE(app_->CloseApplication());
     EXPECT_TRUE(IsApplicationClosed());
+}
+
+// Pins the focus tracking that a close refused through the engine left switched off.
+TEST_F(ApplicationTest, AClosingRequestOfTheEngineThatIsRefusedKeepsTheFocusHooks) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    ASSERT_TRUE(AreFocusHooksInstalled());
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/changed.pdf", true, model.put()), S_OK);
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_CANCEL; });
+    CTarvoClientApp* client = tarvo::objects::GetClientAppObject();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->closeApplication(), S_FALSE);
+    EXPECT_TRUE(AreFocusHooksInstalled());
+
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
+    EXPECT_EQ(client->closeApplication(), S_OK);
+    EXPECT_FALSE(AreFocusHooksInstalled());
 }
 
 TEST_F(ApplicationTest, TheStartupMessageWithOneInTheLowWordCloses) {
