@@ -77,6 +77,9 @@ bool IsApplicationClosed() {
 void Tests_ResetApplicationState() {
     g_applicationClosed = false;
     g_exitCode = 0;
+    // One test's switches (say, the information screen) must not reach the next start.
+    GetCommandLineOptions() = CommandLineOptions{};
+    PendingFiles::Clear();
 }
 
 Application* GetApplication() {
@@ -121,6 +124,9 @@ TarvoServerConfigRecord BuildServerConfigRecord(const wxString& printerName,
 }
 
 Application::Application() : localeManager(std::filesystem::path(GetProgramFolder().utf8_string())) {
+    // The toolkit sets the arguments when it initialises the object; until then (and for objects
+    // that tests make) there are none.
+    argc = 0;
     localeManager.SetSources({
         [this] { return facade.osGetVersion(); },
         [this] { return facade.osGetProductURL(); },
@@ -227,7 +233,7 @@ void Application::SelectLanguage() {
 
 bool Application::HandleInfoAndHelpSwitches() {
     TraceStep("handling the information and help switches");
-    if (argc <= 1)
+    if (argv.GetArguments().size() <= 1)
         return true;
     const CommandLineOptions& options = GetCommandLineOptions();
     if (options.info) {

@@ -22,4 +22,13 @@ public:
     wxString Last() const;
 };
 
+// A modal dialog that nobody answers would hang a test run, so every modal dialog fails the
+// running test and is closed at once with wxID_CANCEL; while one of these lives, modal dialogs
+// are shown as usual (the test must end them itself).
+class AllowModalDialogs {
+public:
+    AllowModalDialogs();
+    ~AllowModalDialogs();
+};
+
 }  // namespace penvale::test

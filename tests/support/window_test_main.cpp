@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/wx.h>
 
 #include <chrono>
@@ -32,10 +33,22 @@ protected:
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wxWidgets assert in " << func.utf8_string() << ": " << cond.utf8_string() << " "
-        << msg.utf8_string();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wxWidgets assert in " << func.utf8_string() << ": "
+                                                 << cond.utf8_string() << " " << msg.utf8_string();
 }
+
+int g_allowModal = 0;
+
+class ModalDialogGuard : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (g_allowModal > 0)
+            return wxID_NONE;
+        ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 class TestApp : public wxApp {
 public:
@@ -70,10 +83,26 @@ void PumpEvents() {
     }
 }
 
-ExpectErrorLog::ExpectErrorLog() { ++g_expectErrors; g_errorCount = 0; }
-ExpectErrorLog::~ExpectErrorLog() { --g_expectErrors; }
-int ExpectErrorLog::Count() const { return g_errorCount; }
-wxString ExpectErrorLog::Last() const { return g_lastError; }
+AllowModalDialogs::AllowModalDialogs() {
+    ++g_allowModal;
+}
+AllowModalDialogs::~AllowModalDialogs() {
+    --g_allowModal;
+}
+
+ExpectErrorLog::ExpectErrorLog() {
+    ++g_expectErrors;
+    g_errorCount = 0;
+}
+ExpectErrorLog::~ExpectErrorLog() {
+    --g_expectErrors;
+}
+int ExpectErrorLog::Count() const {
+    return g_errorCount;
+}
+wxString ExpectErrorLog::Last() const {
+    return g_lastError;
+}
 
 }  // namespace penvale::test
 
@@ -91,12 +120,15 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(penvale::test::FailOnAssert);
     delete wxLog::SetActiveTarget(new penvale::test::FailingLog);
     wxTheApp->CallOnInit();
+    penvale::test::ModalDialogGuard modalGuard;
+    modalGuard.Register();
     int rc = 0;
     {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
         rc = RUN_ALL_TESTS();
     }
+    modalGuard.Unregister();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;

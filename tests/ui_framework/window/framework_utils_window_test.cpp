@@ -127,6 +127,7 @@ TEST(BusyCursorTest, BeginAndEndOnOneGuardNest) {
 }
 
 TEST(Focus, StandardDialogHoldsTheFocusOnlyWhileItRuns) {
+    penvale::test::AllowModalDialogs modal;
     EXPECT_FALSE(IsFocusInStandardDialog());
     wxGenericMessageDialog box(nullptr, "Message", "Caption");
     bool inside = false;
