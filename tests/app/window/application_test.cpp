@@ -1,9 +1,11 @@
 // The application object's start-up and close inside the window-test program: the real engine,
 // facade and main frame, with message boxes and engine questions answered by the test.
+#include "app/app_settings.h"
 #include "app/application.h"
 #include "app/client_app.h"
 #include "app/pdf_main_frame.h"
 #include "app/window_hooks.h"
+#include "libs/ostrel/ostrel_facade.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/external_command.h"
 
@@ -223,6 +225,45 @@ TEST_F(ApplicationTest, AMissingEngineEndsStartupWithAMessageAndExitCodeOne) {
     EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
     // Nothing is left to run on: no frame, no waiting splash.
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+}
+
+// The language stored in options.ini decides the texts from the first message on.
+TEST_F(ApplicationTest, TheStoredLanguageSpeaksInMessagesAndScreens) {
+    const struct {
+        const char* stored;
+        const char* engineMessage;
+        const char* infoScreen;
+    } cases[] = {{"Russian", "Не удалось загрузить модуль документов", "версия"},
+                 {"English", "The document engine could not be loaded", "Velbrook Penvale"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(WriteSetting("exe.options.general", "locale", c.stored), S_OK);
+
+        CTarvoClientApp::Tests_SetEngineFolder((scope_.Root() / "no-engine-here").string());
+        auto failing = std::make_unique<Application>();
+        wxApp::SetInstance(failing.get());
+        messages_.clear();
+        EXPECT_FALSE(failing->OnInit());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].Contains(wxString::FromUTF8(c.engineMessage))) << messages_[0];
+        failing.reset();
+        wxApp::SetInstance(app_.get());
+        Tests_ResetApplicationState();
+
+        CTarvoClientApp::Tests_SetEngineFolder(std::getenv("PENVALE_BIN_DIR"));
+        wxString shown;
+        OstrelFacade::Tests_SetScreenHook([&](const char*, const wxString& text) { shown = text; });
+        ASSERT_TRUE(StartAndWaitForTheMainWindow());
+        app_->ShowInfo();
+        OstrelFacade::Tests_SetScreenHook(nullptr);
+        EXPECT_TRUE(shown.Contains(wxString::FromUTF8(c.infoScreen))) << shown;
+        app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+        Tests_ResetApplicationState();
+    }
 }
 
 }  // namespace
