@@ -15,8 +15,11 @@ CTarvoParameterBase::CTarvoParameterBase(uint32_t t, std::string n, bool require
 
 CTarvoParameterBase::~CTarvoParameterBase() = default;
 
-void CTarvoParameterBase::reportRejected(const wxString& v) const {
-    brenwick::Trace(3, wxString::Format("Invalid value \"%s\" for the parameter \"%s\"", v, wxString(name)));
+// Scripts report these lines through the tracer; a parameter without a name says nothing.
+void CTarvoParameterBase::reportRejected(const wxString& message) const {
+    if (name.empty())
+        return;
+    brenwick::Trace(3, message.Left(259));
 }
 
 CTarvoIntegerParameter::CTarvoIntegerParameter(std::string n, int32_t def, int32_t min, int32_t max,
@@ -37,7 +40,8 @@ void CTarvoIntegerParameter::reset() {
 
 bool CTarvoIntegerParameter::setValue(int32_t v) {
     if (v < min_ || v > max_) {
-        reportRejected(wxString::Format("%d", v));
+        reportRejected(wxString::Format("%s parameter must be [%d, %d]. Current value id %d",
+                                        wxString::FromUTF8(name), min_, max_, v));
         return false;
     }
     value.i = v;
@@ -71,7 +75,8 @@ void CTarvoDoubleParameter::reset() {
 
 bool CTarvoDoubleParameter::setValue(double v) {
     if (!(v >= min_ && v <= max_)) {
-        reportRejected(wxString::Format("%g", v));
+        reportRejected(wxString::Format("%s parameter must be [%f, %f]. Current value id %f",
+                                        wxString::FromUTF8(name), min_, max_, v));
         return false;
     }
     value_ = v;
@@ -161,7 +166,8 @@ void CTarvoDwordParameter::reset() {
 
 bool CTarvoDwordParameter::setValue(uint32_t v) {
     if (v < min_ || v > max_) {
-        reportRejected(wxString::Format("%u", v));
+        reportRejected(wxString::Format("%s parameter must be [%u, %u]. Current value id %u",
+                                        wxString::FromUTF8(name), min_, max_, v));
         return false;
     }
     value.u = v;
@@ -191,7 +197,7 @@ void CTarvoEnumParameter::reset() {
 bool CTarvoEnumParameter::setValue(int32_t v) {
     bool known = std::any_of(names_.begin(), names_.end(), [&](const auto& e) { return e.second == v; });
     if (!known && !acceptAny_) {
-        reportRejected(wxString::Format("%d", v));
+        reportRejected(wxString::Format("%s parameter has not %d", wxString::FromUTF8(name), v));
         return false;
     }
     value.i = v;
@@ -207,7 +213,9 @@ bool CTarvoEnumParameter::setValueByName(const std::string& n) {
             return true;
         }
     }
-    reportRejected(wxString(n));
+    if (!n.empty())
+        reportRejected(
+            wxString::Format("%s parameter has not %s", wxString::FromUTF8(name), wxString::FromUTF8(n)));
     return false;
 }
 

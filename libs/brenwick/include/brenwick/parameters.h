@@ -68,8 +68,8 @@ protected:
     CTarvoParameterBase(const CTarvoParameterBase&) = default;
     void markSet() { set_ = true; }
     void clearSet() { set_ = false; }
-    // Reports a rejected value through the trace sink.
-    void reportRejected(const wxString& value) const;
+    // Writes the message of a rejected value through the trace sink (at most 259 characters).
+    void reportRejected(const wxString& message) const;
 
 private:
     bool required_ = false;
