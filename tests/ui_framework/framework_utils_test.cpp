@@ -121,11 +121,12 @@ TEST_P(XmlBoolAttrTest, OnlyTheExactWordsCount) {
     EXPECT_EQ(XmlGetBoolAttr(node.get(), "visible", false), c.withFalseDefault) << c.value;
 }
 
+// Any text but exactly "true" reads false whatever the default; only an empty value gives it.
 INSTANTIATE_TEST_SUITE_P(Values, XmlBoolAttrTest,
                          ::testing::Values(BoolCase{"true", true, true}, BoolCase{"false", false, false},
-                                           BoolCase{"", true, false}, BoolCase{"TRUE", true, false},
-                                           BoolCase{"True", true, false}, BoolCase{"1", true, false},
-                                           BoolCase{"yes", true, false}));
+                                           BoolCase{"", true, false}, BoolCase{"TRUE", false, false},
+                                           BoolCase{"True", false, false}, BoolCase{"1", false, false},
+                                           BoolCase{"yes", false, false}));
 
 TEST(XmlAttrs, SettersAppendInOrder) {
     wxXmlNode node(wxXML_ELEMENT_NODE, "mainframe");

@@ -85,7 +85,7 @@ bool IsFocusInStandardDialog();
 // The integer value of an attribute: its leading decimal number ("12px" gives 12). Absent, empty,
 // not starting with a number or out of the int range: `defaultValue`.
 int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue);
-// "true" is true and "false" false (exact case); absent, empty or any other text: `defaultValue`.
+// Absent or empty: `defaultValue`; otherwise true exactly for "true" (case counts: "TRUE" is false).
 bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue);
 // New attribute objects; the caller owns them.
 wxXmlAttribute* NewXmlAttr(const wxString& name, const wxString& value);

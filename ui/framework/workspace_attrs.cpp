@@ -44,11 +44,8 @@ int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue)
 
 bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue) {
     const wxString value = AttrValue(node, name);
-    if (value == "true")
-        return true;
-    if (value == "false")
-        return false;
-    return defaultValue;
+    // Only the exact word counts: "TRUE" or "1" read as false.
+    return value.empty() ? defaultValue : value == "true";
 }
 
 wxXmlAttribute* NewXmlAttr(const wxString& name, const wxString& value) {
