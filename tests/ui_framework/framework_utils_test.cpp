@@ -91,12 +91,14 @@ TEST_P(XmlIntAttrTest, ReadsTheLeadingNumberOrTheDefault) {
     EXPECT_EQ(XmlGetIntAttr(node.get(), "width", 77), c.expected) << '"' << c.value << '"';
 }
 
+// Only an empty value (or one out of range) gives the default; text without a number reads 0.
 INSTANTIATE_TEST_SUITE_P(Values, XmlIntAttrTest,
                          ::testing::Values(IntCase{"120", 120}, IntCase{"-15", -15}, IntCase{"+8", 8},
                                            IntCase{"  42", 42}, IntCase{"12ab", 12}, IntCase{"0", 0},
-                                           IntCase{"", 77}, IntCase{"abc", 77}, IntCase{"-", 77},
-                                           IntCase{"- 5", 77}, IntCase{"0x10", 0}, IntCase{"99999999999", 77},
-                                           IntCase{"-2147483648", INT_MIN}, IntCase{"2147483648", 77}));
+                                           IntCase{"", 77}, IntCase{"abc", 0}, IntCase{"-", 0},
+                                           IntCase{"- 5", 0}, IntCase{"  ", 0}, IntCase{"0x10", 0},
+                                           IntCase{"99999999999", 77}, IntCase{"-2147483648", INT_MIN},
+                                           IntCase{"2147483648", 77}));
 
 TEST(XmlAttrs, AbsentAttributeOrNodeGivesTheDefault) {
     wxXmlNode node(wxXML_ELEMENT_NODE, "toolpane");

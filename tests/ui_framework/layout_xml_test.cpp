@@ -97,7 +97,7 @@ TEST(LayoutXml, SharesFromTheFileAreClamped) {
     LayoutTree tree(host);
     ASSERT_TRUE(LoadInto(tree, "good_unsafe_shares.xml"));
     EXPECT_EQ(tree.CheckInvariants(), "");
-    // Read as 1, 10000, 100 (out of range: the default), 100 (not a number), 1.
+    // Read as 1, 10000, 100 (out of range: the default), 1 (not a number: 0), 1.
     EXPECT_EQ(Shape(tree), "row(A 1, B 96, C 1, D 1, E 1)");
 }
 

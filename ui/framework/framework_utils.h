@@ -82,8 +82,8 @@ bool IsFocusInStandardDialog();
 
 // ---- Workspace attributes ------------------------------------------------------------------
 
-// The integer value of an attribute: its leading decimal number ("12px" gives 12). Absent, empty,
-// not starting with a number or out of the int range: `defaultValue`.
+// The integer value of an attribute: its leading decimal number ("12px" gives 12), 0 when it does
+// not start with one. Absent, empty or out of the int range: `defaultValue`.
 int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue);
 // Absent or empty: `defaultValue`; otherwise true exactly for "true" (case counts: "TRUE" is false).
 bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue);

@@ -16,16 +16,18 @@ wxString AttrValue(const wxXmlNode* node, const wxString& name) {
     return node ? node->GetAttribute(name, wxString()) : wxString();
 }
 
-// The leading decimal number of the text as _wtoi reads it (blanks, a sign, digits); false when
-// there is none or it does not fit an int, so the caller keeps its default.
+// The leading decimal number of the text as _wtoi reads it (blanks, a sign, digits): 0 when
+// there is none; false when it does not fit an int, so the caller keeps its default.
 bool LeadingInt(const wxString& text, int& value) {
     const std::string s = text.utf8_string();
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
         ++p;
     const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
-    if (*digits < '0' || *digits > '9')
-        return false;
+    if (*digits < '0' || *digits > '9') {
+        value = 0;
+        return true;
+    }
     errno = 0;
     char* end = nullptr;
     const long long n = std::strtoll(p, &end, 10);
@@ -38,8 +40,9 @@ bool LeadingInt(const wxString& text, int& value) {
 }  // namespace
 
 int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue) {
+    const wxString text = AttrValue(node, name);
     int value = 0;
-    return LeadingInt(AttrValue(node, name), value) ? value : defaultValue;
+    return !text.empty() && LeadingInt(text, value) ? value : defaultValue;
 }
 
 bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue) {
