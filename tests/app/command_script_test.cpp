@@ -715,6 +715,30 @@ TEST_F(ScriptRun, AFailedBatchAfterStartUpEndsWithExitCodeTwo) {
     EXPECT_EQ(client_.calls, (std::vector<std::string>{"help 2", "help 0"}));
 }
 
+// Pins that the engine reads a plain text record no further than the size the record gives.
+TEST_F(ScriptRun, APlainTextRecordIsReadWithinItsSize) {
+    ITarvoComPtr<ITarvoCommand> help;
+    ASSERT_EQ(session_->findCommand(L"Help.command", help.put()), S_OK);
+    static const char16_t kText[] = u"12345";
+    struct Case {
+        uint32_t size;
+        const char* call;
+    } cases[] = {
+        {sizeof kText, "help 12345"},
+        {2 * sizeof(char16_t), "help 12"},  // no terminator within the record
+        {3, "help 1"},                      // half a unit does not count
+        {0, "help 0"},                      // nothing to read: the default stays
+    };
+    for (const Case& c : cases) {
+        client_.calls.clear();
+        TarvoParameter record(tarvo_param::kString, c.size);
+        record.value.p = kText;
+        TarvoParameter* records[] = {&record};
+        EXPECT_EQ(session_->execute(help.get(), records, 1, nullptr, 0), S_OK) << c.size;
+        EXPECT_EQ(client_.calls, std::vector<std::string>{c.call}) << c.size;
+    }
+}
+
 TEST_F(ScriptReading, WithoutASessionNothingRuns) {
     batch_.Assign({Write("s.pvs", "Exit")});
     EXPECT_FALSE(batch_.Run());

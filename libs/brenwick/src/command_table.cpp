@@ -8,8 +8,10 @@
 #include "brenwick/session_info.h"
 #include "platform/utf16.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace brenwick {
@@ -157,8 +159,14 @@ void BindPlain(CTarvoParameterBase& target, const TarvoParameter& source) {
             break;
         case kString:
         case kStringTemp: {
+            // The record's size bounds the read: a text without a terminator inside it ends there.
             const auto* units = static_cast<const char16_t*>(source.value.p);
-            wxString text = units ? wxString::FromUTF8(platform::Utf16ToUtf8(units)) : wxString();
+            std::u16string_view view;
+            if (units) {
+                const size_t limit = source.size / sizeof(char16_t);
+                view = std::u16string_view(units, std::find(units, units + limit, u'\0') - units);
+            }
+            wxString text = wxString::FromUTF8(platform::Utf16ToUtf8(view));
             switch (target.getType()) {
                 case kString:
                 case kStringTemp:
