@@ -13,7 +13,6 @@
 #include "brenwick/session_info.h"
 
 #include <wx/app.h>
-#include <wx/intl.h>
 
 #include <dlfcn.h>
 
@@ -234,8 +233,10 @@ void CTarvoClientApp::applyStoredLanguage() {
         language_ = lm->getLanguageByName(stored.Left(255).wc_str());
     language_ = lm->resolveLanguage(language_);
     wxString name = lm->getLanguageName(language_);
-    if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name))
-        setLocale(info->Language);
+    // The program's own language table, whose numbers the locale manager uses; the toolkit's
+    // numbers of the same languages are others.
+    if (const auto* entry = tarvo::locale::FindLanguageByName(name.utf8_string()))
+        setLocale(entry->number);
     if (name != stored)
         writeProperty(L"exe.options.general", L"locale", name.wc_str());
 }

@@ -1,5 +1,8 @@
 // The client application object against the real engine library.
+#include "app/app_settings.h"
 #include "app/client_app.h"
+#include "app/locale_manager.h"
+#include "app/mo_catalog.h"
 #include "tests/app/client_app_fixture.h"
 
 #include "brenwick/model.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/init.h>
 
 #include <cstdlib>
 
@@ -129,6 +133,41 @@ TEST(ClientAppMissingEngine, CreationFailsCleanlyAndLeavesTheEngineFree) {
     EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
     EXPECT_FALSE(CSessionInfo::getSession());
     CTarvoClientApp::Tests_SetEngineFolder("");
+}
+
+// Pins that the stored language becomes the current one under the program's own language
+// numbers: "English" must not turn into whatever the toolkit's number of it means there.
+TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
+    wxInitializer init;
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    // Spanish is installed too: the toolkit's number of English is the program's Spanish.
+    tarvo::locale::MoMessages header = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+    penvale::test::WriteFile(scope.Root() / "program" / "lang" / "es" / "es.mo",
+                             tarvo::locale::EncodeMo(header));
+    CPdfKestrelLocaleManager manager(scope.Root() / "program",
+                                     {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    ILocaleManager* previous = GetLocaleManager();
+    SetLocaleManager(&manager);
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+    const struct {
+        const char* stored;
+        int32_t language;
+    } rows[] = {{"English", 56}, {"Russian", 156}, {"Spanish", 175}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        ASSERT_EQ(WriteSetting("exe.options.general", "locale", row.stored), S_OK);
+        ITarvoClientApp* client = nullptr;
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+        int32_t language = 0;
+        EXPECT_EQ(client->getLocale(&language), S_OK);
+        EXPECT_EQ(language, row.language);
+        client->disconnectFromServer();
+        client->release();
+    }
+    CTarvoClientApp::Tests_SetEngineFolder("");
+    SetLocaleManager(previous);
 }
 
 TEST(ClientVendorInfo, AnswersItsTwoIdsAndRefusesOthersWithoutTouchingOut) {
