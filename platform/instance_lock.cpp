@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,9 +22,8 @@ namespace {
 // listener.
 constexpr int kRequestTimeoutMs = 2000;
 
-// The private folder of the program family; false when it exists but is not ours alone.
-bool PrivateFolder(std::string& folder) {
-    folder = (folders::RuntimeFolder() / "velbrook").string();
+// Makes `folder` when missing; false when it is not a folder of this user's closed to others.
+bool OwnFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info {};
@@ -34,6 +34,17 @@ bool PrivateFolder(std::string& folder) {
         return false;
     }
     return true;
+}
+
+// The private folder of the program family; false when it exists but is not ours alone.
+bool PrivateFolder(std::string& folder) {
+    // Without $XDG_RUNTIME_DIR the runtime folder lies in the shared temporary folder: nobody
+    // made it for us, and one someone else made first must not be used.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((!runtime || runtime[0] != '/') && !OwnFolder(folders::RuntimeFolder().string()))
+        return false;
+    folder = (folders::RuntimeFolder() / "velbrook").string();
+    return OwnFolder(folder);
 }
 
 bool PathsFor(std::string_view name, std::string& lockPath, std::string& socketPath) {

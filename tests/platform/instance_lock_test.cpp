@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,32 @@ TEST_F(InstanceLockTest, RefusesBadNamesAndAFolderOthersCouldReach) {
     EXPECT_EQ(lock.Acquire("app"), InstanceLock::Result::Failed);
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(lock.IsHeld());
+}
+
+// Without XDG_RUNTIME_DIR the lock lives in a folder of its own in the temporary folder, which
+// it makes itself, and one that another user could have made first is refused.
+TEST_F(InstanceLockTest, MakesItsOwnRuntimeFolderWithoutXdgRuntimeDir) {
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path runtime = scope_.Temp() / ("velbrook-runtime-" + std::to_string(getuid()));
+    fs::create_directories(scope_.Temp());
+    {
+        InstanceLock first;
+        InstanceLock second;
+        EXPECT_EQ(first.Acquire("Tarvo SFX"), InstanceLock::Result::Acquired);
+        EXPECT_EQ(second.Acquire("Tarvo SFX"), InstanceLock::Result::HeldElsewhere);
+        struct stat info {};
+        ASSERT_EQ(stat(runtime.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    fs::remove_all(runtime);
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0777);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("Tarvo SFX"), InstanceLock::Result::Failed);
+    EXPECT_EQ(errno, EACCES);
+    if (!saved.empty())
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 }  // namespace
