@@ -83,7 +83,9 @@ void Tests_ResetApplicationState() {
 }
 
 Application* GetApplication() {
-    return dynamic_cast<Application*>(wxTheApp);
+    // Asked of the console base: wxTheApp casts to wxApp unchecked, which a console application
+    // object (as tools and tests make) is not.
+    return dynamic_cast<Application*>(wxAppConsole::GetInstance());
 }
 
 wxString GetProgramPath() {
