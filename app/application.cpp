@@ -34,6 +34,8 @@ namespace {
 int g_exitCode = 0;
 bool g_applicationClosed = false;
 MessageBoxHook g_messageBoxHook;
+// The locale manager that the engine was handed last; the engine keeps it without owning it.
+ILocaleManager* g_engineLocaleManager = nullptr;
 
 void TraceStep(const char* step) {
     EventTracer::Trace("Application::OnInit() - %s", step);
@@ -147,6 +149,12 @@ Application::~Application() {
     StopSplashThread();
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
+    // The engine outlives this object: it must not translate through a manager that is gone.
+    if (g_engineLocaleManager == &localeManager) {
+        if (auto server = CSessionInfo::getServerApp())
+            server->setLocaleManager(nullptr);
+        g_engineLocaleManager = nullptr;
+    }
     if (clientApp) {
         clientApp->release();
         clientApp = nullptr;
@@ -276,8 +284,10 @@ void Application::ConfigureServerApplication() {
     SetOptionTraceSink(TraceOptionLine);
     if (!CSessionInfo::getServerApp())
         return;
-    if (auto server = CSessionInfo::getServerApp())
+    if (auto server = CSessionInfo::getServerApp()) {
         server->setLocaleManager(&localeManager);
+        g_engineLocaleManager = &localeManager;
+    }
     if (auto server = CSessionInfo::getServerApp()) {
         if (auto config = server.query<ITarvoServerAppConfig>())
             config->setFeatures(BuildFeatureMap());

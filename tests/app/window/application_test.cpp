@@ -227,6 +227,20 @@ TEST_F(ApplicationTest, AMissingEngineEndsStartupWithAMessageAndExitCodeOne) {
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
 }
 
+// Pins that the engine never translates through the locale manager of an application object
+// that is gone.
+TEST_F(ApplicationTest, TheEngineForgetsTheLocaleManagerWhenTheApplicationGoes) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    EXPECT_EQ(TarvoGetTranslation(L"{AppName}.Test.Key"), "Penvale.Test.Key");
+    app_->CloseApplication();
+    WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+    app_->OnExit();
+    app_ = std::make_unique<Application>();
+    wxApp::SetInstance(app_.get());
+    EXPECT_EQ(TarvoGetTranslation(L"{AppName}.Test.Key"), "{AppName}.Test.Key");
+    Tests_ResetApplicationState();
+}
+
 // The language stored in options.ini decides the texts from the first message on.
 TEST_F(ApplicationTest, TheStoredLanguageSpeaksInMessagesAndScreens) {
     const struct {
