@@ -3,6 +3,8 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/event_tracer.h"
+#include "app/tarvo_parameter.h"
+#include "platform/utf16.h"
 #include "libs/dorvik/pdf_reader.h"
 #include "platform/sharedmem.h"
 #include "tests/support/temp_scope.h"
@@ -737,6 +739,32 @@ TEST_F(ScriptRun, APlainTextRecordIsReadWithinItsSize) {
         EXPECT_EQ(session_->execute(help.get(), records, 1, nullptr, 0), S_OK) << c.size;
         EXPECT_EQ(client_.calls, std::vector<std::string>{c.call}) << c.size;
     }
+}
+
+std::vector<std::string> g_engineLines;
+void CollectEngineLine(int, const wxString& text) {
+    g_engineLines.push_back(text.utf8_string());
+}
+
+// Pins that a typed number no integer can hold is not turned into another number on its way to
+// an integer parameter.
+TEST_F(ScriptRun, ATypedNumberBeyondTheIntegersIsNotBound) {
+    ITarvoComPtr<ITarvoCommand> help;
+    ASSERT_EQ(session_->findCommand(L"Help.command", help.put()), S_OK);
+    TarvoSetTraceSink(CollectEngineLine);
+    for (const char16_t* text : {u"2147483648", u"-2147483649", u"1e300", u"nan", u"-inf"}) {
+        const std::string typed = wxString::FromUTF8(platform::Utf16ToUtf8(text)).utf8_string();
+        SCOPED_TRACE(typed);
+        client_.calls.clear();
+        g_engineLines.clear();
+        auto record = tarvo::objects::MakeTextParameter(text);
+        TarvoParameter* records[] = {record.get()};
+        EXPECT_EQ(session_->execute(help.get(), records, 1, nullptr, 0), S_OK);
+        EXPECT_EQ(client_.calls, std::vector<std::string>{"help 0"});
+        for (const std::string& line : g_engineLines)
+            EXPECT_EQ(line.find("-2147483648"), std::string::npos) << line;
+    }
+    TarvoSetTraceSink(nullptr);
 }
 
 TEST_F(ScriptReading, WithoutASessionNothingRuns) {

@@ -9,6 +9,8 @@
 #include "platform/utf16.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -181,13 +183,23 @@ void BindPlain(CTarvoParameterBase& target, const TarvoParameter& source) {
                     double d = 0;
                     wxString number = text.Strip(wxString::both);
                     number.EndsWith("%", &number);
-                    if (number.ToCDouble(&d)) {
+                    if (!number.ToCDouble(&d))
+                        break;
+                    if (target.getType() == kDouble) {
+                        static_cast<CTarvoDoubleParameter&>(target).setValue(d);
+                        break;
+                    }
+                    // Truncated toward zero; a number the parameter's 32 bits cannot hold (or
+                    // none at all) is not bound, since narrowing it would make up another.
+                    const double whole = std::trunc(d);
+                    if (target.getType() == kDword) {
+                        if (whole >= 0 && whole <= static_cast<double>(UINT32_MAX))
+                            static_cast<CTarvoDwordParameter&>(target).setValue(static_cast<uint32_t>(whole));
+                    } else if (whole >= static_cast<double>(INT32_MIN) &&
+                               whole <= static_cast<double>(INT32_MAX)) {
                         TarvoParameter n(kInteger, 4);
-                        n.value.i = static_cast<int32_t>(d);
-                        if (target.getType() == kDouble)
-                            static_cast<CTarvoDoubleParameter&>(target).setValue(d);
-                        else
-                            BindPlain(target, n);
+                        n.value.i = static_cast<int32_t>(whole);
+                        BindPlain(target, n);
                     }
                     break;
                 }
