@@ -221,8 +221,9 @@ void OstrelFacade::ShowInfoScreen() {
 
 void OstrelFacade::ShowAboutScreen() {
     const wxString name = GetApplicationName(false, false);
-    const wxString text = Translate(
-        L"Ostrel.About.Text", GetApplicationName(true, false) + "\n\xa9 Velbrook\n" + osGetProductURL());
+    const wxString text =
+        Translate(L"Ostrel.About.Text", GetApplicationName(true, false) +
+                                            wxString::FromUTF8("\n\xC2\xA9 Velbrook\n") + osGetProductURL());
     ShowScreen("about", Translate(L"Ostrel.About.Title", "About " + name), text);
 }
 

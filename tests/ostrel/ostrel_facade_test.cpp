@@ -73,3 +73,17 @@ TEST_F(OstrelFacadeTest, SplashDurationTakesOnlySensibleOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copyright sign must survive whatever the C locale is (a narrow literal came out empty).
+TEST_F(OstrelFacadeTest, TheAboutTextKeepsItsCopyrightSignWithoutCatalogs) {
+    wxString shown;
+    OstrelFacade::Tests_SetScreenHook([&](const char*, const wxString& text) { shown = text; });
+    OstrelFacade facade;
+    facade.ShowAboutScreen();
+    OstrelFacade::Tests_SetScreenHook(nullptr);
+    EXPECT_TRUE(shown.Contains(wxString::FromUTF8("\xC2\xA9 Velbrook"))) << shown.utf8_string();
+}
+
+}  // namespace
