@@ -142,8 +142,11 @@ bool CPageOptions::ModifyToDevMode(PrivateDevMode& devMode) {
             "CPageOptions::ModifyToDevMode: no paper form is selected; the page fields are left alone");
         return false;
     }
-    const LONG width = GetSelectedWidth() * 10;
-    const LONG height = GetSelectedHeight() * 10;
+    // Tenths of a millimetre in 32 bits, wrapping as the driver's arithmetic does: a stored size
+    // is outside input and must not overflow.
+    const auto tenths = [](LONG mm) { return static_cast<LONG>(static_cast<std::uint32_t>(mm) * 10u); };
+    const LONG width = tenths(GetSelectedWidth());
+    const LONG height = tenths(GetSelectedHeight());
     SetDevModeText(devMode.pub.dmFormName, form);
     devMode.pub.dmOrientation = static_cast<std::int16_t>(GetSelectedOrientation());
     devMode.pub.dmPaperLength = static_cast<std::int16_t>(height);

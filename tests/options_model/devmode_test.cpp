@@ -252,6 +252,21 @@ TEST_F(DevModeTest, WideSizesOverflowTheSixteenBitFieldsAsTheDriverExpects) {
     EXPECT_EQ(ReadInt(output, 172, 4), -32766);
 }
 
+// Pins that a stored size past 32-bit tenths wraps as the driver reads it (no signed overflow).
+TEST_F(DevModeTest, StoredSizesTooLargeForTenthsWrapInsteadOfOverflowing) {
+    CTarvoPDFCreatorOptions options(u"", kRootKey);
+    Prepare(options);
+    options.GetPageOptions()->SetSelectedWidth(0x7FFFFFFF);
+    options.GetPageOptions()->SetSelectedHeight(-0x7FFFFFFF);
+    const auto input = PatternDevMode();
+    std::vector<std::uint8_t> output(kSize);
+    ASSERT_TRUE(options.ModifyToDevMode(output, input));
+    EXPECT_EQ(ReadInt(output, 82, 2), -10);
+    EXPECT_EQ(ReadInt(output, 172, 4), -10);
+    EXPECT_EQ(ReadInt(output, 80, 2), 10);
+    EXPECT_EQ(ReadInt(output, 176, 4), 10);
+}
+
 TEST_F(DevModeTest, LongTextsAreCutAndKeepTheirTerminator) {
     CTarvoPDFCreatorOptions options(u"", kRootKey);
     Prepare(options);
