@@ -61,8 +61,9 @@ public:
     static constexpr DWORD kBufferSize = 2048;
     // Bytes asked for beyond the end of the stream read as this.
     static constexpr std::uint8_t kPastEnd = 0x1A;
-    // No option text is anywhere near this long; a longer one marks the stream as broken.
-    static constexpr std::size_t kMaxTextUnits = 32768;
+    // The longest text a registry value holds (16 MiB): whatever the tree can keep, the stream
+    // reads back (long font lists among them); a longer one marks the stream as broken.
+    static constexpr std::size_t kMaxTextUnits = 8 * 1024 * 1024;
 
     // The file is not owned and must outlive the reader.
     explicit OptionStreamReader(OptionStreamFile& file) : file_(&file) {}

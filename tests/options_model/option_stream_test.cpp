@@ -133,6 +133,22 @@ TEST_F(OptionStreamTest, ATextWithoutTerminatorEndsAtTheEndOfTheStream) {
     EXPECT_EQ(text, u"kept");
 }
 
+// Pins that a long font list (thousands of families) the writer produced is read back.
+TEST_F(OptionStreamTest, ALongFontListRoundTrips) {
+    CPDFOptions written(nullptr);
+    FontNameSet names;
+    for (int i = 0; i < 3000; ++i) {
+        names.insert(u"Font Family Number " + Utf8ToUtf16(std::to_string(i)));
+    }
+    written.SetEmbedAllFonts(names);
+    ASSERT_GT(written.GetFontListOptions()->GetStringOption(u"EmbedAllFonts").size(), 65536u);
+    MemoryFile file(Serialise(written));
+    CPDFOptions read(nullptr);
+    OptionStreamReader reader(file);
+    ASSERT_TRUE(read.ReadFromStream(reader));
+    EXPECT_EQ(read.GetEmbedAllFonts(), names);
+}
+
 TEST_F(OptionStreamTest, AnOverlongTextIsRefused) {
     std::vector<std::uint8_t> bytes((OptionStreamReader::kMaxTextUnits + 10) * 2, 'x');
     bytes.push_back(0);
