@@ -1,6 +1,7 @@
 // Renaming a document window through the client application, on real windows.
 #include "app/client_app.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
 
 #include "ui/framework/window_registry.h"
@@ -13,26 +14,10 @@ using namespace tarvo::ui::layout;
 
 namespace {
 
-class Record final : public WindowCreateInfo {
-public:
-    Record(wxWindow* window, wxString id, wxString param) : window_(window), id_(id), param_(param) {}
-    wxString GetId() const override { return id_; }
-    wxString GetParam() const override { return param_; }
-    void SetParam(const wxString& param) override { param_ = param; }
-    wxWindow* GetWindow() const override { return window_; }
-    wxBitmapBundle GetIcon() const override { return {}; }
-    wxString GetTitle() const override { return title_; }
-    void SetTitle(const wxString& title) override { title_ = title; }
-
-private:
-    wxWindow* window_;
-    wxString id_, param_, title_;
-};
-
 class PanelCreator final : public WindowCreator {
 public:
     WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
-        auto* record = new Record(new wxPanel(parent), id, param);
+        auto* record = new penvale::test::WindowRecord(id, param, new wxPanel(parent));
         record->SetTitle(tarvo::objects::GetFileNamePart(param));
         return record;
     }

@@ -1,6 +1,7 @@
 // The window registry with real palettes: one window per (id, param), fallback creators, records
 // that die with their window, documents made for the main frame.
 #include "tests/support/temp_scope.h"
+#include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
 #include "ui/framework/palette.h"
 #include "ui/framework/window_registry.h"
@@ -13,25 +14,6 @@ using namespace tarvo::ui::layout;
 
 namespace {
 
-class Record : public WindowCreateInfo {
-public:
-    Record(wxString id, wxString param, wxWindow* window, wxString title)
-        : id_(std::move(id)), param_(std::move(param)), window_(window), title_(std::move(title)) {}
-    wxString GetId() const override { return id_; }
-    wxString GetParam() const override { return param_; }
-    void SetParam(const wxString& param) override { param_ = param; }
-    wxWindow* GetWindow() const override { return window_; }
-    wxBitmapBundle GetIcon() const override { return {}; }
-    wxString GetTitle() const override { return title_; }
-    void SetTitle(const wxString& title) override { title_ = title; }
-
-private:
-    wxString id_;
-    wxString param_;
-    wxWindow* window_;
-    wxString title_;
-};
-
 class Creator : public WindowCreator {
 public:
     explicit Creator(const char* tag) : tag_(tag) {}
@@ -40,11 +22,11 @@ public:
         if (returnNull)
             return nullptr;
         if (returnNoWindow)
-            return new Record(id, param, nullptr, "none");
+            return new penvale::test::WindowRecord(id, param, nullptr, "none");
         auto* palette = new Palette(parent);
         if (showMade)
             palette->Show();
-        return new Record(id, param, palette, wxString(tag_) + ":" + id + "/" + param);
+        return new penvale::test::WindowRecord(id, param, palette, wxString(tag_) + ":" + id + "/" + param);
     }
     int made = 0;
     bool returnNull = false;
