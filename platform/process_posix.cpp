@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +75,16 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+// Straight system calls: glibc 2.36's <sys/pidfd.h> declares its wrappers without C linkage, so
+// they fail to link from C++ on a machine without the later fix.
+int OpenPidfd(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0u));
+}
+
+int SignalPidfd(int pidfd, int signal) {
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0u));
 }
 
 // A child we no longer wait for is still ours to reap, or it stays a zombie until we exit.
@@ -228,7 +238,7 @@ DWORD Process::Start(const std::string& program, const std::vector<std::string>&
     exitCode_ = 0;
     // Until we reap it the pid cannot be reused, so the descriptor names this child. Without one
     // (an old kernel) waits poll instead.
-    pidfd_ = pidfd_open(pid, 0);
+    pidfd_ = OpenPidfd(pid);
     return ERROR_SUCCESS;
 }
 
@@ -276,7 +286,7 @@ void Process::Kill() {
     if (pid_ <= 0 || ended_)
         return;
     if (pidfd_ >= 0)
-        pidfd_send_signal(pidfd_, SIGKILL, nullptr, 0);
+        SignalPidfd(pidfd_, SIGKILL);
     else
         kill(pid_, SIGKILL);
 }
