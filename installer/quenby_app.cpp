@@ -1,6 +1,7 @@
 #include "installer/quenby_app.h"
 
 #include "installer/continuation.h"
+#include "installer/download_phase.h"
 #include "installer/gui.h"
 #include "installer/installer_log.h"
 #include "installer/messages.h"
@@ -116,6 +117,11 @@ CQuenbyApp::CQuenbyApp() {
     theApp = this;
     SetLogOptions(&options_);
     System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
+    // Of the install worker's phases, the download is the one built so far.
+    runSilent = [](CQuenbyApp& app) {
+        DownloadPhase phase(app.GetOptions(), nullptr);
+        return RunDownloadStep(app.GetOptions(), phase);
+    };
 }
 
 CQuenbyApp::~CQuenbyApp() {

@@ -50,7 +50,8 @@ public:
     bool RunLaunchFiles();
 
     // Steps that later parts of the program provide. The wizard runs modally and answers whether
-    // the run counts as successful; the silent run answers the install worker's result.
+    // the run counts as successful; the silent run answers the install worker's result (by
+    // default the worker's download step, run with no page).
     std::function<bool(CQuenbyApp& app)> runWizard;
     std::function<bool(CQuenbyApp& app)> runSilent;
     // The installed path of a component of a product (both in braces); empty when unknown.
