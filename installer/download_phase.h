@@ -74,6 +74,7 @@ private:
 constexpr std::uint64_t kMaxComponentBytes = 0x7FFFFFFF;
 
 // The install worker's download step: the phase when `needsDownload` is set, else its log line.
+// False when the phase failed; setting the run's result and telling the page is the worker's.
 bool RunDownloadStep(Options& options, DownloadPhase& phase);
 
 }  // namespace quenby

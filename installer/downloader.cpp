@@ -1,7 +1,6 @@
 #include "installer/downloader.h"
 
 #include "installer/gui.h"
-#include "installer/installer_log.h"
 #include "installer/messages.h"
 #include "installer/options.h"
 #include "installer/translation.h"

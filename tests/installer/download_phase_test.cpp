@@ -325,6 +325,22 @@ TEST_F(DownloadPhaseTest, AContinuedRunKeepsFilesItHasAndAPageWithoutRowFails) {
     EXPECT_TRUE(Logged("Could not get the download index."));
 }
 
+// Without a page nothing is reported, but the abort event still counts.
+TEST_F(DownloadPhaseTest, ASilentRunHonoursTheAbortEvent) {
+    server.Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
+    AddComponent("one.exe", server.Url("/c/"), 5000);
+    DownloadPhase phase(options, nullptr);
+    phase.GetAbortEvent().Set();
+    EXPECT_FALSE(RunDownloadStep(options, phase));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(Logged("DownloadComponents: failed"));
+
+    phase.GetAbortEvent().Reset();
+    EXPECT_TRUE(RunDownloadStep(options, phase));
+    EXPECT_TRUE(fs::exists(Target("one.exe")));
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST(ByteSizeTextTest, ShowsThreeDigitsCutNotRounded) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0 bytes"},
