@@ -17,6 +17,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <memory>
@@ -81,22 +82,30 @@ TEST_F(ApplicationTest, StartsHiddenAndShowsTheMainWindowWhenTheStartupMessageAr
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(ApplicationTest, RegistersTheEnginesCommandsAndRunsThemFromTheirKeys) {
+TEST_F(ApplicationTest, KeysTypedIntoTheMainWindowRunTheEnginesCommands) {
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
-    auto* exit = dynamic_cast<tarvo::ui::commands::ExternalCommand*>(
-        tarvo::ui::commands::FindCommandByName("Exit.command"));
-    ASSERT_NE(exit, nullptr);
+    auto* help = tarvo::ui::commands::FindCommandByName("Help.command");
+    ASSERT_NE(help, nullptr);
     PdfMainFrame* frame = PdfMainFrame::Instance();
-    wxKeyEvent ctrlQ(wxEVT_KEY_DOWN);
-    ctrlQ.m_keyCode = 'Q';
-    ctrlQ.m_controlDown = true;
-    ASSERT_TRUE(frame->GetAcceleratorTable()->IsOk());
-    EXPECT_EQ(frame->GetAcceleratorTable()->GetCommand(ctrlQ), exit->GetId());
-    // The accelerator's menu event runs Exit through the session, which closes the application.
-    wxCommandEvent event(wxEVT_MENU, exit->GetId());
-    frame->ProcessWindowEvent(event);
+    // Seen on the way to the command: the accelerator table turned F1 into Help's id.
+    int helpRequests = 0;
+    frame->Bind(
+        wxEVT_MENU,
+        [&](wxCommandEvent& event) {
+            ++helpRequests;
+            event.Skip();
+        },
+        help->GetId());
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+
+    wxUIActionSimulator keyboard;
+    ASSERT_TRUE(keyboard.Char(WXK_F1));
+    EXPECT_TRUE(WaitFor([&] { return helpRequests == 1; }));
+    ASSERT_TRUE(keyboard.Char('q', wxMOD_CONTROL));
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
     EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_EQ(helpRequests, 1);
 }
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
