@@ -3,6 +3,9 @@
 #include "app/client_app.h"
 #include "app/locale_manager.h"
 #include "app/mo_catalog.h"
+#include "options/model/printer_environment.h"
+#include "platform/registry.h"
+#include "platform/utf16.h"
 #include "tests/app/client_app_fixture.h"
 
 #include "brenwick/model.h"
@@ -168,6 +171,28 @@ TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
     }
     CTarvoClientApp::Tests_SetEngineFolder("");
     SetLocaleManager(previous);
+}
+
+TEST(ClientAppPdfOptions, AFreshUsersRegistryHoldsTheDefaultsOnceTheClientExists) {
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string root = platform::Utf16ToUtf8(GetPrinterEnvironment()->GetRegistryKey());
+    platform::RegKey key;
+    ASSERT_NE(platform::RegKey::Open(platform::RegHive::CurrentUser, root + "\\PDF", key), ERROR_SUCCESS);
+
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+    ITarvoClientApp* client = nullptr;
+    ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+    // Written at creation, before anything asked for the options.
+    ASSERT_EQ(platform::RegKey::Open(platform::RegHive::CurrentUser, root + "\\PDF", key), ERROR_SUCCESS);
+    std::string title = "unset";
+    EXPECT_EQ(key.GetString("Title", title), ERROR_SUCCESS);
+    EXPECT_EQ(title, "");
+    EXPECT_NE(tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions(), nullptr);
+    client->disconnectFromServer();
+    client->release();
+    CTarvoClientApp::Tests_SetEngineFolder("");
 }
 
 TEST(ClientVendorInfo, AnswersItsTwoIdsAndRefusesOthersWithoutTouchingOut) {
