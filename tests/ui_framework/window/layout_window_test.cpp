@@ -234,13 +234,15 @@ TEST_F(LayoutWindowTest, HidingAndShowingKeepsTheFocusWhereItBelongs) {
 }
 
 TEST_F(LayoutWindowTest, PreviewRectanglesAreOnTheScreen) {
+    // Away from the screen's corner, so screen and client coordinates differ.
+    frame_->Move(120, 80);
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetScreenPosition() != wxPoint(0, 0); }));
+    const wxPoint origin = holder_->GetScreenPosition();
     AddPane("A", nullptr, kSideLeft);
     auto dragged = LayoutManagerImpl::MakeItem(nullptr);
     const wxRect preview = holder_->GetDockPreviewRect(dragged.get(), nullptr, kSideRight);
-    // A quarter of the workspace wide, at its right edge.
-    EXPECT_EQ(preview.width, 100);
-    EXPECT_EQ(preview.height, 300);
-    EXPECT_EQ(preview.GetPosition(), holder_->ClientToScreen(holder_->GetPosition() + wxPoint(299, 0)));
+    // A quarter of the 400 x 300 workspace wide, at its right edge.
+    EXPECT_EQ(preview, wxRect(origin.x + 299, origin.y, 100, 300));
 }
 
 std::unique_ptr<wxXmlDocument> Parse(const wxString& xml) {
