@@ -18,6 +18,8 @@
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 using tarvo::objects::CTarvoClientApp;
 
@@ -166,6 +168,71 @@ TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
         int32_t language = 0;
         EXPECT_EQ(client->getLocale(&language), S_OK);
         EXPECT_EQ(language, row.language);
+        client->disconnectFromServer();
+        client->release();
+    }
+    CTarvoClientApp::Tests_SetEngineFolder("");
+    SetLocaleManager(previous);
+}
+
+// A step late in the creation fails: everything the earlier steps set up with the engine is
+// taken down again, so the engine holds no session of a client that is gone.
+TEST(ClientAppHalfCreated, AFailureAfterConnectingIsCleanedUp) {
+    wxInitializer init;
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    struct FailingLocaleManager : CPdfKestrelLocaleManager {
+        using CPdfKestrelLocaleManager::CPdfKestrelLocaleManager;
+        int32_t resolveLanguage(int32_t) override { throw std::runtime_error("no language"); }
+    } manager(scope.Root() / "program", {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    ILocaleManager* previous = GetLocaleManager();
+    SetLocaleManager(&manager);
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+
+    ITarvoClientApp* client = reinterpret_cast<ITarvoClientApp*>(1);
+    EXPECT_EQ(tarvo::objects::CreateTarvoClientApp(&client), E_FAIL);
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+    EXPECT_FALSE(CSessionInfo::getSession());
+
+    // The engine is free for the next client.
+    SetLocaleManager(previous);
+    ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+    EXPECT_TRUE(CSessionInfo::getSession());
+    client->disconnectFromServer();
+    client->release();
+    CTarvoClientApp::Tests_SetEngineFolder("");
+}
+
+// Pins the write-back of the resolved language: options.ini then names a language that is
+// installed, whatever it held before.
+TEST(ClientAppLanguage, TheResolvedLanguageIsWrittenBackToOptionsIni) {
+    wxInitializer init;
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    CPdfKestrelLocaleManager manager(scope.Root() / "program",
+                                     {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    manager.Tests_SetSystemLanguage(87);  // German: not installed, so English it is
+    ILocaleManager* previous = GetLocaleManager();
+    SetLocaleManager(&manager);
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+    const struct {
+        const char* stored;  // null: nothing stored
+        const char* after;
+    } rows[] = {{nullptr, "English"}, {"", "English"}, {"Klingon", "English"}, {"Russian", "Russian"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored ? row.stored : "(none)");
+        std::filesystem::remove(AppSettings::instance().getOptionsFile().utf8_string());
+        if (row.stored) {
+            ASSERT_EQ(WriteSetting("exe.options.general", "locale", row.stored), S_OK);
+        }
+        ITarvoClientApp* client = nullptr;
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+        wxString stored;
+        EXPECT_EQ(ReadSetting("exe.options.general", "locale", stored), S_OK);
+        EXPECT_EQ(stored, row.after);
         client->disconnectFromServer();
         client->release();
     }

@@ -172,6 +172,29 @@ TEST_F(ApplicationTest, ARefusedCloseKeepsEverythingAsItWas) {
     EXPECT_TRUE(IsApplicationClosed());
 }
 
+TEST_F(ApplicationTest, ACloseAskedForWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/changed.pdf", true, model.put()), S_OK);
+    int questions = 0;
+    bool nested = true;
+    bool closedMeanwhile = true;
+    // While the first close waits for the answer about the changed document, a second request
+    // arrives (a second close box click, a script's Exit).
+    Tests_BrenwickSetUiHook([&](const char*, const wxString&, wxString&) {
+        ++questions;
+        nested = app_->CloseApplication();
+        closedMeanwhile = IsApplicationClosed();
+        return wxID_NO;
+    });
+    EXPECT_TRUE(app_->CloseApplication());
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(closedMeanwhile);
+    EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+}
+
 // Pins the focus tracking that a close refused through the engine left switched off.
 TEST_F(ApplicationTest, AClosingRequestOfTheEngineThatIsRefusedKeepsTheFocusHooks) {
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
