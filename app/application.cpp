@@ -25,6 +25,7 @@
 #include <wx/stdpaths.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -162,7 +163,16 @@ Application::~Application() {
 }
 
 bool Application::Initialize(int& argc, wxChar** argv) {
-    return wxApp::Initialize(argc, argv);
+    if (wxApp::Initialize(argc, argv))
+        return true;
+    // Without a display there is no window to show and no script runs: say so and fail.
+    SetExitCode(1);
+    std::fprintf(stderr,
+                 "\n%s: cannot start: no window can be opened (no display could be reached; is DISPLAY "
+                 "set?).\n",
+                 EventTracer::ProgramName().c_str());
+    EventTracer::TraceText("Application::Initialize() - the toolkit could not reach a display");
+    return false;
 }
 
 bool Application::OnInit() {
@@ -208,15 +218,19 @@ bool Application::OnInit() {
     return false;
 }
 
+std::vector<wxString> Application::Arguments() const {
+    // The process entry kept the bytes as the system gave them; the toolkit's copy went through
+    // the locale, which garbles file names when none is set. An application object that the
+    // toolkit did not initialise (tests make their own) has only its arguments array.
+    if (!GetProgramArguments().empty())
+        return GetProgramArguments();
+    const wxArrayString& given = argv.GetArguments();
+    return std::vector<wxString>(given.begin(), given.end());
+}
+
 void Application::ParseCommandLine() {
     TraceStep("parsing the command line");
-    // The arguments array decides, not argc: an application object that the toolkit did not
-    // initialise (tests make their own) has no arguments but may carry any argc.
-    const wxArrayString& given = argv.GetArguments();
-    if (given.size() > 1) {
-        std::vector<wxString> arguments(given.begin(), given.end());
-        ParseProgramCommandLine(arguments);
-    }
+    ParseProgramCommandLine(Arguments());
 }
 
 bool Application::ProbeRunningInstance() {
@@ -243,7 +257,7 @@ void Application::SelectLanguage() {
 
 bool Application::HandleInfoAndHelpSwitches() {
     TraceStep("handling the information and help switches");
-    if (argv.GetArguments().size() <= 1)
+    if (Arguments().size() <= 1)
         return true;
     const CommandLineOptions& options = GetCommandLineOptions();
     if (options.info) {
@@ -492,6 +506,7 @@ void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
         frame->Show();
         frame->Raise();
+        frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");
     }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 class ITarvoClientApp;
 class ITarvoSessionExt;
@@ -58,6 +59,8 @@ public:
     bool languageChanged = false;
 
 private:
+    // The program's arguments, program path first.
+    std::vector<wxString> Arguments() const;
     // Start-up steps, one function each; later work fills those marked as such.
     void ParseCommandLine();           // command line: filled by the command-line work
     bool ProbeRunningInstance();       // single instance: filled by the handshake work

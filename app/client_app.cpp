@@ -120,6 +120,9 @@ HRESULT CreateClientVendorInfo(ITarvoVendorInfo** out) {
 CTarvoClientApp::CTarvoClientApp() {
     g_clientApp = this;
     g_propertyBag = static_cast<ITarvoPropertyBag*>(this);
+    // The run's PDF-creation options: loading them writes the defaults a new user's registry
+    // lacks. Without them (a failure is traced) the client still works.
+    GetPdfCreatorOptions();
 }
 
 CTarvoClientApp::~CTarvoClientApp() {

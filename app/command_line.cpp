@@ -4,6 +4,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,10 +62,9 @@ void ExpandWildcard(const wxString& value, const wxString& baseFolder, std::vect
         if (!it->is_regular_file(typeError)) {
             continue;
         }
-        const std::string raw = it->path().filename().native();
-        wxString name = wxString::FromUTF8(raw.data(), raw.size());
+        const wxString name = ArgumentFromBytes(it->path().filename().native());
         if (name.empty()) {
-            continue;  // not UTF-8: no name we could hand on faithfully
+            continue;
         }
         // Hidden files only match a pattern that asks for them.
         if (name[0] == '.' && mask[0] != '.') {
@@ -166,13 +166,7 @@ bool IsKnownSwitchName(const wxString& name) {
 }
 
 bool IsCommandLineSwitch(const wxString& token) {
-    if (token.empty()) {
-        return false;
-    }
-    if (token[0] == '-') {
-        return true;
-    }
-    return token[0] == '/' && IsKnownSwitchName(token.substr(1));
+    return !token.empty() && (token[0] == '-' || token[0] == '/') && IsKnownSwitchName(token.substr(1));
 }
 
 void CommandLineOptions::Parse(const wxString& commandLine) {
@@ -305,13 +299,66 @@ CommandLineOptions& GetCommandLineOptions() {
 }
 
 void ParseProgramCommandLine(const std::vector<wxString>& arguments) {
-    if (arguments.size() > 1) {
-        GetCommandLineOptions().Parse(JoinCommandLine(arguments));
+    if (arguments.size() <= 1) {
+        return;
+    }
+    CommandLineOptions& options = GetCommandLineOptions();
+    // The program path is a value like any other before the first switch.
+    options.AddToken(arguments[0], false);
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const wxString& arg = arguments[i];
+        const bool isSwitch = IsCommandLineSwitch(arg);
+        options.AddToken(isSwitch ? arg.substr(1) : arg, isSwitch);
     }
 }
 
 void ApplyProgramCommandLine() {
-    ApplyCommandLineOptions(GetCommandLineOptions(), wxGetCwd(), GetScriptBatch());
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    ApplyCommandLineOptions(GetCommandLineOptions(), ec ? wxGetCwd() : ArgumentFromBytes(cwd.native()),
+                            GetScriptBatch());
+}
+
+namespace {
+
+// Invalid bytes go to private-use characters and come back from them.
+const wxMBConvUTF8& FileNameConversion() {
+    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conversion;
+}
+
+std::vector<wxString>& ProgramArguments() {
+    static std::vector<wxString> arguments;
+    return arguments;
+}
+
+}  // namespace
+
+wxString ArgumentFromBytes(std::string_view bytes) {
+    if (bytes.empty()) {
+        return wxString();
+    }
+    return wxString(bytes.data(), FileNameConversion(), bytes.size());
+}
+
+std::string FileNameBytes(const wxString& name) {
+    if (name.empty()) {
+        return std::string();
+    }
+    const wxCharBuffer bytes = name.mb_str(FileNameConversion());
+    return std::string(bytes.data(), bytes.length());
+}
+
+void SetProgramArguments(int argc, const char* const* argv) {
+    std::vector<wxString>& arguments = ProgramArguments();
+    arguments.clear();
+    for (int i = 0; i < argc && argv && argv[i]; ++i) {
+        arguments.push_back(ArgumentFromBytes(argv[i]));
+    }
+}
+
+const std::vector<wxString>& GetProgramArguments() {
+    return ProgramArguments();
 }
 
 void TakeCommandLine(const wxString& commandLine, const wxString& baseFolder) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class ScriptBatch;
@@ -24,8 +26,9 @@ std::vector<CommandLineToken> SplitCommandLine(const wxString& commandLine);
 // Builds a command line that SplitCommandLine splits back into exactly these arguments.
 wxString JoinCommandLine(const std::vector<wxString>& arguments);
 
-// True when a token is a switch. "-name" always is. "/name" is only when name is one of the
-// program's switches, because every absolute path here also begins with "/".
+// True when a token is a switch: "-name" or "/name" where name is one of the program's switches.
+// Any other token is a value, so absolute paths ("/home/...") and file names that begin with "-"
+// are taken as the files they name.
 bool IsCommandLineSwitch(const wxString& token);
 
 // Whether a name is one of the program's switches (case ignored).
@@ -90,12 +93,24 @@ bool IsWildcardPattern(const wxString& value);
 void ApplyCommandLineOptions(const CommandLineOptions& options, const wxString& baseFolder,
                              ScriptBatch& scripts);
 
+// ---- Arguments as the system gives them.
+
+// File names are bytes: an argument is read as UTF-8 whatever the locale says, and a byte that is
+// not part of valid UTF-8 is kept in a private-use character, so FileNameBytes gives back
+// exactly the bytes that came in.
+wxString ArgumentFromBytes(std::string_view bytes);
+std::string FileNameBytes(const wxString& name);
+
+// The process's arguments, kept by the process entry before the toolkit converts them.
+void SetProgramArguments(int argc, const char* const* argv);
+const std::vector<wxString>& GetProgramArguments();
+
 // ---- The command line of the run, for the application object.
 
 // The switches of the run; the program's own command line and every handed-over one add to it.
 CommandLineOptions& GetCommandLineOptions();
-// The program's own command line (program path first), parsed when there is more than one
-// argument.
+// The program's own command line (program path first), recorded when there is more than one
+// argument. Each argument is one token as given: its blanks and quotes are its own.
 void ParseProgramCommandLine(const std::vector<wxString>& arguments);
 // Applies the run's switches, resolving names against the current folder.
 void ApplyProgramCommandLine();

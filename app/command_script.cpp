@@ -1,12 +1,18 @@
 #include "app/command_script.h"
 
+#include "app/command_line.h"
+
 #include "libs/dorvik/pdf_reader.h"
 
 #include <wx/strconv.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -73,15 +79,47 @@ bool DecodeWith(const wxMBConv& conv, const std::string& bytes, size_t bomLength
 bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfItem>>& items,
                     std::vector<wxString>& errors) {
     const std::string name = fileName.utf8_string();
-    std::ifstream in(ToFileSystemPath(fileName), std::ios::binary);
-    if (!in) {
+    // Without blocking: a FIFO or a device named as a script must not hold start-up up.
+    const int fd = open(ToFileSystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
         return true;
     }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errors.push_back(FormatScriptMessage("Error: script file %s is not a regular file.", name));
+        return true;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > ScriptBatch::kMaxFileSize) {
+        errors.push_back(FormatScriptMessage("Error: script file %s is too large.", name));
+        return false;
+    }
+    // Read to the end, not to the size seen: the file may grow meanwhile, but never past the limit.
     std::string bytes;
-    bytes.resize(ScriptBatch::kMaxFileSize + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (bytes.size() > ScriptBatch::kMaxFileSize)
+                break;
+            bytes.resize(std::min<size_t>(bytes.size() * 2, ScriptBatch::kMaxFileSize + 1));
+        }
+        const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
+            return true;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    bytes.resize(used);
     if (bytes.size() > ScriptBatch::kMaxFileSize) {
         errors.push_back(FormatScriptMessage("Error: script file %s is too large.", name));
         return false;
@@ -108,8 +146,7 @@ bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfIt
 }  // namespace
 
 std::filesystem::path ToFileSystemPath(const wxString& name) {
-    std::string utf8 = name.utf8_string();
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return std::filesystem::path(FileNameBytes(name));
 }
 
 bool DecodeScriptText(const std::string& bytes, std::string& utf8) {

@@ -88,7 +88,8 @@ bool DecodeScriptText(const std::string& bytes, std::string& utf8);
 // valid UTF-8, else Latin-1, so that no byte is lost.
 wxString ScriptTextToString(const std::string& text);
 
-// A file name as the file system takes it: UTF-8 bytes, whatever the C locale says.
+// A file name as the file system takes it: the bytes it came from (see FileNameBytes), whatever
+// the C locale says.
 std::filesystem::path ToFileSystemPath(const wxString& name);
 
 // printf-style formatting of one 8-bit argument into at most 255 bytes, cut at a character

@@ -95,18 +95,28 @@ std::string EventTracer::BlockName(std::uint32_t processId) {
 void EventTracer::Open(std::uint32_t processId) {
     Close();
     Silently([&] {
+        const std::string name = BlockName(processId);
         auto memory = std::make_unique<platform::SharedMemory>();
-        const auto opened = memory->CreateOrAdopt(BlockName(processId), sizeof(TracerControlBlock));
+        const auto opened = memory->Create(name, sizeof(TracerControlBlock));
         if (opened == platform::SharedMemory::Opened::Failed)
             return;
-        auto* block = static_cast<TracerControlBlock*>(memory->Data());
-        if (opened == platform::SharedMemory::Opened::Created) {
-            // Built aside and copied whole: a reader never sees half the settings.
-            TracerControlBlock fresh = DefaultBlock();
-            ApplyRegistrySettings(fresh, ProgramName(), NowFileTime());
-            std::memcpy(block, &fresh, sizeof fresh);
+        // Built aside and copied whole: a reader never sees half the settings.
+        TracerControlBlock fresh = DefaultBlock();
+        ApplyRegistrySettings(fresh, ProgramName(), NowFileTime());
+        if (opened == platform::SharedMemory::Opened::Foreign) {
+            // Someone else's block under our name: neither its settings nor its name are ours.
+            // Tracing goes on privately, so no tool can steer it.
+            platform::eventlog::Report(kEventSource, platform::eventlog::EVENTLOG_WARNING_TYPE,
+                                       "The tracer control block " + name +
+                                           " belongs to another user; tracing goes on from the "
+                                           "registry's settings, out of reach of tracing tools.");
+            private_ = std::make_unique<TracerControlBlock>(fresh);
+            block_ = private_.get();
+            return;
         }
-        created_ = opened == platform::SharedMemory::Opened::Created;
+        auto* block = static_cast<TracerControlBlock*>(memory->Data());
+        std::memcpy(block, &fresh, sizeof fresh);
+        created_ = true;
         opener_ = static_cast<long>(getpid());
         memory_ = std::move(memory);
         block_ = block;
@@ -116,6 +126,7 @@ void EventTracer::Open(std::uint32_t processId) {
 void EventTracer::Close() {
     block_ = nullptr;
     created_ = false;
+    private_.reset();
     if (!memory_)
         return;
     // A child forked without exec shares the mapping but must not take its parent's name away.

@@ -94,14 +94,16 @@ public:
 
     // ---- Any tracer (the process's one, or one a test opens under another id).
 
-    // Maps the block of process `processId`, creating it when missing: a new block gets the
-    // defaults, or the log file named in HKCU "Software\Velbrook" "<program>_Log" (level 3,
-    // log file, syslog on). An existing block of this user is taken as it is.
+    // Creates the block of process `processId`: the defaults, or the log file named in HKCU
+    // "Software\Velbrook" "<program>_Log" (level 3, log file, syslog on). A block of this user
+    // already under the name is a leftover of a dead process with the same id and is replaced.
+    // One of another user is reported to syslog and left alone; tracing then goes on from the
+    // registry's settings in a block of this process only.
     void Open(std::uint32_t processId);
     // Unmaps the block and removes its name; from then on every line is dropped.
     void Close();
     bool IsOpen() const { return block_ != nullptr; }
-    // True when Open created the block, false when it took an existing one.
+    // True when Open created the shared block; false without one, or with a private one.
     bool CreatedBlock() const { return created_; }
     const TracerControlBlock* Block() const { return block_; }
 
@@ -124,6 +126,7 @@ private:
 
     TracerControlBlock* block_ = nullptr;
     std::unique_ptr<platform::SharedMemory> memory_;
+    std::unique_ptr<TracerControlBlock> private_;  // when the shared name is another user's
     bool created_ = false;
     long opener_ = 0;  // the process that opened the block, the only one that removes its name
 };

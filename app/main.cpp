@@ -1,5 +1,6 @@
 // Process entry of the program.
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/event_tracer.h"
 
 #include <wx/wx.h>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     EventTracer::TraceText(EventTracer::StartLine(wxNow().utf8_string(), name));
     // Docking places top-level windows at screen positions, which Wayland forbids.
     setenv("GDK_BACKEND", "x11", 0);
+    // Kept as bytes before the toolkit reads them through the locale.
+    SetProgramArguments(argc, argv);
     wxEntry(argc, argv);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)

@@ -45,12 +45,18 @@ bool ParseMo(std::string_view data, MoMessages& messages) {
     };
     MoMessages parsed;
     parsed.reserve(count);
+    bool hasHeader = false;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string original, translation;
         if (!text(origTable, i, original) || !text(transTable, i, translation))
             return false;
+        hasHeader = hasHeader || original.empty();
         parsed.emplace_back(std::move(original), std::move(translation));
     }
+    // Every catalog the tools make has one; the toolkit takes its plural rule from it and fails
+    // badly without.
+    if (!hasHeader)
+        return false;
     messages = std::move(parsed);
     return true;
 }

@@ -13,7 +13,7 @@ namespace tarvo::locale {
 using MoMessages = std::vector<std::pair<std::string, std::string>>;
 
 // Parses a catalog of either byte order. False, with `messages` unchanged, when the data is not
-// a catalog or a length or offset points outside it.
+// a catalog, a length or offset points outside it, or it has no header entry (damaged).
 bool ParseMo(std::string_view data, MoMessages& messages);
 
 // Encodes messages as a little-endian catalog without a hash table, sorted by original text as

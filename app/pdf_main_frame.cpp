@@ -22,6 +22,12 @@ PdfMainFrame::PdfMainFrame(const wxString& title)
         tarvo::ui::res::InitAllHandlers();
         handlersAdded = true;
     }
+    // GTK hands key presses only to a window that can take the focus, which a bare frame cannot:
+    // without this client area no key would reach the accelerator table, which the toolkit
+    // consults from the focused window up to the frame.
+    keyTarget_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE,
+                              "mainClient");
+    Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CLOSE_WINDOW, &PdfMainFrame::OnClose, this);
@@ -53,6 +59,19 @@ LPARAM PdfMainFrame::HandleWindowMessage(UINT message, WPARAM, LPARAM lParam) {
         app->RunPostStartWork();
     }
     return 0;
+}
+
+void PdfMainFrame::FocusKeyTarget() {
+    wxWindow* focus = FindFocus();
+    // Keep the focus where it is when a child of the frame holds it already.
+    if (keyTarget_ && (!focus || focus == this || wxGetTopLevelParent(focus) != this))
+        keyTarget_->SetFocus();
+}
+
+void PdfMainFrame::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        FocusKeyTarget();
+    event.Skip();
 }
 
 void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {

@@ -19,7 +19,13 @@ public:
     // The program's own window messages (start-up message, ...). Answers the message's result.
     LPARAM HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
+    void FocusKeyTarget();
+
 private:
+    void OnActivate(wxActivateEvent& event);
     void OnWindowMessage(WindowMessageEvent& event);
     void OnClose(wxCloseEvent& event);
+
+    wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
 };

@@ -8,17 +8,19 @@ namespace platform {
 
 class SharedMemory {
 public:
-    enum class Opened { Failed, Created, Adopted };
+    enum class Opened { Failed, Created, Foreign };
 
     SharedMemory() = default;
     ~SharedMemory();  // unmaps; unlinks only when Unlink was asked for
     SharedMemory(const SharedMemory&) = delete;
     SharedMemory& operator=(const SharedMemory&) = delete;
 
-    // Creates the object `name` ("/Name") exclusively with mode 0600, zero-filled. An existing
-    // object is adopted when the current user owns it, no one else may open it and it has exactly
-    // `size` bytes; otherwise it is removed and created anew.
-    Opened CreateOrAdopt(const std::string& name, std::size_t size);
+    // Creates the object `name` ("/Name") exclusively with mode 0600, zero-filled. Shared memory
+    // outlives its processes here, so an object of the current user already under the name is a
+    // leftover of an earlier process (one with the same id, say) and is replaced. One of another
+    // user is left as it is and answered Foreign, with nothing mapped: its contents are not ours
+    // to trust, nor its name ours to take.
+    Opened Create(const std::string& name, std::size_t size);
     // Maps an existing object of another process for reading and writing; false when it is
     // missing, smaller than `size`, not owned by the current user or open to others.
     bool OpenExisting(const std::string& name, std::size_t size);

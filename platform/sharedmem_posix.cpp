@@ -34,13 +34,13 @@ SharedMemory::~SharedMemory() {
     Close();
 }
 
-SharedMemory::Opened SharedMemory::CreateOrAdopt(const std::string& name, std::size_t size) {
+SharedMemory::Opened SharedMemory::Create(const std::string& name, std::size_t size) {
     Close();
     if (!ValidName(name) || size == 0)
         return Opened::Failed;
     // Another process may create or remove the object between our calls; a few rounds settle it.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             // The mode given above is subject to the umask; set it exactly.
             void* data = nullptr;
@@ -59,28 +59,23 @@ SharedMemory::Opened SharedMemory::CreateOrAdopt(const std::string& name, std::s
         if (errno != EEXIST)
             return Opened::Failed;
 
-        fd = shm_open(name.c_str(), O_RDWR, 0);
+        // Something is there already: whose is it?
+        fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
         if (fd < 0) {
             if (errno == ENOENT)
                 continue;  // removed meanwhile: create it
-            // Not ours to open (another user's): replace it if we may.
-            if (shm_unlink(name.c_str()) != 0 && errno != ENOENT)
-                return Opened::Failed;
-            continue;
+            // Not even readable to us: another user's.
+            return errno == EACCES ? Opened::Foreign : Opened::Failed;
         }
         struct stat st {};
-        const bool adopt = fstat(fd, &st) == 0 && Trusted(st) && static_cast<std::size_t>(st.st_size) == size;
-        if (adopt) {
-            void* data = MapWhole(fd, size);
-            close(fd);
-            if (!data)
-                return Opened::Failed;
-            name_ = name;
-            data_ = data;
-            size_ = size;
-            return Opened::Adopted;
-        }
+        const bool known = fstat(fd, &st) == 0;
         close(fd);
+        if (!known)
+            return Opened::Failed;
+        // Root could remove it, but a block another user made is still not ours to take.
+        if (st.st_uid != geteuid())
+            return Opened::Foreign;
+        // Our own leftover: whatever it holds was meant for a process that is gone.
         if (shm_unlink(name.c_str()) != 0 && errno != ENOENT)
             return Opened::Failed;
     }
@@ -91,7 +86,7 @@ bool SharedMemory::OpenExisting(const std::string& name, std::size_t size) {
     Close();
     if (!ValidName(name) || size == 0)
         return false;
-    const int fd = shm_open(name.c_str(), O_RDWR, 0);
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -6,12 +6,12 @@
 namespace {
 
 TEST(ServerConfiguration, FeatureMapHasKeys1To18WithExactly13To17Off) {
-    std::map<int, bool> features = BuildFeatureMap();
-    ASSERT_EQ(features.size(), 18u);
-    EXPECT_EQ(features.begin()->first, 1);
-    EXPECT_EQ(features.rbegin()->first, 18);
-    for (const auto& [key, on] : features)
-        EXPECT_EQ(on, key < 13 || key > 17) << key;
+    const std::map<int, bool> expected = {
+        {1, true},   {2, true},   {3, true},   {4, true},   {5, true},   {6, true},
+        {7, true},   {8, true},   {9, true},   {10, true},  {11, true},  {12, true},
+        {13, false}, {14, false}, {15, false}, {16, false}, {17, false}, {18, true},
+    };
+    EXPECT_EQ(BuildFeatureMap(), expected);
 }
 
 TEST(ServerConfiguration, RecordHoldsBothTextsNulTerminatedAndZeroElsewhere) {

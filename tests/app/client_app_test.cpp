@@ -3,6 +3,9 @@
 #include "app/client_app.h"
 #include "app/locale_manager.h"
 #include "app/mo_catalog.h"
+#include "options/model/printer_environment.h"
+#include "platform/registry.h"
+#include "platform/utf16.h"
 #include "tests/app/client_app_fixture.h"
 
 #include "brenwick/model.h"
@@ -15,6 +18,8 @@
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 using tarvo::objects::CTarvoClientApp;
 
@@ -168,6 +173,93 @@ TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
     }
     CTarvoClientApp::Tests_SetEngineFolder("");
     SetLocaleManager(previous);
+}
+
+// A step late in the creation fails: everything the earlier steps set up with the engine is
+// taken down again, so the engine holds no session of a client that is gone.
+TEST(ClientAppHalfCreated, AFailureAfterConnectingIsCleanedUp) {
+    wxInitializer init;
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    struct FailingLocaleManager : CPdfKestrelLocaleManager {
+        using CPdfKestrelLocaleManager::CPdfKestrelLocaleManager;
+        int32_t resolveLanguage(int32_t) override { throw std::runtime_error("no language"); }
+    } manager(scope.Root() / "program", {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    ILocaleManager* previous = GetLocaleManager();
+    SetLocaleManager(&manager);
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+
+    ITarvoClientApp* client = reinterpret_cast<ITarvoClientApp*>(1);
+    EXPECT_EQ(tarvo::objects::CreateTarvoClientApp(&client), E_FAIL);
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
+    EXPECT_FALSE(CSessionInfo::getSession());
+
+    // The engine is free for the next client.
+    SetLocaleManager(previous);
+    ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+    EXPECT_TRUE(CSessionInfo::getSession());
+    client->disconnectFromServer();
+    client->release();
+    CTarvoClientApp::Tests_SetEngineFolder("");
+}
+
+// Pins the write-back of the resolved language: options.ini then names a language that is
+// installed, whatever it held before.
+TEST(ClientAppLanguage, TheResolvedLanguageIsWrittenBackToOptionsIni) {
+    wxInitializer init;
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    CPdfKestrelLocaleManager manager(scope.Root() / "program",
+                                     {nullptr, nullptr, nullptr, ReadStoredLanguageName});
+    manager.Tests_SetSystemLanguage(87);  // German: not installed, so English it is
+    ILocaleManager* previous = GetLocaleManager();
+    SetLocaleManager(&manager);
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+    const struct {
+        const char* stored;  // null: nothing stored
+        const char* after;
+    } rows[] = {{nullptr, "English"}, {"", "English"}, {"Klingon", "English"}, {"Russian", "Russian"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored ? row.stored : "(none)");
+        std::filesystem::remove(AppSettings::instance().getOptionsFile().utf8_string());
+        if (row.stored) {
+            ASSERT_EQ(WriteSetting("exe.options.general", "locale", row.stored), S_OK);
+        }
+        ITarvoClientApp* client = nullptr;
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+        wxString stored;
+        EXPECT_EQ(ReadSetting("exe.options.general", "locale", stored), S_OK);
+        EXPECT_EQ(stored, row.after);
+        client->disconnectFromServer();
+        client->release();
+    }
+    CTarvoClientApp::Tests_SetEngineFolder("");
+    SetLocaleManager(previous);
+}
+
+TEST(ClientAppPdfOptions, AFreshUsersRegistryHoldsTheDefaultsOnceTheClientExists) {
+    penvale::test::TempScope scope;
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string root = platform::Utf16ToUtf8(GetPrinterEnvironment()->GetRegistryKey());
+    platform::RegKey key;
+    ASSERT_NE(platform::RegKey::Open(platform::RegHive::CurrentUser, root + "\\PDF", key), ERROR_SUCCESS);
+
+    CTarvoClientApp::Tests_SetEngineFolder(bin);
+    ITarvoClientApp* client = nullptr;
+    ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client), S_OK);
+    // Written at creation, before anything asked for the options.
+    ASSERT_EQ(platform::RegKey::Open(platform::RegHive::CurrentUser, root + "\\PDF", key), ERROR_SUCCESS);
+    std::string title = "unset";
+    EXPECT_EQ(key.GetString("Title", title), ERROR_SUCCESS);
+    EXPECT_EQ(title, "");
+    EXPECT_NE(tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions(), nullptr);
+    client->disconnectFromServer();
+    client->release();
+    CTarvoClientApp::Tests_SetEngineFolder("");
 }
 
 TEST(ClientVendorInfo, AnswersItsTwoIdsAndRefusesOthersWithoutTouchingOut) {

@@ -116,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"p /?", "?=;unknown=p;", "00100"}, ParseCase{"p -Config", "Config=;unknown=p;", "10000"},
         ParseCase{"p -log", "log=;unknown=p;", "00010"},
         ParseCase{"p /VERBOSE", "VERBOSE=;unknown=p;", "00001"},
-        ParseCase{"p -other v", "other=v;unknown=p;", "00000"},              // recorded, not used
-        ParseCase{"p - v", "=v;unknown=p;", "00000"},                        // a lone "-" has an empty name
+        // Only the program's switch names make a switch, so a file name may begin with "-".
+        ParseCase{"p -other v", "unknown=p,-other,v;", "00000"},
+        ParseCase{"p - v", "unknown=p,-,v;", "00000"},
+        ParseCase{"p -i -report.pdf -f pdf", "f=pdf;i=-report.pdf;unknown=p;", "00000"},
         ParseCase{"p \"-i\" \"a b.pdf\"", "i=a b.pdf;unknown=p;", "00000"},  // a quoted "-i" is a switch
         ParseCase{"p -i \"\" a.pdf", "i=,a.pdf;unknown=p;", "00000"},
         // On this system "/" also begins every absolute path: only the program's switch names
@@ -277,6 +279,76 @@ TEST_F(CommandLineApply, AHandedOverCommandLineKeepsTheSendersFolder) {
     EXPECT_EQ(Pending(), (std::vector<wxString>{In("a.pdf")}));
     EXPECT_EQ(PendingFiles::GetMode(), PendingFiles::kOpenPdf);
     GetCommandLineOptions().Clear();
+}
+
+// The program's own arguments: each one a token as given, whatever it holds.
+TEST_F(CommandLineApply, EachProgramArgumentStaysOneTokenAsGiven) {
+    struct Case {
+        std::vector<wxString> args;
+        const char* table;
+    };
+    const Case cases[] = {
+        {{"penvale", "-i", "my file.pdf", "-f", "pdfa"}, "f=pdfa;i=my file.pdf;unknown=penvale;"},
+        {{"penvale", "-i", "say \"hi\".pdf", "\"quoted\"", "a\"b c"},
+         "i=say \"hi\".pdf,\"quoted\",a\"b c;unknown=penvale;"},
+        {{"penvale", "-i", "-report.pdf", "- dash.pdf", "-"}, "i=-report.pdf,- dash.pdf,-;unknown=penvale;"},
+        {{"penvale", "-i", U("Überblick отчёт.pvs"), "-F", "script"},
+         "F=script;i=Überblick отчёт.pvs;unknown=penvale;"},
+        // An argument that holds a switch and a value together is one value, not two tokens.
+        {{"penvale", "-i a.pdf", "\"-c\""}, "unknown=penvale,-i a.pdf,\"-c\";"},
+        {{"penvale", "/I", "/home/u/a b.pdf", "", "\t"}, "I=/home/u/a b.pdf,,\t;unknown=penvale;"},
+    };
+    for (const Case& c : cases) {
+        GetCommandLineOptions() = CommandLineOptions();
+        ParseProgramCommandLine(c.args);
+        EXPECT_EQ(Show(GetCommandLineOptions()), c.table) << c.args[2].utf8_string();
+    }
+    GetCommandLineOptions() = CommandLineOptions();
+}
+
+TEST(CommandLineArguments, BytesComeBackExactlyWhateverTheLocale) {
+    const std::string cases[] = {
+        "plain.pdf",
+        "\xC3\x9C"
+        "berblick \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.pvs",  // valid UTF-8
+        "latin1-\xDC"
+        "berblick.pdf",                          // not UTF-8
+        "\xFF\xFE\x80 mixed \xE2\x82\xAC \xC3",  // stray and cut-off bytes
+    };
+    for (const std::string& bytes : cases) {
+        const wxString name = ArgumentFromBytes(bytes);
+        EXPECT_FALSE(name.empty()) << bytes;
+        EXPECT_EQ(FileNameBytes(name), bytes);
+        EXPECT_EQ(ToFileSystemPath(name).native(), bytes);
+    }
+    EXPECT_EQ(ArgumentFromBytes("\xC3\x9C"
+                                "berblick"),
+              U("Überblick"));
+
+    const char* argv[] = {"/usr/bin/penvale", "-i",
+                          "\xC3\x9C"
+                          "ber.pvs",
+                          "x\xDCy.pdf"};
+    SetProgramArguments(4, argv);
+    ASSERT_EQ(GetProgramArguments().size(), 4u);
+    EXPECT_EQ(GetProgramArguments()[2], U("Über.pvs"));
+    EXPECT_EQ(FileNameBytes(GetProgramArguments()[3]), "x\xDCy.pdf");
+    SetProgramArguments(0, nullptr);
+    EXPECT_TRUE(GetProgramArguments().empty());
+}
+
+TEST_F(CommandLineApply, AHandOverRoundTripsEveryKindOfName) {
+    const std::vector<wxString> args = {
+        "penvale",          "-i", "my file.pdf", "-report.pdf", "say \"hi\".pdf",
+        U("Überblick.pdf"), "",   "-f",          "pdfa"};
+    const wxString handed = BuildHandOverCommandLine(args, base_);
+    GetCommandLineOptions() = CommandLineOptions();
+    TakeCommandLine(handed, "/elsewhere");
+    EXPECT_EQ(Pending(), (std::vector<wxString>{In("my file.pdf"), In("-report.pdf"), In("say \"hi\".pdf"),
+                                                In("Überblick.pdf")}))
+        << handed.utf8_string();
+    EXPECT_EQ(PendingFiles::GetMode(), PendingFiles::kOpenPdfA);
+    GetCommandLineOptions() = CommandLineOptions();
 }
 
 TEST_F(CommandLineApply, HandOverQuotesNamesWithBlanks) {

@@ -17,6 +17,7 @@
 #include "brenwick/session_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -104,6 +105,28 @@ TEST_F(ScriptReading, AFileThatCannotBeOpenedAddsNothing) {
     EXPECT_EQ(batch_.GetItems().size(), 1u);
     ASSERT_EQ(batch_.GetReadErrors().size(), 1u);
     EXPECT_EQ(batch_.GetReadErrors()[0], "Error: cannot open script file " + missing + ".");
+}
+
+TEST_F(ScriptReading, AFifoOrAFolderNamedAsAScriptIsRefusedWithoutWaiting) {
+    // Nobody ever writes into the FIFO: opening it for reading the usual way would wait for ever.
+    const std::filesystem::path fifo = scope_.Temp() / "fifo.pvs";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const wxString fifoName = wxString::FromUTF8(fifo.string());
+    const wxString folder = wxString::FromUTF8(scope_.Temp().string());
+    wxString good = Write("good.pvs", "Exit");
+    batch_.Assign({fifoName, folder, good});
+    EXPECT_EQ(batch_.GetItems().size(), 1u);
+    ASSERT_EQ(batch_.GetReadErrors().size(), 2u);
+    EXPECT_EQ(batch_.GetReadErrors()[0], "Error: script file " + fifoName + " is not a regular file.");
+    EXPECT_EQ(batch_.GetReadErrors()[1], "Error: script file " + folder + " is not a regular file.");
+}
+
+TEST_F(ScriptReading, AFileAboveTheLimitIsRefusedWhole) {
+    wxString big = Write("big.pvs", std::string(ScriptBatch::kMaxFileSize + 1, ' ') + "Exit");
+    batch_.Assign({big});
+    EXPECT_TRUE(batch_.GetItems().empty());
+    ASSERT_EQ(batch_.GetReadErrors().size(), 1u);
+    EXPECT_EQ(batch_.GetReadErrors()[0], "Error: script file " + big + " is too large.");
 }
 
 TEST_F(ScriptReading, NonAsciiFileNamesSurviveEveryEncoding) {

@@ -1,5 +1,5 @@
 // The event tracer: routing of a line by the control block, its exact texts and limits, how a
-// block is created or adopted, and the age rule of the log file.
+// block is created or replaced, and the age rule of the log file.
 #include "app/event_tracer.h"
 
 #include "app/event_tracer_internal.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -430,41 +431,95 @@ TEST_F(EventTracerTest, NewBlockEmptiesAnExpiredLogFile) {
     EXPECT_EQ(ReadFile(Log()), "");
 }
 
-TEST_F(EventTracerTest, ExistingBlockIsAdoptedUntouchedAndItsLogNotAged) {
+TEST_F(EventTracerTest, LeftoverBlockOfADeadProcessWithTheSameIdIsReplaced) {
     SetRegistryLogPath(Log().string());
-    WriteFile(Log(), "old lines");
-    EventTracer::Tests_SetNow(kFixedNow + 100LL * 365 * 24 * 3600);
     const std::uint32_t pid = FakePid();
-    platform::SharedMemory prepared;
-    ASSERT_EQ(prepared.CreateOrAdopt(EventTracer::BlockName(pid), sizeof(TracerControlBlock)),
+    // What a killed process with this id left behind, with settings of its own.
+    platform::SharedMemory dead;
+    ASSERT_EQ(dead.Create(EventTracer::BlockName(pid), sizeof(TracerControlBlock)),
               platform::SharedMemory::Opened::Created);
-    auto* block = static_cast<TracerControlBlock*>(prepared.Data());
-    block->level = 5;
-    block->output = EventTracer::kOutputDebugger;
-    block->noEventLog = 9;
-    SetBlockLogFile(*block, "/elsewhere.log");
-    block->reserved[7] = u'r';
-    TracerControlBlock before;
-    std::memcpy(&before, block, sizeof before);
+    auto* old = static_cast<TracerControlBlock*>(dead.Data());
+    old->level = 5;
+    old->output = EventTracer::kOutputDebugger;
+    old->noEventLog = 9;
+    SetBlockLogFile(*old, (scope_.Temp() / "elsewhere.log").string());
 
     EventTracer tracer;
     tracer.Open(pid);
     ASSERT_TRUE(tracer.IsOpen());
-    EXPECT_FALSE(tracer.CreatedBlock());
-    EXPECT_EQ(std::memcmp(tracer.Block(), &before, sizeof before), 0);
-    EXPECT_EQ(ReadFile(Log()), "old lines");
+    EXPECT_TRUE(tracer.CreatedBlock());
+    EXPECT_EQ(tracer.Block()->level, 3);
+    EXPECT_EQ(tracer.Block()->output, EventTracer::kOutputLogFile);
+    EXPECT_EQ(Utf16ToUtf8(LogFileOf(*tracer.Block())), Log().string());
+    tracer.WriteLine("line", 3);
+    EXPECT_EQ(ReadFile(Log()), "\nline");
+    EXPECT_FALSE(std::filesystem::exists(scope_.Temp() / "elsewhere.log"));
+
+    // A tool that opens the name now steers the new process, not the dead one's block.
+    platform::SharedMemory tool;
+    ASSERT_TRUE(tool.OpenExisting(EventTracer::BlockName(pid), sizeof(TracerControlBlock)));
+    static_cast<TracerControlBlock*>(tool.Data())->level = 0;
+    tracer.WriteLine("silenced", 3);
+    EXPECT_EQ(ReadFile(Log()), "\nline");
 }
 
-TEST_F(EventTracerTest, BlockOfAnotherSizeIsReplacedNotAdopted) {
+TEST_F(EventTracerTest, BlockOfAnotherSizeIsReplaced) {
     const std::uint32_t pid = FakePid();
     platform::SharedMemory odd;
-    ASSERT_EQ(odd.CreateOrAdopt(EventTracer::BlockName(pid), 64), platform::SharedMemory::Opened::Created);
+    ASSERT_EQ(odd.Create(EventTracer::BlockName(pid), 64), platform::SharedMemory::Opened::Created);
     std::memset(odd.Data(), 0x55, 64);
     EventTracer tracer;
     tracer.Open(pid);
     ASSERT_TRUE(tracer.IsOpen());
     EXPECT_TRUE(tracer.CreatedBlock());
     EXPECT_EQ(tracer.Block()->noEventLog, 1u);
+}
+
+TEST_F(EventTracerTest, BlockAnotherUserPlantedIsReportedAndTracingGoesOnFromTheRegistry) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a block to another user needs root";
+    SetRegistryLogPath(Log().string());
+    const std::uint32_t pid = FakePid();
+    const std::string name = EventTracer::BlockName(pid);
+    {
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, sizeof(TracerControlBlock)), 0);
+        TracerControlBlock planted = DefaultBlock();
+        planted.level = 6;
+        planted.output = EventTracer::kOutputDebugger;
+        ASSERT_EQ(pwrite(fd, &planted, sizeof planted, 0), static_cast<ssize_t>(sizeof planted));
+        ASSERT_EQ(fchown(fd, 4242, 4242), 0);
+        close(fd);
+    }
+    struct Unplant {
+        std::string name;
+        ~Unplant() { shm_unlink(name.c_str()); }
+    } unplant{name};
+
+    EventTracer tracer;
+    tracer.Open(pid);
+    ASSERT_TRUE(tracer.IsOpen());
+    EXPECT_FALSE(tracer.CreatedBlock());
+    ASSERT_EQ(events_.events.size(), 1u);
+    EXPECT_EQ(events_.events[0].source, "TarvoEventTracer");
+    EXPECT_EQ(events_.events[0].priority, LOG_WARNING);
+    EXPECT_NE(events_.events[0].text.find(name), std::string::npos) << events_.events[0].text;
+    EXPECT_EQ(tracer.Block()->level, 3);
+    tracer.WriteLine("still traced", 3);
+    EXPECT_EQ(ReadFile(Log()), "\nstill traced");
+
+    // The stranger's block keeps its owner and its settings, and closing leaves it there.
+    tracer.Close();
+    struct stat info {};
+    ASSERT_EQ(stat(("/dev/shm" + name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    TracerControlBlock after{};
+    EXPECT_EQ(pread(fd, &after, sizeof after, 0), static_cast<ssize_t>(sizeof after));
+    close(fd);
+    EXPECT_EQ(after.level, 6);
 }
 
 struct RegistryValueCase {

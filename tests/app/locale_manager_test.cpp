@@ -50,6 +50,17 @@ TEST_F(LocaleManagerTest, InstallsEnglishRussianAndTheLanguagesWhoseCatalogExist
     EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Ahoj");
 }
 
+TEST_F(LocaleManagerTest, ACatalogWithoutItsHeaderIsRefusedAsDamaged) {
+    // Without the header the toolkit has no plural rule, and a plural lookup would crash it.
+    WriteFile(Program() / "lang" / "cz" / "cz.mo", EncodeMo({{"Hello", "Ahoj"}, {"file", "soubor"}}));
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    wxLocale* locale = manager.getLocale(52);
+    ASSERT_NE(locale, nullptr);
+    EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Hello");
+    EXPECT_EQ(wxGetTranslation("file", "files", 2), "files");
+    EXPECT_EQ(wxGetTranslation("file", "files", 1), "file");
+}
+
 TEST_F(LocaleManagerTest, ResolvesToTheClosestInstalledLanguage) {
     Catalog("pt/pt.mo", {});
     CPdfKestrelLocaleManager manager(Program(), Sources());

@@ -102,6 +102,9 @@ TEST(MoCatalog, RoundTripsAndRefusesDamage) {
     std::string bad = data;
     bad[8] = '\xFF';  // a message count far past the data
     EXPECT_FALSE(ParseMo(bad, untouched));
+    // No header entry: refused as damaged, though every offset is sound.
+    EXPECT_FALSE(ParseMo(EncodeMo({{"b.key", "B"}, {"a.key", "A"}}), untouched));
+    EXPECT_EQ(untouched.size(), 1u);
 }
 
 }  // namespace

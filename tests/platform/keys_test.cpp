@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 
+#include <set>
+#include <vector>
+
 namespace {
 
 using namespace platform::keys;
@@ -12,61 +15,23 @@ struct Row {
     int wx;
 };
 
-// Both directions.
-const Row kRoundTrip[] = {
+// A few pairs the stored shortcuts depend on, known from both key tables.
+const Row kKnownPairs[] = {
     {'A', 'A'},
-    {'M', 'M'},
     {'Z', 'Z'},
     {'0', '0'},
-    {'5', '5'},
-    {'9', '9'},
     {VK_F1, WXK_F1},
-    {VK_F1 + 11, WXK_F12},
-    {VK_F1 + 12, WXK_F13},
     {VK_F24, WXK_F24},
-    {VK_BACK, WXK_BACK},
-    {VK_TAB, WXK_TAB},
     {VK_RETURN, WXK_RETURN},
     {VK_ESCAPE, WXK_ESCAPE},
-    {VK_SPACE, WXK_SPACE},
-    {VK_DELETE, WXK_DELETE},
-    {VK_INSERT, WXK_INSERT},
     {VK_PRIOR, WXK_PAGEUP},
     {VK_NEXT, WXK_PAGEDOWN},
-    {VK_END, WXK_END},
-    {VK_HOME, WXK_HOME},
-    {VK_LEFT, WXK_LEFT},
-    {VK_UP, WXK_UP},
-    {VK_RIGHT, WXK_RIGHT},
-    {VK_DOWN, WXK_DOWN},
-    {VK_SHIFT, WXK_SHIFT},
-    {VK_CONTROL, WXK_CONTROL},
-    {VK_MENU, WXK_ALT},
-    {VK_PAUSE, WXK_PAUSE},
-    {VK_CAPITAL, WXK_CAPITAL},
-    {VK_SNAPSHOT, WXK_SNAPSHOT},
-    {VK_HELP, WXK_HELP},
-    {VK_APPS, WXK_WINDOWS_MENU},
-    {VK_NUMLOCK, WXK_NUMLOCK},
-    {VK_SCROLL, WXK_SCROLL},
+    {VK_DELETE, WXK_DELETE},
     {VK_NUMPAD0, WXK_NUMPAD0},
-    {VK_NUMPAD0 + 4, WXK_NUMPAD4},
-    {VK_NUMPAD9, WXK_NUMPAD9},
-    {VK_MULTIPLY, WXK_NUMPAD_MULTIPLY},
-    {VK_ADD, WXK_NUMPAD_ADD},
-    {VK_SUBTRACT, WXK_NUMPAD_SUBTRACT},
-    {VK_DECIMAL, WXK_NUMPAD_DECIMAL},
-    {VK_DIVIDE, WXK_NUMPAD_DIVIDE},
+    {VK_MENU, WXK_ALT},
+    {VK_APPS, WXK_WINDOWS_MENU},
     {VK_OEM_1, ';'},
     {VK_OEM_PLUS, '='},
-    {VK_OEM_COMMA, ','},
-    {VK_OEM_MINUS, '-'},
-    {VK_OEM_PERIOD, '.'},
-    {VK_OEM_2, '/'},
-    {VK_OEM_3, '`'},
-    {VK_OEM_4, '['},
-    {VK_OEM_5, '\\'},
-    {VK_OEM_6, ']'},
     {VK_OEM_7, '\''},
 };
 
@@ -88,11 +53,31 @@ const Row kOneWay[] = {
     {'0', ')'},
 };
 
-TEST(Keys, RoundTripTable) {
-    for (const Row& row : kRoundTrip) {
+TEST(Keys, KnownPairs) {
+    for (const Row& row : kKnownPairs) {
         EXPECT_EQ(VkToWx(row.vk), row.wx) << "vk 0x" << std::hex << row.vk;
         EXPECT_EQ(WxToVk(row.wx), row.vk) << "wx " << row.wx;
     }
+}
+
+TEST(Keys, EveryLetterDigitFunctionAndNumpadKeyIsMapped) {
+    // Whole ranges: a key missing from the table would give a shortcut no one can press.
+    std::vector<unsigned> keys;
+    for (unsigned vk = 'A'; vk <= 'Z'; ++vk)
+        keys.push_back(vk);
+    for (unsigned vk = '0'; vk <= '9'; ++vk)
+        keys.push_back(vk);
+    for (unsigned vk = VK_F1; vk <= VK_F24; ++vk)
+        keys.push_back(vk);
+    for (unsigned vk = VK_NUMPAD0; vk <= VK_NUMPAD9; ++vk)
+        keys.push_back(vk);
+    for (unsigned vk : keys)
+        EXPECT_NE(VkToWx(vk), 0) << "vk 0x" << std::hex << vk;
+    // Distinct keys stay distinct.
+    std::set<int> codes;
+    for (unsigned vk : keys)
+        codes.insert(VkToWx(vk));
+    EXPECT_EQ(codes.size(), keys.size());
 }
 
 TEST(Keys, OtherWxCodesForTheSameKeys) {

@@ -55,25 +55,31 @@ protected:
     std::string name_;
 };
 
-TEST_F(SharedMemoryTest, SecondOpenerAdoptsTheBlockAndSeesItsContents) {
-    SharedMemory first;
-    ASSERT_EQ(first.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Created);
-    EXPECT_EQ(first.Size(), 1056u);
-    EXPECT_TRUE(AllZero(first));
+TEST_F(SharedMemoryTest, LeftoverOfThisUserIsReplacedNotAdopted) {
+    // A process that was killed leaves its block behind; a later one must not inherit it.
+    SharedMemory dead;
+    ASSERT_EQ(dead.Create(name_, 1056), SharedMemory::Opened::Created);
+    EXPECT_EQ(dead.Size(), 1056u);
+    EXPECT_TRUE(AllZero(dead));
     EXPECT_EQ(Stat().st_mode & 0777, 0600u);
-    std::strcpy(static_cast<char*>(first.Data()), "level 3");
+    std::strcpy(static_cast<char*>(dead.Data()), "level 3");
 
-    SharedMemory second;
-    ASSERT_EQ(second.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Adopted);
-    EXPECT_STREQ(static_cast<const char*>(second.Data()), "level 3");
-    std::strcpy(static_cast<char*>(second.Data()), "level 5");
-    EXPECT_STREQ(static_cast<const char*>(first.Data()), "level 5");
+    SharedMemory next;
+    ASSERT_EQ(next.Create(name_, 1056), SharedMemory::Opened::Created);
+    EXPECT_TRUE(AllZero(next));
+    std::strcpy(static_cast<char*>(next.Data()), "level 5");
+    EXPECT_STREQ(static_cast<const char*>(dead.Data()), "level 3");
+
+    // A tool opening the name now reaches the new block.
+    SharedMemory tool;
+    ASSERT_TRUE(tool.OpenExisting(name_, 1056));
+    EXPECT_STREQ(static_cast<const char*>(tool.Data()), "level 5");
 }
 
 TEST_F(SharedMemoryTest, BlockOfAnotherSizeIsReplaced) {
     Plant(64, 0600, "stale");
     SharedMemory block;
-    ASSERT_EQ(block.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Created);
+    ASSERT_EQ(block.Create(name_, 1056), SharedMemory::Opened::Created);
     EXPECT_TRUE(AllZero(block));
     EXPECT_EQ(Stat().st_size, 1056);
 }
@@ -82,12 +88,12 @@ TEST_F(SharedMemoryTest, BlockOpenToOthersIsReplaced) {
     // Anyone could have written into it, so its contents must not steer this process.
     Plant(1056, 0666, "planted");
     SharedMemory block;
-    ASSERT_EQ(block.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Created);
+    ASSERT_EQ(block.Create(name_, 1056), SharedMemory::Opened::Created);
     EXPECT_TRUE(AllZero(block));
     EXPECT_EQ(Stat().st_mode & 0777, 0600u);
 }
 
-TEST_F(SharedMemoryTest, BlockOfAnotherUserIsReplaced) {
+TEST_F(SharedMemoryTest, BlockOfAnotherUserIsLeftAlone) {
     if (geteuid() != 0)
         GTEST_SKIP() << "handing a block to another user needs root";
     Plant(1056, 0600, "planted");
@@ -99,14 +105,21 @@ TEST_F(SharedMemoryTest, BlockOfAnotherUserIsReplaced) {
     SharedMemory other;
     EXPECT_FALSE(other.OpenExisting(name_, 1056));
     SharedMemory block;
-    ASSERT_EQ(block.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Created);
-    EXPECT_TRUE(AllZero(block));
-    EXPECT_EQ(Stat().st_uid, geteuid());
+    EXPECT_EQ(block.Create(name_, 1056), SharedMemory::Opened::Foreign);
+    EXPECT_FALSE(block.IsOpen());
+    // Neither removed nor changed, even though root could.
+    EXPECT_EQ(Stat().st_uid, 4242u);
+    char text[8] = {};
+    const int check = shm_open(name_.c_str(), O_RDONLY, 0);
+    ASSERT_GE(check, 0);
+    EXPECT_EQ(pread(check, text, 7, 0), 7);
+    close(check);
+    EXPECT_STREQ(text, "planted");
 }
 
 TEST_F(SharedMemoryTest, AnotherProcessSeesWritesBothWays) {
     SharedMemory block;
-    ASSERT_EQ(block.CreateOrAdopt(name_, 1056), SharedMemory::Opened::Created);
+    ASSERT_EQ(block.Create(name_, 1056), SharedMemory::Opened::Created);
     auto* level = static_cast<volatile int*>(block.Data());
     level[0] = 3;
 
@@ -135,7 +148,7 @@ TEST_F(SharedMemoryTest, OpenExistingRefusesMissingOrSmallerBlocks) {
     EXPECT_FALSE(block.OpenExisting(name_, 1056));
 
     SharedMemory owner;
-    ASSERT_EQ(owner.CreateOrAdopt(name_, 64), SharedMemory::Opened::Created);
+    ASSERT_EQ(owner.Create(name_, 64), SharedMemory::Opened::Created);
     EXPECT_FALSE(block.OpenExisting(name_, 1056));
     EXPECT_FALSE(block.IsOpen());
     EXPECT_TRUE(block.OpenExisting(name_, 32));
@@ -146,17 +159,17 @@ TEST_F(SharedMemoryTest, BadNamesAndSizesFail) {
     const std::string names[] = {"", "/", "NoSlash", "/a/b", "/" + std::string(300, 'x')};
     for (const auto& name : names) {
         SharedMemory block;
-        EXPECT_EQ(block.CreateOrAdopt(name, 16), SharedMemory::Opened::Failed) << name;
+        EXPECT_EQ(block.Create(name, 16), SharedMemory::Opened::Failed) << name;
         EXPECT_FALSE(block.OpenExisting(name, 16)) << name;
         EXPECT_FALSE(block.IsOpen());
     }
     SharedMemory block;
-    EXPECT_EQ(block.CreateOrAdopt(name_, 0), SharedMemory::Opened::Failed);
+    EXPECT_EQ(block.Create(name_, 0), SharedMemory::Opened::Failed);
 }
 
 TEST_F(SharedMemoryTest, UnlinkRemovesTheNameButKeepsTheMapping) {
     SharedMemory block;
-    ASSERT_EQ(block.CreateOrAdopt(name_, 64), SharedMemory::Opened::Created);
+    ASSERT_EQ(block.Create(name_, 64), SharedMemory::Opened::Created);
     block.Unlink();
     static_cast<char*>(block.Data())[63] = 'x';
     EXPECT_EQ(static_cast<char*>(block.Data())[63], 'x');
@@ -165,7 +178,7 @@ TEST_F(SharedMemoryTest, UnlinkRemovesTheNameButKeepsTheMapping) {
 
     // A later block of the same name is not removed by a second Unlink of the first.
     SharedMemory later;
-    ASSERT_EQ(later.CreateOrAdopt(name_, 64), SharedMemory::Opened::Created);
+    ASSERT_EQ(later.Create(name_, 64), SharedMemory::Opened::Created);
     block.Unlink();
     EXPECT_TRUE(other.OpenExisting(name_, 64));
 }
@@ -173,7 +186,7 @@ TEST_F(SharedMemoryTest, UnlinkRemovesTheNameButKeepsTheMapping) {
 TEST_F(SharedMemoryTest, ClosingWithoutUnlinkKeepsTheBlock) {
     {
         SharedMemory block;
-        ASSERT_EQ(block.CreateOrAdopt(name_, 64), SharedMemory::Opened::Created);
+        ASSERT_EQ(block.Create(name_, 64), SharedMemory::Opened::Created);
         static_cast<char*>(block.Data())[0] = 'k';
     }
     SharedMemory again;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace tarvo::ui::commands;
@@ -22,13 +24,19 @@ protected:
 };
 
 TEST_F(CommandRegistry, IdsStartAt6000AndRiseByOne) {
-    Tests_SetNextCommandId(kFirstCommandId);
-    FakeCommand first("First.command");
-    FakeCommand second("Second.command");
-    EXPECT_EQ(first.GetId(), 6000);
-    EXPECT_EQ(second.GetId(), 6001);
-    EXPECT_EQ(FindCommandById(6001), &second);
-    EXPECT_EQ(FindCommandById(5999), nullptr);
+    // Checked in a fresh run of this program that runs nothing else first, so the counter is
+    // the one the process starts with, not one a test set.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FakeCommand first("First.command");
+            FakeCommand second("Second.command");
+            const bool ok = first.GetId() == 6000 && second.GetId() == 6001 &&
+                            FindCommandById(6001) == &second && FindCommandById(5999) == nullptr;
+            std::fprintf(stderr, "ids %d %d\n", first.GetId(), second.GetId());
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "ids 6000 6001");
 }
 
 TEST_F(CommandRegistry, IdsPastTheToolkitLimitReuseTheLowestFreeOne) {

@@ -17,6 +17,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <memory>
@@ -81,22 +82,30 @@ TEST_F(ApplicationTest, StartsHiddenAndShowsTheMainWindowWhenTheStartupMessageAr
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(ApplicationTest, RegistersTheEnginesCommandsAndRunsThemFromTheirKeys) {
+TEST_F(ApplicationTest, KeysTypedIntoTheMainWindowRunTheEnginesCommands) {
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
-    auto* exit = dynamic_cast<tarvo::ui::commands::ExternalCommand*>(
-        tarvo::ui::commands::FindCommandByName("Exit.command"));
-    ASSERT_NE(exit, nullptr);
+    auto* help = tarvo::ui::commands::FindCommandByName("Help.command");
+    ASSERT_NE(help, nullptr);
     PdfMainFrame* frame = PdfMainFrame::Instance();
-    wxKeyEvent ctrlQ(wxEVT_KEY_DOWN);
-    ctrlQ.m_keyCode = 'Q';
-    ctrlQ.m_controlDown = true;
-    ASSERT_TRUE(frame->GetAcceleratorTable()->IsOk());
-    EXPECT_EQ(frame->GetAcceleratorTable()->GetCommand(ctrlQ), exit->GetId());
-    // The accelerator's menu event runs Exit through the session, which closes the application.
-    wxCommandEvent event(wxEVT_MENU, exit->GetId());
-    frame->ProcessWindowEvent(event);
+    // Seen on the way to the command: the accelerator table turned F1 into Help's id.
+    int helpRequests = 0;
+    frame->Bind(
+        wxEVT_MENU,
+        [&](wxCommandEvent& event) {
+            ++helpRequests;
+            event.Skip();
+        },
+        help->GetId());
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+
+    wxUIActionSimulator keyboard;
+    ASSERT_TRUE(keyboard.Char(WXK_F1));
+    EXPECT_TRUE(WaitFor([&] { return helpRequests == 1; }));
+    ASSERT_TRUE(keyboard.Char('q', wxMOD_CONTROL));
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
     EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_EQ(helpRequests, 1);
 }
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
@@ -161,6 +170,29 @@ TEST_F(ApplicationTest, ARefusedCloseKeepsEverythingAsItWas) {
     Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
     EXPECT_TRUE(app_->CloseApplication());
     EXPECT_TRUE(IsApplicationClosed());
+}
+
+TEST_F(ApplicationTest, ACloseAskedForWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/changed.pdf", true, model.put()), S_OK);
+    int questions = 0;
+    bool nested = true;
+    bool closedMeanwhile = true;
+    // While the first close waits for the answer about the changed document, a second request
+    // arrives (a second close box click, a script's Exit).
+    Tests_BrenwickSetUiHook([&](const char*, const wxString&, wxString&) {
+        ++questions;
+        nested = app_->CloseApplication();
+        closedMeanwhile = IsApplicationClosed();
+        return wxID_NO;
+    });
+    EXPECT_TRUE(app_->CloseApplication());
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(closedMeanwhile);
+    EXPECT_TRUE(IsApplicationClosed());
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
 }
 
 // Pins the focus tracking that a close refused through the engine left switched off.

@@ -246,6 +246,31 @@ TEST_F(ControlPaint, HoverThroughTheWindowLightsTheButtonAndShowsItsToolTip) {
     EXPECT_FALSE(ToolTip::IsShown());
 }
 
+TEST_F(ControlPaint, APressWithoutMotionBeforeItUnlightsTheOldHotButton) {
+    auto* first = new TestCloseButton(container);
+    first->SetBounds(0, 0, 16, 16);
+    auto* second = new TestCloseButton(container);
+    second->SetBounds(40, 0, 16, 16);
+    auto send = [&](wxEventType type, int x, bool leftDown) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, 5));
+        event.SetLeftDown(leftDown);
+        event.SetEventObject(container);
+        container->ProcessWindowEvent(event);
+    };
+    send(wxEVT_MOTION, 5, false);
+    ASSERT_EQ(first->GetState(), WindowlessControl::hot);
+    // The pointer jumped (a touch, a warp): the press arrives with no motion over the second.
+    send(wxEVT_LEFT_DOWN, 45, true);
+    EXPECT_EQ(first->GetState(), 0);
+    EXPECT_EQ(container->GetHot(), second);
+    EXPECT_EQ(second->GetState() & WindowlessControl::pressed, WindowlessControl::pressed);
+    send(wxEVT_LEFT_UP, 45, false);
+    EXPECT_EQ(second->clicks, 1);
+    EXPECT_EQ(first->clicks, 0);
+    EXPECT_EQ(first->GetState(), 0);
+}
+
 // A child-window control that counts its own paints.
 class CountingWinControl : public WinControl {
 public:

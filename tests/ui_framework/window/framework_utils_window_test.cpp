@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/cursor.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/image.h>
 #include <wx/xml/xml.h>
 
 #include <memory>
@@ -171,11 +173,20 @@ TEST(Bitmaps, DrawBitmapCopiesPixels) {
     EXPECT_EQ(image.GetGreen(8, 8), 255);
 }
 
-TEST(Cursors, HotSpotSizeOfNoCursorIsZero) {
+TEST(Cursors, HotSpotSizeIsTwiceTheHotSpot) {
     EXPECT_EQ(GetIconHotSpotSize(wxNullCursor), wxSize(0, 0));
-    const wxSize standard = GetIconHotSpotSize(wxCursor(wxCURSOR_ARROW));
-    EXPECT_GE(standard.x, 0);
-    EXPECT_GE(standard.y, 0);
+    wxImage image(32, 32);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 5);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 9);
+    const wxCursor cursor(image);
+    ASSERT_TRUE(cursor.IsOk());
+    if (cursor.GetHotSpot() == wxDefaultPosition) {
+        // GTK cannot always tell an image cursor's hot spot: then nothing, never a negative size.
+        EXPECT_EQ(GetIconHotSpotSize(cursor), wxSize(0, 0));
+    } else {
+        EXPECT_EQ(cursor.GetHotSpot(), wxPoint(5, 9));
+        EXPECT_EQ(GetIconHotSpotSize(cursor), wxSize(10, 18));
+    }
 }
 
 }  // namespace

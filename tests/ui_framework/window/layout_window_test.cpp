@@ -169,6 +169,39 @@ TEST_F(LayoutWindowTest, ReleaseReportsTheClampedPointAndTheCrossAxisAsIs) {
     sash->Destroy();
 }
 
+TEST_F(LayoutWindowTest, ASashClickWithoutMovementReportsNothingEvenAfterADrag) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    AddPane("B", a, kSideRight, 50);
+    int reports = 0;
+    auto count = [&](TSashControl* sash) {
+        sash->Bind(wxEVT_SASH_DRAGGED, [&](wxSashEvent& event) {
+            ++reports;
+            event.Skip();
+        });
+    };
+    TSashControl* sash = OnlySash();
+    ASSERT_TRUE(sash);
+    count(sash);
+    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
+    SendMouse(sash, wxEVT_MOTION, 60, 10, true);
+    SendMouse(sash, wxEVT_LEFT_UP, 60, 10, false);
+    ASSERT_EQ(reports, 1);
+    const int width = a->GetRect().width;
+    ASSERT_GT(width, 199);
+
+    // The last drag's position must not come back with a mere click.
+    TSashControl* after = OnlySash();
+    ASSERT_TRUE(after);
+    if (after != sash)
+        count(after);
+    SendMouse(after, wxEVT_LEFT_DOWN, 1, 10, true);
+    SendMouse(after, wxEVT_LEFT_UP, 1, 10, false);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(after->GetDragState(), 0);
+    EXPECT_TRUE(after->GetTrackLineRect().IsEmpty());
+    EXPECT_EQ(a->GetRect().width, width);
+}
+
 TEST_F(LayoutWindowTest, SashIdsAreReusedSmallestFirstAndMayRunOut) {
     TSashControl* a = TSashControl::Create(frame_);
     TSashControl* b = TSashControl::Create(frame_);
@@ -234,13 +267,15 @@ TEST_F(LayoutWindowTest, HidingAndShowingKeepsTheFocusWhereItBelongs) {
 }
 
 TEST_F(LayoutWindowTest, PreviewRectanglesAreOnTheScreen) {
+    // Away from the screen's corner, so screen and client coordinates differ.
+    frame_->Move(120, 80);
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetScreenPosition() != wxPoint(0, 0); }));
+    const wxPoint origin = holder_->GetScreenPosition();
     AddPane("A", nullptr, kSideLeft);
     auto dragged = LayoutManagerImpl::MakeItem(nullptr);
     const wxRect preview = holder_->GetDockPreviewRect(dragged.get(), nullptr, kSideRight);
-    // A quarter of the workspace wide, at its right edge.
-    EXPECT_EQ(preview.width, 100);
-    EXPECT_EQ(preview.height, 300);
-    EXPECT_EQ(preview.GetPosition(), holder_->ClientToScreen(holder_->GetPosition() + wxPoint(299, 0)));
+    // A quarter of the 400 x 300 workspace wide, at its right edge.
+    EXPECT_EQ(preview, wxRect(origin.x + 299, origin.y, 100, 300));
 }
 
 std::unique_ptr<wxXmlDocument> Parse(const wxString& xml) {

@@ -1,0 +1,38 @@
+# Sourced by the tests that start the program itself: gives the run a home, settings, runtime
+# and machine folders of its own, removed when the test ends, and helpers to watch the program.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/run TMPDIR=$home/tmp VELBROOK_MACHINE_DIR=$home/machine
+mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The window manager's id of the first window of process $1, once it shows (empty after 30 s or
+# when the process ended first).
+wait_for_window() {
+    local pid=$1 wid=
+    for _ in $(seq 1 600); do
+        wid=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p {print $1; exit}')
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "$wid"
+}
+
+# Waits up to 30 s for process $1, a child of this shell, to end and sets rc to its exit code;
+# kills it and sets rc to "running" when it does not end.
+wait_for_exit() {
+    local pid=$1
+    for _ in $(seq 1 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid"
+        wait "$pid" 2>/dev/null
+        rc=running
+        return
+    fi
+    wait "$pid"
+    rc=$?
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Types Ctrl+Q into the program's main window as a user does, through the X server, and checks
+# that the program ends with 0.
+set -u
+prog=$1
+. "$(dirname "$0")/program_env.sh"
+
+"$prog" &
+pid=$!
+wid=$(wait_for_window "$pid")
+if [ -z "$wid" ]; then
+    echo "the main window did not appear" >&2
+    kill "$pid" 2>/dev/null
+    exit 1
+fi
+# The window manager gives a new window the focus; the user types once it has it.
+active=
+for _ in $(seq 1 200); do
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [ "$active" = "$((wid))" ] && break
+    sleep 0.05
+done
+if [ "$active" != "$((wid))" ]; then
+    echo "the main window did not get the focus" >&2
+    kill "$pid" 2>/dev/null
+    exit 1
+fi
+xdotool key --clearmodifiers ctrl+q
+wait_for_exit "$pid"
+if [ "$rc" = running ]; then
+    echo "Ctrl+Q did not end the program" >&2
+    exit 1
+fi
+[ "$rc" = 0 ] || echo "the program ended with $rc" >&2
+exit "$rc"
