@@ -92,8 +92,13 @@ bool LoadMsiLibrary(Options& options) {
         WriteLog(options, "The MSI library initialized already.");
         return true;
     }
-    if (g_missing || !msi::BindPackageLibrary()) {
+    const DWORD bound = g_missing ? ERROR_MOD_NOT_FOUND : msi::BindPackageLibrary();
+    if (bound == ERROR_MOD_NOT_FOUND) {
         WriteLog(options, "Could not load the MSI library");
+        return false;
+    }
+    if (bound != ERROR_SUCCESS) {
+        WriteLog(options, "Could not initialize functions in the MSI library");
         return false;
     }
     g_loaded = true;

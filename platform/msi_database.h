@@ -15,9 +15,10 @@
 
 namespace platform::msi {
 
-// Opens libmsi and binds its entry points once per process; true when every one is bound. Safe
-// to call any number of times and from one thread at a time.
-bool BindPackageLibrary();
+// Opens libmsi and binds its entry points once per process: ERROR_SUCCESS when every one is bound,
+// ERROR_MOD_NOT_FOUND when the library cannot be opened, ERROR_PROC_NOT_FOUND when it lacks an
+// entry point. Safe to call any number of times, from any thread.
+DWORD BindPackageLibrary();
 // Whether the entry points are bound already.
 bool PackageLibraryBound();
 

@@ -117,14 +117,14 @@ void* Fetch(void* query) {
 
 }  // namespace
 
-bool BindPackageLibrary() {
+DWORD BindPackageLibrary() {
     std::lock_guard lock(g_bindLock);
     if (g_bound) {
-        return true;
+        return ERROR_SUCCESS;
     }
     void* module = dlopen("libmsi.so.0", RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        return false;
+        return ERROR_MOD_NOT_FOUND;
     }
     Entries e;
     // glib's and gio's functions come from libmsi's own dependencies.
@@ -144,11 +144,11 @@ bool BindPackageLibrary() {
         Bind(module, "g_free", e.free) && Bind(module, "g_error_free", e.errorFree);
     if (!all) {
         // The module stays loaded; a later call tries again and finds the same.
-        return false;
+        return ERROR_PROC_NOT_FOUND;
     }
     g_entries = e;
     g_bound = true;
-    return true;
+    return ERROR_SUCCESS;
 }
 
 bool PackageLibraryBound() {
@@ -162,7 +162,7 @@ PackageDatabase::~PackageDatabase() {
 
 DWORD PackageDatabase::Open(const std::filesystem::path& path, std::unique_ptr<PackageDatabase>& database) {
     database.reset();
-    if (!BindPackageLibrary()) {
+    if (BindPackageLibrary() != ERROR_SUCCESS) {
         return ERROR_MOD_NOT_FOUND;
     }
     std::error_code ec;

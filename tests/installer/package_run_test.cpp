@@ -220,6 +220,13 @@ TEST_F(PackageRunTest, AnswersMsiexecsCodesForBadRuns) {
         {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"\"", ERROR_INSTALL_FAILURE},
         {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"relative/folder\"",
          ERROR_INSTALL_FAILURE},
+        // A folder named ".." would leave TARGETDIR.
+        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "escaping.msi").string() +
+             "\" /qn TARGETDIR=\"" + target_.string() + "\"",
+         ERROR_INSTALL_FAILURE},
+        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "newer.msi").string() + "\" /qn TARGETDIR=\"" +
+             target_.string() + "\"",
+         1613},
         {"/qn", 1639},
         {"/x {00000000-0000-0000-0000-000000000000} /qn", ERROR_UNKNOWN_PRODUCT},
     };
@@ -228,6 +235,7 @@ TEST_F(PackageRunTest, AnswersMsiexecsCodesForBadRuns) {
         EXPECT_EQ(RunPackageRunner(options_, c.parameters, MsiRunPage{}), c.expected);
     }
     EXPECT_FALSE(fs::exists(target_));
+    EXPECT_FALSE(fs::exists(target_.parent_path() / "outside.txt"));
 }
 
 TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackage) {

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s\n", error ? error->message : "cannot open");
         return 1;
     }
-    LibmsiQuery* query = libmsi_query_new(db, "INSERT INTO `_Storages` (`Name`,`Data`) VALUES (?, ?)", &error);
+    LibmsiQuery* query =
+        libmsi_query_new(db, "INSERT INTO `_Storages` (`Name`,`Data`) VALUES (?, ?)", &error);
     LibmsiRecord* record = libmsi_record_new(2);
     if (query == nullptr || !libmsi_record_set_string(record, 1, argv[2]) ||
         !libmsi_record_load_stream(record, 2, argv[3]) || !libmsi_query_execute(query, record, &error) ||
