@@ -234,6 +234,14 @@ TEST_F(MsiRunsTest, UninstallPreviousAnswersByTheRunnersExitCode) {
     }
 }
 
+TEST_F(MsiRunsTest, UninstallPreviousPassesLongArgumentsWhole) {
+    // The original cut the parameter text at 519 characters without a word.
+    const fs::path args = Recorder(0);
+    const std::string property = "NOTE=" + std::string(600, 'x');
+    EXPECT_TRUE(UninstallPrevious(options, std::string("/x ") + kProduct + " " + property, MsiRunPage{}));
+    EXPECT_EQ(ReadFile(args), std::string("/x\n") + kProduct + "\n" + property + "\n");
+}
+
 TEST_F(MsiRunsTest, UninstallComponentsStopsAtAFailedRemoval) {
     AddComponent(std::string("/x ") + kProduct, std::string("/x ") + kProduct);
     Recorder(1603);
