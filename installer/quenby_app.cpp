@@ -7,6 +7,7 @@
 #include "installer/system_queries.h"
 #include "installer/text_util.h"
 #include "installer/translation.h"
+#include "installer/working_folder.h"
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -115,12 +116,14 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 CQuenbyApp::CQuenbyApp() {
     theApp = this;
     SetLogOptions(&options_);
+    SetLogFolderChooser(ChooseWorkingFolder);
     System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
 }
 
 CQuenbyApp::~CQuenbyApp() {
     CleanUp();
     System().relaunchElevated = [](Options&) { return false; };
+    SetLogFolderChooser(nullptr);
     SetLogOptions(nullptr);
     theApp = nullptr;
 }

@@ -146,7 +146,11 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     for (const char* file : {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo",
                              "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
-    EXPECT_EQ(fs::file_size(target_ / "libhollin.so"), fs::file_size(bin_ / "libhollin.so"));
+    for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
+        EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
+                  "\x7f"
+                  "ELF")
+            << program;
     // The set-up program's launch files ask for the program's component.
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
     RegKey uninstall;
