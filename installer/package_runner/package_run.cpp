@@ -94,6 +94,10 @@ DWORD PackageRun::Run() {
         Rollback();
     }
     CleanTemporary();
+    // The run's properties at its end, as a verbose log lists them.
+    for (const auto& [name, value] : properties_) {
+        Log("Property(S): " + name + " = " + value);
+    }
     return result;
 }
 
@@ -192,6 +196,10 @@ DWORD PackageRun::ResolveDirectories() {
         return ERROR_INSTALL_FAILURE;
     }
     targetDir_ = fs::path(target).lexically_normal();
+    // "/opt/p/" is the folder "/opt/p": its folders' properties end in one separator.
+    if (!targetDir_.has_filename() && targetDir_ != targetDir_.root_path()) {
+        targetDir_ = targetDir_.parent_path();
+    }
     std::vector<msi::Row> rows;
     db_->Query("SELECT `Directory`,`Directory_Parent`,`DefaultDir` FROM `Directory`", {}, rows);
     std::map<std::string, std::pair<std::string, std::string>> table;
