@@ -2,7 +2,10 @@
 // removal through a recorder in the runner's place, and the language transform lookup.
 #include "installer/msi_runs.h"
 
+#include "installer/configuration.h"
 #include "installer/options.h"
+#include "installer/package_runner/runner_command_line.h"
+#include "installer/quenby_app.h"
 #include "tests/installer/installer_test_support.h"
 
 #include "platform/msi.h"
@@ -98,6 +101,27 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
         options.extraProperties = c.extra;
         EXPECT_EQ(BuildComponentCommand(options, "/w/penvale.msi", c.optionText), c.expected) << c.name;
     }
+}
+
+TEST(BuildComponentCommand, KeepsEveryExtraPropertyOneProperty) {
+    // A value of the INI file beside the program that tries to add a removal to the command line.
+    penvale::test::TempScope scope;
+    const fs::path program = scope.Root() / "quenby";
+    WriteFile(program.string() + ".ini",
+              "[Properties]\nSERIAL=1\" /x {6F274144-D431-4E67-BC32-360F1648E999}\n");
+    Options options;
+    ASSERT_TRUE(ReadExeIniProperties(options, program));
+    options.installPath = "/opt/Penvale Files";
+    const std::string text = BuildComponentCommand(options, "/w/pen vale.msi", "/qn");
+    runner::RunnerCommand command;
+    std::string error;
+    ASSERT_TRUE(runner::ParseRunnerCommandLine(SplitArguments(text), command, error)) << text;
+    EXPECT_EQ(command.action, runner::RunnerCommand::kInstall);
+    EXPECT_EQ(command.package, "/w/pen vale.msi");
+    EXPECT_EQ(command.properties, (std::vector<std::pair<std::string, std::string>>{
+                                      {"ALLUSERS", "2"},
+                                      {"TARGETDIR", "/opt/Penvale Files"},
+                                      {"SERIAL", "1\" /x {6F274144-D431-4E67-BC32-360F1648E999}"}}));
 }
 
 class MsiRunsTest : public test::InstallerTest {
