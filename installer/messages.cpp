@@ -1,17 +1,16 @@
 #include "installer/messages.h"
 
 #include "installer/gui.h"
+#include "installer/gui_call.h"
 #include "installer/installer_log.h"
 #include "installer/options.h"
 #include "installer/translation.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/thread.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <future>
 
 namespace quenby {
 
@@ -54,14 +53,11 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
 
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
-    if (IsGuiRunning() && !wxIsMainThread() && wxTheApp) {
-        std::promise<int> answer;
-        wxTheApp->CallAfter([&] { answer.set_value(QuenbyMessageBox(text, caption, style)); });
-        return answer.get_future().get();
-    }
-    if (Handler())
-        return Handler()(text, caption, style);
-    return DefaultMessageBox(text, caption, style);
+    return CallOnGuiThread([&] {
+        if (Handler())
+            return Handler()(text, caption, style);
+        return DefaultMessageBox(text, caption, style);
+    });
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -92,9 +88,13 @@ ErrorTexts ErrorTableEntry(int error) {
 }
 
 void ReportError(Options& options, int error, bool withSystemError) {
+    ReportErrorWithText(options, error, std::string(), withSystemError);
+}
+
+void ReportErrorWithText(Options& options, int error, const std::string& extra, bool withSystemError) {
     const ErrorTexts texts = ErrorTableEntry(error);
     const std::string caption = texts.caption ? Translation::LoadString(texts.caption) : std::string();
-    ShowMessage(options, Translation::LoadString(texts.message), caption, withSystemError);
+    ShowMessage(options, Translation::LoadString(texts.message) + extra, caption, withSystemError);
 }
 
 }  // namespace quenby

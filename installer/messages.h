@@ -37,6 +37,8 @@ void ShowMessage(Options& options, const std::string& text, const std::string& c
                  bool withSystemError);
 // Shows a numbered error from the error table in the UI language.
 void ReportError(Options& options, int error, bool withSystemError = false);
+// The same with `extra` appended to the error's message.
+void ReportErrorWithText(Options& options, int error, const std::string& extra, bool withSystemError = false);
 
 // The string ids of an error's message and caption (caption 0: none).
 struct ErrorTexts {

@@ -8,6 +8,7 @@
 #include "installer/system_queries.h"
 #include "installer/text_util.h"
 #include "installer/translation.h"
+#include "installer/working_folder.h"
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -116,6 +117,7 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 CQuenbyApp::CQuenbyApp() {
     theApp = this;
     SetLogOptions(&options_);
+    SetLogFolderChooser(ChooseWorkingFolder);
     System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
     // Of the install worker's phases, the download is the one built so far.
     runSilent = [](CQuenbyApp& app) {
@@ -127,6 +129,7 @@ CQuenbyApp::CQuenbyApp() {
 CQuenbyApp::~CQuenbyApp() {
     CleanUp();
     System().relaunchElevated = [](Options&) { return false; };
+    SetLogFolderChooser(nullptr);
     SetLogOptions(nullptr);
     theApp = nullptr;
 }

@@ -2,12 +2,19 @@
 
 #include "installer/installer_log.h"
 #include "installer/options.h"
+#include "installer/prerequisites.h"
+#include "installer/text_util.h"
 
 #include "platform/folders.h"
+#include "platform/process.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -41,13 +48,31 @@ std::string UserName() {
 
 SystemQueries RealQueries() {
     SystemQueries queries;
-    queries.isPlatformKind = [](int kind) { return kind == kPlatformWindowsNT; };
-    // The system libraries the configuration names belong to the other platform: none is here.
-    queries.isDllVersionInstalled = [](Options&, const std::string&, const std::string&) { return false; };
+    queries.isPlatformKind = [](int kind) { return IsPlatformKind(kind); };
+    queries.isDllVersionInstalled = [](Options& options, const std::string& dll,
+                                       const std::string& needVersion) {
+        return IsDllVersionInstalled(options, dll, needVersion);
+    };
     // What the original keeps for all users lives in the machine folder here, so the right to
     // change it stands for the administrator's.
     queries.isAdministrator = [] { return geteuid() == 0 || CanWriteMachineScope(); };
     queries.relaunchElevated = [](Options&) { return false; };
+    queries.freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
+        struct statvfs info {};
+        if (statvfs(folder.c_str(), &info) != 0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    };
+    queries.version = [] { return SystemVersion{}; };
+    // pkexec and sudo name the user who asked; a process running for another user than that one
+    // is not the desktop's user.
+    queries.isInteractiveUser = [] {
+        for (const char* name : {"PKEXEC_UID", "SUDO_UID"}) {
+            if (const char* value = std::getenv(name); value && *value)
+                return std::strtoul(value, nullptr, 10) == getuid();
+        }
+        return true;
+    };
     return queries;
 }
 
@@ -95,6 +120,10 @@ std::string GetUserDataFolder(Options& options) {
     const fs::path folder =
         fs::path(base) / "Velbrook" / "Installer" / options.productName / UserName() / "TarvoSFX_Data";
     CreateFolderChain(options, folder.string());
+    // Installers wait here before they run: others may not put files into it.
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid())
+        chmod(folder.c_str(), 0700);
     return folder.string();
 }
 
@@ -132,11 +161,10 @@ int TestFolderSpace(Options& options, const std::string& folder, std::int64_t ne
     unlink(probe.c_str());
     if (needed == 0)
         return 0;
-    struct statvfs info {};
-    if (statvfs(folder.c_str(), &info) != 0)
+    const std::optional<std::int64_t> space = System().freeSpace(folder);
+    if (!space)
         return 1;
-    const std::int64_t freeBytes =
-        static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    const std::int64_t freeBytes = *space;
     if (freeBytes <= needed) {
         WriteLogF(options, "Free space:%lld; Needed space:%lld", static_cast<long long>(freeBytes),
                   static_cast<long long>(needed));
@@ -150,6 +178,74 @@ std::int64_t GetNeededSpace(const Options& options) {
     for (const ComponentInfo& component : options.components)
         total += component.approximateSize;
     return total;
+}
+
+std::int64_t GetKeptFilesSize(const Options& options) {
+    std::int64_t total = 0;
+    for (const ComponentInfo& component : options.components) {
+        for (const std::string& kept : options.keepSourceFiles) {
+            if (EqualsNoCase(component.installableName, kept)) {
+                total += component.approximateSize;
+                break;
+            }
+        }
+    }
+    return total;
+}
+
+int DeleteFolderContents(const std::string& path, bool isFile) {
+    if (isFile)
+        return unlink(path.c_str()) == 0 ? 0 : errno;
+    // An empty or relative path would empty the current folder.
+    if (path.empty() || !fs::path(path).is_absolute())
+        return EINVAL;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec)))
+        return ENOTDIR;
+    int result = 0;
+    for (const auto& entry : fs::directory_iterator(path, ec)) {
+        std::error_code removeError;
+        fs::remove_all(entry.path(), removeError);
+        if (removeError && result == 0)
+            result = removeError.value();
+    }
+    return ec ? ec.value() : result;
+}
+
+bool IsWindowsVista() {
+    return false;
+}
+
+bool IsProcessRunning(const std::string& name) {
+    // The kernel keeps the first 15 bytes of a program's name, as the original compared them.
+    const std::string wanted = ToUpperAscii(name.substr(0, 15));
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        std::ifstream in(entry.path() / "comm");
+        std::string comm;
+        if (std::getline(in, comm) && ToUpperAscii(comm.substr(0, 15)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void RestartExplorer(Options& options) {
+    WriteLog(options, "Run Explore:");
+    std::string windows;
+    if (GetSpecialFolder(kCsidlWindows, windows) != 0)
+        return;
+    platform::Process process;
+    const DWORD error = process.Start((fs::path(windows) / "explorer.exe").string(), {});
+    if (error != ERROR_SUCCESS)
+        WriteLogF(options, "Result code of running: %d", static_cast<int>(error));
+}
+
+bool IsInteractiveUser() {
+    return System().isInteractiveUser();
 }
 
 }  // namespace quenby

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quenby {
@@ -14,6 +15,13 @@ struct Options;
 constexpr int kPlatformWindows9x = 0;
 constexpr int kPlatformWindowsNT = 1;
 constexpr int kPlatformAny = 2;
+
+// The version facts the prerequisite decisions ask of the system.
+struct SystemVersion {
+    int major = 10;
+    int minor = 0;
+    int servicePackMajor = 0;
+};
 
 struct SystemQueries {
     // Whether the running system is of the given kind; this system counts as the NT family.
@@ -26,6 +34,13 @@ struct SystemQueries {
     // Starts the elevated relaunch of the program (this run then ends); false when it could not be
     // started.
     std::function<bool(Options& options)> relaunchElevated;
+    // Bytes of the folder's volume free to this user; none when the folder cannot be asked.
+    std::function<std::optional<std::int64_t>(const std::string& folder)> freeSpace;
+    // The system's version facts; this system answers a current one.
+    std::function<SystemVersion()> version;
+    // Whether the user this process runs for is the one at the desktop (not an elevated relaunch
+    // for another user).
+    std::function<bool()> isInteractiveUser;
 };
 
 // The process-wide queries; every member starts with the real answer.
@@ -55,5 +70,21 @@ int CreateFolderChain(Options& options, const std::string& path);
 int TestFolderSpace(Options& options, const std::string& folder, std::int64_t needed);
 // cabinetSize plus every component's approximateSize.
 std::int64_t GetNeededSpace(const Options& options);
+// The approximateSize of the components whose installable is one of keepSourceFiles (case
+// ignored): the space the kept installation files take.
+std::int64_t GetKeptFilesSize(const Options& options);
+// With `isFile`, deletes the file `path`; otherwise everything inside the folder `path`, which must
+// be absolute. 0 on success, else an errno value.
+int DeleteFolderContents(const std::string& path, bool isFile);
+
+// Whether the system is of the Vista generation (major version 6); never here.
+bool IsWindowsVista();
+// Whether a process other than this one runs the program `name` (its first 15 characters, case
+// ignored, as the system records process names).
+bool IsProcessRunning(const std::string& name);
+// Starts the shell of the Windows folder again (logged; nothing happens when it is not there).
+void RestartExplorer(Options& options);
+// Whether this process runs for the user at the desktop.
+bool IsInteractiveUser();
 
 }  // namespace quenby

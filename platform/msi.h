@@ -13,6 +13,13 @@
 
 namespace platform::msi {
 
+// Results of package runs and queries, as Windows Installer numbers them.
+constexpr DWORD ERROR_INSTALL_PACKAGE_VERSION = 1613;
+constexpr DWORD ERROR_BAD_QUERY_SYNTAX = 1615;
+constexpr DWORD ERROR_INSTALL_PACKAGE_OPEN_FAILED = 1619;
+constexpr DWORD ERROR_INSTALL_TRANSFORM_FAILURE = 1624;
+constexpr DWORD ERROR_INVALID_COMMAND_LINE = 1639;
+
 // A running installation's properties. The installer owns the session and hands custom actions
 // a handle to it; the virtual lookup lets a library with its own copy of this layer read the
 // installer's session.
@@ -43,6 +50,19 @@ constexpr INSTALLSTATE INSTALLSTATE_INVALIDARG = -2;
 constexpr INSTALLSTATE INSTALLSTATE_UNKNOWN = -1;
 constexpr INSTALLSTATE INSTALLSTATE_ABSENT = 2;
 constexpr INSTALLSTATE INSTALLSTATE_LOCAL = 3;
+constexpr INSTALLSTATE INSTALLSTATE_DEFAULT = 5;
+
+// Where package runs keep their records in the HKLM database: per product (by its braced code)
+// what the run installed, and the uninstall entry that names the product to the system.
+inline constexpr char kProductsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\Products";
+inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with hexadecimal digits.
+bool IsBracedGuid(std::string_view text);
+
+// INSTALLSTATE_DEFAULT when a package run installed the product on this machine,
+// INSTALLSTATE_UNKNOWN when not, INSTALLSTATE_INVALIDARG when the code is no braced GUID.
+INSTALLSTATE MsiQueryProductState(std::string_view product);
 
 // The key path of an installed component of a product, from the installed-product table in the
 // HKLM database. Product and component are GUIDs in braces ("{XXXXXXXX-XXXX-...}"), else

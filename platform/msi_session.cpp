@@ -15,8 +15,9 @@ namespace {
 
 constexpr char kComponentsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\Components";
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with hexadecimal digits: the only names the table
-// takes, so a name can never reach another key.
+}  // namespace
+
+// The only names the tables take, so a name can never reach another key.
 bool IsBracedGuid(std::string_view text) {
     if (text.size() != 38 || text.front() != '{' || text.back() != '}') {
         return false;
@@ -30,6 +31,8 @@ bool IsBracedGuid(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 // Copies `text` and a terminator into `buffer` of `*size` bytes when it fits; otherwise as many
 // whole characters as fit (when there is room for the terminator). `*size` becomes the length.
@@ -105,6 +108,17 @@ INSTALLSTATE MsiGetComponentPath(std::string_view product, std::string_view comp
         return state;
     }
     return CopyOut(keyPath, path, size) ? state : INSTALLSTATE_MOREDATA;
+}
+
+INSTALLSTATE MsiQueryProductState(std::string_view product) {
+    if (!IsBracedGuid(product)) {
+        return INSTALLSTATE_INVALIDARG;
+    }
+    RegKey key;
+    return RegKey::Open(RegHive::LocalMachine, std::string(kProductsKey) + "\\" + std::string(product),
+                        key) == ERROR_SUCCESS
+               ? INSTALLSTATE_DEFAULT
+               : INSTALLSTATE_UNKNOWN;
 }
 
 DWORD RegisterComponentPath(std::string_view product, std::string_view component, std::string_view keyPath) {

@@ -4,9 +4,13 @@
 
 #include "installer/installer_log.h"
 #include "installer/messages.h"
+#include "installer/prerequisites.h"
+#include "installer/sfx_cabinet.h"
 #include "installer/system_queries.h"
+#include "installer/working_folder.h"
 #include "tests/support/temp_scope.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,21 +27,31 @@ protected:
     void SetUp() override {
         ResetLogFallback();
         ResetSystemQueries();
+        ResetPrerequisites();
         SetLogFolderChooser(nullptr);
+        SetFolderBrowser(nullptr);
+        Tests_SetEmbeddedCabinet(std::nullopt);
         SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned style) {
             boxes.push_back({text, caption, style});
+            if (!answers.empty())
+                return answers[std::min(boxes.size(), answers.size()) - 1];
             return answer;
         });
     }
     void TearDown() override {
         SetMessageBoxHandler(nullptr);
         SetLogFolderChooser(nullptr);
+        SetFolderBrowser(nullptr);
+        Tests_SetEmbeddedCabinet(std::nullopt);
+        ResetPrerequisites();
         ResetSystemQueries();
         ResetLogFallback();
     }
 
     std::vector<ShownBox> boxes;
     int answer = kIdOk;
+    // When set, answers the boxes in turn (the last one repeats).
+    std::vector<int> answers;
 };
 
 }  // namespace quenby::test

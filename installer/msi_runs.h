@@ -1,0 +1,77 @@
+#pragma once
+// The set-up program's Windows Installer runs: binding the package library at run time, the
+// decision to remove a previous version first and its removal, the parameter text that installs
+// a package, the package's own language transform, the package run itself and the installed
+// path of a component. Packages run through the package runner ("msiexec" beside the program).
+
+#include "platform/wintypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quenby {
+
+struct Options;
+
+// What a package run shows on the install page; every member may be empty (a silent run).
+struct MsiRunPage {
+    // The progress row of the removal: its text and image (1 running, 2 done, 3 failed).
+    std::function<void(const std::string& text, int image)> setRow;
+    // One step of the progress bar while the runner works.
+    std::function<void()> step;
+    // The runner's process id while it runs, 0 after.
+    std::function<void(int pid)> setProcess;
+    // The user aborted (WM_USER + 12 to the page).
+    std::function<void()> aborted;
+    // Whether the run may go on (the worker's abort check).
+    std::function<bool()> notAborted;
+};
+
+// Binds the package library; true when it can be used. Later calls log that it is bound already.
+bool LoadMsiLibrary(Options& options);
+
+// 0 stop the run (a malformed product code), 1 a previous version must be removed, 2 nothing to
+// remove. The first component with removal arguments decides.
+int CheckUninstallFirst(Options& options);
+// Removes the previous version for every component that names one; false stops the run.
+bool UninstallComponents(Options& options, const MsiRunPage& page);
+// One runner run with the given arguments; true for 0, 1605 and 3010 (which asks for a restart).
+bool UninstallPrevious(Options& options, const std::string& arguments, const MsiRunPage& page);
+
+// The parameter text that installs one package: /i "package" options, the cleared features, ALLUSERS,
+// TARGETDIR and the extra properties.
+std::string BuildComponentCommand(const Options& options, const std::string& package,
+                                  const std::string& optionText);
+// Appends "  TRANSFORMS=:<language id>" to the option text when the package carries a transform
+// for the user-interface language; the length appended without its first blank, else 0.
+int AddLanguageTransform(Options& options, const std::string& package, std::string& optionText);
+
+// Runs the package runner with a parameter text (split as a command line is) and waits for it;
+// the runner's exit code, or the system's error code when it cannot be started.
+DWORD RunPackageRunner(Options& options, const std::string& parameters, const MsiRunPage& page);
+
+// The runner's result from its process exit status, which keeps only the low byte of msiexec's
+// codes: 67 is 1603, 194 is 3010 and so on; any other status stands for itself.
+DWORD PackageRunnerResult(DWORD status);
+
+// The installation state of a component and its path (MsiGetComponentPath's answer).
+int GetComponentPath(const std::string& product, const std::string& component, char* buffer,
+                     DWORD* bufferLength);
+// The same as a text: empty when the component is not installed.
+std::string ComponentPath(const std::string& product, const std::string& component);
+
+// The package runner the runs start: "msiexec" beside the program unless set (tests put a
+// recorder there). An empty path restores the default.
+void SetPackageRunnerPath(const std::string& path);
+std::string PackageRunnerPath();
+
+// Makes LoadMsiLibrary fail as on a system without the package library (tests).
+void Tests_SetMsiLibraryMissing(bool missing);
+
+// The silent installation of the configured packages: the previous version's removal, then every
+// component whose installable is a package, from the working folder. False when a step failed
+// (installResult then says so).
+bool RunPackagesSilently(Options& options);
+
+}  // namespace quenby

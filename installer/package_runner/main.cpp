@@ -1,0 +1,23 @@
+// msiexec of this system: runs one Windows Installer package, or removes an installed product,
+// as the command line says, and ends with msiexec's exit code. The process status keeps only its
+// low byte (1603 arrives as 67); the set-up program maps it back.
+#include "installer/package_runner/package_run.h"
+#include "installer/package_runner/runner_command_line.h"
+
+#include "platform/msi.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    quenby::runner::RunnerCommand command;
+    std::string error;
+    if (!quenby::runner::ParseRunnerCommandLine(arguments, command, error)) {
+        std::fprintf(stderr, "msiexec: invalid command line at '%s'\n", error.c_str());
+        return static_cast<int>(platform::msi::ERROR_INVALID_COMMAND_LINE);
+    }
+    quenby::runner::RunLog log(command.logFile);
+    return static_cast<int>(quenby::runner::RunPackageCommand(command, log));
+}

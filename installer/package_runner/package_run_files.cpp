@@ -1,0 +1,208 @@
+// Components, folders and files: the key paths recorded, the cabinets extracted into their
+// targets, and the recorded files moved aside for a removal.
+#include "installer/package_runner/package_run_internal.h"
+
+#include "platform/cabinet.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace quenby::runner {
+
+// The cabinet's file names are File keys; each goes to its file's target.
+class CabinetNotify : public platform::cabinet::CopyNotify {
+public:
+    CabinetNotify(PackageRun& run, std::set<std::string>& done) : run_(run), done_(done) {}
+    platform::cabinet::CopyAction CopyFile(const platform::cabinet::FileInfo& info) override {
+        const auto it = run_.files_.find(info.name);
+        if (it == run_.files_.end() || done_.count(info.name) != 0) {
+            return platform::cabinet::CopyAction::SkipFile();
+        }
+        return platform::cabinet::CopyAction::ExtractTo(it->second.target);
+    }
+    void Refused(const platform::cabinet::FileInfo& info, const fs::path& target,
+                 const std::string& why) override {
+        run_.Log("The file " + info.name + " is refused at " + target.string() + ": " + why);
+    }
+    void OpenFailed(const platform::cabinet::FileInfo& info, const fs::path& target, int error) override {
+        run_.Log("The file " + info.name + " cannot be written to " + target.string() + " (errno " +
+                 std::to_string(error) + ").");
+    }
+    bool FileClosed(const platform::cabinet::FileInfo& info, const fs::path& target) override {
+        done_.insert(info.name);
+        run_.installedFiles_.push_back(target.string());
+        run_.undo_.push_back([target] {
+            std::error_code ec;
+            fs::remove(target, ec);
+        });
+        run_.Log("File: " + target.string() + "; installed.");
+        return true;
+    }
+
+private:
+    PackageRun& run_;
+    std::set<std::string>& done_;
+};
+
+DWORD PackageRun::RegisterComponents() {
+    for (const auto& [name, component] : components_) {
+        if (!component.selected || !msi::IsBracedGuid(component.id)) {
+            continue;
+        }
+        fs::path keyPath = directories_[component.directory];
+        if (!component.keyPath.empty()) {
+            const auto file = files_.find(component.keyPath);
+            if (file == files_.end()) {
+                continue;
+            }
+            keyPath = file->second.target;
+        }
+        DWORD size = 0;
+        const bool had =
+            msi::MsiGetComponentPath(product_, component.id, nullptr, &size) != msi::INSTALLSTATE_UNKNOWN;
+        std::string before;
+        if (had) {
+            before.resize(size + 1);
+            size = static_cast<DWORD>(before.size());
+            msi::MsiGetComponentPath(product_, component.id, before.data(), &size);
+            before.resize(size);
+        }
+        const std::string path = component.keyPath.empty() ? keyPath.string() + "/" : keyPath.string();
+        if (const DWORD err = msi::RegisterComponentPath(product_, component.id, path);
+            err != ERROR_SUCCESS) {
+            Log("The component " + component.id + " cannot be recorded (error " + std::to_string(err) + ").");
+            return ERROR_INSTALL_FAILURE;
+        }
+        const std::string product = product_;
+        const std::string id = component.id;
+        undo_.push_back([product, id, had, before] {
+            if (had) {
+                msi::RegisterComponentPath(product, id, before);
+            } else {
+                msi::UnregisterComponentPath(product, id);
+            }
+        });
+        installedComponents_.push_back(component.id);
+        Log("Component " + component.id + " key path: " + path);
+    }
+    return ERROR_SUCCESS;
+}
+
+bool PackageRun::CreateFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, ec) && ec) {
+            Log("The folder " + it->string() + " cannot be created: " + ec.message());
+            return false;
+        }
+        createdFolders_.push_back(it->string());
+        const fs::path created = *it;
+        undo_.push_back([created] {
+            std::error_code e;
+            fs::remove(created, e);  // only when empty
+        });
+    }
+    return true;
+}
+
+DWORD PackageRun::InstallFiles() {
+    if (!CreateFolders(targetDir_)) {
+        return ERROR_INSTALL_FAILURE;
+    }
+    for (const auto& [key, file] : files_) {
+        if (!CreateFolders(file.target.parent_path())) {
+            return ERROR_INSTALL_FAILURE;
+        }
+        // A file there already is kept aside until the run is committed.
+        std::error_code ec;
+        if (fs::exists(file.target, ec)) {
+            const fs::path aside = BackupPath();
+            if (!MoveFile(file.target, aside)) {
+                Log("The file " + file.target.string() + " cannot be replaced.");
+                return ERROR_INSTALL_FAILURE;
+            }
+            const fs::path target = file.target;
+            undo_.push_back([aside, target] { MoveFile(aside, target); });
+        }
+    }
+    std::vector<msi::Row> media;
+    db_->Query("SELECT `DiskId`,`LastSequence`,`Cabinet` FROM `Media` ORDER BY `DiskId`", {}, media);
+    std::set<std::string> done;
+    for (const msi::Row& row : media) {
+        if (row.size() < 3 || row[2].empty()) {
+            continue;
+        }
+        if (const DWORD err = ExtractCabinet(row[2], done); err != ERROR_SUCCESS) {
+            return err;
+        }
+    }
+    for (const auto& [key, file] : files_) {
+        if (done.count(key) == 0) {
+            Log("The file " + key + " is not in the package's cabinets.");
+            return ERROR_INSTALL_FAILURE;
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD PackageRun::ExtractCabinet(const std::string& cabinet, std::set<std::string>& done) {
+    fs::path cabinetPath;
+    if (cabinet.front() == '#') {
+        std::string bytes;
+        if (db_->ReadStream("SELECT `Data` FROM `_Streams` WHERE `Name`=?", {cabinet.substr(1)}, 1, bytes) !=
+            ERROR_SUCCESS) {
+            Log("The embedded cabinet " + cabinet + " cannot be read.");
+            return ERROR_INSTALL_FAILURE;
+        }
+        cabinetPath = TemporaryFile(".cab");
+        std::ofstream out(cabinetPath, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            Log("The cabinet cannot be written to " + cabinetPath.string());
+            return ERROR_INSTALL_FAILURE;
+        }
+    } else {
+        if (!IsPlainName(cabinet)) {
+            Log("The cabinet name '" + cabinet + "' is refused.");
+            return ERROR_INSTALL_FAILURE;
+        }
+        cabinetPath = fs::absolute(command_.package).parent_path() / cabinet;
+    }
+    Log("Extracting cabinet " + cabinet);
+    platform::cabinet::Decompressor decompressor;
+    CabinetNotify notify(*this, done);
+    if (!decompressor.Copy(cabinetPath, targetDir_, notify)) {
+        const auto& error = decompressor.LastError();
+        Log(std::string("The cabinet cannot be extracted: ") + platform::cabinet::ErrorName(error.oper));
+        return ERROR_INSTALL_FAILURE;
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD PackageRun::RemoveFiles() {
+    filesRemoved_ = true;
+    for (const std::string& name : previous_.files) {
+        std::error_code ec;
+        if (!fs::exists(name, ec)) {
+            continue;
+        }
+        const fs::path aside = BackupPath();
+        if (!MoveFile(name, aside)) {
+            Log("The file " + name + " cannot be removed.");
+            return ERROR_INSTALL_FAILURE;
+        }
+        const fs::path target = name;
+        undo_.push_back([aside, target] { MoveFile(aside, target); });
+        Log("File: " + name + "; removed.");
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace quenby::runner

@@ -1,0 +1,179 @@
+// The product record and uninstall entry of an installation, and the removal of what it recorded.
+#include "installer/package_runner/package_run_internal.h"
+
+#include "platform/folders.h"
+#include "platform/registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace quenby::runner {
+
+using platform::RegHive;
+using platform::RegKey;
+
+DWORD PackageRun::WriteProductRecords(const fs::path& package) {
+    // The package is kept for the removal, which runs its removal actions.
+    const fs::path kept = KeptPackageFolder() / (product_ + ".msi");
+    if (!CreateKeptFolder()) {
+        return ERROR_INSTALL_FAILURE;
+    }
+    std::error_code ec;
+    if (fs::weakly_canonical(package, ec) != fs::weakly_canonical(kept, ec)) {
+        const fs::path temp = kept.string() + ".new";
+        fs::copy_file(package, temp, fs::copy_options::overwrite_existing, ec);
+        if (!ec) {
+            fs::rename(temp, kept, ec);
+        }
+        if (ec) {
+            Log("The package cannot be kept in " + kept.string() + ": " + ec.message());
+            return ERROR_INSTALL_FAILURE;
+        }
+    }
+    // A second installation adds to what the first recorded.
+    auto merge = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        for (const std::string& item : b) {
+            if (std::find(a.begin(), a.end(), item) == a.end()) {
+                a.push_back(item);
+            }
+        }
+        return a;
+    };
+    RegKey key;
+    DWORD err = RegKey::Create(RegHive::LocalMachine, ProductKey(product_), key);
+    if (err == ERROR_SUCCESS) {
+        key.SetString("ProductName", properties_["ProductName"]);
+        key.SetString("VersionString", properties_["ProductVersion"]);
+        key.SetString("InstallLocation", properties_["TARGETDIR"]);
+        key.SetString("LocalPackage", kept.string());
+        // The removal makes the same per-machine or per-user choices as the installation.
+        key.SetString("AllUsers", properties_["ALLUSERS"]);
+        key.SetMultiString("Files", merge(previous_.files, installedFiles_));
+        key.SetMultiString("Folders", merge(previous_.folders, createdFolders_));
+        err = key.SetMultiString("Components", merge(previous_.components, installedComponents_));
+    }
+    RegKey uninstall;
+    if (err == ERROR_SUCCESS) {
+        err = RegKey::Create(RegHive::LocalMachine, UninstallKey(product_), uninstall);
+    }
+    if (err == ERROR_SUCCESS) {
+        uninstall.SetString("DisplayName", properties_["ProductName"]);
+        uninstall.SetString("DisplayVersion", properties_["ProductVersion"]);
+        uninstall.SetString("Publisher", properties_["Manufacturer"]);
+        uninstall.SetString("InstallLocation", properties_["TARGETDIR"]);
+        uninstall.SetString("UninstallString", "msiexec /x" + product_);
+        err = uninstall.SetDword("WindowsInstaller", 1);
+    }
+    if (err != ERROR_SUCCESS) {
+        Log("The product record cannot be written (error " + std::to_string(err) + ").");
+        // A first installation leaves no half record; an earlier one keeps what it had, so
+        // that its removal still finds its files.
+        if (!installed_) {
+            RegKey::DeleteTree(RegHive::LocalMachine, ProductKey(product_));
+            RegKey::DeleteTree(RegHive::LocalMachine, UninstallKey(product_));
+            fs::remove(kept, ec);
+        }
+        return ERROR_INSTALL_FAILURE;
+    }
+    Log("Product: " + properties_["ProductName"] + " -- Installation completed successfully.");
+    return ERROR_SUCCESS;
+}
+
+bool PackageRun::CreateKeptFolder() {
+    std::error_code ec;
+    fs::create_directories(KeptPackageFolder(), ec);
+    if (ec) {
+        Log("The folder " + KeptPackageFolder().string() + " cannot be created: " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+DWORD PackageRun::Remove() {
+    std::string product = command_.package;
+    if (!msi::IsBracedGuid(product)) {
+        // A package path: its product is removed.
+        std::unique_ptr<msi::PackageDatabase> package;
+        if (const DWORD err = msi::PackageDatabase::Open(fs::absolute(product), package);
+            err != ERROR_SUCCESS) {
+            Log("The package " + product + " cannot be opened.");
+            return err == ERROR_MOD_NOT_FOUND ? ERROR_INSTALL_FAILURE : err;
+        }
+        std::vector<msi::Row> rows;
+        package->Query("SELECT `Value` FROM `Property` WHERE `Property`='ProductCode'", {}, rows);
+        product = rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+    }
+    for (char& c : product) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    ProductRecord record;
+    if (!msi::IsBracedGuid(product) || !ReadProductRecord(product, record)) {
+        Log("The product " + product + " is not installed.");
+        return ERROR_UNKNOWN_PRODUCT;
+    }
+    product_ = product;
+    previous_ = record;
+    // The removal actions of the kept package run; without it the recorded files still go.
+    if (!record.package.empty() && msi::PackageDatabase::Open(record.package, db_) == ERROR_SUCCESS) {
+        if (const DWORD err = Prepare(); err != ERROR_SUCCESS) {
+            return err;
+        }
+        properties_["Installed"] = "1";
+        properties_["REMOVE"] = "ALL";
+        RegKey key;
+        std::string location;
+        if (RegKey::Open(RegHive::LocalMachine, ProductKey(product_), key) == ERROR_SUCCESS) {
+            key.GetString("InstallLocation", location);
+        }
+        properties_["TARGETDIR"] = location;
+        std::string allUsers;
+        if (key.IsOpen() && key.GetString("AllUsers", allUsers) == ERROR_SUCCESS) {
+            properties_["ALLUSERS"] = allUsers;
+        }
+        if (const DWORD err = ResolveDirectories(); err != ERROR_SUCCESS) {
+            return err;
+        }
+        if (const DWORD err = RunSequence(); err != ERROR_SUCCESS) {
+            return err;
+        }
+    } else {
+        Log("The kept package " + record.package + " cannot be opened; the recorded files are removed.");
+        if (const DWORD err = RemoveFiles(); err != ERROR_SUCCESS) {
+            return err;
+        }
+    }
+    if (!filesRemoved_) {
+        if (const DWORD err = RemoveFiles(); err != ERROR_SUCCESS) {
+            return err;
+        }
+    }
+    // What cannot fail any more: records, folders and the kept package.
+    afterCommit_.push_back([this] { DropRecords(); });
+    Log("Product: " + product_ + " -- Removal completed successfully.");
+    return rebootNeeded_ ? ERROR_SUCCESS_REBOOT_REQUIRED : ERROR_SUCCESS;
+}
+
+void PackageRun::DropRecords() {
+    for (const std::string& component : previous_.components) {
+        msi::UnregisterComponentPath(product_, component);
+    }
+    std::vector<std::string> folders = previous_.folders;
+    // Deepest first; a folder that still holds something of someone else's stays.
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string& a, const std::string& b) { return a > b; });
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        fs::remove(folder, ec);
+        if (ec) {
+            Log("The folder " + folder + " is kept: " + ec.message());
+        }
+    }
+    std::error_code ec;
+    fs::remove(KeptPackageFolder() / (product_ + ".msi"), ec);
+    fs::remove(KeptPackageFolder(), ec);
+    RegKey::DeleteTree(RegHive::LocalMachine, ProductKey(product_));
+    RegKey::DeleteTree(RegHive::LocalMachine, UninstallKey(product_));
+}
+
+}  // namespace quenby::runner

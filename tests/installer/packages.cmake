@@ -1,0 +1,25 @@
+# Packages of the installer tests: one whose custom action fails, one whose folder leaves
+# TARGETDIR, one that needs a newer installer, and the product package with an embedded language
+# transform (a storage named 1049).
+pkg_check_modules(LIBMSI REQUIRED IMPORTED_TARGET libmsi-1.0)
+add_executable(msi_add_storage ${CMAKE_CURRENT_SOURCE_DIR}/installer/packages/msi_add_storage.cpp)
+target_link_libraries(msi_add_storage PRIVATE PkgConfig::LIBMSI)
+
+set(test_packages ${CMAKE_BINARY_DIR}/test_packages)
+file(MAKE_DIRECTORY ${test_packages})
+penvale_msi_package(failing_package ${CMAKE_CURRENT_SOURCE_DIR}/installer/packages/failing.wxs
+    ${test_packages}/failing.msi ROLLBACK RollbackPrinter DEPENDS hollin)
+penvale_msi_package(escaping_package ${CMAKE_CURRENT_SOURCE_DIR}/installer/packages/escaping.wxs
+    ${test_packages}/escaping.msi)
+penvale_msi_package(newer_package ${CMAKE_CURRENT_SOURCE_DIR}/installer/packages/newer.wxs
+    ${test_packages}/newer.msi)
+penvale_msi_package(language_storage ${CMAKE_CURRENT_SOURCE_DIR}/installer/packages/language.wxs
+    ${test_packages}/language.msi)
+add_custom_command(OUTPUT ${test_packages}/transform.msi
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${test_packages}/transform.msi.new
+    COMMAND msi_add_storage ${test_packages}/transform.msi.new 1049 ${test_packages}/language.msi
+    COMMAND ${CMAKE_COMMAND} -E rename ${test_packages}/transform.msi.new ${test_packages}/transform.msi
+    DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${test_packages}/language.msi msi_add_storage
+    VERBATIM)
+add_custom_target(transform_package ALL DEPENDS ${test_packages}/transform.msi)
+add_dependencies(transform_package product_package language_storage)
