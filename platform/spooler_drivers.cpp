@@ -1,4 +1,5 @@
 // The emulated spooler's drivers with their folder, monitors and ports.
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
@@ -79,17 +80,8 @@ DWORD CopyDriverFile(const fs::path& source, bool always) {
     if (!fs::is_regular_file(source, ec)) {
         return fs::exists(target, ec) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     }
-    // Through a temporary name, so a driver folder never holds half a file.
-    const fs::path temp = target.string() + ".part";
-    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        fs::rename(temp, target, ec);
-    }
-    if (ec) {
-        fs::remove(temp, ec);
-        return ERROR_ACCESS_DENIED;
-    }
-    return ERROR_SUCCESS;
+    // Replaced whole, so a driver folder never holds half a file.
+    return files::CopyFileReplacing(source, target) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
