@@ -347,7 +347,8 @@ bool ReadExeIniProperties(Options& options, const std::filesystem::path& program
         for (const auto& [key, value] : entries) {
             // A NUL or a line break would cut or split the package's command line.
             if (value.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
-                WriteLog(options, "The extra property " + key + " holds a NUL or a line break: " + file.string());
+                WriteLog(options,
+                         "The extra property " + key + " holds a NUL or a line break: " + file.string());
                 ReportError(options, 10);
                 return false;
             }

@@ -121,14 +121,15 @@ void RemoveLeftovers(const fs::path& target) {
         const std::string name = entry.path().filename().string();
         // Only our own regular files: a name another user made is not ours to remove.
         struct stat info {};
-        if (IsTemporaryName(target, name) && lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid())
+        if (IsTemporaryName(target, name) && lstat(entry.path().c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid())
             fs::remove(entry.path(), ec);
     }
 }
 
 int OpenOwnFile(const fs::path& file, bool append) {
-    const int flags = (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int flags =
+        (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const int fd = open(file.c_str(), flags, 0600);
     if (fd < 0)
         return -1;  // ELOOP when the name is a link
@@ -140,7 +141,8 @@ int OpenOwnFile(const fs::path& file, bool append) {
         error = EINVAL;
     else if (info.st_uid != geteuid())
         error = EPERM;
-    else if (const int status = fcntl(fd, F_GETFL); status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    else if (const int status = fcntl(fd, F_GETFL);
+             status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         error = errno;
     if (error != 0) {
         close(fd);

@@ -269,8 +269,8 @@ std::vector<std::string> IniDocument::Section(std::string_view section) const {
     return lines;
 }
 
-std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> IniDocument::AllSections()
-    const {
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+IniDocument::AllSections() const {
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
     std::unordered_set<std::string> seenSections;
     std::unordered_set<std::string> seenKeys;

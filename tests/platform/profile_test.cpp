@@ -255,12 +255,14 @@ TEST_F(ProfileTest, ReadsAndDeletesAsTheOriginal) {
     EXPECT_EQ(profile::GetString(Ini(), "A", "k", "one two  "), "one two");
     EXPECT_EQ(profile::GetString(Ini(), "A", "k", "  "), "");
 
-    WriteFile(Ini(), "[section1]\r\nname1=val1\r\nname2=\r\nname3\r\n; note\r\n\r\nname4 = val4\r\n"
-                     "[section3]\r\n=val5\r\n");
+    WriteFile(Ini(),
+              "[section1]\r\nname1=val1\r\nname2=\r\nname3\r\n; note\r\n\r\nname4 = val4\r\n"
+              "[section3]\r\n=val5\r\n");
     EXPECT_EQ(profile::Section(Ini(), "section1"),
               (std::vector<std::string>{"name1=val1", "name2=", "name3", "name4=val4"}));
     EXPECT_EQ(profile::Section(Ini(), "section3"), (std::vector<std::string>{"=val5"}));
-    EXPECT_EQ(profile::Load(Ini()).KeyNames("section1"), (std::vector<std::string>{"name1", "name2", "name4"}));
+    EXPECT_EQ(profile::Load(Ini()).KeyNames("section1"),
+              (std::vector<std::string>{"name1", "name2", "name4"}));
 
     fs::remove(Ini());
     EXPECT_TRUE(profile::DeleteKey(Ini(), "A", "k"));
