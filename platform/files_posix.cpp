@@ -131,8 +131,12 @@ int OpenOwnFile(const fs::path& file, bool append) {
     const int flags =
         (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const int fd = open(file.c_str(), flags, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        // A FIFO without a reader refuses a non-blocking writer: it is no regular file either way.
+        if (errno == ENXIO)
+            errno = EINVAL;
         return -1;  // ELOOP when the name is a link
+    }
     struct stat info {};
     int error = 0;
     if (fstat(fd, &info) != 0)
