@@ -3,6 +3,12 @@
 #include "options/model/print_options.h"
 #include "tests/options_model/option_test_support.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace penvale::test;
 namespace sp = platform::spooler;
 
@@ -38,9 +44,38 @@ TEST_F(PageOptionsTest, TheLocalePaperSizeNamesTheDefaultForm) {
     EXPECT_EQ(page.GetSelectedForm(), u"A4");
 }
 
-TEST_F(PageOptionsTest, TheRealLocaleGivesAPaperCodeTheFormListKnows) {
-    const int code = GetLocalePaperSize();
-    EXPECT_TRUE(code == 1 || code == 5 || code == 8 || code == 9) << code;
+// The locale's paper (LC_PAPER) gives the paper code: Letter for en_US, A4 for C. The test builds
+// en_US into a private folder, so it does not depend on the locales the machine has.
+TEST_F(PageOptionsTest, TheLocalesPaperGivesItsPaperCode) {
+    const auto locales = scope_.Temp() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string build =
+        "localedef -i en_US -f UTF-8 '" + (locales / "en_US.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0 || !std::filesystem::exists(locales / "en_US.UTF-8")) {
+        GTEST_SKIP() << "localedef cannot build en_US here";
+    }
+    const char* saved[] = {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"};
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : saved) {
+        const char* value = std::getenv(name);
+        before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("LOCPATH", locales.c_str(), 1);
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+    const std::pair<const char*, int> cases[] = {{"en_US.UTF-8", 1}, {"C", 9}, {"no_SUCH.UTF-8", 9}};
+    for (const auto& [locale, code] : cases) {
+        SCOPED_TRACE(locale);
+        setenv("LC_PAPER", locale, 1);
+        EXPECT_EQ(GetLocalePaperSize(), code);
+    }
+    for (std::size_t i = 0; i < std::size(saved); ++i) {
+        if (before[i]) {
+            setenv(saved[i], before[i]->c_str(), 1);
+        } else {
+            unsetenv(saved[i]);
+        }
+    }
 }
 
 TEST_F(PageOptionsTest, SizeIdIsThePositionInTheVirtualPrintersFormList) {
