@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -232,8 +233,10 @@ HRESULT ShellLink::Load(const fs::path& file) {
                 const auto e = s.find_last_not_of(" \t");
                 return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
             };
-            values.emplace(trim(std::string_view(line).substr(0, eq)),
-                           UnescapeValue(trim(std::string_view(line).substr(eq + 1))));
+            // Blanks around '=' are no part of key or value; those a value ends with are.
+            std::string_view value = std::string_view(line).substr(eq + 1);
+            value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+            values.emplace(trim(std::string_view(line).substr(0, eq)), UnescapeValue(value));
         }
     }
     const auto type = values.find("Type");
