@@ -52,5 +52,18 @@ TEST_F(HollinTest, DriverFilesSharedWithAnotherDriverStay) {
     EXPECT_FALSE(fs::exists(DriverFolder() / "TarvoGraphics6.dll"));
 }
 
+// A queue that cannot be purged is logged and the spooler restarted before the printer goes.
+TEST_F(HollinTest, AFailedPurgeRestartsTheSpooler) {
+    ASSERT_EQ(Install(), ERROR_SUCCESS);
+    sp::Tests_FailPurges(ERROR_ACCESS_DENIED);
+    PrinterSetDown("Penvale");
+    sp::Tests_FailPurges(ERROR_SUCCESS);
+    EXPECT_TRUE(InOrder(Log(), {"\r\nPrinterSetDown: Penvale: DeletePrinterJobs()...",
+                                "\r\nDeletePrinterJobs: Unable to delete jobs. Reason: 5",
+                                "\r\nPrinterSetDown: RestartSpooler()...",
+                                "\r\nPrinterSetDown: Penvale: Deleting printer..."}));
+    EXPECT_TRUE(PrinterNames().empty()) << "the printer still goes";
+}
+
 }  // namespace
 }  // namespace hollin::test
