@@ -44,7 +44,8 @@ bool IsTemporaryName(const std::filesystem::path& target, std::string_view name)
 // block, a file of theirs): never through a symbolic link, never blocking, and only a regular file
 // owned by this user. `append` creates a missing file (mode 0600) and writes at its end; otherwise
 // the file is opened for reading. The descriptor is blocking again once checked. -1 with errno:
-// ELOOP for a link, EINVAL for a file that is not regular, EPERM for a file of another user.
+// ELOOP for a link, EINVAL for a file that is not regular, EPERM for a file of another user or one
+// with more names than this (a hard link to a file elsewhere).
 int OpenOwnFile(const std::filesystem::path& file, bool append);
 
 // Reads a whole regular file without following a link at its name and without blocking on a FIFO;

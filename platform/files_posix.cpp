@@ -143,7 +143,7 @@ int OpenOwnFile(const fs::path& file, bool append) {
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = EINVAL;
-    else if (info.st_uid != geteuid())
+    else if (info.st_uid != geteuid() || info.st_nlink != 1)  // a second name may be another's file
         error = EPERM;
     else if (const int status = fcntl(fd, F_GETFL);
              status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)

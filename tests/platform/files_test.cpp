@@ -94,10 +94,11 @@ TEST_F(FilesTest, OpenOwnFileRefusesLinksFifosAndFilesOfOthers) {
     ASSERT_EQ(mkfifo((Dir() / "fifo").c_str(), 0600), 0);
     WriteFile(Dir() / "theirs", "theirs");
     ASSERT_EQ(chown((Dir() / "theirs").c_str(), kOtherUser, kOtherUser), 0);
+    fs::create_hard_link(victim, Dir() / "hard link");
     const struct {
         const char* name;
         int error;
-    } refused[] = {{"link", ELOOP}, {"fifo", EINVAL}, {"theirs", EPERM}};
+    } refused[] = {{"link", ELOOP}, {"fifo", EINVAL}, {"theirs", EPERM}, {"hard link", EPERM}};
     for (const auto& c : refused) {
         for (bool append : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (append ? " append" : " read"));
