@@ -19,6 +19,9 @@ struct ReplaceOptions {
     std::optional<mode_t> mode;
     // When the target is a symbolic link, replace the file it names instead of the link.
     bool throughLink = false;
+    // Give the new file the owner and group of the file replaced where this process may (that
+    // needs privileges); otherwise the new file is ours.
+    bool keepOwner = false;
 };
 
 // Puts `bytes` in the place of `target`, so that a reader (or the next start after a crash) finds

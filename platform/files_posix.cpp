@@ -80,13 +80,14 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, const ReplaceOpti
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    mode_t mode = 0;
-    if (options.mode) {
-        mode = *options.mode;
-    } else {
-        struct stat existing {};
-        mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
-    }
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    const mode_t mode = options.mode ? *options.mode
+                        : exists     ? existing.st_mode & 07777
+                                     : 0666 & ~CurrentUmask();
+    if (options.keepOwner && exists && (existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
+        fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        errno = 0;  // without the privilege the file stays ours
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {

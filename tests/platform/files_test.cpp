@@ -47,6 +47,22 @@ TEST_F(FilesTest, ReplacesWholeWithTheAskedModeOrTheOldOne) {
     EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
 }
 
+TEST_F(FilesTest, TheOwnerIsKeptOnlyWhenAsked) {
+    const fs::path file = Dir() / "theirs.log";
+    WriteFile(file, "old");
+    ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    ReplaceOptions keep;
+    keep.keepOwner = true;
+    ASSERT_TRUE(ReplaceFile(file, "", keep));
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    EXPECT_EQ(info.st_size, 0);
+    ASSERT_TRUE(ReplaceFile(file, "ours"));
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+}
+
 TEST_F(FilesTest, ALinkIsReplacedItselfUnlessAskedToGoThroughIt) {
     const fs::path target = Dir() / "target.txt";
     const fs::path link = Dir() / "link.txt";
