@@ -3,11 +3,12 @@
 #include "options/model/print_options.h"
 #include "tests/options_model/option_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
 using namespace penvale::test;
 namespace sp = platform::spooler;
@@ -54,27 +55,36 @@ TEST_F(PageOptionsTest, TheLocalesPaperGivesItsPaperCode) {
     if (std::system(build.c_str()) != 0 || !std::filesystem::exists(locales / "en_US.UTF-8")) {
         GTEST_SKIP() << "localedef cannot build en_US here";
     }
-    const char* saved[] = {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"};
-    std::vector<std::optional<std::string>> before;
-    for (const char* name : saved) {
-        const char* value = std::getenv(name);
-        before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("LOCPATH", locales.c_str(), 1);
-    unsetenv("LC_ALL");
-    unsetenv("LANG");
+    // Each case in a child of its own: the locale's environment stays out of this process, and so
+    // does what glibc keeps of a locale loaded from LOCPATH.
+    auto paperIn = [&](const char* locale) {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            return -1;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            setenv("LOCPATH", locales.c_str(), 1);
+            unsetenv("LC_ALL");
+            unsetenv("LANG");
+            setenv("LC_PAPER", locale, 1);
+            const int code = GetLocalePaperSize();
+            (void)!write(channel[1], &code, sizeof code);
+            _exit(0);
+        }
+        close(channel[1]);
+        int code = -1;
+        if (read(channel[0], &code, sizeof code) != static_cast<ssize_t>(sizeof code)) {
+            code = -1;
+        }
+        close(channel[0]);
+        waitpid(child, nullptr, 0);
+        return code;
+    };
     const std::pair<const char*, int> cases[] = {{"en_US.UTF-8", 1}, {"C", 9}, {"no_SUCH.UTF-8", 9}};
     for (const auto& [locale, code] : cases) {
-        SCOPED_TRACE(locale);
-        setenv("LC_PAPER", locale, 1);
-        EXPECT_EQ(GetLocalePaperSize(), code);
-    }
-    for (std::size_t i = 0; i < std::size(saved); ++i) {
-        if (before[i]) {
-            setenv(saved[i], before[i]->c_str(), 1);
-        } else {
-            unsetenv(saved[i]);
-        }
+        EXPECT_EQ(paperIn(locale), code) << locale;
     }
 }
 
