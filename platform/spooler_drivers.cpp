@@ -398,7 +398,14 @@ DWORD XcvData(PrinterHandle handle, std::string_view dataName, const void* input
         return ERROR_SUCCESS;
     }
     const std::string stored = StoredName(PortsPath(), port);
-    if (stored.empty()) {
+    // A monitor knows only its own ports: another monitor's port is unknown to it.
+    std::string owner;
+    RegKey portKey;
+    const bool ours =
+        !stored.empty() &&
+        RegKey::Open(RegHive::LocalMachine, PortsPath() + "\\" + stored, portKey) == ERROR_SUCCESS &&
+        portKey.GetString("Monitor", owner) == ERROR_SUCCESS && SameName(owner, NameOf(data));
+    if (!ours) {
         *status = ERROR_UNKNOWN_PORT;
     } else if (PortInUse(stored)) {
         *status = ERROR_BUSY;
