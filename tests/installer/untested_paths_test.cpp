@@ -46,6 +46,31 @@ TEST_F(UntestedPathsTest, ThePreviousProductCodeComesOnlyFromMsiInstallables) {
     }
 }
 
+// CopyInstallationFiles_Custom sets keepInstallationFiles ("YES" in any case keeps them); the
+// start-up then keeps them whatever the configuration said.
+TEST_F(UntestedPathsTest, KeepInstallationFilesFollowsTheConfigurationUntilTheStartUpForcesIt) {
+    const std::pair<const char*, bool> cases[] = {{"YES", true}, {"yes", true}, {"NO", false}, {"1", false}};
+    for (const auto& [value, keep] : cases) {
+        SCOPED_TRACE(value);
+        const std::string text = std::string(
+                                     "[Options]\nTargetPath=%ProgramFiles%\\Work\n"
+                                     "InstallPath=%ProgramFiles%\\P\nCopyInstallationFiles_Custom=") +
+                                 value + "\n";
+        Options options;
+        IniContainer ini;
+        ASSERT_TRUE(ParseIniText(options, ini, false, text));
+        EXPECT_EQ(options.keepInstallationFiles, keep);
+    }
+    CQuenbyApp app;
+    bool kept = false;
+    app.runWizard = [&](CQuenbyApp& running) {
+        kept = running.GetOptions().keepInstallationFiles;
+        return true;
+    };
+    app.InitInstance({});
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(UntestedPathsTest, LaunchFilesAreSkippedAfterAFailedRun) {
     const fs::path marker = scope_.Temp() / "ran";
     const fs::path tool = scope_.Temp() / "tool.sh";
