@@ -40,9 +40,6 @@ bool CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
 // for files that one process at a time writes: a replacement still under way would lose its file.
 void RemoveLeftovers(const std::filesystem::path& target);
 
-// Whether `name` is the name of one of the temporary files of `target`.
-bool IsTemporaryName(const std::filesystem::path& target, std::string_view name);
-
 // Opens a file that another user could have put in our way (a link to elsewhere, a FIFO that would
 // block, a file of theirs): never through a symbolic link, never blocking, and only a regular file
 // owned by this user. `append` creates a missing file (mode 0600) and writes at its end; otherwise

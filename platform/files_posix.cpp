@@ -38,6 +38,12 @@ std::string TempPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".";
 }
 
+// Whether `name` is one of the temporary files of `target`.
+bool IsTemporaryName(const fs::path& target, std::string_view name) {
+    const std::string prefix = TempPrefix(target);
+    return name.size() == prefix.size() + kTempSuffix.size() && name.substr(0, prefix.size()) == prefix;
+}
+
 void SyncFolder(const fs::path& folder) {
     if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);
@@ -108,11 +114,6 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, const ReplaceOpti
     // The rename itself survives a crash only once the folder is on disk.
     SyncFolder(folder);
     return true;
-}
-
-bool IsTemporaryName(const fs::path& target, std::string_view name) {
-    const std::string prefix = TempPrefix(target);
-    return name.size() == prefix.size() + kTempSuffix.size() && name.substr(0, prefix.size()) == prefix;
 }
 
 void RemoveLeftovers(const fs::path& target) {
