@@ -2,6 +2,7 @@
 #include "app/app_settings.h"
 
 #include "app/event_tracer.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "ui/commands/accelerator_table.h"
@@ -10,14 +11,13 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool g_alternateWindowsLayout = false;
-std::function<void()> g_beforeReplaceHook;
 
 fs::path ToPath(const wxString& text) {
     return fs::path(text.utf8_string());
@@ -41,62 +40,11 @@ fs::path SettingsFolderPath() {
     return appData.empty() ? fs::path() : appData / "Velbrook" / "Penvale";
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Puts `bytes` in place of `target` so that a reader (or the next start after a crash) finds
-// either the whole old file or the whole new one. errno tells why it failed.
-bool ReplaceFileContents(const fs::path& target, const char* bytes, size_t size) {
-    const fs::path folder = target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && g_beforeReplaceHook)
-        g_beforeReplaceHook();
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-// Temporary files of saves that a crash interrupted; the program runs once per user, so none
-// of them belongs to a save still going on.
-void RemoveLeftovers(const fs::path& target) {
-    const std::string prefix = "." + target.filename().string() + ".";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            fs::remove(entry.path(), ec);
-    }
+// Saves of the settings files from any thread of this process go one at a time, so a temporary
+// file found before a save is one that a killed save left (the program runs once per user).
+std::mutex& SaveMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 // A workspace file that could not be used stays for a look later instead of being overwritten
@@ -201,8 +149,11 @@ bool AppSettings::save() {
     std::string bytes(size, '\0');
     stream.CopyTo(bytes.data(), size);
     const fs::path file = ToPath(getWorkspaceFile());
-    RemoveLeftovers(file);
-    if (!ReplaceFileContents(file, bytes.data(), bytes.size())) {
+    std::lock_guard lock(SaveMutex());
+    platform::files::RemoveLeftovers(file);
+    platform::files::ReplaceOptions options;
+    options.mode = 0600;
+    if (!platform::files::ReplaceFile(file, bytes, options)) {
         EventTracer::Trace("AppSettings::save() - workspace.xml not written: %s", std::strerror(errno));
         return false;
     }
@@ -210,7 +161,10 @@ bool AppSettings::save() {
 }
 
 void AppSettings::Tests_SetBeforeReplaceHook(std::function<void()> hook) {
-    g_beforeReplaceHook = std::move(hook);
+    if (hook)
+        platform::files::Tests_SetBeforeRename([hook = std::move(hook)](const fs::path&) { hook(); });
+    else
+        platform::files::Tests_SetBeforeRename({});
 }
 
 bool ReadWindowLayoutPreference() {
@@ -230,6 +184,8 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     const fs::path folder = SettingsFolderPath();
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
+    std::lock_guard lock(SaveMutex());
+    platform::files::RemoveLeftovers(folder / "options.ini");
     const bool ok = platform::profile::WriteString(folder / "options.ini", section.utf8_string(),
                                                    key.utf8_string(), value.utf8_string());
     return ok ? S_OK : E_FAIL;

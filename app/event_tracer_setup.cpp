@@ -2,6 +2,7 @@
 // age rule of the log file.
 #include "app/event_tracer_internal.h"
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 
@@ -53,19 +54,10 @@ bool ReplaceWithEmpty(const std::filesystem::path& file, const struct stat& old)
     const std::filesystem::path target = std::filesystem::canonical(file, error);
     if (error)
         return false;
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    Fd fd(mkstemp(temp.data()));
-    if (fd.get() < 0)
-        return false;
-    bool ok = fchmod(fd.get(), old.st_mode & 07777) == 0;
-    // Keeping the owner needs privileges; without them the new file is simply ours.
-    if (ok && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-        errno = 0;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    platform::files::ReplaceOptions options;
+    options.mode = old.st_mode & 07777;
+    options.keepOwner = true;
+    return platform::files::ReplaceFile(target, {}, options);
 }
 }  // namespace
 

@@ -342,8 +342,16 @@ bool ReadExeIniProperties(Options& options, const std::filesystem::path& program
     if (file.empty() || !std::filesystem::exists(file, ec))
         return true;
     std::string text;
-    for (const std::string& section : platform::profile::SectionNames(file)) {
-        for (const auto& [key, value] : platform::profile::Section(file, section)) {
+    // Read once: a large file must not be parsed again for every section.
+    for (const auto& [section, entries] : platform::profile::AllSections(file)) {
+        for (const auto& [key, value] : entries) {
+            // A NUL or a line break would cut or split the package's command line.
+            if (value.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
+                WriteLog(options,
+                         "The extra property " + key + " holds a NUL or a line break: " + file.string());
+                ReportError(options, 10);
+                return false;
+            }
             // The pairs go onto a package's command line: only property names, and quoted values
             // (a quote inside doubled), so a value cannot add switches of its own.
             if (!IsPropertyName(key)) {

@@ -43,8 +43,8 @@ std::string ExpandPathMacros(Options& options, const std::string& value);
 
 // Reads the INI file beside the program (its path with the extension ".ini") into
 // extraProperties: every key of every section as KEY="value" followed by a blank. Keys that are
-// not property names are left out (logged); quotes in values are doubled. True unless the file
-// could not be read.
+// not property names are left out (logged); quotes in values are doubled. A value holding a NUL or
+// a line break refuses the file: error 10 is shown and the result is false.
 bool ReadExeIniProperties(Options& options);
 bool ReadExeIniProperties(Options& options, const std::filesystem::path& programPath);
 

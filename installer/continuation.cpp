@@ -3,10 +3,11 @@
 #include "installer/installer_log.h"
 #include "installer/options.h"
 
-#include <cstdio>
+#include "platform/files.h"
+
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <string_view>
 
 namespace quenby {
 
@@ -79,20 +80,10 @@ bool WriteContinuationFile(Options& options, const std::string& folder) {
     }
     const std::string text = BuildContinuationArguments(options, folder);
     const std::string path = ContinuationPath(options, folder);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        WriteLog(options, "Cannot write the continuation file: " + path);
-        return false;
-    }
-    const std::size_t size = text.size() + 1;  // with its terminating NUL
-    bool ok = write(fd, text.c_str(), size) == static_cast<ssize_t>(size);
-    ok = close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        fs::rename(temporary, path, ec);
-    if (!ok || ec) {
-        fs::remove(temporary, ec);
+    platform::files::ReplaceOptions replace;
+    replace.mode = 0600;
+    // With its terminating NUL.
+    if (!platform::files::ReplaceFile(path, std::string_view(text.c_str(), text.size() + 1), replace)) {
         WriteLog(options, "Cannot write the continuation file: " + path);
         return false;
     }
@@ -158,16 +149,14 @@ void ApplyArguments(Options& options, ArgumentList& list) {
 void ReadContinuationFile(Options& options, const std::string& folder) {
     const std::string path = ContinuationPath(options, folder);
     std::string text;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only a regular file, opened without waiting: a FIFO or a device planted under the name
+    // would otherwise hold the start-up for ever.
+    if (!platform::files::ReadRegularFile(path, kMaxFileSize, text)) {
+        text.clear();
         WriteLog(options, "Excecption: Cannot read options from file");
         WriteLog(options, path);
     } else {
-        text.resize(kMaxFileSize);
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(file.gcount()));
         text.resize(std::min(text.size(), text.find('\0')));
-        file.close();
         // Deleted before it is applied, so a second start from this folder begins afresh.
         std::error_code ec;
         fs::remove(path, ec);

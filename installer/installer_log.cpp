@@ -4,6 +4,10 @@
 #include "installer/options.h"
 #include "installer/translation.h"
 
+#include "platform/files.h"
+
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +28,18 @@ std::string fallbackFolder;
 
 std::string LogPath(const std::string& folder, const Options& options) {
     return (std::filesystem::path(folder) / GetLogFileName(options)).string();
+}
+
+// The log's folder comes from the command line or the continuation file and may be one others
+// can write to: only our own regular file is appended to, never through a link or into a FIFO.
+FILE* OpenLogFile(const std::string& folder, const Options& options) {
+    const int fd = platform::files::OpenOwnFile(LogPath(folder, options), true);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "a");
+    if (!file)
+        close(fd);
+    return file;
 }
 
 std::string Format(const char* format, va_list args) {
@@ -50,7 +66,7 @@ FILE* OpenLog(Options& options) {
     if (fallback == Fallback::StandardError)
         return nullptr;
     const std::string folder = fallback == Fallback::Folder ? fallbackFolder : options.workingFolder;
-    if (FILE* file = std::fopen(LogPath(folder, options).c_str(), "a"))
+    if (FILE* file = OpenLogFile(folder, options))
         return file;
     QuenbyMessageBox(FormatPlaceholder(Translation::LoadString(80), folder), options.LabelProductName(),
                      kMbIconWarning);
@@ -62,7 +78,7 @@ FILE* OpenLog(Options& options) {
     options.tempFolder = chosen;
     fallback = Fallback::Folder;
     fallbackFolder = chosen;
-    return std::fopen(LogPath(chosen, options).c_str(), "a");
+    return OpenLogFile(chosen, options);
 }
 
 }  // namespace
@@ -114,9 +130,9 @@ void FlushPendingLog(Options& options) {
         return;
     FILE* file = nullptr;
     if (fallback == Fallback::None && !options.workingFolder.empty())
-        file = std::fopen(LogPath(options.workingFolder, options).c_str(), "a");
+        file = OpenLogFile(options.workingFolder, options);
     else if (fallback == Fallback::Folder)
-        file = std::fopen(LogPath(fallbackFolder, options).c_str(), "a");
+        file = OpenLogFile(fallbackFolder, options);
     FILE* out = file ? file : stderr;
     std::fputs(options.pendingLog.c_str(), out);
     options.pendingLog.clear();

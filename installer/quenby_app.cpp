@@ -14,6 +14,7 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,16 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program) {
 }
 
 namespace {
+
+// A file the system runs itself: a regular file we may execute. A missing file counts as a program,
+// so that the start reports it missing.
+bool IsProgram(const std::string& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    return fs::is_regular_file(status) && access(file.c_str(), X_OK) == 0;
+}
 
 bool IsEmptyFolder(const fs::path& folder) {
     std::error_code ec;
@@ -154,6 +165,14 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
             return false;
         case platform::InstanceLock::Result::Failed:
             WriteLog(o, std::string("Could not take the single-instance lock: ") + std::strerror(errno));
+            // The lock folder is another user's (a shared temporary folder without
+            // $XDG_RUNTIME_DIR): running without the lock would let two set-ups work at once.
+            if (errno == EACCES) {
+                ReportError(o, 4);
+                o.installResult = kResultFailed;
+                FlushPendingLog(o);
+                return false;
+            }
             break;
         case platform::InstanceLock::Result::Acquired:
             instance_.Listen([this](std::uint32_t code) {
@@ -172,7 +191,11 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
         FlushPendingLog(o);
         return false;
     }
-    ReadExeIniProperties(o);
+    if (!ReadExeIniProperties(o)) {
+        o.installResult = kResultFailed;
+        FlushPendingLog(o);
+        return false;
+    }
 
     // Arguments are matched whole: a folder whose name holds "RunAs" is still a folder.
     if (forceClr)
@@ -273,8 +296,15 @@ bool CQuenbyApp::RunLaunchFiles() {
             }
         }
         WriteLog(options_, "Run the file: " + file);
-        platform::Process process;
-        const DWORD error = process.Start(file, SplitArguments(entry.arguments));
+        // "open" runs a program and hands any other file to the application the user has for it.
+        DWORD error = ERROR_SUCCESS;
+        if (IsProgram(file)) {
+            platform::Process process;
+            error = process.Start(file, SplitArguments(entry.arguments));
+        } else if (!platform::OpenDocument(file)) {
+            std::error_code ec;
+            error = fs::exists(file, ec) ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+        }
         if (error != ERROR_SUCCESS)
             WriteLogF(options_, "Result code of running: %d", static_cast<int>(error));
     }

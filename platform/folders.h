@@ -14,7 +14,7 @@ enum class SpecialFolder {
     CommonAppData,  // <machine>/ProgramData
     Personal,       // XDG documents folder (~/Documents)
     Desktop,        // XDG desktop folder (~/Desktop)
-    CommonDesktop,  // <machine>/Desktop
+    CommonDesktop,  // <machine>/Desktop (no Linux desktop shows it; see the README)
     ProgramFiles,   // <machine>/Program Files
     Windows,        // <machine>/Windows
     System,         // <machine>/Windows/System32

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/errors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,26 +22,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-DWORD ErrorFromErrno(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return ERROR_FILE_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-            return ERROR_ACCESS_DENIED;
-        case ENOEXEC:
-            return ERROR_BAD_FORMAT;
-        case ENOMEM:
-        case EAGAIN:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_INVALID_PARAMETER;
-    }
-}
 
 DWORD ExitCodeOf(int status) {
     if (WIFEXITED(status))
@@ -223,7 +205,7 @@ DWORD Process::Start(const std::string& program, const std::vector<std::string>&
 
     SpawnSetup setup;
     if (const int rc = setup.Prepare(options); rc != 0)
-        return ErrorFromErrno(rc);
+        return Win32ErrorFromErrno(rc);
     pid_t pid = -1;
     // A name without a slash is looked up in PATH; a path is taken as it is.
     const int rc = program.find('/') == std::string::npos
@@ -232,7 +214,7 @@ DWORD Process::Start(const std::string& program, const std::vector<std::string>&
                        : posix_spawn(&pid, program.c_str(), setup.Actions(), setup.Attributes(),
                                      argvPointers.data(), envPointers.data());
     if (rc != 0)
-        return ErrorFromErrno(rc);
+        return Win32ErrorFromErrno(rc);
     pid_ = pid;
     ended_ = false;
     exitCode_ = 0;

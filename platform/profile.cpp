@@ -1,24 +1,21 @@
 #include "platform/profile.h"
 
+#include "platform/files.h"
 #include "platform/registry_names.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <charconv>
-#include <climits>
+#include <cstdint>
 #include <fstream>
-#include <limits>
 #include <mutex>
 #include <system_error>
+#include <unordered_set>
 
 namespace platform {
 
 namespace {
 
 namespace fs = std::filesystem;
+using detail::FoldName;
 using detail::SameName;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -54,17 +51,15 @@ IniDocument IniDocument::Parse(std::string_view text) {
     bool newlineKnown = false;
     while (!text.empty()) {
         Line line;
-        const std::size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
+        // A line ends at LF, CR LF or a CR alone, as the original reads files of any origin.
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view raw = text.substr(0, end);
         if (end == std::string_view::npos) {
             text = {};
         } else {
-            text.remove_prefix(end + 1);
-            line.eol = "\n";
-            if (!raw.empty() && raw.back() == '\r') {
-                raw.remove_suffix(1);
-                line.eol = "\r\n";
-            }
+            const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            line.eol = crlf ? "\r\n" : std::string(1, text[end]);
+            text.remove_prefix(end + line.eol.size());
             if (!newlineKnown) {
                 doc.newline_ = line.eol;
                 newlineKnown = true;
@@ -77,8 +72,8 @@ IniDocument IniDocument::Parse(std::string_view text) {
         if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos) {
             line.kind = Line::Header;
             line.section = Trim(trimmed.substr(1, close - 1));
-        } else if (!IsComment(trimmed) && eq != std::string_view::npos &&
-                   !Trim(trimmed.substr(0, eq)).empty()) {
+        } else if (!IsComment(trimmed) && eq != std::string_view::npos) {
+            // "=value" too: an entry whose key is empty.
             line.kind = Line::Entry;
             line.key = Trim(trimmed.substr(0, eq));
             line.value = Unquote(Trim(trimmed.substr(eq + 1)));
@@ -137,7 +132,7 @@ bool IniDocument::Get(std::string_view section, std::string_view key, std::strin
 
 bool IniDocument::IsStorable(std::string_view section, std::string_view key, std::string_view value) {
     auto hasBreak = [](std::string_view text) {
-        return text.find_first_of("\r\n") != std::string_view::npos;
+        return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
     };
     if (hasBreak(section) || hasBreak(key) || hasBreak(value))
         return false;
@@ -235,38 +230,68 @@ bool IniDocument::DeleteSection(std::string_view section) {
 
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (const auto& line : lines_) {
-        if (line.kind != Line::Header || line.section.empty())
-            continue;
-        bool seen = false;
-        for (const auto& name : names)
-            seen = seen || SameName(name, line.section);
-        if (!seen)
+        if (line.kind == Line::Header && !line.section.empty() && seen.insert(FoldName(line.section)).second)
             names.push_back(line.section);
     }
     return names;
 }
 
-std::vector<std::pair<std::string, std::string>> IniDocument::Section(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> IniDocument::Entries(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> pairs;
     std::size_t begin = 0, end = 0;
     if (!FindSection(section, begin, end))
         return pairs;
+    std::unordered_set<std::string> seen;
     for (std::size_t i = begin; i < end; ++i) {
-        if (lines_[i].kind != Line::Entry)
-            continue;
-        bool seen = false;
-        for (const auto& pair : pairs)
-            seen = seen || SameName(pair.first, lines_[i].key);
-        if (!seen)
+        if (lines_[i].kind == Line::Entry && seen.insert(FoldName(lines_[i].key)).second)
             pairs.emplace_back(lines_[i].key, lines_[i].value);
     }
     return pairs;
 }
 
+std::vector<std::string> IniDocument::Section(std::string_view section) const {
+    std::vector<std::string> lines;
+    std::size_t begin = 0, end = 0;
+    if (!FindSection(section, begin, end))
+        return lines;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Entry) {
+            lines.push_back(line.key + "=" + line.value);
+            continue;
+        }
+        const std::string_view trimmed = Trim(line.text);
+        if (line.kind == Line::Other && !trimmed.empty() && !IsComment(trimmed))
+            lines.emplace_back(trimmed);
+    }
+    return lines;
+}
+
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+IniDocument::AllSections() const {
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+    std::unordered_set<std::string> seenSections;
+    std::unordered_set<std::string> seenKeys;
+    bool taking = false;  // in the first section of its name (a later one is not read)
+    for (const auto& line : lines_) {
+        if (line.kind == Line::Header) {
+            taking = !line.section.empty() && seenSections.insert(FoldName(line.section)).second;
+            if (taking) {
+                sections.emplace_back(line.section, std::vector<std::pair<std::string, std::string>>());
+                seenKeys.clear();
+            }
+        } else if (line.kind == Line::Entry && taking && seenKeys.insert(FoldName(line.key)).second) {
+            sections.back().second.emplace_back(line.key, line.value);
+        }
+    }
+    return sections;
+}
+
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     std::vector<std::string> names;
-    for (auto& pair : Section(section))
+    for (auto& pair : Entries(section))
         names.push_back(std::move(pair.first));
     return names;
 }
@@ -311,31 +336,6 @@ bool ReadText(const fs::path& file, std::string& text) {
     return true;
 }
 
-mode_t CurrentUmask() {
-    // umask() can only be read by changing it, which races with other threads; the kernel
-    // reports it here instead.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    return 022;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 std::mutex& WriteMutex() {
     static std::mutex mutex;
     return mutex;
@@ -349,8 +349,12 @@ bool Rewrite(const fs::path& file, Change&& change) {
     std::string text;
     if (!ReadText(file, text))
         return false;
+    std::error_code ec;
+    const bool missing = fs::symlink_status(file, ec).type() == fs::file_type::not_found;
     IniDocument doc = IniDocument::Parse(text);
-    if (!change(doc))
+    // Even a change that finds nothing to do leaves a file behind where there was none, as the
+    // original's writes do.
+    if (!change(doc) && !missing)
         return true;
     return Save(file, doc);
 }
@@ -363,69 +367,40 @@ IniDocument Load(const fs::path& file) {
 }
 
 bool Save(const fs::path& file, const IniDocument& doc) {
-    std::error_code ec;
-    fs::path target = file;
-    if (fs::is_symlink(file, ec)) {
-        target = fs::weakly_canonical(file, ec);
-        if (ec) {
-            errno = ec.value();
-            return false;
-        }
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat existing {};
-    const mode_t mode =
-        stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, doc.Text()) && fsync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    // The rename itself survives a crash only once the folder is on disk.
-    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    files::ReplaceOptions options;
+    options.throughLink = true;
+    return files::ReplaceFile(file, doc.Text(), options);
 }
 
 std::string GetString(const fs::path& file, std::string_view section, std::string_view key,
                       std::string_view def) {
     std::string value;
-    return Load(file).Get(section, key, value) ? value : std::string(def);
+    if (Load(file).Get(section, key, value))
+        return value;
+    // The original cuts the default's trailing blanks off.
+    const std::size_t last = def.find_last_not_of(' ');
+    return std::string(last == std::string_view::npos ? std::string_view() : def.substr(0, last + 1));
+}
+
+static int ParseInt(std::string_view value) {
+    std::size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
+    const bool negative = i < value.size() && value[i] == '-';
+    if (i < value.size() && (value[i] == '-' || value[i] == '+'))
+        ++i;
+    // The leading digits, wrapping at 32 bits as the original's unsigned sum does.
+    std::uint32_t number = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        number = number * 10u + static_cast<std::uint32_t>(value[i] - '0');
+    if (negative)
+        number = 0u - number;
+    return static_cast<int>(number);
 }
 
 int GetInt(const fs::path& file, std::string_view section, std::string_view key, int def) {
     std::string value;
-    if (!Load(file).Get(section, key, value))
-        return def;
-    std::string_view digits = value;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
-        digits.remove_prefix(1);
-    // Unsigned, so that a second sign is not taken as part of the number.
-    unsigned long long number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (end == digits.data())
-        return def;
-    const unsigned long long limit = negative ? 0x80000000ull : 0x7FFFFFFFull;  // beyond: the nearest int
-    if (error == std::errc::result_out_of_range || number > limit)
-        number = limit;
-    return negative ? static_cast<int>(-static_cast<long long>(number)) : static_cast<int>(number);
+    return Load(file).Get(section, key, value) ? ParseInt(value) : def;
 }
 
 bool WriteString(const fs::path& file, std::string_view section, std::string_view key,
@@ -449,8 +424,13 @@ std::vector<std::string> SectionNames(const fs::path& file) {
     return Load(file).SectionNames();
 }
 
-std::vector<std::pair<std::string, std::string>> Section(const fs::path& file, std::string_view section) {
+std::vector<std::string> Section(const fs::path& file, std::string_view section) {
     return Load(file).Section(section);
+}
+
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> AllSections(
+    const fs::path& file) {
+    return Load(file).AllSections();
 }
 
 }  // namespace profile

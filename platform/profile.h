@@ -1,13 +1,15 @@
 #pragma once
 // INI files with the original profile API's semantics: sections and keys compare without regard
 // to case, the first match wins, values are trimmed of blanks (and of one pair of enclosing
-// quotes), and every other line (comments, blank lines, lines that are not "key=value") is
+// quotes), a line ends at LF, CR LF or a lone CR, "=value" is an entry with an empty key, and
+// every other line (comments, blank lines, lines that are not "key=value") is
 // kept as it was when the file is rewritten, byte for byte with its own line ending; a UTF-8
 // byte order mark is kept and ignored for matching. Lines starting with ';' or '#' are comments;
 // key lines before the first section header belong to the section named "". A write goes to a
 // temporary file in the same folder that is renamed into place, so a failed write leaves the
 // previous file whole. Names and values that would change the file's structure (a line break in
-// any of them, '=' in a key, ']' in a section name...) are refused rather than written.
+// any of them, a NUL, '=' in a key, ']' in a section name...) are refused rather than written. New
+// files take LF line ends.
 
 #include <cstddef>
 #include <filesystem>
@@ -35,9 +37,15 @@ public:
     bool DeleteKey(std::string_view section, std::string_view key);
     bool DeleteSection(std::string_view section);
     std::vector<std::string> SectionNames() const;
+    // Keys of a section (lines with "="), in file order, each once.
     std::vector<std::string> KeyNames(std::string_view section) const;
     // Key and value pairs of a section, in file order (first occurrence of each key).
-    std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+    // GetPrivateProfileSection: every line of the section but blank lines and comments, entries
+    // as "key=value" (trimmed, unquoted), other lines trimmed.
+    std::vector<std::string> Section(std::string_view section) const;
+    // Every named section (the first of each name) with its Entries, read in one pass.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> AllSections() const;
 
 private:
     struct Line {
@@ -60,22 +68,27 @@ private:
 
 namespace profile {
 
-// GetPrivateProfileString: the value, or `def` when the file, section or key is missing.
+// GetPrivateProfileString: the value, or `def` without its trailing blanks when the file, section
+// or key is missing.
 std::string GetString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                       std::string_view def = {});
-// GetPrivateProfileInt: the leading decimal digits of the value (with a sign), else `def`.
+// GetPrivateProfileInt: `def` when the key is missing, else the leading decimal digits of the
+// value with their sign, wrapped to 32 bits; 0 for a value that does not start with a number.
 int GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int def);
 // WritePrivateProfileString: creates the file (not its folder) when missing. False on failure,
 // with errno telling why (EINVAL for a name or value IniDocument::IsStorable refuses). Writes
 // from threads of one process are serialized.
 bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value);
-// True when the key (section) is gone afterwards, also when there was none.
+// True when the key (section) is gone afterwards, also when there was none; a missing file is
+// then created empty, as the original does.
 bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
 bool DeleteSection(const std::filesystem::path& file, std::string_view section);
 std::vector<std::string> SectionNames(const std::filesystem::path& file);
-std::vector<std::pair<std::string, std::string>> Section(const std::filesystem::path& file,
-                                                         std::string_view section);
+std::vector<std::string> Section(const std::filesystem::path& file, std::string_view section);
+// Every section with its entries, the file read once (see IniDocument::AllSections).
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> AllSections(
+    const std::filesystem::path& file);
 // Reads a whole file into a document; an empty one when it is missing or cannot be read.
 IniDocument Load(const std::filesystem::path& file);
 // Writes a document through a temporary file renamed into place (through a symbolic link to

@@ -1,6 +1,10 @@
 // Shell links written and read as freedesktop desktop entries.
 #include "platform/shortcut.h"
 
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -138,16 +142,6 @@ std::string JoinArguments(const std::vector<std::string>& args, std::size_t from
     return out;
 }
 
-DWORD ErrnoToWin32(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        default:
-            return ERROR_ACCESS_DENIED;
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> SplitArguments(std::string_view arguments) {
@@ -206,24 +200,12 @@ HRESULT ShellLink::Save(const fs::path& file) const {
     }
     text += "Terminal=false\n";
 
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        return HRESULT_FROM_WIN32(ErrnoToWin32(errno));
-    }
-    bool ok = fchmod(fd, 0755) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), file.c_str()) == 0) {
+    files::ReplaceOptions options;
+    options.mode = 0755;
+    if (files::ReplaceFile(file, text, options))
         return S_OK;
-    }
-    unlink(temp.c_str());
-    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    // The temporary file is made in the link's folder: ENOENT means the folder is missing.
+    return HRESULT_FROM_WIN32(errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
 }
 
 HRESULT ShellLink::Load(const fs::path& file) {
@@ -251,8 +233,10 @@ HRESULT ShellLink::Load(const fs::path& file) {
                 const auto e = s.find_last_not_of(" \t");
                 return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
             };
-            values.emplace(trim(std::string_view(line).substr(0, eq)),
-                           UnescapeValue(trim(std::string_view(line).substr(eq + 1))));
+            // Blanks around '=' are no part of key or value; those a value ends with are.
+            std::string_view value = std::string_view(line).substr(eq + 1);
+            value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+            values.emplace(trim(std::string_view(line).substr(0, eq)), UnescapeValue(value));
         }
     }
     const auto type = values.find("Type");

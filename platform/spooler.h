@@ -258,4 +258,7 @@ DWORD SetPrinterDeviceCaps(PrinterHandle handle, const DEVICE_CAPS& caps);
 // every open handle becomes invalid (ERROR_INVALID_HANDLE) and queued jobs are kept.
 DWORD RestartSpooler(DWORD timeoutMs);
 
+// Tests: every PRINTER_CONTROL_PURGE answers `error` (ERROR_SUCCESS: purges work again).
+void Tests_FailPurges(DWORD error);
+
 }  // namespace platform::spooler

@@ -1,4 +1,5 @@
 // The emulated spooler's drivers with their folder, monitors and ports.
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
@@ -79,17 +80,8 @@ DWORD CopyDriverFile(const fs::path& source, bool always) {
     if (!fs::is_regular_file(source, ec)) {
         return fs::exists(target, ec) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     }
-    // Through a temporary name, so a driver folder never holds half a file.
-    const fs::path temp = target.string() + ".part";
-    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        fs::rename(temp, target, ec);
-    }
-    if (ec) {
-        fs::remove(temp, ec);
-        return ERROR_ACCESS_DENIED;
-    }
-    return ERROR_SUCCESS;
+    // Replaced whole, so a driver folder never holds half a file.
+    return files::CopyFileReplacing(source, target) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
@@ -406,7 +398,14 @@ DWORD XcvData(PrinterHandle handle, std::string_view dataName, const void* input
         return ERROR_SUCCESS;
     }
     const std::string stored = StoredName(PortsPath(), port);
-    if (stored.empty()) {
+    // A monitor knows only its own ports: another monitor's port is unknown to it.
+    std::string owner;
+    RegKey portKey;
+    const bool ours =
+        !stored.empty() &&
+        RegKey::Open(RegHive::LocalMachine, PortsPath() + "\\" + stored, portKey) == ERROR_SUCCESS &&
+        portKey.GetString("Monitor", owner) == ERROR_SUCCESS && SameName(owner, NameOf(data));
+    if (!ours) {
         *status = ERROR_UNKNOWN_PORT;
     } else if (PortInUse(stored)) {
         *status = ERROR_BUSY;

@@ -3,6 +3,7 @@
 #include "platform/spooler_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -398,6 +399,19 @@ DWORD GetPrinter(PrinterHandle handle, PRINTER_INFO_2& info) {
     return ReadPrinter(name, info) ? ERROR_SUCCESS : ERROR_INVALID_PRINTER_NAME;
 }
 
+namespace {
+
+std::atomic<DWORD>& PurgeFailure() {
+    static std::atomic<DWORD> failure{ERROR_SUCCESS};
+    return failure;
+}
+
+}  // namespace
+
+void Tests_FailPurges(DWORD error) {
+    PurgeFailure() = error;
+}
+
 DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command) {
     Guard guard(Lock());
     std::string name;
@@ -426,6 +440,9 @@ DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command
             status &= ~PRINTER_STATUS_PAUSED;
             break;
         case PRINTER_CONTROL_PURGE:
+            if (const DWORD failure = PurgeFailure().load(); failure != ERROR_SUCCESS) {
+                return failure;
+            }
             jobs = 0;
             break;
         case PRINTER_CONTROL_SET_STATUS:

@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kCreatorProgram[] = "TarvoPDFCreator.exe";
-constexpr char kCreatorArguments[] = "/h";
+// The program the product installs beside the component's key file. It is started without
+// arguments: its "/h" would show the help text and end.
+constexpr char kCreatorProgram[] = "penvale";
 constexpr int kCreatorIcon = 5;
 
 // The component's key path; none when the component is unknown or has no key path (the original
@@ -92,7 +93,6 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     const bool allUsers = elements[0] == "1";
     platform::shortcut::ShellLink link;
     link.SetIconLocation(*keyPath, kCreatorIcon);
-    link.SetArguments(kCreatorArguments);
     if (SUCCEEDED(link.SetPath(fs::path(*keyPath).parent_path() / kCreatorProgram))) {
         link.Save(ShortcutFile(allUsers));
     }

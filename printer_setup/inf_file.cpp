@@ -3,15 +3,16 @@
 
 #include "options/model/printer_environment.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <system_error>
+#include "platform/files.h"
+
+#include <string>
 
 namespace hollin {
 
 namespace {
+
+// An INF file of a printer driver is a few kilobytes; a larger file is not the one we ship.
+constexpr std::size_t kMaxInfBytes = std::size_t{16} << 20;
 
 void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
     for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
@@ -47,38 +48,13 @@ std::string CustomizeInfText(std::string_view bytes) {
 }
 
 void CustomizeInfFile(const std::filesystem::path& sourceFolder) {
-    try {
-        const std::filesystem::path path =
-            sourceFolder / std::filesystem::path(std::u16string(GetPrinterEnvironment()->GetInfFileName()));
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            throw std::runtime_error("no INF file");
-        }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            throw std::runtime_error("INF file unreadable");
-        }
-        in.close();
-        const std::string text = CustomizeInfText(bytes);
-        // A whole new file renamed over the old one: a shorter text leaves no stale tail behind.
-        const std::filesystem::path temp = path.string() + ".new";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (!out) {
-                std::error_code ec;
-                std::filesystem::remove(temp, ec);
-                throw std::runtime_error("INF file not written");
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
-            throw std::runtime_error("INF file not replaced");
-        }
-    } catch (const std::exception&) {
+    const std::filesystem::path path =
+        sourceFolder / std::filesystem::path(std::u16string(GetPrinterEnvironment()->GetInfFileName()));
+    // The source folder may be one others can write to: only our own regular file is read (no
+    // link followed, no FIFO waited on), and the new text replaces it whole.
+    std::string bytes;
+    if (!platform::files::ReadRegularFile(path, kMaxInfBytes, bytes, true) ||
+        !platform::files::ReplaceFile(path, CustomizeInfText(bytes))) {
         WriteSetupLog("\nFailed to customize inf file.");
     }
 }

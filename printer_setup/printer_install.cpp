@@ -3,11 +3,14 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/utf16.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace hollin {
@@ -23,31 +26,10 @@ std::string EnvFile(std::u16string_view (CPrinterEnvironment::*getter)() const) 
     return platform::Utf16ToUtf8((GetPrinterEnvironment()->*getter)());
 }
 
-DWORD Win32FromErrno(const std::error_code& ec) {
-    switch (static_cast<std::errc>(ec.value())) {
-        case std::errc::no_such_file_or_directory:
-            return ERROR_FILE_NOT_FOUND;
-        case std::errc::not_a_directory:
-            return ERROR_PATH_NOT_FOUND;
-        default:
-            return ERROR_ACCESS_DENIED;
-    }
-}
-
-// CopyFile with overwriting, through a temporary name so a target is never half written.
+// CopyFile with overwriting: the target is replaced whole, never half written.
 DWORD CopyFileOver(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    const fs::path temp = target.string() + ".part";
-    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        fs::rename(temp, target, ec);
-    }
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return Win32FromErrno(ec);
-    }
-    return ERROR_SUCCESS;
+    return platform::files::CopyFileReplacing(source, target) ? ERROR_SUCCESS
+                                                              : platform::Win32ErrorFromErrno(errno);
 }
 
 // One run of PrinterSetup: its names and the four source paths of the driver's files.

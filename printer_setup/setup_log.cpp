@@ -2,14 +2,13 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/utf16.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hollin {
@@ -43,22 +42,13 @@ void WriteSetupLog(const char* format, ...) {
         }
         text += *c;
     }
-    // The temporary folder may be shared: never follow a link planted under the log's name, and
-    // never append to a file of another user.
-    const int fd = open(SetupLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The temporary folder may be shared: never follow a link planted under the log's name, never
+    // wait on a FIFO, and never append to a file of another user.
+    const int fd = platform::files::OpenOwnFile(SetupLogPath(), true);
     if (fd < 0) {
         return;
     }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
-        for (std::size_t done = 0; done < text.size();) {
-            const ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    platform::files::WriteAll(fd, text);
     close(fd);
 }
 

@@ -214,9 +214,15 @@ void OptionValue::WriteToStream(OptionStreamWriter& writer) const {
 
 void OptionValue::ReadFromStream(OptionStreamReader& reader) {
     switch (type) {
-        case kString:
-            reader.ReadString(text);
+        case kString: {
+            std::u16string read;
+            reader.ReadString(read);
+            // An empty text leaves the value as it was, except a protected one: a password the
+            // user cleared must not come back.
+            if (!read.empty() || isProtected)
+                text = std::move(read);
             break;
+        }
         case kBinary:
             reader.ReadBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
             break;

@@ -74,6 +74,12 @@ void OptionStreamWriter::WriteInt32(DWORD value) {
 }
 
 void OptionStreamWriter::WriteString(std::u16string_view text) {
+    // The reader ends a text at its first NUL: written whole, the rest would be read as the next
+    // values. The text is cut there, so what follows stays in step, and the loss is reported.
+    if (const std::size_t nul = text.find(u'\0'); nul != std::u16string_view::npos) {
+        text = text.substr(0, nul);
+        failed_ = true;
+    }
     for (char16_t c : text) {
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8)};
         WriteBytes(bytes, 2);

@@ -45,8 +45,11 @@ public:
 
     void WriteBytes(const void* data, DWORD count);
     void WriteInt32(DWORD value);
-    void WriteString(std::u16string_view text);  // the text and one terminator
-    // Writes out the buffered bytes; false when the file refused any write so far.
+    // The text and one terminator. A text holding a NUL is written up to it (as the reader counts
+    // its length) and the writer reports failure.
+    void WriteString(std::u16string_view text);
+    // Writes out the buffered bytes; false when the file refused any write so far or a text could
+    // not be written whole.
     bool Flush();
 
 private:

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -290,6 +291,50 @@ TEST_F(AppSettingsTest, AProcessKilledWhileSavingLeavesAWholeWorkspaceFile) {
         EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
         fs::remove_all(scope_.Config() / "Velbrook");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Pins the temporary files of killed options.ini saves, which stayed for ever (workspace.xml's
+// were already removed on the next save).
+TEST_F(AppSettingsTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOptionsSave) {
+    ASSERT_EQ(WriteSetting("Preferences", "alternateWindowsLayout", "0"), S_OK);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        AppSettings::Tests_SetBeforeReplaceHook([fd = ready[1]] {
+            (void)!write(fd, "w", 1);
+            for (;;)
+                pause();
+        });
+        WriteSetting("Preferences", "alternateWindowsLayout", "1");
+        _exit(0);
+    }
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
+        << "the killed save left its temporary file";
+    WriteFile(Folder() / ".options.ini.keep-me", "not one of ours");
+
+    ASSERT_EQ(WriteSetting("Preferences", "alternateWindowsLayout", "2"), S_OK);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".options.ini.keep-me", "options.ini"}));
+    wxString value;
+    ReadSetting("Preferences", "alternateWindowsLayout", value, 10);
+    EXPECT_EQ(value, "2");
 }
 
 }  // namespace

@@ -56,8 +56,11 @@ TEST_F(OptionRegistryTest, FreshUserGetsEveryDefaultWritten) {
             std::memcpy(&stored, data.data(), 4);
             EXPECT_EQ(stored, def.number);
         } else {
-            EXPECT_EQ(type, platform::REG_SZ);
-            EXPECT_EQ(Utf8ToUtf16(reinterpret_cast<const char*>(data.data())), def.text);
+            // A value of another type need not hold a terminator: reading it as text would run
+            // past the buffer.
+            ASSERT_EQ(type, platform::REG_SZ);
+            const std::string text(data.begin(), data.end());
+            EXPECT_EQ(Utf8ToUtf16(text.substr(0, text.find('\0'))), def.text);
         }
         EXPECT_EQ(node->GetValue().text, def.text);
         EXPECT_EQ(node->GetValue().number, def.number);

@@ -161,7 +161,9 @@ TEST_F(OptionStreamTest, AnOverlongTextIsRefused) {
     EXPECT_EQ(text, u"kept");
 }
 
-TEST_F(OptionStreamTest, AnEmptyTextTakesTwoBytesAndClearsTheValue) {
+// An empty text keeps the value it is read into, except a password, which a user who cleared it
+// must not get back.
+TEST_F(OptionStreamTest, AnEmptyTextTakesTwoBytesAndClearsOnlyAPassword) {
     CPDFOptions written(nullptr);
     written.SetOpenPassword(u"");
     CPDFOptions read(nullptr);
@@ -174,7 +176,36 @@ TEST_F(OptionStreamTest, AnEmptyTextTakesTwoBytesAndClearsTheValue) {
     OptionStreamReader reader(file);
     ASSERT_TRUE(read.ReadFromStream(reader));
     EXPECT_EQ(read.GetOpenPassword(), u"");
-    EXPECT_EQ(read.GetPath(), u"");
+    EXPECT_EQ(read.GetPath(), u"somewhere");
+}
+
+// Pins a text holding a NUL: written whole it shifted every later value while both sides reported
+// success. It is cut where the reader ends it, later values stay in step, and the writer fails.
+TEST_F(OptionStreamTest, ATextHoldingANulKeepsLaterValuesInStepAndFailsTheWrite) {
+    CPDFOptions written(nullptr);
+    SetDistinctValues(written);
+    written.SetPath(std::u16string(u"before\0after", 12));
+    MemoryFile file;
+    {
+        OptionStreamWriter writer(file);
+        written.WriteToStream(writer);
+        EXPECT_FALSE(writer.Flush());
+    }
+    CPDFOptions read(nullptr);
+    OptionStreamReader reader(file);
+    ASSERT_TRUE(read.ReadFromStream(reader));
+    EXPECT_EQ(read.GetPath(), u"before");
+    const auto expected = ValuedNodes(written);
+    const auto actual = ValuedNodes(read);
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i].node->GetValue().text.find(u'\0') == std::u16string::npos) {
+            EXPECT_EQ(actual[i].node->GetValue(), expected[i].node->GetValue())
+                << Utf16ToUtf8(expected[i].node->GetName());
+        }
+    }
+    std::uint8_t rest = 0;
+    EXPECT_EQ(reader.ReadBytes(&rest, 1), 0u) << "the stream was read back whole";
 }
 
 TEST_F(OptionStreamTest, SkippingMovesThroughTheFile) {

@@ -3,6 +3,13 @@
 #include "options/model/print_options.h"
 #include "tests/options_model/option_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 using namespace penvale::test;
 namespace sp = platform::spooler;
 
@@ -38,9 +45,47 @@ TEST_F(PageOptionsTest, TheLocalePaperSizeNamesTheDefaultForm) {
     EXPECT_EQ(page.GetSelectedForm(), u"A4");
 }
 
-TEST_F(PageOptionsTest, TheRealLocaleGivesAPaperCodeTheFormListKnows) {
-    const int code = GetLocalePaperSize();
-    EXPECT_TRUE(code == 1 || code == 5 || code == 8 || code == 9) << code;
+// The locale's paper (LC_PAPER) gives the paper code: Letter for en_US, A4 for C. The test builds
+// en_US into a private folder, so it does not depend on the locales the machine has.
+TEST_F(PageOptionsTest, TheLocalesPaperGivesItsPaperCode) {
+    const auto locales = scope_.Temp() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string build =
+        "localedef -i en_US -f UTF-8 '" + (locales / "en_US.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0 || !std::filesystem::exists(locales / "en_US.UTF-8")) {
+        GTEST_SKIP() << "localedef cannot build en_US here";
+    }
+    // Each case in a child of its own: the locale's environment stays out of this process, and so
+    // does what glibc keeps of a locale loaded from LOCPATH.
+    auto paperIn = [&](const char* locale) {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            return -1;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            setenv("LOCPATH", locales.c_str(), 1);
+            unsetenv("LC_ALL");
+            unsetenv("LANG");
+            setenv("LC_PAPER", locale, 1);
+            const int code = GetLocalePaperSize();
+            (void)!write(channel[1], &code, sizeof code);
+            _exit(0);
+        }
+        close(channel[1]);
+        int code = -1;
+        if (read(channel[0], &code, sizeof code) != static_cast<ssize_t>(sizeof code)) {
+            code = -1;
+        }
+        close(channel[0]);
+        waitpid(child, nullptr, 0);
+        return code;
+    };
+    const std::pair<const char*, int> cases[] = {{"en_US.UTF-8", 1}, {"C", 9}, {"no_SUCH.UTF-8", 9}};
+    for (const auto& [locale, code] : cases) {
+        EXPECT_EQ(paperIn(locale), code) << locale;
+    }
 }
 
 TEST_F(PageOptionsTest, SizeIdIsThePositionInTheVirtualPrintersFormList) {

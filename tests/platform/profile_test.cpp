@@ -52,7 +52,9 @@ TEST(IniDocument, GetFollowsTheOriginalLookupRules) {
         {"broken header is no section", "[A]\nk=1\n[B\nj=2\n", "B", "j", false, ""},
         {"lines after a broken header stay in the section", "[A]\n[B\nj=2\n", "A", "j", true, "2"},
         {"key without '=' is no key", "[A]\nkeyonly\n", "A", "keyonly", false, ""},
-        {"line without key is no key", "[A]\n=v\n", "A", "", false, ""},
+        {"line without key is an empty key", "[A]\n=v\n", "A", "", true, "v"},
+        {"CR alone ends a line", "[A]\rk=v\rj=w", "A", "j", true, "w"},
+        {"CR alone ends a header", "[A]\r[B]\rk=v\r", "A", "k", false, ""},
         {"CRLF", "[A]\r\nk=v\r\n", "A", "k", true, "v"},
         {"BOM ignored", "\xEF\xBB\xBF[A]\nk=v", "A", "k", true, "v"},
         {"last line without newline", "[A]\nk=v", "A", "k", true, "v"},
@@ -157,9 +159,12 @@ TEST(IniDocument, ListsSectionsAndKeysOnceInFileOrder) {
         IniDocument::Parse("k=0\n[B]\nx=1\nY=2\ny=3\n[A]\nz=1\n[b]\nw=4\n[]\n[Broken\n; [C]\n");
     EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(doc.KeyNames("b"), (std::vector<std::string>{"x", "Y"}));
-    EXPECT_EQ(doc.Section("B"), (std::vector<std::pair<std::string, std::string>>{{"x", "1"}, {"Y", "2"}}));
-    EXPECT_EQ(doc.Section(""), (std::vector<std::pair<std::string, std::string>>{{"k", "0"}}));
-    EXPECT_TRUE(doc.Section("C").empty());
+    EXPECT_EQ(doc.Entries("B"), (std::vector<std::pair<std::string, std::string>>{{"x", "1"}, {"Y", "2"}}));
+    EXPECT_EQ(doc.Entries(""), (std::vector<std::pair<std::string, std::string>>{{"k", "0"}}));
+    EXPECT_TRUE(doc.Entries("C").empty());
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(doc.AllSections(), (std::vector<std::pair<std::string, Entries>>{
+                                     {"B", Entries{{"x", "1"}, {"Y", "2"}}}, {"A", Entries{{"z", "1"}}}}));
 }
 
 TEST(IniDocument, NamesAndValuesThatWouldChangeTheFileAreRefused) {
@@ -176,6 +181,7 @@ TEST(IniDocument, NamesAndValuesThatWouldChangeTheFileAreRefused) {
         {"key like a comment", "A", ";k", "v"},
         {"hash comment key", "A", "#k", "v"},
         {"empty key", "A", "", "v"},
+        {"NUL in value", "A", "k", std::string("a\0b", 3)},
         {"']' in section", "A]x", "k", "v"},
         {"line break in section", "A\n[B", "k", "v"},
         {"blank around section", " A", "k", "v"},
@@ -213,18 +219,24 @@ TEST_F(ProfileTest, ReadsGiveTheDefaultWhenAnythingIsMissing) {
     EXPECT_EQ(profile::GetString(scope_.Config(), "A", "k", "folder"), "folder");  // not a file
 }
 
-TEST_F(ProfileTest, GetIntTakesTheLeadingNumber) {
+// Pins the original's integer read: a present key that is no number gives 0 (not the default),
+// and numbers wrap at 32 bits instead of stopping at the int limits.
+TEST_F(ProfileTest, GetIntReadsAsTheOriginal) {
     const std::pair<const char*, int> cases[] = {
         {"42", 42},
         {"-7", -7},
         {"+5", 5},
         {"12abc", 12},
         {"007", 7},
-        {"abc", -1},
-        {"", -1},
-        {"+-5", -1},
-        {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
+        {"abc", 0},
+        {"", 0},
+        {"+-5", 0},
+        {"42A94967297", 42},
+        {"4294967296", 0},
+        {"4294967297", 1},
+        {"-4294967297", -1},
+        {"99999999999", 1215752191},
+        {"2147483648", INT_MIN},
         {"2147483647", INT_MAX},
         {"-2147483648", INT_MIN},
         {" 3 ", 3},
@@ -234,6 +246,47 @@ TEST_F(ProfileTest, GetIntTakesTheLeadingNumber) {
         WriteFile(Ini(), std::string("[HelpIDSection]\nid=") + text + "\n");
         EXPECT_EQ(profile::GetInt(Ini(), "HelpIDSection", "id", -1), expected);
     }
+    EXPECT_EQ(profile::GetInt(Ini(), "HelpIDSection", "missing", -1), -1);
+}
+
+// Pins the default's trailing blanks, the whole-section read of lines without "=", and the
+// empty file a delete leaves where there was none.
+TEST_F(ProfileTest, ReadsAndDeletesAsTheOriginal) {
+    EXPECT_EQ(profile::GetString(Ini(), "A", "k", "one two  "), "one two");
+    EXPECT_EQ(profile::GetString(Ini(), "A", "k", "  "), "");
+
+    WriteFile(Ini(),
+              "[section1]\r\nname1=val1\r\nname2=\r\nname3\r\n; note\r\n\r\nname4 = val4\r\n"
+              "[section3]\r\n=val5\r\n");
+    EXPECT_EQ(profile::Section(Ini(), "section1"),
+              (std::vector<std::string>{"name1=val1", "name2=", "name3", "name4=val4"}));
+    EXPECT_EQ(profile::Section(Ini(), "section3"), (std::vector<std::string>{"=val5"}));
+    EXPECT_EQ(profile::Load(Ini()).KeyNames("section1"),
+              (std::vector<std::string>{"name1", "name2", "name4"}));
+
+    fs::remove(Ini());
+    EXPECT_TRUE(profile::DeleteKey(Ini(), "A", "k"));
+    ASSERT_TRUE(fs::is_regular_file(Ini()));
+    EXPECT_EQ(ReadFile(Ini()), "");
+    fs::remove(Ini());
+    EXPECT_TRUE(profile::DeleteSection(Ini(), "A"));
+    EXPECT_EQ(ReadFile(Ini()), "");
+    // A file that holds no such key is left as it is.
+    WriteFile(Ini(), "[B]\r\nk=1");
+    EXPECT_TRUE(profile::DeleteKey(Ini(), "A", "k"));
+    EXPECT_EQ(ReadFile(Ini()), "[B]\r\nk=1");
+}
+
+// A file of CR-only lines is read as lines, and what is added takes its line ending.
+TEST_F(ProfileTest, CrOnlyFilesAreReadAsLines) {
+    WriteFile(Ini(), "[A]\rk=1\r[B]\rj=2\r");
+    EXPECT_EQ(profile::SectionNames(Ini()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(profile::GetString(Ini(), "B", "j"), "2");
+    ASSERT_TRUE(profile::WriteString(Ini(), "A", "n", "3"));
+    EXPECT_EQ(ReadFile(Ini()), "[A]\rk=1\rn=3\r[B]\rj=2\r");
+    fs::remove(Ini());
+    ASSERT_TRUE(profile::WriteString(Ini(), "A", "k", "v"));
+    EXPECT_EQ(ReadFile(Ini()), "[A]\nk=v\n") << "files the program makes take LF";
 }
 
 TEST_F(ProfileTest, WritesCreateTheFileButNotItsFolder) {
@@ -351,7 +404,7 @@ TEST_F(ProfileTest, ThreadsWritingOneFileLoseNothing) {
     for (auto& thread : threads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(profile::Section(Ini(), "S" + std::to_string(t)).size(), std::size_t{kKeys});
+        EXPECT_EQ(profile::Load(Ini()).Entries("S" + std::to_string(t)).size(), std::size_t{kKeys});
 }
 
 }  // namespace

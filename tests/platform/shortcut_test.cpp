@@ -88,6 +88,22 @@ TEST_F(ShortcutTest, ReportsMissingFoldersAndFilesAndRefusesOtherEntries) {
     EXPECT_EQ(link.Path(), "/bin/true") << "a failed load leaves the link as it was";
 }
 
+// Values that start or end with blanks read back as they were written: a leading blank is
+// escaped, and the blanks a value ends with are its own.
+TEST_F(ShortcutTest, ValuesWithLeadingOrTrailingBlanksReadBack) {
+    ShellLink link;
+    ASSERT_EQ(link.SetPath("/opt/Penvale/penvale"), S_OK);
+    link.SetDescription("  two blanks before, one after ");
+    link.SetWorkingDirectory(" folder");
+    const fs::path file = Desktop() / " Penvale.desktop";
+    ASSERT_EQ(link.Save(file), S_OK);
+    ShellLink back;
+    ASSERT_EQ(back.Load(file), S_OK);
+    EXPECT_EQ(back.Description(), "  two blanks before, one after ");
+    EXPECT_EQ(back.WorkingDirectory(), " folder");
+    EXPECT_NE(ReadFile(file).find("\nName=\\sPenvale\n"), std::string::npos);
+}
+
 TEST_F(ShortcutTest, DeletesFilesButNeverFolders) {
     const fs::path file = Desktop() / "Penvale.desktop";
     WriteFile(file, "x");

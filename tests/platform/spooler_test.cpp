@@ -377,6 +377,18 @@ TEST_F(SpoolerTest, PortsThroughXcvData) {
     EXPECT_EQ(status, ERROR_SUCCESS);
     ASSERT_EQ(Xcv(xcv, "DeletePort", u"PDF \u00e9:", &status), ERROR_SUCCESS);
     EXPECT_EQ(status, ERROR_UNKNOWN_PORT);
+    // Pins a port deleted through the monitor that does not own it: "Local Port" deleted the
+    // product monitor's port and answered success.
+    InstallMonitorDll("othermon.so");
+    ASSERT_EQ(sp::AddMonitor({"Other Monitor", sp::kEnvironment, "othermon.so"}), ERROR_SUCCESS);
+    sp::PrinterHandle other = Open(",XcvMonitor Other Monitor", sp::SERVER_ACCESS_ADMINISTER);
+    ASSERT_EQ(Xcv(other, "AddPort", u"OTHER:", &status), ERROR_SUCCESS);
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    ASSERT_EQ(Xcv(xcv, "DeletePort", u"OTHER:", &status), ERROR_SUCCESS);
+    EXPECT_EQ(status, ERROR_UNKNOWN_PORT);
+    ASSERT_EQ(Xcv(other, "DeletePort", u"other:", &status), ERROR_SUCCESS);
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    sp::ClosePrinter(other);
     ASSERT_EQ(Xcv(xcv, "MonitorUI", u"", &status), ERROR_SUCCESS);
     EXPECT_EQ(status, ERROR_NOT_SUPPORTED);
     sp::ClosePrinter(xcv);

@@ -2,6 +2,15 @@
 #include "platform/utf16.h"
 #include "tests/printer_setup/hollin_test_support.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
 namespace hollin::test {
 namespace {
 
@@ -154,11 +163,88 @@ INSTANTIATE_TEST_SUITE_P(
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pins a rewrite over the old bytes: the printer's name is shorter than its placeholder, so such
+// a rewrite left the end of the old text behind.
 TEST_F(HollinTest, TheInfFileIsRewrittenWholeWithoutAStaleTail) {
+    const fs::path inf = medium_ / "i386" / "TarvoPrinter6.inf";
+    const std::u16string shrinking = u"\xFEFF[Strings]\r\nA=_TARVOPRINTER\r\nB=_TARVOPRINTER\r\n";
+    WriteFile(inf, Utf16Le(shrinking));
     ASSERT_EQ(Install(), ERROR_SUCCESS);
-    // The names are shorter than the placeholders: a rewrite over the old bytes left their end.
-    EXPECT_EQ(ReadFile(medium_ / "i386" / "TarvoPrinter6.inf"), Utf16Le(kInfCustomized));
-    EXPECT_FALSE(fs::exists(medium_ / "i386" / "TarvoPrinter6.inf.new"));
+    const std::string written = ReadFile(inf);
+    EXPECT_LT(written.size(), Utf16Le(shrinking).size());
+    EXPECT_EQ(written, Utf16Le(u"\xFEFF[Strings]\r\nA=Penvale\r\nB=Penvale\r\n"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(inf.parent_path()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kDriverFiles.size() + 3))
+        << "no temporary file is left beside it";
+}
+
+// Pins the fixed temporary name "<file>.new" written through a stream: a link planted under it
+// was written through. The INF itself is rewritten only when it is our own regular file.
+TEST_F(HollinTest, TheInfRewriteWritesThroughNoPlantedLinkAndNoFileOfAnotherUser) {
+    const fs::path inf = medium_ / "i386" / "TarvoPrinter6.inf";
+    const fs::path victim = scope_.Root() / "victim.txt";
+    WriteFile(victim, "keep");
+    fs::create_symlink(victim, inf.string() + ".new");
+    CustomizeInfFile(inf.parent_path());
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_EQ(ReadFile(inf), Utf16Le(kInfCustomized));
+
+    const struct {
+        const char* label;
+        std::function<void()> plant;
+    } planted[] = {
+        {"a link to another file",
+         [&] {
+             fs::remove(inf);
+             fs::create_symlink(victim, inf);
+         }},
+        {"a file of another user",
+         [&] {
+             fs::remove(inf);
+             WriteFile(inf, "keep");
+             (void)!chown(inf.c_str(), 65534, 65534);
+         }},
+        {"a FIFO",
+         [&] {
+             fs::remove(inf);
+             mkfifo(inf.c_str(), 0600);
+         }},
+    };
+    for (const auto& c : planted) {
+        SCOPED_TRACE(c.label);
+        c.plant();
+        fs::remove(platform::folders::TempPath() / "LogPenvaleDriverInstall.txt");
+        CustomizeInfFile(inf.parent_path());
+        EXPECT_EQ(ReadFile(victim), "keep");
+        EXPECT_EQ(Log(), "\r\nFailed to customize inf file.");
+    }
+}
+
+// The set-up log in the temporary folder: a FIFO planted under its name never blocks the
+// installation, and a file of another user is never appended to.
+TEST_F(HollinTest, TheLogSkipsAFifoAndAFileOfAnotherUser) {
+    const fs::path log = platform::folders::TempPath() / "LogPenvaleDriverInstall.txt";
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        WriteSetupLog("\nInto the FIFO.");
+        _exit(0);
+    }
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the installation waited on the FIFO";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    fs::remove(log);
+    WriteFile(log, "theirs");
+    ASSERT_EQ(chown(log.c_str(), 65534, 65534), 0);
+    WriteSetupLog("\nInto their file.");
+    EXPECT_EQ(ReadFile(log), "theirs");
 }
 
 TEST_F(HollinTest, AMissingInfFileIsLoggedAndTheInstallationGoesOn) {

@@ -64,8 +64,9 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutOnTheChosenDesktop) {
         EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
         platform::shortcut::ShellLink link;
         ASSERT_EQ(link.Load(file), S_OK) << flag;
-        EXPECT_EQ(link.Path(), programFolder_ / "TarvoPDFCreator.exe");
-        EXPECT_EQ(link.Arguments(), "/h");
+        // The program the product installs, started plainly (its "/h" would only show the help).
+        EXPECT_EQ(link.Path(), programFolder_ / "penvale");
+        EXPECT_EQ(link.Arguments(), "");
         EXPECT_EQ(link.IconPath(), programFolder_ / "PVPDFCreatorV4.dll");
         EXPECT_EQ(link.IconIndex(), 5);
 
