@@ -73,11 +73,16 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
 }
 
 bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
-    if (book) {
-        if (const std::optional<std::string> page = help::FindTopicPage(*book, sectionNo))
-            return Display(wxString::FromUTF8(*page));
-    }
+    if (!book)
+        return false;
+    if (const std::optional<std::string> page = help::FindTopicPage(*book, sectionNo))
+        return Display(wxString::FromUTF8(*page));
     return DisplayContents();
+}
+
+bool wxCHMTarvoHelpController::DisplayContents() {
+    // Without a book the viewer would open empty.
+    return book && wxHtmlHelpController::DisplayContents();
 }
 
 wxCHMTarvoHelpController* GetProgramHelpController() {

@@ -18,6 +18,8 @@ public:
     bool Initialize(const wxString& file) override;
     // The page of the context number; the contents when the number names none.
     bool DisplaySection(int sectionNo) override;
+    // The book's default page with its contents; false (nothing shown) without a book.
+    bool DisplayContents() override;
 
     // The book loaded by Initialize; null before.
     const help::ChmBook* GetBook() const { return book ? &*book : nullptr; }
