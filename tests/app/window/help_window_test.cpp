@@ -92,7 +92,7 @@ TEST_F(HelpTest, StartupInstallsTheHelpProviderArtProviderAndHelpController) {
     EXPECT_NE(dynamic_cast<wxHelpProviderEx*>(wxHelpProvider::Get()), nullptr);
     EXPECT_NE(app_->GetHelpController(), nullptr);
     // Any client: the 24 x 24 image (a size asked for is the toolkit's to scale to).
-    for (const wxArtClient& client : {wxART_TOOLBAR, wxART_OTHER, wxART_BUTTON}) {
+    for (const char* client : {wxART_TOOLBAR, wxART_OTHER, wxART_BUTTON}) {
         const wxBitmap help = wxArtProvider::GetBitmap(wxART_TARVO_HELP, client);
         ASSERT_TRUE(help.IsOk());
         EXPECT_EQ(help.GetSize(), wxSize(24, 24));
