@@ -1,6 +1,10 @@
 // The application object: start-up, close, exit and idle.
 #include "app/application.h"
 #include "app/app_settings.h"
+#include "app/app_log.h"
+#include "app/art_provider.h"
+#include "app/help_controller.h"
+#include "app/help_provider.h"
 
 #include "app/client_app.h"
 #include "app/command_line.h"
@@ -25,6 +29,7 @@
 #include <wx/stdpaths.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -240,7 +245,9 @@ bool Application::ProbeRunningInstance() {
 
 void Application::InstallToolkitServices() {
     TraceStep("installing the help provider, image handlers and art provider");
+    delete wxHelpProvider::Set(new wxHelpProviderEx);
     wxInitAllImageHandlers();
+    wxArtProvider::Push(new wxTarvoArtProvider);
 }
 
 void Application::InstallResourceLoader() {
@@ -256,6 +263,10 @@ void Application::SelectLanguage() {
 }
 
 bool Application::HandleInfoAndHelpSwitches() {
+    TraceStep("creating the help controller");
+    helpController = std::make_unique<wxCHMTarvoHelpController>();
+    if (!helpController->Initialize(GetHelpFolder() + GetHelpFileName()))
+        TraceStep("the help file could not be read");
     TraceStep("handling the information and help switches");
     if (Arguments().size() <= 1)
         return true;
@@ -265,10 +276,16 @@ bool Application::HandleInfoAndHelpSwitches() {
         OnExit();
         return false;
     }
-    // The help switch needs the help controller, which comes with the help work; without it
-    // the switch does nothing here.
-    if (!options.help)
-        ApplyProgramCommandLine();
+    if (options.help) {
+        if (!helpController)
+            return true;
+        facade.ShowHelp(GetHelpFolder() + GetHelpFileName());
+        // The help viewer is a process of its own; give it time to come up before this one ends.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        OnExit();
+        return false;
+    }
+    ApplyProgramCommandLine();
     return true;
 }
 
@@ -441,7 +458,12 @@ int Application::OnExit() {
     StopSplashThread();
     facade.AttachMainWnd(nullptr);
     facade.CustomReleaseApp();
+    helpController.reset();
     return 0;
+}
+
+wxAppTraits* Application::CreateTraits() {
+    return new CAppTraits;
 }
 
 bool Application::ProcessIdle() {

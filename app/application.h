@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
 class ITarvoClientApp;
 class ITarvoSessionExt;
+class wxCHMTarvoHelpController;
 
 class Application : public wxApp {
 public:
@@ -28,6 +30,8 @@ public:
     bool OnInit() override;
     // Releases what start-up made; answers 0.
     int OnExit() override;
+    // The program's traits, whose log target writes AppLog.txt.
+    wxAppTraits* CreateTraits() override;
     bool ProcessIdle() override;
 
     // Closes the documents and the main frame once; true when closed (now or before), false when
@@ -40,12 +44,17 @@ public:
     // Fires an engine event through the session's event manager; false when any piece is missing.
     bool FireEvent(uint32_t event, void* argument);
 
+    // The CHM help controller made at start-up; null before and after the run.
+    wxCHMTarvoHelpController* GetHelpController() { return helpController.get(); }
     wxString GetHelpFileName() const { return "index.chm"; }
     // The program's folder followed by "docs/en/".
     wxString GetHelpFolder() const;
     void SetApplicationName();
     bool IsFirstRun();
     void ShowAbout();
+    // After a language change: asks whether to restart now and, on yes, sets the restart flag and
+    // runs "Exit.command".
+    void Restart();
     void ShowInfo();
     // The start-up message arrived: show the main frame, then do what the command line asked.
     void ShowMainFrame();
@@ -85,6 +94,7 @@ private:
     void StopSplashThread();
 
     ITarvoClientApp* clientApp = nullptr;
+    std::unique_ptr<wxCHMTarvoHelpController> helpController;
     OstrelFacade facade;
     CPdfKestrelLocaleManager localeManager;
     std::thread splashThread;

@@ -1,4 +1,4 @@
-// Operations of the client application whose program side comes with later work (help, recent
+// Operations of the client application whose program side comes with later work (recent
 // files, option dialogs, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
 // or a neutral value, so the engine can call every slot safely.
 #include "app/client_app.h"
@@ -9,12 +9,6 @@ namespace tarvo::objects {
 
 HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
     return S_OK;
-}
-HRESULT CTarvoClientApp::showHelpById(int32_t) {
-    return E_NOTIMPL;
-}
-HRESULT CTarvoClientApp::showHelpByKeyword(const wchar_t*) {
-    return E_NOTIMPL;
 }
 HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {
     return S_OK;

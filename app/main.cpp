@@ -2,11 +2,13 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/event_tracer.h"
+#include "libs/ostrel/ostrel_facade.h"
 
 #include <wx/wx.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(Application);
 
@@ -23,5 +25,12 @@ int main(int argc, char** argv) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     EventTracer::TraceText(EventTracer::ExitLine(wxNow().utf8_string(), name, GetExitCode(), elapsed));
+    // A restart the user confirmed (after a language change) starts the program afresh, without
+    // the files of this run's command line. This process is done with its windows and endpoints.
+    if (GetExitCode() == 0 && OstrelFacade::TakeRestartRequest()) {
+        const std::string program = GetProgramPath().utf8_string();
+        char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
+        execv(program.c_str(), args);
+    }
     return GetExitCode();
 }

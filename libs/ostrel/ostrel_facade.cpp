@@ -251,6 +251,13 @@ bool OstrelFacade::GetRestartFlag() const {
     return ReadFlag(kRestart) != 0;
 }
 
+bool OstrelFacade::TakeRestartRequest() {
+    if (ReadFlag(kRestart) == 0)
+        return false;
+    WriteFlag(kRestart, 0);
+    return true;
+}
+
 void OstrelFacade::AttachMainWnd(wxWindow* window) {
     mainWindow_ = window;
 }

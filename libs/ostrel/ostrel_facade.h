@@ -50,6 +50,8 @@ public:
     int SetLocale(unsigned primaryLanguage, unsigned subLanguage);
     void SetRestartFlag(bool restart);
     bool GetRestartFlag() const;
+    // After the program has ended: whether a restart was asked for; clears the request.
+    static bool TakeRestartRequest();
     void AttachMainWnd(wxWindow* window);
     wxString osGetVersion();
     wxString osGetProductURL();

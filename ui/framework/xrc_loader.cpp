@@ -24,9 +24,11 @@ namespace {
 // fixes it once with an empty document of that version.
 const char kVersionDocument[] = "<?xml version=\"1.0\"?><resource version=\"2.5.3.0\"/>";
 
-// Styles of wxWidgets 2.8 that later versions dropped: they meant nothing on this toolkit
-// (modality comes from ShowModal), so they are left out rather than reported as unknown.
-const char* const kObsoleteStyles[] = {"wxDIALOG_MODAL", "wxDIALOG_MODELESS", "wxNO_3D", "wxUSER_COLOURS"};
+// Styles of wxWidgets 2.8 that later versions dropped, and owner drawing of list boxes, which
+// only Windows has: they mean nothing on this toolkit (modality comes from ShowModal), so they
+// are left out rather than reported as unknown.
+const char* const kObsoleteStyles[] = {"wxDIALOG_MODAL", "wxDIALOG_MODELESS", "wxNO_3D", "wxUSER_COLOURS",
+                                       "wxLB_OWNERDRAW"};
 
 bool IsObsoleteStyle(const wxString& token) {
     for (const char* name : kObsoleteStyles)

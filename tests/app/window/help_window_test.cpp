@@ -1,0 +1,217 @@
+// Help, the art provider and the restart prompt inside a running application: the help provider
+// turns a window's help text into a topic of the engine's "Help.command", the help controller
+// shows the CHM's pages, and a confirmed restart ends the program with the restart flag set.
+#include "app/application.h"
+#include "app/art_provider.h"
+#include "app/client_app.h"
+#include "app/help_controller.h"
+#include "app/help_provider.h"
+#include "app/pdf_main_frame.h"
+#include "app/restart_prompt.h"
+#include "options/dialogs/restart_dlg.h"
+
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using penvale::test::DataDir;
+using penvale::test::WaitFor;
+using penvale::test::WriteFile;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+// Records what the client application asks of the help instead of showing it.
+class RecordingHelpController : public wxCHMTarvoHelpController {
+public:
+    bool DisplaySection(int section) override {
+        shown.push_back(section);
+        return true;
+    }
+    bool DisplayContents() override {
+        shown.push_back(-1);
+        return true;
+    }
+    std::vector<int> shown;
+};
+
+class HelpTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        previous_ = wxApp::GetInstance();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+    }
+    void TearDown() override {
+        Tests_SetHelpController(nullptr);
+        Tests_SetRestartPromptHook(nullptr);
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+        wxApp::SetInstance(previous_);
+        delete wxHelpProvider::Set(nullptr);
+        // Start-up pushed the program's art provider.
+        if (started_)
+            wxArtProvider::Pop();
+        Tests_SetMessageBoxHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    bool Start() {
+        started_ = true;
+        return app_->OnInit();
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+    bool started_ = false;
+};
+
+TEST_F(HelpTest, StartupInstallsTheHelpProviderArtProviderAndHelpController) {
+    ASSERT_TRUE(Start());
+    EXPECT_NE(dynamic_cast<wxHelpProviderEx*>(wxHelpProvider::Get()), nullptr);
+    EXPECT_NE(app_->GetHelpController(), nullptr);
+    // Any client: the 24 x 24 image (a size asked for is the toolkit's to scale to).
+    for (const char* client : {wxART_TOOLBAR, wxART_OTHER, wxART_BUTTON}) {
+        const wxBitmap help = wxArtProvider::GetBitmap(wxART_TARVO_HELP, client);
+        ASSERT_TRUE(help.IsOk());
+        EXPECT_EQ(help.GetSize(), wxSize(24, 24));
+        EXPECT_NE(help.GetMask(), nullptr);
+    }
+    EXPECT_EQ(wxArtProvider::GetBitmap(wxART_TARVO_HELP, wxART_TOOLBAR, wxSize(16, 16)).GetSize(),
+              wxSize(16, 16));
+    // Other ids reach the toolkit's own providers.
+    EXPECT_TRUE(wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR).IsOk());
+    EXPECT_FALSE(wxArtProvider::GetBitmap("wxART_TARVO_NONE", wxART_TOOLBAR).IsOk());
+}
+
+TEST_F(HelpTest, AWindowsHelpTextOpensItsTopicThroughTheEngine) {
+    ASSERT_TRUE(Start());
+    const auto ini = scope_.Root() / "help.ini";
+    WriteFile(ini, "[HelpIDSection]\n@@HelpStartPage@@=12abc\nLetters=abc\nEmpty=\n");
+    auto* provider = new wxHelpProviderEx(wxString::FromUTF8(ini.string()));
+    delete wxHelpProvider::Set(provider);
+    RecordingHelpController controller;
+    Tests_SetHelpController(&controller);
+
+    wxFrame* frame = PdfMainFrame::Instance();
+    frame->SetHelpText("@@HelpStartPage@@");
+    EXPECT_TRUE(provider->ShowHelp(frame));
+    EXPECT_EQ(controller.shown, std::vector<int>{12});
+    // Letters only: topic 0, which shows the contents.
+    EXPECT_TRUE(provider->ShowHelpByKey("Letters"));
+    EXPECT_EQ(controller.shown, (std::vector<int>{12, -1}));
+    // No text, no value, no key: nothing.
+    frame->SetHelpText("");
+    EXPECT_FALSE(provider->ShowHelp(frame));
+    EXPECT_FALSE(provider->ShowHelpByKey("Empty"));
+    EXPECT_FALSE(provider->ShowHelpByKey("Missing"));
+    EXPECT_EQ(controller.shown.size(), 2u);
+    // The engine's keyword request reaches the same provider.
+    auto* client = tarvo::objects::GetClientAppObject();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->showHelpByKeyword(L"@@HelpStartPage@@"), S_OK);
+    EXPECT_EQ(client->showHelpByKeyword(nullptr), S_OK);
+    EXPECT_EQ(controller.shown, (std::vector<int>{12, -1, 12, -1}));
+}
+
+TEST_F(HelpTest, AnUnknownHelpCommandStillAnswersTrue) {
+    // Without a running application there is no session and so no "Help.command".
+    const auto ini = scope_.Root() / "help.ini";
+    WriteFile(ini, "[HelpIDSection]\nKey=3\n");
+    RecordingHelpController controller;
+    Tests_SetHelpController(&controller);
+    wxHelpProviderEx provider(wxString::FromUTF8(ini.string()));
+    EXPECT_TRUE(provider.ShowHelpByKey("Key"));
+    EXPECT_TRUE(controller.shown.empty());
+    EXPECT_FALSE(wxHelpProviderEx(wxString()).ShowHelpByKey("Key"));
+}
+
+// The help viewer's page, once it shows one.
+wxString OpenedPage(wxCHMTarvoHelpController& controller) {
+    wxHtmlHelpWindow* window = controller.GetHelpWindow();
+    return window && window->GetHtmlWindow() ? window->GetHtmlWindow()->GetOpenedPage() : wxString();
+}
+
+TEST_F(HelpTest, TheControllerShowsTheCHMsNumberedPagesAndContents) {
+    wxCHMTarvoHelpController controller;
+    ASSERT_TRUE(controller.Initialize(wxString::FromUTF8((DataDir() / "help" / "index.chm").string())));
+    const auto folder = wxCHMTarvoHelpController::ExtractFolderFor("index.chm");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "pages" / "options.html"));
+    EXPECT_TRUE(folder.string().starts_with(scope_.Cache().string()));
+
+    ASSERT_TRUE(controller.DisplaySection(12));
+    EXPECT_TRUE(WaitFor([&] { return OpenedPage(controller).EndsWith("options.html"); }))
+        << OpenedPage(controller);
+    // The viewer is a frame of its own, not a child of the program's windows.
+    wxWindow* frame = controller.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    // An unknown number shows the contents, which open on the default topic.
+    EXPECT_TRUE(controller.DisplaySection(99));
+    EXPECT_TRUE(WaitFor([&] { return OpenedPage(controller).EndsWith("start.html"); }))
+        << OpenedPage(controller);
+    controller.Quit();
+
+    // A second start finds the pages of the same file and does not extract them again.
+    std::filesystem::remove(folder / "start.html");
+    wxCHMTarvoHelpController again;
+    EXPECT_TRUE(again.Initialize(wxString::FromUTF8((DataDir() / "help" / "index.chm").string())));
+    EXPECT_FALSE(std::filesystem::exists(folder / "start.html"));
+    EXPECT_FALSE(
+        wxCHMTarvoHelpController().Initialize(wxString::FromUTF8((scope_.Root() / "none.chm").string())));
+}
+
+TEST_F(HelpTest, ChoosingLaterLeavesTheProgramAsItWas) {
+    ASSERT_TRUE(Start());
+    bool loaded = false;
+    Tests_SetRestartPromptHook([&](wxRestartDlg& prompt) {
+        loaded = prompt.IsLoaded() && dynamic_cast<wxButton*>(prompt.FindWindow(wxID_OK)) &&
+                 prompt.GetProgramPath() == GetProgramPath();
+        return wxID_CANCEL;
+    });
+    app_->Restart();
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(app_->GetFacade().GetRestartFlag());
+    EXPECT_NE(PdfMainFrame::Instance(), nullptr);
+    EXPECT_FALSE(IsApplicationClosed());
+}
+
+TEST_F(HelpTest, RestartingSetsTheFlagAndRunsExit) {
+    ASSERT_TRUE(Start());
+    Tests_SetRestartPromptHook([](wxRestartDlg&) { return wxID_OK; });
+    app_->Restart();
+    EXPECT_TRUE(app_->GetFacade().GetRestartFlag());
+    EXPECT_TRUE(WaitFor([] { return IsApplicationClosed(); }));
+    app_->GetFacade().SetRestartFlag(false);
+}
+
+// Regression: a restart that could not run Exit left the flag set, so a later ordinary exit
+// would have restarted the program.
+TEST_F(HelpTest, ARestartWithoutTheEngineKeepsTheFlagClear) {
+    Tests_SetRestartPromptHook([](wxRestartDlg&) { return wxID_OK; });
+    app_->Restart();
+    EXPECT_FALSE(app_->GetFacade().GetRestartFlag());
+}
+
+}  // namespace
