@@ -2,6 +2,7 @@
 
 #include "installer/download_page.h"
 #include "installer/gui.h"
+#include "installer/gui_call.h"
 #include "installer/installer_log.h"
 #include "installer/messages.h"
 #include "installer/options.h"
@@ -22,14 +23,6 @@ namespace quenby {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string WithPlaceholder(const std::string& pattern, const std::string& value) {
-    std::string text = pattern;
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
 
 std::uint32_t Clamp32(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu));
@@ -60,7 +53,7 @@ bool DownloadPhase::PageWindowExists() {
 
 void DownloadPhase::OnPage(const std::function<void(DownloadPage& page)>& call) {
     if (page_)
-        CallOnGuiAndWait([&] { call(*page_); });
+        RunOnGuiThread([&] { call(*page_); });
 }
 
 void DownloadPhase::PostAborted() {

@@ -1,5 +1,8 @@
 #include "installer/downloader.h"
 
+#include "installer/gui_call.h"
+#include "installer/text_util.h"
+
 #include "installer/gui.h"
 #include "installer/messages.h"
 #include "installer/options.h"
@@ -24,14 +27,6 @@ wxDEFINE_EVENT(EVT_DOWNLOAD_END, DownloadEvent);
 wxDEFINE_EVENT(EVT_DOWNLOAD_ABORTED, DownloadEvent);
 
 namespace {
-
-std::string WithPlaceholder(const std::string& pattern, const std::string& value) {
-    std::string text = pattern;
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
 
 RetryQuestion& Question() {
     static RetryQuestion question;
@@ -58,25 +53,8 @@ DownloadEvent::DownloadEvent(wxEventType type, const DownloadProgress* record) :
     }
 }
 
-void CallOnGuiAndWait(const std::function<void()>& call) {
-    if (IsGuiRunning() && wxTheApp && !wxIsMainThread()) {
-        std::promise<void> done;
-        wxTheApp->CallAfter([&] {
-            try {
-                call();
-                done.set_value();
-            } catch (...) {
-                done.set_exception(std::current_exception());
-            }
-        });
-        done.get_future().get();
-        return;
-    }
-    call();
-}
-
 void SendDownloadEvent(wxEvtHandler& handler, wxEvent& event) {
-    CallOnGuiAndWait([&] { handler.ProcessEvent(event); });
+    RunOnGuiThread([&] { handler.ProcessEvent(event); });
 }
 
 bool BindDownloadFunctions() {
@@ -151,7 +129,7 @@ RetryDialogTexts MakeRetryDialogTexts(const Options& options, const std::string&
 bool AskRetryDownload(const Options& options, wxWindow* owner, const std::string& address) {
     const RetryDialogTexts texts = MakeRetryDialogTexts(options, address);
     bool retry = false;
-    CallOnGuiAndWait(
+    RunOnGuiThread(
         [&] { retry = Question() ? Question()(texts, owner) : DefaultRetryQuestion(texts, owner); });
     return retry;
 }

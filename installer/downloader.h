@@ -88,11 +88,8 @@ wxDECLARE_EVENT(EVT_DOWNLOAD_ABORT_NOTICE, DownloadEvent);
 wxDECLARE_EVENT(EVT_DOWNLOAD_END, DownloadEvent);
 wxDECLARE_EVENT(EVT_DOWNLOAD_ABORTED, DownloadEvent);
 
-// Runs `call` on the user-interface thread and waits until it has run, as a sent message does.
-// On that thread, or while no toolkit runs (a silent run, headless tests), runs it at once.
-// The caller must not hold anything the user-interface thread waits for.
-void CallOnGuiAndWait(const std::function<void()>& call);
-// Sends the event to the handler through CallOnGuiAndWait.
+// Sends the event to the handler on the user-interface thread and waits, as a sent message does
+// (RunOnGuiThread).
 void SendDownloadEvent(wxEvtHandler& handler, wxEvent& event);
 
 // Prepares the download library and checks that it fetches http and https; false when it cannot

@@ -56,4 +56,12 @@ std::string NativePath(std::string_view path) {
     return result;
 }
 
+std::string WithPlaceholder(std::string_view pattern, std::string_view value) {
+    std::string text(pattern);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
 }  // namespace quenby

@@ -17,5 +17,7 @@ bool Contains(std::string_view text, std::string_view needle);
 // A configuration path in this system's form: backslashes become "/" and repeated separators
 // fold into one.
 std::string NativePath(std::string_view path);
+// `pattern` with its first "%s" replaced by `value`; a value is never read as a format.
+std::string WithPlaceholder(std::string_view pattern, std::string_view value);
 
 }  // namespace quenby
