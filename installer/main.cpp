@@ -1,6 +1,7 @@
 // Process entry of the set-up program. The toolkit starts only when something must be shown.
 #include "installer/gui.h"
 #include "installer/quenby_app.h"
+#include "installer/wizard_frame.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         quenby::CQuenbyApp app;
+        app.runWizard = [](quenby::CQuenbyApp& running) { return quenby::RunWizard(running.GetOptions()); };
         app.InitInstance(arguments);
         code = app.ExitCode();
     }
