@@ -42,9 +42,12 @@ std::string Inserts(std::string text, const std::string& first, const std::strin
 std::string CheckInstallFolder(Options& options, const std::string& folder) {
     std::string message = Inserts(Translation::LoadString(122), folder);
     const std::string denied = Inserts(Translation::LoadString(123), options.LabelProductName(), folder);
+    if (folder.empty())
+        return message;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        if (folder.empty() || !fs::create_directories(folder, ec) || ec) {
+        ec.clear();
+        if (!fs::create_directories(folder, ec) || ec) {
             const int error = ec.value();
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
                 message = denied;

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
 #include <wx/html/htmlwin.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -147,6 +149,8 @@ protected:
                 ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
                 drive(*frame);
             });
+            if (beforeWizard)
+                beforeWizard();
             wizardResult = RunWizard(running.GetOptions());
             options = running.GetOptions();
             return wizardResult;
@@ -161,6 +165,8 @@ protected:
 
     std::vector<std::string> boxes;
     Options options;
+    // Runs after the configuration was read, right before the wizard.
+    std::function<void()> beforeWizard;
 };
 
 TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
@@ -289,6 +295,95 @@ TEST_F(WizardWindowTest, RussianTexts) {
         sim.Char(WXK_ESCAPE);
     });
     EXPECT_EQ(options.installResult, kResultFailed);
+}
+
+TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
+    // Only the working folder's volume has room; Program Files' has none.
+    System().freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
+        return folder.find("ProgramData") != std::string::npos ? std::int64_t{1} << 40 : 0;
+    };
+    // The configuration asks for administrator rights first; the pages then find none.
+    beforeWizard = [] { System().isAdministrator = [] { return false; }; };
+    RunProgram([&](CSFXParentWindow& frame) {
+        auto* typical = Find<wxRadioButton>(&frame, kPageWelcome, kIdTypical);
+        EXPECT_FALSE(typical->IsEnabled());
+        EXPECT_TRUE(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom)->GetValue());
+        EXPECT_EQ(frame.NextButton()->GetLabel(), "&Next >");
+        EXPECT_EQ(frame.GetOptions().installType, kCustomInstall);
+        auto* printer = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[6]);
+        EXPECT_FALSE(printer->IsEnabled());
+        EXPECT_FALSE(printer->GetValue());
+        EXPECT_FALSE(frame.GetOptions().features[6].selected);
+        // Every component of the built-in configuration needs administrator rights: the
+        // installation is for everyone, and the choice is not offered.
+        EXPECT_FALSE(Find<wxRadioButton>(&frame, kPageFolder, kIdEveryone)->IsShown());
+        EXPECT_TRUE(frame.GetOptions().allUsers.selected);
+        Click(frame.CancelButton());
+    });
+    EXPECT_EQ(options.installResult, kResultFailed);
+    EXPECT_TRUE(options.startFromFirstPage) << "cancelled on the welcome page";
+}
+
+// The header band: white ground, the banner in the lower right corner (clipped on the left when
+// wider than the band), nothing at all without a banner.
+TEST_F(WizardWindowTest, HeaderBandPaintsItsBannerBottomRight) {
+    ASSERT_TRUE(EnsureGui());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "band");
+    auto* band = new CColorStatic(frame, wxID_ANY, wxSize(200, 60));
+    band->SetBkColor(kSystemColour);
+    EXPECT_EQ(band->GetBkColor(),
+              static_cast<COLORREF>(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetRGB()));
+    band->SetTextColor(0x0000FF);
+    EXPECT_EQ(band->GetTextColor(), 0x0000FFu);
+    band->SetTextColor(kSystemColour);
+    EXPECT_EQ(band->GetTextColor(),
+              static_cast<COLORREF>(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT).GetRGB()));
+    band->SetSize(200, 60);
+
+    const auto paint = [&] {
+        wxBitmap canvas(200, 60, 24);
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        band->Paint(dc);
+        dc.SelectObject(wxNullBitmap);
+        return canvas.ConvertToImage();
+    };
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    wxBitmap red(50, 20, 24);
+    {
+        wxMemoryDC dc(red);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    band->SetBitmap(wxBitmapBundle(red));
+    wxImage image = paint();
+    EXPECT_EQ(colourAt(image, 199, 59), *wxRED);
+    EXPECT_EQ(colourAt(image, 150, 40), *wxRED);
+    EXPECT_EQ(colourAt(image, 149, 59), *wxWHITE);
+    EXPECT_EQ(colourAt(image, 199, 39), *wxWHITE);
+
+    wxBitmap wide(300, 20, 24);
+    {
+        wxMemoryDC dc(wide);
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(0, 0, 150, 20);
+        dc.SetBrush(*wxRED_BRUSH);
+        dc.DrawRectangle(150, 0, 150, 20);
+    }
+    band->SetBitmap(wxBitmapBundle(wide));
+    image = paint();
+    EXPECT_EQ(colourAt(image, 0, 59), *wxBLUE) << "the left part of a wide banner is cut off";
+    EXPECT_EQ(colourAt(image, 60, 59), *wxRED);
+
+    band->SetBitmap(wxBitmapBundle());
+    image = paint();
+    EXPECT_NE(colourAt(image, 199, 59), *wxRED);
+    EXPECT_NE(colourAt(image, 10, 10), *wxWHITE) << "without a banner the band paints no white ground";
+    frame->Destroy();
 }
 
 // The overwrite question of an extraction running on a worker thread is shown on the toolkit's
