@@ -145,6 +145,10 @@ protected:
         app.runWizard = [&](CQuenbyApp& running) {
             wxTheApp->CallAfter([&] {
                 auto* frame = dynamic_cast<CSFXParentWindow*>(GetMainWindow());
+                if (!expectWizard) {
+                    EXPECT_EQ(frame, nullptr) << "the wizard should not have been shown";
+                    return;
+                }
                 ASSERT_NE(frame, nullptr);
                 ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
                 drive(*frame);
@@ -156,6 +160,8 @@ protected:
             return wizardResult;
         };
         app.InitInstance({});
+        // A wizard that ended before it was shown leaves the call above queued.
+        penvale::test::PumpEvents();
         return wizardResult;
     }
 
@@ -167,6 +173,7 @@ protected:
     Options options;
     // Runs after the configuration was read, right before the wizard.
     std::function<void()> beforeWizard;
+    bool expectWizard = true;
 };
 
 TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
@@ -322,6 +329,16 @@ TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
     });
     EXPECT_EQ(options.installResult, kResultFailed);
     EXPECT_TRUE(options.startFromFirstPage) << "cancelled on the welcome page";
+}
+
+TEST_F(WizardWindowTest, AWorkingFolderThatCannotBePreparedEndsTheWizardAtOnce) {
+    Tests_SetEmbeddedCabinet(std::string("not a cabinet"));
+    expectWizard = false;
+    EXPECT_FALSE(RunProgram([](CSFXParentWindow&) {}));
+    Tests_SetEmbeddedCabinet(std::nullopt);
+    EXPECT_EQ(options.installResult, kResultFailed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Translation::LoadString(26)) << "the cabinet test's message";
 }
 
 // The header band: white ground, the banner in the lower right corner (clipped on the left when
