@@ -26,28 +26,26 @@ CFeatureDlg::CFeatureDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
     Options& o = GetOptions();
     const int margin = frame->ConvertDialogToPixels(wxSize(7, 0)).x;
     const int gap = frame->ConvertDialogToPixels(wxSize(0, 2)).y;
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Each item carries its own gap above it, so a hidden box leaves no hole.
+    auto* column = new wxBoxSizer(wxVERTICAL);
     auto* intro = new wxStaticText(this, 1090, Text(124));
     intro->Wrap(WrapWidth());
-    sizer->AddSpacer(gap);
-    sizer->Add(intro, 0, wxLEFT | wxRIGHT, margin);
-    sizer->AddSpacer(gap);
+    column->Add(intro, 0, wxTOP, gap);
     for (std::size_t i = 0; i < kFeatureCount; ++i) {
         if (i == kAutoUpdate) {
             auto* update = new wxStaticText(this, 1091, Text(132));
             update->Wrap(WrapWidth());
-            sizer->AddSpacer(gap * 2);
-            sizer->Add(update, 0, wxLEFT | wxRIGHT, margin);
+            column->Add(update, 0, wxTOP, gap * 4);
         }
         boxes_[i] = new wxCheckBox(this, kFeatureBoxIds[i], Text(kFeatureStringIds[i]));
         boxes_[i]->SetValue(o.features[i].selected);
-        sizer->AddSpacer(gap);
-        sizer->Add(boxes_[i], 0, wxLEFT, margin);
+        column->Add(boxes_[i], 0, wxTOP, i == 0 ? gap * 2 : gap);
         boxes_[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
             GetOptions().features[i].selected = event.IsChecked();
         });
     }
-    sizer->AddSpacer(gap);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(column, 0, wxLEFT | wxRIGHT | wxBOTTOM, margin);
     SetSizer(sizer);
     // The printer driver changes the whole machine.
     if (!IsAdministrator()) {

@@ -184,6 +184,14 @@ void CSFXParentWindow::Navigate(int code) {
 }
 
 void CSFXParentWindow::OnCancel() {
+    try {
+        CancelFromPage();
+    } catch (const std::exception&) {
+        WriteLog(options_, "OnCancel() finished incorrectly");
+    }
+}
+
+void CSFXParentWindow::CancelFromPage() {
     const NavigationStep step = navigator_.Cancel(
         [this](int id) {
             CHelpDlg* page = Page(id);

@@ -114,6 +114,7 @@ protected:
     void OnCancelButton() override { OnCancel(); }
 
 private:
+    void CancelFromPage();
     void Apply(const NavigationStep& step);
     void ShowPage(int id);
     bool MayLeave(int id, int code);

@@ -154,7 +154,7 @@ protected:
                 drive(*frame);
             });
             if (beforeWizard)
-                beforeWizard();
+                beforeWizard(running.GetOptions());
             wizardResult = RunWizard(running.GetOptions());
             options = running.GetOptions();
             return wizardResult;
@@ -172,7 +172,7 @@ protected:
     std::vector<std::string> boxes;
     Options options;
     // Runs after the configuration was read, right before the wizard.
-    std::function<void()> beforeWizard;
+    std::function<void(Options&)> beforeWizard;
     bool expectWizard = true;
 };
 
@@ -310,7 +310,7 @@ TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
         return folder.find("ProgramData") != std::string::npos ? std::int64_t{1} << 40 : 0;
     };
     // The configuration asks for administrator rights first; the pages then find none.
-    beforeWizard = [] { System().isAdministrator = [] { return false; }; };
+    beforeWizard = [](Options&) { System().isAdministrator = [] { return false; }; };
     RunProgram([&](CSFXParentWindow& frame) {
         auto* typical = Find<wxRadioButton>(&frame, kPageWelcome, kIdTypical);
         EXPECT_FALSE(typical->IsEnabled());
@@ -329,6 +329,30 @@ TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
     });
     EXPECT_EQ(options.installResult, kResultFailed);
     EXPECT_TRUE(options.startFromFirstPage) << "cancelled on the welcome page";
+}
+
+TEST_F(WizardWindowTest, TheShortFeaturePageKeepsTheFeaturesItDoesNotOffer) {
+    beforeWizard = [](Options& o) {
+        o.featureScreen = 2;
+        o.features[2].selected = false;  // Excel, cleared by an earlier run
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        for (std::size_t hidden : {2u, 3u, 6u})
+            EXPECT_FALSE(Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[hidden])->IsShown())
+                << hidden;
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Screenshot(&frame, "5-short-features");
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        Click(frame.NextButton());
+    });
+    EXPECT_FALSE(options.features[2].selected);
+    EXPECT_TRUE(options.features[3].selected);
+    EXPECT_TRUE(options.features[6].selected) << "an administrator keeps the printer driver";
 }
 
 TEST_F(WizardWindowTest, AWorkingFolderThatCannotBePreparedEndsTheWizardAtOnce) {
