@@ -127,8 +127,9 @@ TEST_F(PrerequisitesTest, RuntimeDecisionTable) {
         Prerequisites().run = [&](Options&, const std::string& package,
                                   const std::string& arguments) -> std::optional<std::uint32_t> {
             ran.push_back(fs::path(package).filename().string());
-            if (ran.back() == "vcredist_x86.exe")
+            if (ran.back() == "vcredist_x86.exe") {
                 EXPECT_EQ(arguments, "/q:a /c:\"VCREDI~1.EXE /q:a /c:\"\"msiexec /i vcredist.msi /qn\"\"\"");
+            }
             return row.exitCode;
         };
         PrerequisiteInstaller installer(options);
