@@ -59,8 +59,11 @@ void SetMainWindow(wxWindow* window) {
 }
 
 void FlashMainWindow() {
-    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get())) {
-        frame->RequestUserAttention();
+    // A window not on screen yet (or any more) has nothing to flash.
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get()); frame && frame->IsShownOnScreen()) {
+        // GTK's informational request leaves a timer that outlives a window closed within five
+        // seconds and then touches it; this request holds the hint until the window is focused.
+        frame->RequestUserAttention(wxUSER_ATTENTION_ERROR);
         ++flashes;
     }
 }

@@ -2,6 +2,7 @@
 #include "installer/gui.h"
 #include "installer/msi_runs.h"
 #include "installer/quenby_app.h"
+#include "installer/wizard_frame.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         app.runSilent = [downloads](quenby::CQuenbyApp& a) {
             return downloads(a) && quenby::RunPackagesSilently(a.GetOptions());
         };
+        app.runWizard = [](quenby::CQuenbyApp& running) { return quenby::RunWizard(running.GetOptions()); };
         app.InitInstance(arguments);
         code = app.ExitCode();
     }

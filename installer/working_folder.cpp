@@ -9,6 +9,7 @@
 #include "installer/system_queries.h"
 #include "installer/translation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,13 +54,32 @@ bool IsPrivateFolder(const std::string& folder) {
     return stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 0022) == 0;
 }
 
+namespace {
+
+// A folder this run made, which a permissive umask left open to others, is closed to them. A folder
+// that was open before may hold anything others put there: it is not made private, and not used.
+void ClosePrivateFolder(Options& options, const std::string& path) {
+    const std::string folder = WithoutTrailingSeparators(path);
+    if (std::find(options.createdFolders.begin(), options.createdFolders.end(), folder) ==
+        options.createdFolders.end())
+        return;
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 0022) != 0)
+        chmod(folder.c_str(), info.st_mode & 07755);
+}
+
+}  // namespace
+
 bool PrepareTargetPath(Options& options) {
     WriteLog(options, "Test the target path: " + WithOneTrailingSeparator(options.workingFolder));
     std::string folder = WithoutTrailingSeparators(options.workingFolder);
     if (!IsUsable(options, folder)) {
         for (;;) {
-            if (CreateFolderChain(options, folder) == 1 && IsPrivateFolder(folder))
-                break;
+            if (CreateFolderChain(options, folder) == 1) {
+                ClosePrivateFolder(options, folder);
+                if (IsPrivateFolder(folder))
+                    break;
+            }
             WriteLog(options, "Could not create new directory." + folder);
             WriteLog(options, "Get as target path a temporary path: " + options.tempFolder);
             const std::string chosen = ChooseWorkingFolder(options);
@@ -67,6 +87,7 @@ bool PrepareTargetPath(Options& options) {
                 return false;
             folder = WithOneTrailingSeparator(chosen);
             options.workingFolder = folder;
+            ClosePrivateFolder(options, folder);
             if (IsUsable(options, folder))
                 break;
         }

@@ -434,11 +434,12 @@ Prepared PrepareTarget(int rootFd, const fs::path& root, const FileInfo& info, c
         walked /= parts[i];
         int fd = ::openat(current.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            if (::mkdirat(current.Get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) {
+            const bool made = ::mkdirat(current.Get(), parts[i].c_str(), 0777) == 0;
+            if (!made && errno != EEXIST) {
                 notify.OpenFailed(info, root / requested, errno);
                 return Prepared::Skipped;
             }
-            if (errno != EEXIST)
+            if (made)
                 notify.FolderCreated(walked);
             fd = ::openat(current.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }

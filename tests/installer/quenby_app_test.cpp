@@ -73,15 +73,17 @@ TEST_F(QuenbyAppTest, TheProgramRunsWithoutADisplayAndLeavesALog) {
     state.installType = kCustomInstall;
     state.installPath = "/opt/Penvale";
     ASSERT_TRUE(WriteContinuationFile(state, Folder().string() + "/"));
-    EXPECT_EQ(RunQuenby({Folder().string()}, scope_.Root() / "run.err"), 0)
+    // The wizard cannot be shown: the run ends as failed, and says why.
+    EXPECT_EQ(RunQuenby({Folder().string()}, scope_.Root() / "run.err"), kResultFailed)
         << ReadFile(scope_.Root() / "run.err");
+    EXPECT_NE(ReadFile(scope_.Root() / "run.err").find("needs a display"), std::string::npos);
     EXPECT_FALSE(fs::exists(Folder() / "Penvaletemp.args"));
     const std::string log = ReadFile(Folder() / "Penvale_Log.txt");
     EXPECT_TRUE(log.starts_with("Start Application\n")) << log;
-    EXPECT_NE(log.find("Application was finished\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("The wizard needs a display, and none can be reached.\n"), std::string::npos) << log;
 
     // The same folder again: no continuation file, so the run starts with the defaults.
-    EXPECT_EQ(RunQuenby({Folder().string()}, scope_.Root() / "run.err"), 0);
+    EXPECT_EQ(RunQuenby({Folder().string()}, scope_.Root() / "run.err"), kResultFailed);
     EXPECT_NE(ReadFile(Folder() / "Penvale_Log.txt").find("application start with default option settings"),
               std::string::npos);
 }

@@ -149,6 +149,15 @@ TEST_F(WorkingFolderTest, AFolderOthersCanWriteToIsReplacedByTheUsersChoice) {
     EXPECT_FALSE(fs::exists(shared / "sfx.cab"));
 }
 
+TEST_F(WorkingFolderTest, AFolderThisRunMakesIsClosedToOthersWhateverTheUmask) {
+    const mode_t saved = umask(0);
+    options.workingFolder = (scope_.Root() / "open/TarvoSFX_Data").string();
+    const bool prepared = PrepareTargetPath(options);
+    umask(saved);
+    ASSERT_TRUE(prepared);
+    EXPECT_TRUE(IsPrivateFolder(options.workingFolder));
+}
+
 TEST_F(WorkingFolderTest, GivingUpOrABadCabinetFailsThePreparation) {
     options.workingFolder = "/proc/no/such/folder";
     SetFolderBrowser([](Options&) { return std::string(); });

@@ -1,0 +1,56 @@
+// The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
+// and confirms the question ends it as cancelled.
+#include "installer/installer_log.h"
+#include "installer/options.h"
+#include "platform/process.h"
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path QuenbyProgram() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "quenby";
+}
+
+// xdotool with the arguments; true when it ended with 0 within the time.
+bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 10000) {
+    DWORD code = 1;
+    return platform::RunAndWait("xdotool", args, timeoutMs, code) == platform::WAIT_OBJECT_0 && code == 0;
+}
+
+// Puts the pointer over the window whose title matches, so keys go to it (no window manager gives
+// focus here); waits for the window first.
+bool PointAt(const std::string& titlePattern) {
+    return Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "mousemove", "--window",
+                    "%1", "40", "40"});
+}
+
+class QuenbyProgramTest : public penvale::test::ScopedTest {};
+
+TEST_F(QuenbyProgramTest, TheWizardOpensAndEscapeCancelsIt) {
+    ASSERT_TRUE(fs::exists(QuenbyProgram()));
+    platform::Process quenby;
+    platform::Process::Options env;
+    env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}};
+    ASSERT_EQ(quenby.Start(QuenbyProgram().string(), {}, env), ERROR_SUCCESS);
+
+    ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    // The question "not yet complete: exit?" is a box captioned with the product name.
+    ASSERT_TRUE(PointAt("^Penvale$")) << "the cancel question did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));  // Yes is the default answer
+
+    ASSERT_EQ(quenby.Wait(20000), platform::WAIT_OBJECT_0);
+    DWORD code = 0;
+    ASSERT_TRUE(quenby.ExitCode(code));
+    EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed)) << "a cancelled installation ends as failed";
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+#include "installer/color_static.h"
+#include "installer/feature_pages.h"
+#include "installer/folder_page.h"
+#include "installer/gui.h"
+#include "installer/gui_call.h"
+#include "installer/messages.h"
+#include "installer/options.h"
+#include "installer/quenby_app.h"
+#include "installer/sfx_cabinet.h"
+#include "installer/system_queries.h"
+#include "installer/translation.h"
+#include "installer/welcome_page.h"
+#include "installer/wizard_frame.h"
+#include "tests/support/cabinet_maker.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/html/htmlwin.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include <atomic>
+#include <dlfcn.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace quenby {
+namespace {
+
+namespace fs = std::filesystem;
+using penvale::test::WaitFor;
+
+// Saves what a window shows, in device pixels, when PENVALE_SCREENSHOT_DIR names a folder. GDK is
+// asked directly (the toolkit links it), since a screen device context may give back old pixels.
+void Screenshot(wxWindow* window, const std::string& name) {
+    const char* folder = std::getenv("PENVALE_SCREENSHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    // GTK draws on its frame clock: give it time to put the current state on the screen.
+    WaitFor([] { return false; }, 400);
+    using GetWindow = void* (*)(void*);
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Save = int (*)(void*, const char*, const char*, void**, ...);
+    using Unref = void (*)(void*);
+    const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto fromWindow = reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    const auto save = reinterpret_cast<Save>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    ASSERT_TRUE(getWindow && fromWindow && save && unref);
+    void* gdkWindow = getWindow(window->GetHandle());
+    ASSERT_NE(gdkWindow, nullptr);
+    const wxSize size = window->GetSize();
+    void* pixbuf = fromWindow(gdkWindow, 0, 0, size.x, size.y);
+    ASSERT_NE(pixbuf, nullptr);
+    const char* scale = std::getenv("GDK_SCALE");
+    const std::string path = std::string(folder) + "/" + name + "-" + (scale ? scale : "1") + ".png";
+    EXPECT_TRUE(save(pixbuf, path.c_str(), "png", nullptr, nullptr)) << path;
+    unref(pixbuf);
+}
+
+// A real click in the middle of a control, then the events it causes.
+void Click(wxWindow* control) {
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return control->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    const wxRect rect = control->GetScreenRect();
+    // Check boxes and radio buttons take the click on their box at the left.
+    const bool box = dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control);
+    const wxPoint at(box ? rect.x + 8 : rect.x + rect.width / 2, rect.y + rect.height / 2);
+    sim.MouseMove(at);
+    penvale::test::PumpEvents();
+    sim.MouseClick();
+    penvale::test::PumpEvents();
+}
+
+// A control of a page (ids repeat across pages, as the original's templates numbered them).
+template <class T>
+T* Find(CSFXParentWindow* frame, int page, int id) {
+    wxWindow* found = frame->Page(page) ? frame->Page(page)->FindWindow(id) : nullptr;
+    EXPECT_NE(dynamic_cast<T*>(found), nullptr) << "page " << page << " control " << id;
+    return dynamic_cast<T*>(found);
+}
+
+// Runs `work` once a top-level window of type T is on screen, from the event loop that window's
+// modal run spins: a timer asks, without blocking, until it is there.
+template <class T>
+void WhenShown(std::function<void(T*)> work) {
+    auto* timer = new wxTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->Bind(wxEVT_TIMER, [timer, work, tries](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (auto* t = dynamic_cast<T*>(w); t && t->IsShownOnScreen() && t->IsModal()) {
+                timer->Stop();
+                wxTheApp->CallAfter([timer] { delete timer; });
+                work(t);
+                return;
+            }
+        }
+        if (++*tries > 1000) {
+            timer->Stop();
+            wxTheApp->CallAfter([timer] { delete timer; });
+            ADD_FAILURE() << "the window never showed";
+        }
+    });
+    timer->Start(10);
+}
+
+class WizardWindowTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        // The machine folder is this user's: administrator rights for the printer driver.
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", "en_US.UTF-8", 1);
+        ResetSystemQueries();
+        SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+            boxes.push_back(text);
+            return kIdYes;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(nullptr);
+        ResetSystemQueries();
+        setenv("LANG", "C", 1);
+    }
+
+    // Runs the program's start-up with the wizard, which `drive` operates from inside its modal
+    // loop; answers the wizard's result.
+    bool RunProgram(const std::function<void(CSFXParentWindow&)>& drive) {
+        penvale::test::AllowModalDialogs allow;
+        CQuenbyApp app;
+        bool wizardResult = false;
+        app.runWizard = [&](CQuenbyApp& running) {
+            wxTheApp->CallAfter([&] {
+                auto* frame = dynamic_cast<CSFXParentWindow*>(GetMainWindow());
+                if (!expectWizard) {
+                    EXPECT_EQ(frame, nullptr) << "the wizard should not have been shown";
+                    return;
+                }
+                ASSERT_NE(frame, nullptr);
+                ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+                drive(*frame);
+            });
+            if (beforeWizard)
+                beforeWizard(running.GetOptions());
+            wizardResult = RunWizard(running.GetOptions());
+            options = running.GetOptions();
+            return wizardResult;
+        };
+        app.InitInstance({});
+        // A wizard that ended before it was shown leaves the call above queued.
+        penvale::test::PumpEvents();
+        return wizardResult;
+    }
+
+    void WriteFileForCab(const std::string& name) {
+        penvale::test::WriteFile(scope_.Root() / "src" / name, "new");
+    }
+
+    std::vector<std::string> boxes;
+    Options options;
+    // Runs after the configuration was read, right before the wizard.
+    std::function<void(Options&)> beforeWizard;
+    bool expectWizard = true;
+};
+
+TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
+    const fs::path target = scope_.Root() / "Programs" / "Penvale";
+    RunProgram([&](CSFXParentWindow& frame) {
+        wxButton* next = frame.NextButton();
+        EXPECT_EQ(frame.CurrentPage(), kPageWelcome);
+        EXPECT_EQ(frame.GetTitle(), "Penvale - Product Installation");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Product Installation");
+        EXPECT_FALSE(next->IsEnabled()) << "Next waits for the licence";
+        EXPECT_FALSE(frame.BackButton()->IsEnabled());
+        Screenshot(&frame, "1-welcome");
+
+        // The licence window: its only button is "Close".
+        WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* wrapper) {
+            EXPECT_FALSE(wrapper->CancelButton()->IsShown());
+            EXPECT_FALSE(wrapper->BackButton()->IsShown());
+            EXPECT_EQ(wrapper->NextButton()->GetLabel(), "&Close");
+            EXPECT_NE(wrapper->LicenseText()->ToText().Find("LICENCE AGREEMENT"), wxNOT_FOUND);
+            Screenshot(wrapper, "2-licence");
+            Click(wrapper->NextButton());
+            EXPECT_TRUE(WaitFor([&] { return !wrapper->IsShown(); }));
+        });
+        Click(Find<wxButton>(&frame, kPageWelcome, kIdViewLicense));
+        EXPECT_FALSE(next->IsEnabled()) << "reading the licence does not accept it";
+
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        ASSERT_TRUE(WaitFor([&] { return next->GetLabel() == "&Next >"; }));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return next->IsEnabled(); }));
+        EXPECT_TRUE(frame.GetOptions().licenseAccepted);
+
+        Click(next);
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Services");
+        EXPECT_TRUE(frame.BackButton()->IsEnabled());
+        auto* wordOpen = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[0]);
+        ASSERT_TRUE(wordOpen->GetValue());
+        Click(wordOpen);
+        ASSERT_TRUE(WaitFor([&] { return !wordOpen->GetValue(); }));
+        Screenshot(&frame, "3-features");
+
+        Click(next);
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        EXPECT_EQ(next->GetLabel(), "&Install");
+        // Back and Next again keep the cleared feature.
+        Click(frame.BackButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        EXPECT_FALSE(wordOpen->GetValue());
+        Click(next);
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        Screenshot(&frame, "4-folder");
+
+        // The folder is typed as a user types it.
+        auto* folder = Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText);
+        Click(folder);
+        folder->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text(target.string().c_str());
+        ASSERT_TRUE(WaitFor([&] { return folder->GetValue() == target.string(); })) << folder->GetValue();
+        Click(next);
+    });
+    // The installation page comes with the install run: the wizard stops before it.
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(options.installType, kCustomInstall);
+    EXPECT_TRUE(options.licenseAccepted);
+    EXPECT_FALSE(options.features[0].selected);
+    EXPECT_TRUE(options.features[1].selected);
+    EXPECT_EQ(options.installPath, target.string());
+    EXPECT_TRUE(fs::is_directory(target)) << "the folder page creates the folder";
+    EXPECT_TRUE(options.logReady) << "the welcome page prepared the working folder";
+}
+
+TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText)->SetValue("/proc/penvale");
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
+        EXPECT_EQ(frame.CurrentPage(), kPageFolder);
+        EXPECT_EQ(boxes[0],
+                  "The Penvale has insufficient privileges to access this directory: /proc/penvale.  ");
+        // Cancel asks, and its Yes ends the wizard on the (not yet present) finish page.
+        Click(frame.CancelButton());
+    });
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], Translation::LoadString(74));
+    EXPECT_EQ(options.installResult, kResultFailed);
+}
+
+TEST_F(WizardWindowTest, RussianTexts) {
+    setenv("LANG", "ru_RU.UTF-8", 1);
+    RunProgram([&](CSFXParentWindow& frame) {
+        EXPECT_EQ(frame.CancelButton()->GetLabel(), wxString::FromUTF8("&Отмена"));
+        EXPECT_EQ(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense)->GetLabel(),
+                  wxString::FromUTF8(Translation::LoadString(103, kLangRussian)));
+        EXPECT_TRUE(frame.Header()->GetText().Contains(wxString::FromUTF8("Установка продукта")));
+        Screenshot(&frame, "ru-1-welcome");
+        WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* license) {
+            EXPECT_NE(license->LicenseText()->ToText().Find(wxString::FromUTF8("ЛИЦЕНЗИОННОЕ СОГЛАШЕНИЕ")),
+                      wxNOT_FOUND);
+            Screenshot(license, "ru-2-licence");
+            Click(license->NextButton());
+            EXPECT_TRUE(WaitFor([&] { return !license->IsShown(); }));
+        });
+        Click(Find<wxButton>(&frame, kPageWelcome, kIdViewLicense));
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Screenshot(&frame, "ru-3-features");
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        EXPECT_EQ(frame.NextButton()->GetLabel(),
+                  wxString::FromUTF8(Translation::LoadString(90, kLangRussian)));
+        Screenshot(&frame, "ru-4-folder");
+        // Escape cancels as the Cancel button does.
+        wxUIActionSimulator sim;
+        sim.Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(options.installResult, kResultFailed);
+}
+
+TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
+    // Only the working folder's volume has room; Program Files' has none.
+    System().freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
+        return folder.find("ProgramData") != std::string::npos ? std::int64_t{1} << 40 : 0;
+    };
+    // The configuration asks for administrator rights first; the pages then find none.
+    beforeWizard = [](Options&) { System().isAdministrator = [] { return false; }; };
+    RunProgram([&](CSFXParentWindow& frame) {
+        auto* typical = Find<wxRadioButton>(&frame, kPageWelcome, kIdTypical);
+        EXPECT_FALSE(typical->IsEnabled());
+        EXPECT_TRUE(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom)->GetValue());
+        EXPECT_EQ(frame.NextButton()->GetLabel(), "&Next >");
+        EXPECT_EQ(frame.GetOptions().installType, kCustomInstall);
+        auto* printer = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[6]);
+        EXPECT_FALSE(printer->IsEnabled());
+        EXPECT_FALSE(printer->GetValue());
+        EXPECT_FALSE(frame.GetOptions().features[6].selected);
+        // Every component of the built-in configuration needs administrator rights: the
+        // installation is for everyone, and the choice is not offered.
+        EXPECT_FALSE(Find<wxRadioButton>(&frame, kPageFolder, kIdEveryone)->IsShown());
+        EXPECT_TRUE(frame.GetOptions().allUsers.selected);
+        Click(frame.CancelButton());
+    });
+    EXPECT_EQ(options.installResult, kResultFailed);
+    EXPECT_TRUE(options.startFromFirstPage) << "cancelled on the welcome page";
+}
+
+TEST_F(WizardWindowTest, TheShortFeaturePageKeepsTheFeaturesItDoesNotOffer) {
+    beforeWizard = [](Options& o) {
+        o.featureScreen = 2;
+        o.features[2].selected = false;  // Excel, cleared by an earlier run
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        for (std::size_t hidden : {2u, 3u, 6u})
+            EXPECT_FALSE(Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[hidden])->IsShown())
+                << hidden;
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Screenshot(&frame, "5-short-features");
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        Click(frame.NextButton());
+    });
+    EXPECT_FALSE(options.features[2].selected);
+    EXPECT_TRUE(options.features[3].selected);
+    EXPECT_TRUE(options.features[6].selected) << "an administrator keeps the printer driver";
+}
+
+TEST_F(WizardWindowTest, AWorkingFolderThatCannotBePreparedEndsTheWizardAtOnce) {
+    Tests_SetEmbeddedCabinet(std::string("not a cabinet"));
+    expectWizard = false;
+    EXPECT_FALSE(RunProgram([](CSFXParentWindow&) {}));
+    Tests_SetEmbeddedCabinet(std::nullopt);
+    EXPECT_EQ(options.installResult, kResultFailed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Translation::LoadString(26)) << "the cabinet test's message";
+}
+
+// The header band: white ground, the banner in the lower right corner (clipped on the left when
+// wider than the band), nothing at all without a banner.
+TEST_F(WizardWindowTest, HeaderBandPaintsItsBannerBottomRight) {
+    ASSERT_TRUE(EnsureGui());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "band");
+    auto* band = new CColorStatic(frame, wxID_ANY, wxSize(200, 60));
+    band->SetBkColor(kSystemColour);
+    EXPECT_EQ(band->GetBkColor(),
+              static_cast<COLORREF>(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetRGB()));
+    band->SetTextColor(0x0000FF);
+    EXPECT_EQ(band->GetTextColor(), 0x0000FFu);
+    band->SetTextColor(kSystemColour);
+    EXPECT_EQ(band->GetTextColor(),
+              static_cast<COLORREF>(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT).GetRGB()));
+    band->SetSize(200, 60);
+
+    const auto paint = [&] {
+        wxBitmap canvas(200, 60, 24);
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        band->Paint(dc);
+        dc.SelectObject(wxNullBitmap);
+        return canvas.ConvertToImage();
+    };
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    wxBitmap red(50, 20, 24);
+    {
+        wxMemoryDC dc(red);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    band->SetBitmap(wxBitmapBundle(red));
+    wxImage image = paint();
+    EXPECT_EQ(colourAt(image, 199, 59), *wxRED);
+    EXPECT_EQ(colourAt(image, 150, 40), *wxRED);
+    EXPECT_EQ(colourAt(image, 149, 59), *wxWHITE);
+    EXPECT_EQ(colourAt(image, 199, 39), *wxWHITE);
+
+    wxBitmap wide(300, 20, 24);
+    {
+        wxMemoryDC dc(wide);
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(0, 0, 150, 20);
+        dc.SetBrush(*wxRED_BRUSH);
+        dc.DrawRectangle(150, 0, 150, 20);
+    }
+    band->SetBitmap(wxBitmapBundle(wide));
+    image = paint();
+    EXPECT_EQ(colourAt(image, 0, 59), *wxBLUE) << "the left part of a wide banner is cut off";
+    EXPECT_EQ(colourAt(image, 60, 59), *wxRED);
+
+    band->SetBitmap(wxBitmapBundle());
+    image = paint();
+    EXPECT_NE(colourAt(image, 199, 59), *wxRED);
+    EXPECT_NE(colourAt(image, 10, 10), *wxWHITE) << "without a banner the band paints no white ground";
+    frame->Destroy();
+}
+
+// The overwrite question of an extraction running on a worker thread is shown on the toolkit's
+// thread while the worker waits for the answer.
+TEST_F(WizardWindowTest, AWorkersQuestionIsAskedOnTheToolkitsThread) {
+    ASSERT_TRUE(EnsureGui());
+    WriteFileForCab("one.txt");
+    WriteFileForCab("two.txt");
+    const fs::path cab = scope_.Root() / "q.cab";
+    penvale::test::MakeCabinet(cab, scope_.Root() / "src", {"one.txt", "two.txt"}, true);
+    Options worker;
+    worker.productName = "Penvale";
+    worker.workingFolder = (scope_.Root() / "work").string() + "/";
+    fs::create_directories(worker.workingFolder);
+    penvale::test::WriteFile(fs::path(worker.workingFolder) / "one.txt", "old");
+    worker.overwriteMode = "PROMPT";
+    std::optional<bool> askedOnMainThread;
+    SetMessageBoxHandler([&](const std::string&, const std::string&, unsigned) {
+        askedOnMainThread = wxIsMainThread();
+        return kIdYes;
+    });
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread thread([&] {
+        result = ExtractCabinetFiles(worker, cab.string());
+        done = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }, 10000));
+    thread.join();
+    EXPECT_EQ(result, 1);
+    ASSERT_TRUE(askedOnMainThread.has_value());
+    EXPECT_TRUE(*askedOnMainThread);
+    EXPECT_EQ(penvale::test::ReadFile(fs::path(worker.workingFolder) / "one.txt"), "new");
+}
+
+}  // namespace
+}  // namespace quenby
