@@ -1,5 +1,5 @@
 // Multicast delegates and the change-listener set.
-#include "ui/commands/delegate.h"
+#include "ui/framework/delegate.h"
 
 #include "ui/framework/framework_utils.h"
 
