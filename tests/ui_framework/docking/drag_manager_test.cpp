@@ -268,6 +268,58 @@ TEST_F(DragManagerTest, ARealPointerDragsThroughTheControllingWindow) {
     EXPECT_EQ(g_log.back(), "B dock");
 }
 
+class CountingSource : public wxWindow, public DragSource {
+public:
+    // No source window: no capture (the caption drag of the palette test takes it for real).
+    explicit CountingSource(wxWindow* parent) : wxWindow(parent, wxID_ANY), DragSource(nullptr) {}
+    bool StartDrag() override {
+        ++started;
+        return true;
+    }
+    int started = 0;
+};
+
+wxMouseEvent Mouse(wxEventType type, int x, int y, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, y));
+    event.SetLeftDown(leftDown);
+    return event;
+}
+
+TEST(DragSources, StartOnlyBeyondTheThresholdAndEndOnRelease) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(200, 200));
+    auto* source = new CountingSource(frame);
+    frame->Show();
+    PumpEvents();
+    const wxSize threshold = DragSource::GetDragThreshold();
+    for (const bool horizontal : {true, false}) {
+        const int limit = horizontal ? threshold.x : threshold.y;
+        EXPECT_FALSE(source->HandleMouseEvent(Mouse(wxEVT_LEFT_DOWN, 50, 50, true)));
+        EXPECT_TRUE(source->IsPressed());
+        // A second press while pressed changes nothing.
+        EXPECT_FALSE(source->HandleMouseEvent(Mouse(wxEVT_LEFT_DOWN, 0, 0, true)));
+        const auto at = [&](int d) { return horizontal ? wxPoint(50 + d, 50) : wxPoint(50, 50 + d); };
+        EXPECT_FALSE(source->HandleMouseEvent(Mouse(wxEVT_MOTION, at(limit).x, at(limit).y, true)));
+        // Without the button down a move never starts a drag.
+        EXPECT_FALSE(source->HandleMouseEvent(Mouse(wxEVT_MOTION, at(limit + 5).x, at(limit + 5).y, false)));
+        EXPECT_EQ(source->started, 0);
+        EXPECT_TRUE(source->HandleMouseEvent(Mouse(wxEVT_MOTION, at(limit + 1).x, at(limit + 1).y, true)));
+        EXPECT_EQ(source->started, 1);
+        EXPECT_FALSE(source->HasCapture());
+        source->started = 0;
+        EXPECT_FALSE(source->HandleMouseEvent(Mouse(wxEVT_LEFT_UP, 0, 0, false)));
+        EXPECT_FALSE(source->IsPressed());
+    }
+    // A press and a release end the press.
+    source->HandleMouseEvent(Mouse(wxEVT_LEFT_DOWN, 5, 5, true));
+    source->HandleMouseEvent(Mouse(wxEVT_LEFT_UP, 5, 5, false));
+    EXPECT_FALSE(source->IsPressed());
+    EXPECT_FALSE(source->HasCapture());
+    DragManager::Get().Shutdown();
+    frame->Destroy();
+    PumpEvents();
+}
+
 TEST(DockPopups, TheCentralDockerIsShapedLikeItsCrossAndHitTestsItsZones) {
     auto* docker = new CentralDocker;
     EXPECT_EQ(docker->GetSize(), wxSize(98, 98));
