@@ -1,7 +1,7 @@
 // Headless "sizerpane" save and load of the layout tree, with the fixtures in tests/data/layouts:
 // good ones load and round-trip, broken ones fail and leave the current layout untouched.
 #include "tests/support/temp_scope.h"
-#include "tests/ui_framework/model/layout_fakes.h"
+#include "tests/ui_framework/layout_fakes.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>

@@ -1,6 +1,6 @@
 // Headless layout tree: shares, group geometry with sashes, docking, removing with collapse,
 // sash moves, previews. Every case ends with the invariant check and a save-load round trip.
-#include "tests/ui_framework/model/layout_fakes.h"
+#include "tests/ui_framework/layout_fakes.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
