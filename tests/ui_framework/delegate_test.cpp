@@ -1,7 +1,6 @@
 // Multicast delegates and the change-listener set.
 #include "ui/framework/delegate.h"
 
-
 #include <gtest/gtest.h>
 
 #include <string>
