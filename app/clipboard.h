@@ -4,7 +4,7 @@
 // GUI thread only.
 
 #include "platform/wintypes.h"
-#include "ui/commands/delegate.h"
+#include "ui/framework/delegate.h"
 
 class wxDataFormat;
 class wxDataObject;

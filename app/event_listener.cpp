@@ -1,7 +1,7 @@
 // What the client application does when the engine tells it that commands may have changed.
 #include "app/client_app.h"
 
-#include "ui/commands/delegate.h"
+#include "ui/framework/delegate.h"
 
 namespace tarvo::objects {
 

@@ -5,7 +5,7 @@
 
 #include "brenwick/options.h"
 #include "brenwick/session.h"
-#include "ui/commands/delegate.h"
+#include "ui/framework/delegate.h"
 
 #include <gtest/gtest.h>
 

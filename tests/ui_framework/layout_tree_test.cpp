@@ -429,8 +429,9 @@ TEST_P(SashMoveTest, SharesFollowTheSash) {
     Build(tree, std::string("<sizerpane vertical=\"") + (c.vertical ? "true" : "false") +
                     R"("><pane id="A"/><pane id="B"/></sizerpane>)");
     auto* root = dynamic_cast<LayoutSiteGroupImpl*>(tree.GetRoot());
-    const int id = root->GetEntry(0).sash->GetId();
-    EXPECT_TRUE(tree.ApplySashMove(id, c.vertical ? c.offset : 7, c.vertical ? 7 : c.offset));
+    const LayoutSash* sash = root->GetEntry(0).sash.get();
+    EXPECT_TRUE(tree.ApplySashMove(sash->GetId(), sash->Identity(), c.vertical ? c.offset : 7,
+                                   c.vertical ? 7 : c.offset));
     EXPECT_EQ(Shape(tree), c.expected) << c.what;
     const LayoutRect a = BoundsOf(tree, "A");
     EXPECT_EQ(c.vertical ? a.width : a.height, c.firstExtent) << c.what;
@@ -465,9 +466,10 @@ TEST(LayoutSashMoves, LimitsKeepTheMinimumExtents) {
 TEST(LayoutSashMoves, UnknownSashOrUnsizedNeighboursChangeNothing) {
     FakeHost host({0, 0, 100, 100});
     LayoutTree tree(host);
-    EXPECT_FALSE(tree.ApplySashMove(100, 5, 5));
+    int unrelated = 0;
+    EXPECT_FALSE(tree.ApplySashMove(100, &unrelated, 5, 5));
     Build(tree, kPair);
-    EXPECT_FALSE(tree.ApplySashMove(150, 5, 5));
+    EXPECT_FALSE(tree.ApplySashMove(150, &unrelated, 5, 5));
     host.SetClient({0, 0, 0, 0});
     tree.Layout();
     // Regression: neighbours laid out at no width must not be divided by.
@@ -475,8 +477,25 @@ TEST(LayoutSashMoves, UnknownSashOrUnsizedNeighboursChangeNothing) {
     WindowOf(root->GetChild(1))->SetBounds({});
     root->GetChild(0)->SetLayoutSize(0, 0);
     root->GetChild(1)->SetLayoutSize(0, 0);
-    EXPECT_TRUE(tree.ApplySashMove(root->GetEntry(0).sash->GetId(), 5, 5));
+    const LayoutSash* sash = root->GetEntry(0).sash.get();
+    EXPECT_TRUE(tree.ApplySashMove(sash->GetId(), sash->Identity(), 5, 5));
     EXPECT_EQ(Shape(tree), "row(A 50, B 50)");
+}
+
+// Sashes were told by id only: an event of another window with the id moved this tree's panes.
+TEST(LayoutSashMoves, ASashIdFromAnotherSourceChangesNothing) {
+    FakeHost host({0, 0, 100, 100});
+    LayoutTree tree(host);
+    Build(tree, kPair);
+    auto* root = dynamic_cast<LayoutSiteGroupImpl*>(tree.GetRoot());
+    const LayoutSash* sash = root->GetEntry(0).sash.get();
+    const std::string before = Shape(tree);
+    int other = 0;
+    for (const void* source : {static_cast<const void*>(&other), static_cast<const void*>(nullptr)})
+        EXPECT_FALSE(tree.ApplySashMove(sash->GetId(), source, 20, 5));
+    EXPECT_EQ(Shape(tree), before);
+    EXPECT_TRUE(tree.ApplySashMove(sash->GetId(), sash->Identity(), 20, 5));
+    EXPECT_NE(Shape(tree), before);
 }
 
 // ---- Previews ------------------------------------------------------------------------------

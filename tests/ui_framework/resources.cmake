@@ -1,9 +1,8 @@
 # Resources that the framework tests embed into their own programs, and a library with
 # resources of its own that the window tests load.
 set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/ui_framework)
-penvale_embed(ui_framework_tests test_text TYPE TEXT FILES ${_dir}/resources/plain.txt ${_dir}/resources/utf8.txt)
-
 if(TARGET ui_framework_window_tests)
+    penvale_embed(ui_framework_window_tests test_text TYPE TEXT FILES ${_dir}/resources/plain.txt ${_dir}/resources/utf8.txt)
     penvale_embed(ui_framework_window_tests test_xrc
         ENTRIES TEST_DIALOGS.XRC ${_dir}/resources/test_dialogs.xrc
                 PLUGIN.XRC ${_dir}/resources/program_plugin.xrc)
@@ -23,4 +22,4 @@ endif()
 # Files embedded into a library reach every program that links it, though nothing names them.
 add_library(ui_framework_test_embedded INTERFACE)
 penvale_embed(ui_framework_test_embedded linked_text TYPE TEXT FILES ${_dir}/resources/linked.txt)
-target_link_libraries(ui_framework_tests PRIVATE ui_framework_test_embedded)
+target_link_libraries(ui_framework_window_tests PRIVATE ui_framework_test_embedded)

@@ -2,7 +2,7 @@
 
 #include "ui/commands/command_internal.h"
 #include "ui/commands/command_services.h"
-#include "ui/commands/delegate.h"
+#include "ui/framework/delegate.h"
 #include "ui/framework/translation.h"
 
 #include <wx/app.h>

@@ -63,9 +63,29 @@ void ControlContainer::PaintControls(wxDC& dc) {
     // Child-window controls paint themselves in their own paint events.
     for (Control* control : std::vector<Control*>(controls)) {
         if (Control::IsAlive(control) && control->IsShown() && !control->IsWindowBased())
-            DrawControl(dc, control);
+            DrawControlBuffered(dc, control);
     }
     dc.SetDeviceOrigin(previous.x, previous.y);
+}
+
+void ControlContainer::DrawControlBuffered(wxDC& dc, Control* control) {
+    const wxRect r = control->GetRect();
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    wxBitmap buffer(r.width, r.height);
+    if (!buffer.IsOk())
+        return;
+    wxMemoryDC memory(buffer);
+    // The background in host coordinates, then the control in container coordinates, both moved
+    // so that the buffer's corner is the control's.
+    memory.SetDeviceOrigin(-(x + r.x), -(y + r.y));
+    PaintBackground(memory);
+    memory.SetDeviceOrigin(-r.x, -r.y);
+    // An answer of false keeps the drawing off the screen (a hidden caption bar draws nothing).
+    if (!DrawControl(memory, control) || !Control::IsAlive(control))
+        return;
+    memory.SetDeviceOrigin(0, 0);
+    dc.Blit(r.x, r.y, r.width, r.height, &memory, 0, 0);
 }
 
 bool ControlContainer::DrawControl(wxDC& dc, Control* control) {

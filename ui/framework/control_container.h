@@ -35,7 +35,8 @@ public:
     // Fills the container's rectangle (host coordinates) with the host's background colour.
     virtual void PaintBackground(wxDC& dc);
     // Draws every shown windowless control through DrawControl, with the DC's origin moved to
-    // the container's top-left corner.
+    // the container's top-left corner. Each control is drawn over the background into a buffer
+    // that is copied to the DC only when DrawControl answers true.
     virtual void PaintControls(wxDC& dc);
     // Draws one control; the answer tells whether the drawing is to be shown.
     virtual bool DrawControl(wxDC& dc, Control* control);
@@ -85,6 +86,7 @@ protected:
 
 private:
     bool HostCanPaint() const;
+    void DrawControlBuffered(wxDC& dc, Control* control);
     void OnLeftDown(const wxPoint& pos);
     void OnLeftUp(const wxPoint& pos);
     void OnLeave();

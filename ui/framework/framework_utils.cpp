@@ -2,6 +2,7 @@
 #include "ui/framework/framework_utils.h"
 
 #include "resources/embedded.h"
+#include "ui/framework/delegate.h"
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
@@ -59,11 +60,6 @@ std::map<int, wxFont>& FontCache() {
     return cache;
 }
 
-std::function<void()>& SettingsChangedHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 }  // namespace
 
 wxFont GetMenuFont(int flags) {
@@ -106,12 +102,7 @@ void DeleteCachedFonts() {
 
 void ResetFontCache() {
     DeleteCachedFonts();
-    if (auto& hook = SettingsChangedHook())
-        hook();
-}
-
-void SetSettingsChangedHook(std::function<void()> hook) {
-    SettingsChangedHook() = std::move(hook);
+    tarvo::ui::events::SettingsChangedDelegate.Invoke();
 }
 
 // ---- Bitmaps ----
@@ -130,13 +121,12 @@ void DrawBitmapAt(const wxBitmap& bitmap, wxDC& dc, int x, int y) {
     DrawBitmap(bitmap, dc, x, y, std::abs(bitmap.GetWidth()), std::abs(bitmap.GetHeight()));
 }
 
-wxSize GetIconHotSpotSize(const wxCursor& cursor) {
-    if (!cursor.IsOk())
+wxSize GetIconHotSpotSize(const wxBitmapBundle& icon) {
+    if (!icon.IsOk())
         return wxSize(0, 0);
-    const wxPoint hot = cursor.GetHotSpot();
-    if (hot == wxDefaultPosition)
-        return wxSize(0, 0);
-    return wxSize(2 * hot.x, 2 * hot.y);
+    // An icon's hot spot is its centre; both sides come from the horizontal one.
+    const int hot = icon.GetDefaultSize().GetWidth() / 2;
+    return wxSize(2 * hot, 2 * hot);
 }
 
 // ---- Strings and resources ----

@@ -4,7 +4,10 @@
 // bitmaps, strings, embedded resource text, the workspace attribute functions and BusyCursor.
 // GUI thread only; nothing here shows a message.
 
+#include "ui/framework/xml_attrs.h"
+
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/colour.h>
 #include <wx/cursor.h>
 #include <wx/font.h>
@@ -18,7 +21,6 @@
 class wxDC;
 class wxDialog;
 class wxWindow;
-class wxXmlAttribute;
 class wxXmlNode;
 
 namespace tarvo::ui {
@@ -47,11 +49,8 @@ int GetMenuFontHeight();
 wxFont GetMenuHFont(int flags = 0);
 // Empties the font cache.
 void DeleteCachedFonts();
-// Empties the font cache and tells the windows that cache metrics (the settings-changed hook).
+// Empties the font cache and tells the windows that cache metrics (SettingsChangedDelegate).
 void ResetFontCache();
-// The program-wide settings-changed notification that ResetFontCache raises. The command layer
-// installs it (the delegate list lives there); null removes it.
-void SetSettingsChangedHook(std::function<void()> hook);
 
 // ---- Bitmaps and icons ---------------------------------------------------------------------
 
@@ -59,8 +58,9 @@ void SetSettingsChangedHook(std::function<void()> hook);
 void DrawBitmap(const wxBitmap& bitmap, wxDC& dc, int x, int y, int cx, int cy);
 // DrawBitmap with the bitmap's whole size.
 void DrawBitmapAt(const wxBitmap& bitmap, wxDC& dc, int x, int y);
-// Twice the cursor's hot spot in each direction; (0, 0) for an invalid cursor.
-wxSize GetIconHotSpotSize(const wxCursor& cursor);
+// The measured size of an icon (a palette's tab icon): twice its horizontal hot spot, the centre,
+// on both sides, so an odd width loses a pixel; (0, 0) for an empty icon.
+wxSize GetIconHotSpotSize(const wxBitmapBundle& icon);
 
 // ---- Strings and resources -----------------------------------------------------------------
 
@@ -82,17 +82,6 @@ bool IsFocusInStandardDialog();
 
 // ---- Workspace attributes ------------------------------------------------------------------
 
-// The integer value of an attribute: its leading decimal number ("12px" gives 12), 0 when it does
-// not start with one. Absent, empty or out of the int range: `defaultValue`.
-int XmlGetIntAttr(const wxXmlNode* node, const wxString& name, int defaultValue);
-// Absent or empty: `defaultValue`; otherwise true exactly for "true" (case counts: "TRUE" is false).
-bool XmlGetBoolAttr(const wxXmlNode* node, const wxString& name, bool defaultValue);
-// New attribute objects; the caller owns them.
-wxXmlAttribute* NewXmlAttr(const wxString& name, const wxString& value);
-wxXmlAttribute* NewXmlIntAttr(const wxString& name, int value);
-// Append an attribute after the ones the node has.
-void XmlSetIntAttr(wxXmlNode* node, const wxString& name, int value);
-void XmlSetBoolAttr(wxXmlNode* node, const wxString& name, bool value);
 // Appends "left", "top", "width" and "height", in this order.
 void XmlSetRectAttrs(wxXmlNode* node, const wxRect& rect);
 // The rectangle of "left", "top", "width", "height"; each 0 when absent or malformed, and a

@@ -11,6 +11,9 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <functional>
+#include <vector>
+
 namespace tarvo::ui::layout {
 
 namespace {
@@ -70,7 +73,7 @@ private:
 
 class WxLayoutSash : public LayoutSash {
 public:
-    explicit WxLayoutSash(TSashControl* sash) : sash_(sash) {}
+    explicit WxLayoutSash(TSashControl* sash) : sash_(sash), identity_(static_cast<wxObject*>(sash)) {}
     ~WxLayoutSash() override {
         if (!sash_)
             return;
@@ -83,6 +86,7 @@ public:
         }
     }
     int GetId() const override { return sash_ ? sash_->GetId() : -1; }
+    const void* Identity() const override { return identity_; }
     void Place(bool vertical, int lower, int upper, const LayoutRect& r) override {
         if (!sash_)
             return;
@@ -96,6 +100,8 @@ public:
 
 private:
     wxWeakRef<TSashControl> sash_;
+    // As the event names it: its event object.
+    const void* identity_;
 };
 
 }  // namespace
@@ -182,7 +188,10 @@ wxRect LayoutManagerImpl::GetDockPreviewRect(const ILayoutSite* dragged, const I
 
 bool LayoutManagerImpl::ApplySashMove(wxSashEvent& event) {
     const wxRect drag = event.GetDragRect();
-    return tree_.ApplySashMove(event.GetId(), drag.x, drag.y);
+    // Matched by source as well as id: another window's event with an id of the sash range (the
+    // documents pane uses the range too) must not move this tree's panes.
+    return tree_.ApplySashMove(event.GetId(), static_cast<const void*>(event.GetEventObject()), drag.x,
+                               drag.y);
 }
 
 wxXmlNode* LayoutManagerImpl::Save() {
@@ -190,7 +199,17 @@ wxXmlNode* LayoutManagerImpl::Save() {
 }
 
 bool LayoutManagerImpl::Load(const wxXmlNode* element) {
-    return element && tree_.Load(*element);
+    if (!element)
+        return false;
+    // Where every palette is before the load: the windows made for a refused tree are destroyed,
+    // and palettes they took in must not die with them.
+    std::map<Palette*, PalettePlace> places;
+    for (Palette* palette : Palette::All())
+        places[palette] = {palette->GetParent(), palette->IsShown()};
+    placesBeforeLoad_ = &places;
+    const bool loaded = tree_.Load(*element);
+    placesBeforeLoad_ = nullptr;
+    return loaded;
 }
 
 // ---- Host side -----------------------------------------------------------------------------
@@ -227,8 +246,41 @@ std::unique_ptr<LayoutWindow> LayoutManagerImpl::CreateWindowFromXml(const wxXml
 }
 
 void LayoutManagerImpl::DiscardLoadedWindow(LayoutWindow& window) {
-    if (wxWindow* w = static_cast<WxLayoutWindow&>(window).Window())
-        w->Destroy();
+    wxWindow* w = static_cast<WxLayoutWindow&>(window).Window();
+    if (!w)
+        return;
+    if (placesBeforeLoad_)
+        ReturnPalettes(w, *placesBeforeLoad_);
+    w->Destroy();
+}
+
+void LayoutManagerImpl::ReturnPalettes(wxWindow* discarded, const std::map<Palette*, PalettePlace>& places) {
+    std::vector<Palette*> inside;
+    std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren()) {
+            if (auto* palette = dynamic_cast<Palette*>(child); palette && places.count(palette))
+                inside.push_back(palette);
+            else
+                collect(child);
+        }
+    };
+    collect(discarded);
+    for (Palette* palette : inside) {
+        const PalettePlace& place = places.at(palette);
+        wxWindow* parent = place.parent.get();
+        // A parent that went meanwhile, or that is being discarded too, cannot take it back.
+        bool usable = parent != nullptr;
+        for (wxWindow* w = parent; w && usable; w = w->GetParent())
+            usable = w != discarded;
+        if (!usable) {
+            Unparent(palette);
+            continue;
+        }
+        palette->Hide();
+        if (palette->GetParent() != parent)
+            palette->Reparent(parent);
+        palette->Show(place.shown);
+    }
 }
 
 }  // namespace tarvo::ui::layout

@@ -9,16 +9,19 @@
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 class wxSashEvent;
-class wxWindow;
 
 namespace tarvo::ui::layout {
 
 class LayoutManagerImpl;
+class Palette;
 
 class LayoutManager {
 public:
@@ -98,9 +101,19 @@ private:
     std::unique_ptr<LayoutWindow> CreateWindowFromXml(const wxXmlNode& element) override;
     void DiscardLoadedWindow(LayoutWindow& window) override;
 
+    // A palette's parent and shown state before a load.
+    struct PalettePlace {
+        wxWeakRef<wxWindow> parent;
+        bool shown = false;
+    };
+    // Puts every palette inside the discarded window that existed before the load back where it
+    // was (or parks it when that place is gone), so a refused load kills no palette.
+    static void ReturnPalettes(wxWindow* discarded, const std::map<Palette*, PalettePlace>& places);
+
     LayoutTree tree_;
     wxWindow* window_;
     std::unique_ptr<SashControlEvtHandler> handler_;
+    const std::map<Palette*, PalettePlace>* placesBeforeLoad_ = nullptr;
 };
 
 }  // namespace tarvo::ui::layout

@@ -603,9 +603,12 @@ LayoutRect LayoutTree::GetDockPreviewRect(const ILayoutSite* dragged, const ILay
     return r;
 }
 
-bool LayoutTree::ApplySashMove(int sashId, int x, int y) {
+bool LayoutTree::ApplySashMove(int sashId, const void* source, int x, int y) {
     const SashEntry found = FindSashEntry(root_.get(), sashId);
     if (!found.group)
+        return false;
+    const LayoutSash* sash = found.group->GetEntry(found.index).sash.get();
+    if (!sash || !source || sash->Identity() != source)
         return false;
     Group& group = *found.group;
     const int i = found.index;

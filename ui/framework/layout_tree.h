@@ -75,6 +75,8 @@ class LayoutSash {
 public:
     virtual ~LayoutSash() = default;
     virtual int GetId() const = 0;
+    // What a sash event names as its source: the real sash window behind the wrapper.
+    virtual const void* Identity() const { return this; }
     // Sets the orientation flag and the drag limits (offsets from the sash's own origin along the
     // drag axis, lower <= 0 <= upper), then places the bar at once.
     virtual void Place(bool vertical, int lowerLimit, int upperLimit, const LayoutRect& rect) = 0;
@@ -242,9 +244,10 @@ public:
     void Layout();
     // Where the dragged site would go, in the managed window's client coordinates.
     LayoutRect GetDockPreviewRect(const ILayoutSite* dragged, const ILayoutSite* target, int side) const;
-    // Turns a released sash into new shares of its two neighbours; false when the sash is not in
-    // the tree. (x, y) is the release point in the sash's coordinates, clamped to its limits.
-    bool ApplySashMove(int sashId, int x, int y);
+    // Turns a released sash into new shares of its two neighbours; false when the tree has no sash
+    // of that id whose identity is `source` (another window may use the same id). (x, y) is the
+    // release point in the sash's coordinates, clamped to its limits.
+    bool ApplySashMove(int sashId, const void* source, int x, int y);
 
     // The "sizerpane" element of the tree; null when the tree is empty.
     wxXmlNode* Save() const;

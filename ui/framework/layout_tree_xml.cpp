@@ -1,7 +1,7 @@
 // The "sizerpane" form of the layout tree in the workspace file.
 #include "ui/framework/layout_tree.h"
 
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/xml_attrs.h"
 
 #include <wx/xml/xml.h>
 

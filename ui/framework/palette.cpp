@@ -1,6 +1,7 @@
 // Palettes: the palette set, the active palette, activation, floating and the ancestor searches.
 #include "ui/framework/palette.h"
 
+#include "ui/framework/delegate.h"
 #include "ui/framework/layout_manager.h"
 #include "ui/framework/palettes_holder.h"
 #include "ui/framework/window_registry.h"
@@ -71,9 +72,12 @@ wxBEGIN_EVENT_TABLE(Palette, wxWindow) EVT_SET_FOCUS(Palette::OnSetFocus) wxEND_
     Hide();
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, wxPanelNameStr);
     PaletteSet().insert(this);
+    events::SettingsChangedDelegate.Add(
+        new events::CMethodDelegate0<Palette>(this, &Palette::BroadcastSettingChange));
 }
 
 Palette::~Palette() {
+    events::SettingsChangedDelegate.Remove(this);
     PaletteServices& services = GetPaletteServices();
     if (services.removeWindowMenuItem)
         services.removeWindowMenuItem(*this);
@@ -171,8 +175,7 @@ void Palette::OnSetFocus(wxFocusEvent& event) {
     if (FindAncestorWhere(GetParent(), true, services.isTabbedDocsPane) &&
         services.bringWindowMenuItemToFront)
         services.bringWindowMenuItemToFront(*this);
-    if (services.notifyChangeListeners)
-        services.notifyChangeListeners();
+    events::NotifyChangeListeners();
     event.Skip();
 }
 
@@ -184,14 +187,6 @@ Palette* GetActivePalette() {
 
 void SetActivePalette(Palette* palette) {
     g_activePalette = palette;
-}
-
-void BroadcastSettingChangeToAllPalettes() {
-    const std::set<Palette*> palettes = PaletteSet();
-    for (Palette* palette : palettes) {
-        if (Palette::IsAlive(palette))
-            palette->BroadcastSettingChange();
-    }
 }
 
 PalettesHolder* FindPalettesHolder(wxWindow* window, bool includeSelf) {

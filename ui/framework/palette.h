@@ -31,8 +31,6 @@ struct PaletteServices {
     // The Window menu: drop the palette's entry; move it to the front of the recent windows.
     std::function<void(Palette& palette)> removeWindowMenuItem;
     std::function<void(Palette& palette)> bringWindowMenuItemToFront;
-    // Dock bars and change listeners follow a focus change.
-    std::function<void()> notifyChangeListeners;
     // Tool windows: whether a window is one; a new tool window around a loose window.
     std::function<bool(const wxWindow* window)> isToolWindow;
     std::function<void(wxWindow* window)> floatInNewToolWindow;
@@ -61,7 +59,8 @@ public:
     virtual void Float();
     virtual void OnActivate(bool active);
 
-    // Sends wxEVT_TARVO_SETTING_CHANGE to every descendant window.
+    // Sends wxEVT_TARVO_SETTING_CHANGE to every descendant window. Every palette subscribes it to
+    // SettingsChangedDelegate for its lifetime.
     void BroadcastSettingChange();
 
     // Every live palette.
@@ -77,10 +76,6 @@ private:
 // The one active palette of the program; null when none. Holders set it.
 Palette* GetActivePalette();
 void SetActivePalette(Palette* palette);
-
-// Runs BroadcastSettingChange on every live palette (what the program-wide settings-changed
-// notification calls).
-void BroadcastSettingChangeToAllPalettes();
 
 // Ancestor search: the window itself (includeSelf) or its parents, up to and including the first
 // top-level window (owners of top-level windows are not followed), for one of class T.

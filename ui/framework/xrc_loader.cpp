@@ -57,6 +57,10 @@ void DropObsoleteStyles(wxXmlNode* node) {
                 }
                 kept << (kept.empty() ? "" : "|") << token;
             }
+            // An emptied style would read as the class's default (a dialog would gain a caption
+            // and a close box); the resource meant no flags, so it keeps a flag worth nothing.
+            if (kept.empty() && !text->GetContent().Strip(wxString::both).empty())
+                kept = "wxBORDER_DEFAULT";
             text->SetContent(kept);
             continue;
         }

@@ -149,9 +149,9 @@ public:
         dc.DrawRectangle(GetBounds());
     }
     bool DrawControl(wxDC& dc, Control* control) override {
-        if (control == skipped)
-            return false;
-        return ControlContainer::DrawControl(dc, control);
+        // Drawn either way: only the answer decides whether it shows.
+        const bool drawn = ControlContainer::DrawControl(dc, control);
+        return control == skipped ? false : drawn;
     }
     Control* skipped = nullptr;
 };
@@ -174,6 +174,7 @@ TEST_F(ControlPaint, BufferedBackgroundCopiesThePartAskedFor) {
     EXPECT_PIXEL(image, 35, 15, *wxRED);
 }
 
+// The answer of DrawControl was ignored: a control drawn with the answer false still showed.
 TEST_F(ControlPaint, PaintingGoesThroughTheContainersDrawControl) {
     GreenContainer inner(container);
     inner.SetBounds(0, 0, 60, 20);

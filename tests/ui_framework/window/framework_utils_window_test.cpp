@@ -1,5 +1,6 @@
 // Framework utilities that need the display: menu font cache, monitors, dialog placement,
 // window rectangles in workspace elements and the wait cursor.
+#include "ui/framework/delegate.h"
 #include "ui/framework/framework_utils.h"
 
 #include "tests/support/window_test.h"
@@ -22,8 +23,12 @@ using penvale::test::WaitFor;
 namespace {
 
 TEST(MenuFont, CacheAnswersTheSameFontUntilReset) {
-    int notified = 0;
-    SetSettingsChangedHook([&] { ++notified; });
+    struct Counter {
+        void Hear() { ++notified; }
+        int notified = 0;
+    } counter;
+    int& notified = counter.notified;
+    events::SettingsChangedDelegate.Add(new events::CMethodDelegate0<Counter>(&counter, &Counter::Hear));
     const wxFont bold1 = GetMenuHFont(kMenuFontBold);
     const wxFont bold2 = GetMenuHFont(kMenuFontBold);
     EXPECT_TRUE(bold1.IsOk());
@@ -34,7 +39,7 @@ TEST(MenuFont, CacheAnswersTheSameFontUntilReset) {
     ResetFontCache();
     EXPECT_EQ(notified, 1);
     EXPECT_NE(GetMenuHFont(kMenuFontBold).GetRefData(), bold1.GetRefData());
-    SetSettingsChangedHook(nullptr);
+    events::SettingsChangedDelegate.Remove(&counter);
     ResetFontCache();
     EXPECT_EQ(notified, 1);
 }
@@ -173,20 +178,11 @@ TEST(Bitmaps, DrawBitmapCopiesPixels) {
     EXPECT_EQ(image.GetGreen(8, 8), 255);
 }
 
-TEST(Cursors, HotSpotSizeIsTwiceTheHotSpot) {
-    EXPECT_EQ(GetIconHotSpotSize(wxNullCursor), wxSize(0, 0));
-    wxImage image(32, 32);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 5);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 9);
-    const wxCursor cursor(image);
-    ASSERT_TRUE(cursor.IsOk());
-    if (cursor.GetHotSpot() == wxDefaultPosition) {
-        // GTK cannot always tell an image cursor's hot spot: then nothing, never a negative size.
-        EXPECT_EQ(GetIconHotSpotSize(cursor), wxSize(0, 0));
-    } else {
-        EXPECT_EQ(cursor.GetHotSpot(), wxPoint(5, 9));
-        EXPECT_EQ(GetIconHotSpotSize(cursor), wxSize(10, 18));
-    }
+TEST(Icons, HotSpotSizeIsTwiceTheHorizontalCentreOnBothSides) {
+    EXPECT_EQ(GetIconHotSpotSize(wxBitmapBundle()), wxSize(0, 0));
+    EXPECT_EQ(GetIconHotSpotSize(wxBitmapBundle(wxBitmap(16, 16))), wxSize(16, 16));
+    EXPECT_EQ(GetIconHotSpotSize(wxBitmapBundle(wxBitmap(16, 24))), wxSize(16, 16));
+    EXPECT_EQ(GetIconHotSpotSize(wxBitmapBundle(wxBitmap(15, 8))), wxSize(14, 14));
 }
 
 }  // namespace

@@ -38,12 +38,23 @@ public:
     bool Layout() override { return LayoutManagerImpl::Layout(); }
     wxWindow* CreateSiteFromXml(const wxXmlNode* element) override {
         const wxString id = element->GetAttribute("id");
+        // A group that takes in an existing palette, as a tabbed holder's load does.
+        if (element->GetName() == "group") {
+            auto* group = new wxWindow(this, wxID_ANY);
+            if (Palette* p = palettes.count(id) ? palettes[id] : nullptr) {
+                p->Reparent(group);
+                p->Show();
+            }
+            made.push_back(id);
+            return group;
+        }
         if (element->GetName() != "pane" || id.empty() || id == "broken")
             return nullptr;
         made.push_back(id);
         return new Pane(this, id);
     }
     std::vector<wxString> made;
+    std::map<wxString, Palette*> palettes;
 };
 
 class LayoutWindowTest : public penvale::test::ScopedTest {
@@ -327,6 +338,57 @@ TEST_F(LayoutWindowTest, SaveAndLoadRoundTripAndBrokenInputKeepsTheLayout) {
     EXPECT_FALSE(holder_->Load(allBroken->GetRoot()));
     EXPECT_FALSE(holder_->Load(nullptr));
     EXPECT_EQ(holder_->Dump(), before);
+}
+
+// A refused load destroyed the windows it had made together with the palettes moved into them.
+TEST_F(LayoutWindowTest, ARefusedLoadReturnsExistingPalettesAlive) {
+    auto* home = new wxWindow(frame_, wxID_ANY);
+    auto* shown = new Palette(home);
+    shown->Show();
+    auto* closed = new Palette(home);
+    holder_->palettes = {{"shown", shown}, {"closed", closed}};
+
+    wxString deep = "<sizerpane><group id=\"shown\"/><group id=\"closed\"/>";
+    for (int i = 0; i < 40; ++i)
+        deep += "<sizerpane>";
+    deep += "<pane id=\"E\"/>";
+    for (int i = 0; i < 40; ++i)
+        deep += "</sizerpane>";
+    deep += "</sizerpane>";
+    auto doc = Parse(deep);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(holder_->Load(doc->GetRoot()));
+    EXPECT_EQ(holder_->made, (std::vector<wxString>{"shown", "closed"}));
+    penvale::test::PumpEvents();
+    ASSERT_TRUE(Palette::IsAlive(shown));
+    ASSERT_TRUE(Palette::IsAlive(closed));
+    EXPECT_EQ(shown->GetParent(), home);
+    EXPECT_EQ(closed->GetParent(), home);
+    EXPECT_TRUE(shown->IsShown());
+    EXPECT_FALSE(closed->IsShown());
+    EXPECT_EQ(holder_->GetRoot(), nullptr);
+}
+
+// A sash event of another window that uses an id of the sash range moved this layout's panes.
+TEST_F(LayoutWindowTest, ASashEventFromAnotherWindowMovesNothing) {
+    Pane* a = AddPane("A", nullptr, kSideLeft);
+    AddPane("B", a, kSideRight, 50);
+    TSashControl* sash = OnlySash();
+    ASSERT_TRUE(sash);
+    const wxRect before = a->GetRect();
+    auto* stranger = new wxWindow(holder_, sash->GetId(), wxPoint(0, 0), wxSize(5, 5));
+    wxSashEvent event(sash->GetId(), wxSASH_NONE);
+    event.SetEventObject(stranger);
+    event.SetDragRect(wxRect(60, 0, 0, 0));
+    event.SetDragStatus(wxSASH_STATUS_OK);
+    stranger->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(a->GetRect(), before);
+
+    // The sash itself still moves them.
+    event.SetEventObject(sash);
+    sash->GetEventHandler()->ProcessEvent(event);
+    EXPECT_NE(a->GetRect(), before);
+    stranger->Destroy();
 }
 
 }  // namespace

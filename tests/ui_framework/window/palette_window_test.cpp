@@ -2,6 +2,8 @@
 // three palette states, removing, activation on click, floating and the settings broadcast.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "ui/framework/delegate.h"
+#include "ui/framework/framework_utils.h"
 #include "ui/framework/palette.h"
 #include "ui/framework/palettes_holder.h"
 
@@ -9,6 +11,7 @@
 #include <wx/frame.h>
 
 using namespace tarvo::ui::layout;
+using namespace tarvo::ui::events;
 
 namespace {
 
@@ -241,15 +244,42 @@ TEST_F(PaletteTest, APaletteOutsideAHolderStillBecomesATabbedDocument) {
     EXPECT_EQ(floated, std::vector<wxWindow*>{loose});
 }
 
+// Palettes subscribed to no delegate, so a settings change never reached their windows.
 TEST_F(PaletteTest, SettingChangesReachDescendantsButNotThePalette) {
+    const std::size_t before = SettingsChangedDelegate.Count();
     TestPalette* a = Add(h1_);
+    EXPECT_EQ(SettingsChangedDelegate.Count(), before + 1);
     auto* child = new wxWindow(a, wxID_ANY);
     auto* grandchild = new wxWindow(child, wxID_ANY);
     std::vector<wxWindow*> heard;
     for (wxWindow* w : {static_cast<wxWindow*>(a), child, grandchild})
         w->Bind(wxEVT_TARVO_SETTING_CHANGE, [&heard, w](wxCommandEvent&) { heard.push_back(w); });
-    BroadcastSettingChangeToAllPalettes();
+    tarvo::ui::ResetFontCache();
     EXPECT_EQ(heard, (std::vector<wxWindow*>{child, grandchild}));
+
+    // A destroyed palette leaves the delegate.
+    delete a;
+    EXPECT_EQ(SettingsChangedDelegate.Count(), before);
+    heard.clear();
+    tarvo::ui::ResetFontCache();
+    EXPECT_TRUE(heard.empty());
+}
+
+struct RecordingListener : ChangeListener {
+    void OnChange(const ChangeEvent& event) override { kinds.push_back(event.kind); }
+    std::vector<int> kinds;
+};
+
+// A palette's focus told the change listeners only through a hook nobody installed.
+TEST_F(PaletteTest, FocusOnAPaletteTellsTheChangeListeners) {
+    TestPalette* a = Add(h1_);
+    RecordingListener listener;
+    AddChangeListener(&listener);
+    wxFocusEvent focus(wxEVT_SET_FOCUS, a->GetId());
+    focus.SetEventObject(a);
+    a->GetEventHandler()->ProcessEvent(focus);
+    RemoveChangeListener(&listener);
+    EXPECT_EQ(listener.kinds, std::vector<int>{0});
 }
 
 TEST_F(PaletteTest, AncestorSearchesStopAtTheRightWindow) {

@@ -99,6 +99,25 @@ TEST_F(XrcTest, DialogFromEmbeddedResourceByName) {
     dialog->Destroy();
 }
 
+// A style of obsolete flags only was emptied, and an empty style gave the dialog the default
+// caption, system menu and close box.
+TEST_F(XrcTest, AStyleOfObsoleteFlagsOnlyKeepsTheDialogBare) {
+    auto* dialog = new wxDialog;
+    ASSERT_TRUE(
+        GetModuleResourcesLoader()->LoadDialog(dialog, L"TEST_DIALOGS.XRC", L"XML", frame_, "bare_dialog"));
+    const long style = dialog->GetWindowStyleFlag();
+    EXPECT_EQ(style & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER), 0) << std::hex << style;
+    dialog->Destroy();
+
+    // A style that keeps a flag is unchanged otherwise.
+    auto* full = new wxDialog;
+    ASSERT_TRUE(
+        GetModuleResourcesLoader()->LoadDialog(full, L"TEST_DIALOGS.XRC", L"XML", frame_, "test_dialog"));
+    EXPECT_EQ(full->GetWindowStyleFlag() & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    full->Destroy();
+}
+
 TEST_F(XrcTest, ProgramFilesAreServedFromMemory) {
     wxFileSystem fs;
     std::unique_ptr<wxFSFile> file(fs.OpenFile("memory:TEST_DIALOGS.XRC"));

@@ -1,6 +1,4 @@
-#include "ui/commands/delegate.h"
-
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/delegate.h"
 
 #include <algorithm>
 #include <set>
@@ -12,12 +10,6 @@ CDelegate0<void> SettingsChangedDelegate;
 CDelegate0<void> CommandExecutedDelegate;
 
 namespace {
-
-// The framework raises the settings change through a hook; the delegate list lives here.
-const bool g_settingsHookInstalled = [] {
-    tarvo::ui::SetSettingsChangedHook([] { SettingsChangedDelegate.Invoke(); });
-    return true;
-}();
 
 std::set<ChangeListener*>& Listeners() {
     static std::set<ChangeListener*> listeners;

@@ -1,7 +1,5 @@
 // Multicast delegates and the change-listener set.
-#include "ui/commands/delegate.h"
-
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +102,6 @@ TEST(Delegate, ClearDuringAPassStopsTheRest) {
     delegate.Invoke();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(delegate.Count(), 0u);
-}
-
-TEST(Delegate, TheFrameworksSettingsChangeReachesSettingsChangedDelegate) {
-    std::vector<std::string> log;
-    Subscriber a{"a", &log};
-    SettingsChangedDelegate.Add(new D(&a, &Subscriber::First));
-    tarvo::ui::ResetFontCache();
-    SettingsChangedDelegate.Remove(&a);
-    tarvo::ui::ResetFontCache();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.first"}));
 }
 
 struct Listener : ChangeListener {
