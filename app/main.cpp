@@ -1,7 +1,7 @@
 // Process entry of the program.
-#include "app/application.h"
-#include "app/command_line.h"
-#include "app/event_tracer.h"
+#include "app/startup/application.h"
+#include "app/command_line/command_line.h"
+#include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
 
 #include <wx/wx.h>

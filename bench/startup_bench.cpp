@@ -5,7 +5,7 @@
 //
 // Needs an X server with a window manager and wmctrl, for example:
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/startup_bench [runs]
-#include "app/application.h"
+#include "app/startup/application.h"
 #include "platform/process.h"
 
 #include <wx/wx.h>

@@ -18,10 +18,15 @@ endfunction()
 
 # A static library made of the .cpp files of a folder; an interface library while the
 # folder has none yet. WX links the wxWidgets GUI, WXBASE only the headless part;
-# EXCLUDE names files (such as a program's main.cpp) that stay out.
+# EXCLUDE names files (such as a program's main.cpp) that stay out; RECURSE takes the .cpp
+# files of the folder's subfolders too.
 function(penvale_library name dir)
-    cmake_parse_arguments(arg "WX;WXBASE" "" "LIBS;EXCLUDE" ${ARGN})
-    penvale_sources(srcs ${dir})
+    cmake_parse_arguments(arg "WX;WXBASE;RECURSE" "" "LIBS;EXCLUDE" ${ARGN})
+    if(arg_RECURSE)
+        file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    else()
+        penvale_sources(srcs ${dir})
+    endif()
     foreach(ex IN LISTS arg_EXCLUDE)
         list(REMOVE_ITEM srcs ${dir}/${ex})
     endforeach()

@@ -1,6 +1,6 @@
 // AppLog.txt: line format, the size limit and the log target of the application traits.
-#include "app/app_log.h"
-#include "app/app_settings.h"
+#include "app/startup/app_log.h"
+#include "app/settings/app_settings.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

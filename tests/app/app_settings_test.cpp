@@ -1,5 +1,5 @@
-#include "app/app_settings.h"
-#include "app/locale_manager.h"
+#include "app/settings/app_settings.h"
+#include "app/locale/locale_manager.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

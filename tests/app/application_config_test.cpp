@@ -1,5 +1,5 @@
 // What start-up hands the engine's server application: the feature switches and the record.
-#include "app/application.h"
+#include "app/startup/application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine's session as the connected client sees it: event delivery, its commands with
 // their parameters, and their placement through the embedder.
-#include "app/client_app.h"
+#include "app/client/client_app.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"

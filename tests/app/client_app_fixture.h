@@ -1,7 +1,7 @@
 #pragma once
 // A client application created against the real engine library of the build, for each test.
 
-#include "app/client_app.h"
+#include "app/client/client_app.h"
 
 #include "brenwick/session_info.h"
 

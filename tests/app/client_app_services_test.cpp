@@ -1,5 +1,5 @@
 // Services of the client application: document windows and closing, folders, units.
-#include "app/app_settings.h"
+#include "app/settings/app_settings.h"
 #include "tests/app/client_app_fixture.h"
 
 #include "brenwick/model.h"

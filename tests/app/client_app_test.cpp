@@ -1,8 +1,8 @@
 // The client application object against the real engine library.
-#include "app/app_settings.h"
-#include "app/client_app.h"
-#include "app/locale_manager.h"
-#include "app/mo_catalog.h"
+#include "app/settings/app_settings.h"
+#include "app/client/client_app.h"
+#include "app/locale/locale_manager.h"
+#include "app/locale/mo_catalog.h"
 #include "options/model/printer_environment.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"

@@ -1,6 +1,6 @@
-#include "app/command_line.h"
+#include "app/command_line/command_line.h"
 
-#include "app/command_script.h"
+#include "app/command_line/command_script.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

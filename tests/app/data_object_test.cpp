@@ -1,5 +1,5 @@
-#include "app/data_object.h"
-#include "app/drop_target.h"
+#include "app/transfer/data_object.h"
+#include "app/transfer/drop_target.h"
 
 #include <gtest/gtest.h>
 

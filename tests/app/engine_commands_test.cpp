@@ -1,6 +1,6 @@
 // The engine's commands handed over to the command registry through the client application,
 // against the real engine library.
-#include "app/client_app.h"
+#include "app/client/client_app.h"
 
 #include "ui/commands/command_services.h"
 #include "ui/commands/external_command.h"

@@ -1,7 +1,7 @@
 // A second process changes what a running program traces, through the program's control block.
-#include "app/event_tracer.h"
+#include "app/tracer/event_tracer.h"
 
-#include "app/event_tracer_internal.h"
+#include "app/tracer/event_tracer_internal.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/process.h"

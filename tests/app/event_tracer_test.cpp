@@ -1,8 +1,8 @@
 // The event tracer: routing of a line by the control block, its exact texts and limits, how a
 // block is created or replaced, and the age rule of the log file.
-#include "app/event_tracer.h"
+#include "app/tracer/event_tracer.h"
 
-#include "app/event_tracer_internal.h"
+#include "app/tracer/event_tracer_internal.h"
 #include "platform/eventlog.h"
 #include "platform/registry.h"
 #include "platform/sharedmem.h"

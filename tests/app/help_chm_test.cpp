@@ -1,7 +1,7 @@
 // The CHM help file: extraction into a folder, its system records and context table, the help
 // project file, and the leading numbers of help.ini values.
-#include "app/help_chm.h"
-#include "app/help_provider.h"
+#include "app/help/help_chm.h"
+#include "app/help/help_provider.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/idle_timer.h"
+#include "app/hooks/idle_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/language_table.h"
-#include "app/locale_manager.h"
-#include "app/mo_catalog.h"
+#include "app/locale/language_table.h"
+#include "app/locale/locale_manager.h"
+#include "app/locale/mo_catalog.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "tests/support/temp_scope.h"
 

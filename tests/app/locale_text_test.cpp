@@ -1,5 +1,5 @@
-#include "app/locale_text.h"
-#include "app/mo_catalog.h"
+#include "app/locale/locale_text.h"
+#include "app/locale/mo_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The property bag over options.ini, the option-pane managers and the event listener.
-#include "app/app_settings.h"
-#include "app/property_bag.h"
+#include "app/settings/app_settings.h"
+#include "app/client/property_bag.h"
 #include "tests/app/client_app_fixture.h"
 
 #include "brenwick/options.h"

@@ -1,4 +1,4 @@
-#include "app/tarvo_parameter.h"
+#include "app/command_line/tarvo_parameter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_hooks.h"
+#include "app/hooks/window_hooks.h"
 
 #include <gtest/gtest.h>
 

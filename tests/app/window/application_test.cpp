@@ -1,10 +1,10 @@
 // The application object's start-up and close inside the window-test program: the real engine,
 // facade and main frame, with message boxes and engine questions answered by the test.
-#include "app/app_settings.h"
-#include "app/application.h"
-#include "app/client_app.h"
-#include "app/pdf_main_frame.h"
-#include "app/window_hooks.h"
+#include "app/settings/app_settings.h"
+#include "app/startup/application.h"
+#include "app/client/client_app.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/hooks/window_hooks.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/external_command.h"

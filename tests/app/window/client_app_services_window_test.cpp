@@ -1,5 +1,5 @@
 // Renaming a document window through the client application, on real windows.
-#include "app/client_app.h"
+#include "app/client/client_app.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_record.h"
 #include "tests/support/window_test.h"

@@ -1,9 +1,9 @@
 // Clipboard transfer through the real clipboard, and the tracking of the current clipboard
 // target and selection set as the focus moves.
-#include "app/clipboard.h"
-#include "app/data_object.h"
-#include "app/selection.h"
-#include "app/window_hooks.h"
+#include "app/transfer/clipboard.h"
+#include "app/transfer/data_object.h"
+#include "app/transfer/selection.h"
+#include "app/hooks/window_hooks.h"
 
 #include "tests/support/window_test.h"
 #include "ui/framework/tooltip.h"

@@ -1,6 +1,6 @@
 // The program's drop targets on real windows: registration and its end, and a drag with a file
 // list and a drop directive made inside the process.
-#include "app/drop_target.h"
+#include "app/transfer/drop_target.h"
 
 #include "tests/support/window_test.h"
 

@@ -1,5 +1,5 @@
 // The engine's command pictures as the command layer shows them: small and large, normal and grey.
-#include "app/client_app.h"
+#include "app/client/client_app.h"
 
 #include "ui/commands/external_command.h"
 

@@ -1,13 +1,13 @@
 // Help, the art provider and the restart prompt inside a running application: the help provider
 // turns a window's help text into a topic of the engine's "Help.command", the help controller
 // shows the CHM's pages, and a confirmed restart ends the program with the restart flag set.
-#include "app/application.h"
-#include "app/art_provider.h"
-#include "app/client_app.h"
-#include "app/help_controller.h"
-#include "app/help_provider.h"
-#include "app/pdf_main_frame.h"
-#include "app/restart_prompt.h"
+#include "app/startup/application.h"
+#include "app/startup/art_provider.h"
+#include "app/client/client_app.h"
+#include "app/help/help_controller.h"
+#include "app/help/help_provider.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/restart_prompt.h"
 #include "options/dialogs/restart_dlg.h"
 
 #include "tests/support/temp_scope.h"

@@ -1,6 +1,6 @@
 // Idle timers run from the application's idle processing, in the toolkit's own event loop.
-#include "app/application.h"
-#include "app/idle_timer.h"
+#include "app/startup/application.h"
+#include "app/hooks/idle_timer.h"
 
 #include "tests/support/window_test.h"
 

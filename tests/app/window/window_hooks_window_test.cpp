@@ -1,5 +1,5 @@
 // The event filter feeds the focus, mouse and key listeners from real windows.
-#include "app/window_hooks.h"
+#include "app/hooks/window_hooks.h"
 
 #include "platform/keys.h"
 #include "tests/support/window_test.h"

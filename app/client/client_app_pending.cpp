@@ -1,0 +1,102 @@
+// Operations of the client application whose program side comes with later work (recent
+// files, option dialogs, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
+// or a neutral value, so the engine can call every slot safely.
+#include "app/client/client_app.h"
+
+#include "ui/commands/external_command.h"
+
+namespace tarvo::objects {
+
+HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {
+    return S_OK;
+}
+
+HRESULT CTarvoClientApp::registerCommand(ITarvoUiCommand* command) {
+    if (!command)
+        return E_INVALIDARG;
+    return tarvo::ui::commands::EmbedExternalCommand(command) ? S_OK : S_FALSE;
+}
+HRESULT CTarvoClientApp::unregisterCommand(const wchar_t* name) {
+    using namespace tarvo::ui::commands;
+    // The command may be gone already (deleted at exit).
+    DeleteCommandIfRegistered(FindCommandByName(wxString(name ? name : L"")));
+    return S_OK;
+}
+HRESULT CTarvoClientApp::insertMenuCommand(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                           bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                        bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertSubMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                           bool) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::attachSubMenu(const wchar_t*, const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::createToolBar(const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertToolBarButton(const wchar_t*, const wchar_t*, bool, const wchar_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t*, const wchar_t*, bool) {
+    return E_NOTIMPL;
+}
+
+HRESULT CTarvoClientApp::registerPalette(const wchar_t* name, ITarvoPaletteDescription* description) {
+    return name && *name && description ? E_NOTIMPL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::showPalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::hidePalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::closePalette(const wchar_t*) {
+    return S_OK;
+}
+HRESULT CTarvoClientApp::getPaletteState(const wchar_t*, int32_t*) {
+    return E_FAIL;
+}
+wxWindow* CTarvoClientApp::getActivePaletteHandle() {
+    return nullptr;
+}
+HRESULT CTarvoClientApp::activatePaletteByHandle(wxWindow* window) {
+    return window ? E_FAIL : E_INVALIDARG;
+}
+
+HRESULT CTarvoClientApp::registerDocumentPane(const wchar_t* name, ITarvoAuxPaneType* type) {
+    return name && *name && type ? E_NOTIMPL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {
+    return name && *name ? E_FAIL : E_INVALIDARG;
+}
+HRESULT CTarvoClientApp::hideDocumentPane(const wchar_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CTarvoClientApp::showDocumentProperties(const wchar_t*, const wchar_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CTarvoAppOptionsHost::showCustomOptionsDialog(const wchar_t*, const PanePair*, const PanePair*) {
+    return E_NOTIMPL;
+}
+HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
+    return E_NOTIMPL;
+}
+int CTarvoAppOptionsHost::showCreatePdfOptionsDialog(CTarvoPrintOptions*) {
+    return 1;
+}
+HRESULT CTarvoAppOptionsHost::loadOptions() {
+    return E_NOTIMPL;
+}
+
+}  // namespace tarvo::objects

@@ -1,0 +1,332 @@
+// Running a script batch against the document engine: each command is looked up, its declared
+// parameters filled from the dictionary before it, and executed; the first failure stops the batch.
+#include "app/command_line/command_script.h"
+
+#include "app/command_line/command_line.h"
+#include "app/tracer/event_tracer.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace {
+
+ScriptBatch::TraceSink& Sink() {
+    static ScriptBatch::TraceSink sink;
+    return sink;
+}
+
+void Trace(const wxString& text, int level) {
+    if (Sink()) {
+        Sink()(level, text);
+    } else {
+        EventTracer::Write(std::string_view(text.utf8_string()), level);
+    }
+}
+
+void Trace(const char* format, const std::string& argument, int level) {
+    Trace(FormatScriptMessage(format, argument), level);
+}
+
+// Parameters the engine handed out; they are deleted on every way out.
+class ParameterList {
+public:
+    ~ParameterList() {
+        for (CTarvoParameterBase* p : items) {
+            delete p;
+        }
+    }
+    std::vector<CTarvoParameterBase*> items;
+};
+
+bool StopScript(const wxString& error) {
+    Trace(error, 1);
+    Trace("Error: stop script processing.", 1);
+    return false;
+}
+
+// Optional booleans that a script leaves out take these values, so that a batch neither waits
+// for a progress window nor asks questions.
+bool MissingBooleanDefault(const std::string& name, bool& value) {
+    const wxString n = wxString::FromUTF8(name);
+    if (n.IsSameAs("CloseProgress", false)) {
+        value = true;
+        return true;
+    }
+    for (const char* quiet : {"ShowWarnings", "ShowScannedDocWarning", "ShowSymbolicFontWarning",
+                              "ShowOfficeVersionWarning", "PromptBeforeOverwriting", "PromptOptions"}) {
+        if (n.IsSameAs(quiet, false)) {
+            value = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The number truncated toward zero when it fits the range; numbers outside it would be undefined
+// to narrow.
+template <typename T>
+bool TruncateInto(double number, T& out) {
+    const double t = std::trunc(number);
+    if (!std::isfinite(t) || t < static_cast<double>(std::numeric_limits<T>::min()) ||
+        t > static_cast<double>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    out = static_cast<T>(t);
+    return true;
+}
+
+bool FillNumber(const CPdfItem& value, CTarvoParameterBase* parameter) {
+    const std::string& name = parameter->getName();
+    if (value.GetType() != PDF_NUMERIC) {
+        Trace("Error: Invalid type of argument - %s. Expected PDF_NUMERIC", name, 1);
+        return false;
+    }
+    const double number = static_cast<const CPdfNumber&>(value).GetValue();
+    switch (parameter->getType()) {
+        case tarvo_param::kInteger: {
+            int32_t v = 0;
+            if (!TruncateInto(number, v)) {
+                Trace("Error: Invalid value of argument - %s. Number out of range", name, 1);
+                return false;
+            }
+            return static_cast<CTarvoIntegerParameter*>(parameter)->setValue(v);
+        }
+        case tarvo_param::kDouble:
+            return static_cast<CTarvoDoubleParameter*>(parameter)->setValue(number);
+        default: {  // dword
+            if (number < 0) {
+                Trace("Error: Invalid type of argument - %s. Signed/unsigned type mistake", name, 1);
+                return false;
+            }
+            uint32_t v = 0;
+            if (!TruncateInto(number, v)) {
+                Trace("Error: Invalid value of argument - %s. Number out of range", name, 1);
+                return false;
+            }
+            return static_cast<CTarvoDwordParameter*>(parameter)->setValue(v);
+        }
+    }
+}
+
+bool FillPresent(const CPdfItem& value, CTarvoParameterBase* parameter) {
+    const std::string& name = parameter->getName();
+    const int kind = value.GetType();
+    switch (parameter->getType()) {
+        case tarvo_param::kBoolean:
+            if (kind != PDF_BOOLEAN) {
+                Trace("Error: Invalid type of argument - %s. Expected PDF_BOOLEAN", name, 1);
+                return false;
+            }
+            return static_cast<CTarvoBooleanParameter*>(parameter)->setValue(
+                static_cast<const CPdfBoolean&>(value).GetValue() == 1);
+        case tarvo_param::kEnum: {
+            auto* e = static_cast<CTarvoEnumParameter*>(parameter);
+            if (kind == PDF_NAMED) {
+                return e->setValueByName(static_cast<const CPdfNamedObject&>(value).GetName());
+            }
+            if (kind == PDF_NUMERIC) {
+                int32_t v = 0;
+                if (!TruncateInto(static_cast<const CPdfNumber&>(value).GetValue(), v)) {
+                    Trace("Error: Invalid value of argument - %s. Number out of range", name, 1);
+                    return false;
+                }
+                return e->setValue(v);
+            }
+            Trace("Error: Invalid type of argument - %s. Expected PDF_NAMED or PDF_NUMERIC", name, 1);
+            return false;
+        }
+        case tarvo_param::kString:
+            if (kind != PDF_STRING) {
+                Trace("Error: Invalid type of argument - %s. Expected PDF_STRING", name, 1);
+                return false;
+            }
+            return static_cast<CTarvoStringParameter*>(parameter)->setValue(
+                ScriptTextToString(static_cast<const CPdfString&>(value).GetText()));
+        case tarvo_param::kInteger:
+        case tarvo_param::kDouble:
+        case tarvo_param::kDword:
+            return FillNumber(value, parameter);
+        case tarvo_param::kStringTemp: {
+            const std::string* text = kind == PDF_STRING ? &static_cast<const CPdfString&>(value).GetText()
+                                      : kind == PDF_NAMED
+                                          ? &static_cast<const CPdfNamedObject&>(value).GetName()
+                                          : nullptr;
+            if (!text) {
+                Trace("Error: Invalid type of argument - %s. Expected PDF_STRING or PDF_NAMED", name, 1);
+                return false;
+            }
+            return static_cast<CTarvoStringTempParameter*>(parameter)->setValue(ScriptTextToString(*text));
+        }
+        default:
+            return true;  // kinds a script cannot give are left as declared
+    }
+}
+
+bool FillArray(const CPdfDictionary* dictionary, CTarvoArrayParameter* array) {
+    // Models for the numbered groups, copied before anything is filled.
+    std::vector<std::unique_ptr<CTarvoParameterBase>> models;
+    for (CTarvoParameterBase* element : array->getElements()) {
+        models.emplace_back(element->clone());
+    }
+    for (CTarvoParameterBase* element : array->getElements()) {
+        if (!ScriptBatch::FillParameter(ScriptBatch::FindValue(dictionary, element->getName()), element)) {
+            return false;
+        }
+    }
+    if (models.empty()) {
+        return true;
+    }
+    // Groups "Name1", "Name2", ... until a key is missing. A group value that does not fit fails
+    // the filling: a batch must not go on with a file silently left out.
+    for (size_t n = 1;; ++n) {
+        for (const auto& model : models) {
+            const CPdfItem* value = ScriptBatch::FindValue(dictionary, model->getName() + std::to_string(n));
+            if (!value) {
+                return true;
+            }
+            std::unique_ptr<CTarvoParameterBase> element(model->clone());
+            if (!ScriptBatch::FillParameter(value, element.get())) {
+                return false;
+            }
+            array->append(element.release());
+        }
+    }
+}
+
+bool FillList(const CPdfDictionary* dictionary, CTarvoArrayParameter* list) {
+    if (list->getElements().empty()) {
+        return false;
+    }
+    CTarvoParameterBase* first = list->getElements().front();
+    const CPdfItem* value = ScriptBatch::FindValue(dictionary, list->getName());
+    if (!value || value->GetType() != PDF_ARRAY) {
+        return ScriptBatch::FillParameter(value, first);
+    }
+    const auto& items = static_cast<const CPdfArray&>(*value);
+    if (items.GetCount() == 0 || !ScriptBatch::FillParameter(items.GetAt(0), first)) {
+        return false;
+    }
+    for (size_t i = 1; i < items.GetCount(); ++i) {
+        std::unique_ptr<CTarvoParameterBase> element(first->clone());
+        if (!ScriptBatch::FillParameter(items.GetAt(i), element.get())) {
+            return false;
+        }
+        list->append(element.release());
+    }
+    return true;
+}
+
+bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
+    const std::string& scriptName = step.keyword->GetText();
+    const wxString commandName = ScriptTextToString(ScriptBatch::MapCommandName(scriptName));
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(commandName.wc_str());
+    if (!command) {
+        return StopScript(FormatScriptMessage("Error: Command %s not found.", scriptName));
+    }
+    Trace("Info: Command name %s.", scriptName, 4);
+    ParameterList parameters;
+    const HRESULT listed = command->getParameters(parameters.items);
+    const int kind = step.parameters->GetType();
+    if (kind != PDF_DICTIONARY && kind != PDF_KEYWORD) {
+        return StopScript("Error: Unexpected type of PDF Item. Expected type - dictionary.");
+    }
+    if (listed == E_NOTIMPL) {
+        return StopScript("Warning: getParamsInfo unimplemented.");
+    }
+    if (!ScriptBatch::FillParameters(parameters.items, step.parameters)) {
+        return StopScript("Error: cannot convert commandline to command params.");
+    }
+    std::vector<TarvoParameter*> pointers(parameters.items.begin(), parameters.items.end());
+    const HRESULT executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
+                                             static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    if (FAILED(executed)) {
+        return StopScript("Error: Command failed.");
+    }
+    return true;
+}
+
+}  // namespace
+
+void ScriptBatch::Tests_SetTraceSink(TraceSink sink) {
+    Sink() = std::move(sink);
+}
+
+const CPdfItem* ScriptBatch::FindValue(const CPdfDictionary* dictionary, const std::string& key) {
+    return dictionary ? dictionary->Find(key) : nullptr;
+}
+
+bool ScriptBatch::FillParameter(const CPdfItem* value, CTarvoParameterBase* parameter) {
+    if (value) {
+        return FillPresent(*value, parameter);
+    }
+    if (parameter->isRequired()) {
+        Trace("Error: Parameter %s is required.", parameter->getName(), 1);
+        return false;
+    }
+    bool flag = false;
+    if (parameter->getType() == tarvo_param::kBoolean && MissingBooleanDefault(parameter->getName(), flag)) {
+        static_cast<CTarvoBooleanParameter*>(parameter)->setValue(flag);
+    }
+    return true;
+}
+
+bool ScriptBatch::FillParameters(std::vector<CTarvoParameterBase*>& parameters,
+                                 const CPdfItem* parametersObject) {
+    const auto* dictionary = parametersObject && parametersObject->GetType() == PDF_DICTIONARY
+                                 ? static_cast<const CPdfDictionary*>(parametersObject)
+                                 : nullptr;
+    for (CTarvoParameterBase* parameter : parameters) {
+        bool filled = true;
+        switch (parameter->getType()) {
+            case tarvo_param::kArray:
+                filled = FillArray(dictionary, static_cast<CTarvoArrayParameter*>(parameter));
+                break;
+            case tarvo_param::kList:
+                filled = FillList(dictionary, static_cast<CTarvoArrayParameter*>(parameter));
+                break;
+            default:
+                filled = FillParameter(FindValue(dictionary, parameter->getName()), parameter);
+                break;
+        }
+        if (!filled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptBatch::Run() {
+    if (!HasFiles()) {
+        return false;
+    }
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    if (!session) {
+        return false;
+    }
+    for (const wxString& error : readErrors_) {
+        Trace(error, 1);
+    }
+    bool result = true;
+    if (items_.empty()) {
+        Trace("Error: invalid pvscript file content.", 1);
+        Trace("Error: stop script processing.", 1);
+        result = false;
+    } else {
+        for (const ScriptCommand& step : GetCommands()) {
+            if (!RunCommand(*session.get(), step)) {
+                result = false;
+                break;
+            }
+        }
+    }
+    // A batch runs once: a later start-up message or hand-over must not run it again.
+    Clear();
+    return result;
+}

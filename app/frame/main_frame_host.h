@@ -1,0 +1,17 @@
+#pragma once
+// What the main frame asks of the application object that made it: the orderly close and the
+// work of the start-up message. The application outlives its frame.
+
+class MainFrameHost {
+public:
+    // The user closes the frame (its close box): the close the client application runs.
+    virtual void CloseFromFrame() = 0;
+    // True when closed (now or before), false when a document refused.
+    virtual bool CloseApplication() = 0;
+    // The start-up message arrived: show the frame, then do what the command line asked.
+    virtual void ShowMainFrame() = 0;
+    virtual void RunPostStartWork() = 0;
+
+protected:
+    ~MainFrameHost() = default;
+};

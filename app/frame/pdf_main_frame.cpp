@@ -1,0 +1,82 @@
+// The program's main window.
+#include "app/frame/pdf_main_frame.h"
+
+#include "app/frame/main_frame_host.h"
+#include "app/transfer/clipboard.h"
+#include "libs/ostrel/window_message.h"
+#include "ui/commands/accelerator_table.h"
+#include "ui/framework/xrc_handlers.h"
+
+namespace {
+PdfMainFrame* g_mainFrame = nullptr;
+}
+
+PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
+    g_mainFrame = this;
+    // The program's own resource handlers join the standard ones once per process; the resource
+    // loader keeps them for every later frame.
+    static bool handlersAdded = false;
+    if (!handlersAdded) {
+        tarvo::ui::res::InitAllHandlers();
+        handlersAdded = true;
+    }
+    // GTK hands key presses only to a window that can take the focus, which a bare frame cannot:
+    // without this client area no key would reach the accelerator table, which the toolkit
+    // consults from the focused window up to the frame.
+    keyTarget_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE,
+                              "mainClient");
+    Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
+    Centre(wxBOTH);
+    Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    Bind(wxEVT_CLOSE_WINDOW, &PdfMainFrame::OnClose, this);
+}
+
+PdfMainFrame::~PdfMainFrame() {
+    tarvo::ui::commands::DetachAcceleratorTable(this);
+    // The clipboard target and selection set must not outlive the windows they track.
+    tarvo::ui::clipboard::DataExchange::StopTracking();
+    // Cleared so nothing reaches a destroyed frame through it.
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+PdfMainFrame* PdfMainFrame::Instance() {
+    return g_mainFrame;
+}
+
+LPARAM PdfMainFrame::HandleWindowMessage(UINT message, WPARAM, LPARAM lParam) {
+    if (message != kStartupMessage)
+        return 0;
+    if ((lParam & 0xFFFF) == 1) {
+        host_.CloseApplication();
+    } else {
+        host_.ShowMainFrame();
+        host_.RunPostStartWork();
+    }
+    return 0;
+}
+
+void PdfMainFrame::FocusKeyTarget() {
+    wxWindow* focus = FindFocus();
+    // Keep the focus where it is when a child of the frame holds it already.
+    if (keyTarget_ && (!focus || focus == this || wxGetTopLevelParent(focus) != this))
+        keyTarget_->SetFocus();
+}
+
+void PdfMainFrame::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        FocusKeyTarget();
+    event.Skip();
+}
+
+void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
+    HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
+}
+
+// The close box leads to the application's orderly close; the frame itself never just closes.
+void PdfMainFrame::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto())
+        event.Veto();
+    host_.CloseFromFrame();
+}

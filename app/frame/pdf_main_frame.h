@@ -1,0 +1,34 @@
+#pragma once
+// The program's main window. Created hidden during start-up; shown when the start-up message
+// arrives; closed only through the application's orderly close.
+
+#include "platform/wintypes.h"
+
+#include <wx/frame.h>
+
+class MainFrameHost;
+class WindowMessageEvent;
+
+class PdfMainFrame : public wxFrame {
+public:
+    // The host is the application object that makes the frame; it outlives the frame.
+    PdfMainFrame(const wxString& title, MainFrameHost& host);
+    ~PdfMainFrame() override;
+
+    // The main frame while it exists; null before and after.
+    static PdfMainFrame* Instance();
+
+    // The program's own window messages (start-up message, ...). Answers the message's result.
+    LPARAM HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
+    void FocusKeyTarget();
+
+private:
+    void OnActivate(wxActivateEvent& event);
+    void OnWindowMessage(WindowMessageEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    MainFrameHost& host_;
+    wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+};

@@ -1,0 +1,100 @@
+// The help controller over the extracted CHM.
+#include "app/help/help_controller.h"
+
+#include "platform/folders.h"
+
+#include <wx/filename.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxCHMTarvoHelpController* g_testController = nullptr;
+wxCHMTarvoHelpController* g_programController = nullptr;
+
+// What identifies the CHM whose pages a folder holds: path, size and modification time.
+std::string SourceStamp(const fs::path& chm) {
+    std::error_code ec;
+    const auto size = fs::file_size(chm, ec);
+    if (ec)
+        return {};
+    const auto time = fs::last_write_time(chm, ec);
+    if (ec)
+        return {};
+    std::ostringstream stamp;
+    stamp << chm.string() << "\n" << size << "\n" << time.time_since_epoch().count() << "\n";
+    return stamp.str();
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+wxCHMTarvoHelpController::wxCHMTarvoHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
+
+wxCHMTarvoHelpController::~wxCHMTarvoHelpController() {
+    if (g_testController == this)
+        g_testController = nullptr;
+}
+
+fs::path wxCHMTarvoHelpController::ExtractFolderFor(const wxString& file) {
+    return platform::folders::CacheFolder() / "Velbrook" / "Penvale" / "help" /
+           fs::path(file.utf8_string()).filename();
+}
+
+bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
+    const fs::path chm(file.utf8_string());
+    const fs::path folder = ExtractFolderFor(file);
+    const std::string stamp = SourceStamp(chm);
+    if (stamp.empty())
+        return false;
+    // The pages of this very file are kept from an earlier run.
+    const fs::path stampFile = folder / ".source";
+    std::optional<help::ChmBook> extracted;
+    if (ReadText(stampFile) == stamp)
+        extracted = help::ReadExtractedBook(folder);
+    else if ((extracted = help::ExtractChm(chm, folder)))
+        std::ofstream(stampFile, std::ios::binary) << stamp;
+    if (!extracted)
+        return false;
+    const std::optional<fs::path> project = help::WriteHelpProject(*extracted);
+    if (!project || !AddBook(wxFileName(wxString::FromUTF8(project->string())), false))
+        return false;
+    book = std::move(extracted);
+    return true;
+}
+
+bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
+    if (!book)
+        return false;
+    if (const std::optional<std::string> page = help::FindTopicPage(*book, sectionNo))
+        return Display(wxString::FromUTF8(*page));
+    return DisplayContents();
+}
+
+bool wxCHMTarvoHelpController::DisplayContents() {
+    // Without a book the viewer would open empty.
+    return book && wxHtmlHelpController::DisplayContents();
+}
+
+wxCHMTarvoHelpController* GetProgramHelpController() {
+    if (g_testController)
+        return g_testController;
+    return g_programController;
+}
+
+void SetProgramHelpController(wxCHMTarvoHelpController* controller) {
+    g_programController = controller;
+}
+
+void Tests_SetHelpController(wxCHMTarvoHelpController* controller) {
+    g_testController = controller;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The program's help controller: the CHM help file's pages are extracted into the cache folder
+// and shown by wxWidgets' HTML help viewer, in a frame of its own without a parent.
+
+#include "app/help/help_chm.h"
+
+#include <wx/html/helpctrl.h>
+
+#include <optional>
+
+class wxCHMTarvoHelpController : public wxHtmlHelpController {
+public:
+    wxCHMTarvoHelpController();
+    ~wxCHMTarvoHelpController() override;
+
+    // Extracts the CHM (full path) into the cache folder, unless the pages of that very file are
+    // there already, and loads the book; false when the file cannot be read as a CHM.
+    bool Initialize(const wxString& file) override;
+    // The page of the context number; the contents when the number names none.
+    bool DisplaySection(int sectionNo) override;
+    // The book's default page with its contents; false (nothing shown) without a book.
+    bool DisplayContents() override;
+
+    // The book loaded by Initialize; null before.
+    const help::ChmBook* GetBook() const { return book ? &*book : nullptr; }
+
+    // "<cache folder>/Velbrook/Penvale/help/<file name>".
+    static std::filesystem::path ExtractFolderFor(const wxString& file);
+
+private:
+    std::optional<help::ChmBook> book;
+};
+
+// The help controller of the run (the one its owner set, or the one a test set); null when none.
+wxCHMTarvoHelpController* GetProgramHelpController();
+// The owner (the application) names its controller here, and null before it deletes it.
+void SetProgramHelpController(wxCHMTarvoHelpController* controller);
+// Null gives the application's back.
+void Tests_SetHelpController(wxCHMTarvoHelpController* controller);

@@ -1,0 +1,365 @@
+#include "app/locale/locale_manager.h"
+
+#include "app/locale/language_table.h"
+#include "app/locale/locale_text.h"
+#include "app/locale/mo_catalog.h"
+
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace tarvo::locale;
+
+namespace {
+
+ILocaleManager* g_manager = nullptr;
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Catalog domains of a language in the order they are added; later ones win a lookup.
+std::vector<std::string> DomainsOf(const LanguageEntry& entry) {
+    const std::string code(LanguageCode(entry));
+    return {entry.canonical, code, "pv" + code};
+}
+
+// Finds a domain's catalog file in a language's folders.
+std::filesystem::path FindCatalog(const std::vector<std::filesystem::path>& folders,
+                                  const std::string& domain) {
+    std::error_code ec;
+    for (const auto& folder : folders) {
+        const auto file = folder / (domain + ".mo");
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return {};
+}
+
+// Serves a language's catalogs to the toolkit (for texts it translates by itself, such as
+// resource labels) with the product macros already applied.
+class MacroCatalogLoader : public wxTranslationsLoader {
+public:
+    MacroCatalogLoader(std::vector<std::filesystem::path> folders, std::map<wxString, wxString> macros)
+        : folders_(std::move(folders)), macros_(std::move(macros)) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override {
+        const auto file = FindCatalog(folders_, domain.utf8_string());
+        MoMessages messages;
+        if (file.empty() || !ParseMo(ReadWhole(file), messages))
+            return nullptr;
+        for (auto& [original, translation] : messages) {
+            if (original.empty())
+                continue;  // the header
+            auto done = SubstituteMacros(wxString::FromUTF8(translation), macros_);
+            if (done && !done->empty())
+                translation = done->utf8_string();
+        }
+        const std::string data = EncodeMo(std::move(messages));
+        wxScopedCharBuffer buffer = wxScopedCharBuffer::CreateOwned(
+            static_cast<char*>(memcpy(malloc(data.size()), data.data(), data.size())), data.size());
+        return wxMsgCatalog::CreateFromData(buffer, domain);
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString&) const override { return {}; }
+
+private:
+    std::vector<std::filesystem::path> folders_;
+    std::map<wxString, wxString> macros_;
+};
+
+}  // namespace
+
+ILocaleManager* GetLocaleManager() {
+    return g_manager;
+}
+void SetLocaleManager(ILocaleManager* manager) {
+    g_manager = manager;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CTarvoLocale::CTarvoLocale(int language, std::vector<std::filesystem::path> catalogFolders,
+                           std::vector<std::string> domains)
+    : number_(language), folders_(std::move(catalogFolders)), domains_(std::move(domains)) {}
+
+CTarvoLocale::~CTarvoLocale() = default;
+
+void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
+    const LanguageEntry* entry = FindLanguage(number_);
+    if (!entry || initialised_ || initialising_)
+        return;
+    initialising_ = true;
+    {
+        // Without a generated system locale the toolkit warns and keeps the C locale; the
+        // catalogs below load all the same.
+        wxLogNull quiet;
+        wxLocale::Init(ToolkitLanguage(*entry), 0);
+    }
+    // A decimal comma must never leak into number parsing.
+    std::setlocale(LC_NUMERIC, "C");
+
+    for (const auto& domain : domains_) {
+        const auto file = FindCatalog(folders_, domain);
+        MoMessages messages;
+        if (file.empty() || !ParseMo(ReadWhole(file), messages))
+            continue;
+        for (const auto& [original, translation] : messages) {
+            if (original.empty())
+                continue;
+            // Plural forms and contexts: the first form of the bare original.
+            const std::string key =
+                original.substr(original.rfind('\x04') == std::string::npos ? 0 : original.rfind('\x04') + 1);
+            catalogs_[wxString::FromUTF8(key.c_str())] = wxString::FromUTF8(translation.c_str());
+        }
+    }
+
+    if (wxTranslations* t = wxTranslations::Get()) {
+        t->SetLoader(new MacroCatalogLoader(folders_, macros));
+        t->SetLanguage(entry->canonical);
+        wxLogNull quiet;
+        for (const auto& domain : domains_)
+            t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
+    }
+    initialising_ = false;
+    initialised_ = true;
+}
+
+wxString CTarvoLocale::GetString(const wxString& key) const {
+    if (auto it = finished_.find(key); it != finished_.end())
+        return it->second;
+    if (auto it = catalogs_.find(key); it != catalogs_.end())
+        return it->second;
+    return key;
+}
+
+wxString CTarvoLocale::GetString(const wxString& key, const wxString& plural, unsigned n) const {
+    return GetString(n == 1 ? key : plural);
+}
+
+void CTarvoLocale::SetString(const wxString& key, const wxString& text) {
+    finished_[key] = text;
+}
+
+wxString CTarvoServerLocale::GetString(const wxString& key, const wxString& plural, unsigned n) const {
+    if (ILocaleManager* manager = GetLocaleManager()) {
+        int32_t language = manager->getCurrentLanguage();
+        if (language == kLanguageUnknown)
+            language = kLanguageEnglish;
+        return manager->translateForLanguage(language, key.wc_str(), static_cast<int>(n));
+    }
+    return n == 1 ? key : plural;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CTarvoLocaleManager::CTarvoLocaleManager(std::filesystem::path programFolder)
+    : catalogFolder_(std::move(programFolder) / "lang") {}
+
+CTarvoLocaleManager::~CTarvoLocaleManager() {
+    // Each locale puts back the one that was current before it, so release them in reverse
+    // order of their initialisation.
+    for (auto it = initOrder_.rbegin(); it != initOrder_.rend(); ++it)
+        languages_.erase(*it);
+    languages_.clear();
+    serverLocale_.reset();
+    if (g_manager == this)
+        g_manager = nullptr;
+}
+
+void CTarvoLocaleManager::CreateServerLocale() {
+    serverLocale_ = std::make_unique<CTarvoServerLocale>();
+}
+
+bool CTarvoLocaleManager::addLanguage(int32_t language, const std::filesystem::path& catalogFile) {
+    const LanguageEntry* entry = FindLanguage(language);
+    if (!entry || languages_.count(language))
+        return false;
+    std::vector<std::filesystem::path> folders = {catalogFolder_ / entry->canonical,
+                                                  catalogFolder_ / std::string(LanguageCode(*entry))};
+    std::vector<std::string> domains = DomainsOf(*entry);
+    // An installed catalog is found where it was installed, whatever its folder is called.
+    if (!catalogFile.empty()) {
+        folders.push_back((catalogFolder_ / catalogFile).parent_path());
+        domains.insert(domains.begin(), catalogFile.stem().string());
+    }
+    languages_[language] = std::make_unique<CTarvoLocale>(language, std::move(folders), std::move(domains));
+    return true;
+}
+
+std::vector<int32_t> CTarvoLocaleManager::InstalledLanguages() const {
+    std::vector<int32_t> out;
+    for (const auto& [number, locale] : languages_)
+        out.push_back(number);
+    return out;
+}
+
+void CTarvoLocaleManager::setMacro(const wxString& name, const wxString& value) {
+    macros_[name] = value;
+}
+
+std::map<wxString, wxString> CTarvoLocaleManager::Macros() {
+    if (macros_.empty())
+        initMacros();
+    return macros_;
+}
+
+wxLocale* CTarvoLocaleManager::getLocale(int32_t language) {
+    auto it = languages_.find(language);
+    if (it == languages_.end())
+        return nullptr;
+    CTarvoLocale* locale = it->second.get();
+    if (locale->IsInitialised() || locale->IsInitialising())
+        return locale;
+    locale->InitLanguage(Macros());
+    initOrder_.push_back(language);
+    return locale;
+}
+
+wxString CTarvoLocaleManager::translate(const wchar_t* key, int count) {
+    return translateForLanguage(getCurrentLanguage(), key, count);
+}
+
+wxString CTarvoLocaleManager::translateForLanguage(int32_t language, const wchar_t* key, int) {
+    const wxString keyText = key ? wxString(key) : wxString();
+    auto* locale = static_cast<CTarvoLocale*>(getLocale(language));
+    if (!locale)
+        return keyText;
+    wxString text = locale->GetString(keyText);
+    auto done = SubstituteMacros(text, Macros());
+    if (done && !done->empty()) {
+        locale->SetString(keyText, *done);
+        text = locale->GetString(keyText);
+    }
+    return text;
+}
+
+bool CTarvoLocaleManager::translateWithArgs(wxString& out, int32_t language, const wchar_t* key,
+                                            const std::vector<wxString>* args) {
+    out = translateForLanguage(language, key, 0);
+    if (args) {
+        auto done = SubstituteParameters(out, *args);
+        if (done && !done->empty())
+            out = *done;
+    }
+    return out != (key ? wxString(key) : wxString());
+}
+
+int32_t CTarvoLocaleManager::getLanguageOfLcid(uint16_t lcid) {
+    const LanguageEntry* entry = FindLanguageByLcid(lcid);
+    return entry ? entry->number : kLanguageUnknown;
+}
+
+int32_t CTarvoLocaleManager::getDefaultLanguage() {
+    return kLanguageEnglish;
+}
+
+int32_t CTarvoLocaleManager::getSystemLanguage() {
+    if (systemLanguage_ != 0)
+        return systemLanguage_;
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+    const LanguageEntry* entry = info ? FindLanguageOfLocaleName(info->CanonicalName.utf8_string()) : nullptr;
+    return entry ? entry->number : kLanguageUnknown;
+}
+
+int32_t CTarvoLocaleManager::getLanguageByName(const wchar_t* name) {
+    if (!name)
+        return kLanguageUnknown;
+    const LanguageEntry* entry = FindLanguageByName(wxString(name).utf8_string());
+    return entry ? entry->number : kLanguageUnknown;
+}
+
+wxString CTarvoLocaleManager::getLanguageName(int32_t language) {
+    const LanguageEntry* entry = FindLanguage(language);
+    return entry ? wxString(entry->description) : wxString();
+}
+
+int32_t CTarvoLocaleManager::ClosestInstalled(int32_t language) const {
+    const LanguageEntry* wanted = FindLanguage(language);
+    if (!wanted)
+        return kLanguageUnknown;
+    for (const auto& [number, locale] : languages_) {
+        const LanguageEntry* entry = FindLanguage(number);
+        if (!entry)
+            continue;
+        if (std::string_view(entry->canonical) == wanted->canonical ||
+            LanguageCode(*entry) == LanguageCode(*wanted))
+            return number;
+    }
+    return kLanguageUnknown;
+}
+
+int32_t CTarvoLocaleManager::resolveLanguage(int32_t language) {
+    if (getLocale(language))
+        return language;
+    for (int32_t candidate : {ClosestInstalled(language), ClosestInstalled(getSystemLanguage()),
+                              ClosestInstalled(getDefaultLanguage())})
+        if (getLocale(candidate))
+            return candidate;
+    return kLanguageUnknown;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+struct InstalledRow {
+    const char* file;  // below the "lang" folder
+    int language;
+};
+const InstalledRow kInstalledRows[] = {
+    {"fr/fr.mo", 78},     {"cz/cz.mo", 52},  {"da/da.mo", 53},    {"de/de.mo", 87},
+    {"es/es.mo", 175},    {"it/it.mo", 108}, {"ja/ja.mo", 110},   {"ko/ko.mo", 121},
+    {"nb/nb_NO.mo", 143}, {"nl/nl.mo", 54},  {"pl/pl.mo", 149},   {"pt/pt.mo", 150},
+    {"pt/pt_BR.mo", 151}, {"sv/sv.mo", 198}, {"zh/zh_CN.mo", 44}, {"zh/zh_TW.mo", 43},
+};
+}  // namespace
+
+CPdfKestrelLocaleManager::CPdfKestrelLocaleManager(std::filesystem::path programFolder, Sources sources)
+    : CTarvoLocaleManager(std::move(programFolder)), sources_(std::move(sources)) {
+    addLanguage(kLanguageEnglish);
+    addLanguage(kLanguageRussian);
+    std::error_code ec;
+    for (const auto& row : kInstalledRows)
+        if (std::filesystem::is_regular_file(CatalogFolder() / row.file, ec))
+            addLanguage(row.language, row.file);
+    CreateServerLocale();
+}
+
+void CPdfKestrelLocaleManager::initMacros() {
+    const wxString product = "Penvale";
+    const ProductLink link = ParseProductLink(sources_.productLink ? sources_.productLink() : wxString());
+    setMacro("AppName", product);
+    setMacro("CR", "\n");
+    setMacro("PercentSymbol", "%");
+    setMacro("applicationname", product);
+    setMacro("companyname", "Velbrook");
+    setMacro("version", sources_.version ? sources_.version() : wxString());
+    setMacro("applicationurl_name", link.name);
+    setMacro("applicationurl_link", link.link);
+    setMacro("n", "\n");
+    setMacro("t", "\t");
+}
+
+int32_t CPdfKestrelLocaleManager::getCurrentLanguage() {
+    if (sources_.clientLanguage) {
+        const int32_t language = sources_.clientLanguage();
+        if (language != 0)
+            return language;
+    }
+    return SelectStoredLanguage();
+}
+
+int32_t CPdfKestrelLocaleManager::SelectStoredLanguage() {
+    const wxString stored = sources_.storedLanguage ? sources_.storedLanguage() : wxString();
+    const int32_t request = stored.empty() ? kLanguageUnknown : getLanguageByName(stored.wc_str());
+    return resolveLanguage(request);
+}

@@ -1,0 +1,221 @@
+// The settings folder, the workspace file's load and save, and single options.ini values.
+#include "app/settings/app_settings.h"
+
+#include "app/tracer/event_tracer.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "ui/commands/accelerator_table.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool g_alternateWindowsLayout = false;
+
+fs::path ToPath(const wxString& text) {
+    return fs::path(text.utf8_string());
+}
+
+wxString FromPath(const fs::path& path) {
+    return wxString::FromUTF8(path.string());
+}
+
+fs::path SettingsFolderPath() {
+    const fs::path appData = platform::folders::Get(platform::folders::SpecialFolder::AppData);
+    return appData.empty() ? fs::path() : appData / "Velbrook" / "Penvale";
+}
+
+// Saves of the settings files from any thread of this process go one at a time, so a temporary
+// file found before a save is one that a killed save left (the program runs once per user).
+std::mutex& SaveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// A workspace file that could not be used stays for a look later instead of being overwritten
+// by the next save.
+void KeepAside(const fs::path& file) {
+    std::error_code ec;
+    fs::rename(file, fs::path(file.string() + ".bad"), ec);
+    if (ec)
+        EventTracer::Trace("AppSettings::load() - could not keep %s aside: %s", file.c_str(),
+                           ec.message().c_str());
+}
+
+}  // namespace
+
+AppSettings& AppSettings::instance() {
+    static AppSettings settings;
+    return settings;
+}
+
+wxString AppSettings::getAppDataFolder() const {
+    return FromPath(platform::folders::Get(platform::folders::SpecialFolder::AppData));
+}
+
+wxString AppSettings::getSettingsFolder() const {
+    const fs::path folder = SettingsFolderPath();
+    if (folder.empty())
+        return wxString();
+    // Only the last level: the company folder is created by the writers, which make the chain.
+    std::error_code ec;
+    if (!fs::exists(folder, ec))
+        ::mkdir(folder.c_str(), 0777);
+    return FromPath(folder);
+}
+
+wxString AppSettings::getWorkspaceFile() const {
+    return FromPath(ToPath(getSettingsFolder()) / "workspace.xml");
+}
+
+wxString AppSettings::getOptionsFile() const {
+    return FromPath(ToPath(getSettingsFolder()) / "options.ini");
+}
+
+wxString AppSettings::getLogFile() const {
+    return FromPath(ToPath(getSettingsFolder()) / "AppLog.txt");
+}
+
+void AppSettings::SetWorkspaceHandlers(WorkspaceHandlers handlers) {
+    handlers_ = std::move(handlers);
+}
+
+bool AppSettings::load(wxWindow* acceleratorTarget) {
+    const fs::path file = ToPath(getWorkspaceFile());
+    bool applied = false;
+    bool useBuiltIn = true;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) {
+        wxXmlDocument doc;
+        bool loaded;
+        {
+            wxLogNull quiet;  // a broken file is expected input, not an error to show
+            loaded = doc.Load(FromPath(file), "UTF-8");
+        }
+        if (!loaded) {
+            EventTracer::TraceText("AppSettings::load() - workspace.xml is not well-formed");
+            KeepAside(file);
+        } else if (handlers_.apply) {
+            applied = handlers_.apply(doc);
+            useBuiltIn = !applied;
+            if (!applied) {
+                EventTracer::TraceText("AppSettings::load() - workspace.xml was rejected");
+                KeepAside(file);
+            }
+        }
+    }
+    if (useBuiltIn)
+        applied = handlers_.applyBuiltIn ? handlers_.applyBuiltIn() : false;
+    // The workspace may have changed the shortcuts.
+    if (handlers_.buildAccelerators)
+        handlers_.buildAccelerators();
+    else
+        tarvo::ui::commands::BuildAcceleratorTable(acceleratorTarget);
+    return applied;
+}
+
+bool AppSettings::save() {
+    EventTracer::Scope scope("AppSettings::save()");
+    std::unique_ptr<wxXmlDocument> doc = handlers_.build ? handlers_.build() : nullptr;
+    if (!doc)
+        return false;
+    const wxString folder = FromPath(SettingsFolderPath());
+    if (folder.empty() || !CreateFolderIfMissing(folder)) {
+        EventTracer::TraceText("AppSettings::save() - the settings folder cannot be created");
+        return false;
+    }
+    // Made in memory first, so a document that cannot be written never touches the file.
+    wxMemoryOutputStream stream;
+    if (!doc->Save(stream, 1)) {
+        EventTracer::TraceText("AppSettings::save() - the workspace document cannot be written");
+        return false;
+    }
+    const size_t size = stream.GetLength();
+    std::string bytes(size, '\0');
+    stream.CopyTo(bytes.data(), size);
+    const fs::path file = ToPath(getWorkspaceFile());
+    std::lock_guard lock(SaveMutex());
+    platform::files::RemoveLeftovers(file);
+    platform::files::ReplaceOptions options;
+    options.mode = 0600;
+    if (!platform::files::ReplaceFile(file, bytes, options)) {
+        EventTracer::Trace("AppSettings::save() - workspace.xml not written: %s", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void AppSettings::Tests_SetBeforeReplaceHook(std::function<void()> hook) {
+    if (hook)
+        platform::files::Tests_SetBeforeRename([hook = std::move(hook)](const fs::path&) { hook(); });
+    else
+        platform::files::Tests_SetBeforeRename({});
+}
+
+bool ReadWindowLayoutPreference() {
+    wxString text;
+    ReadSetting("Preferences", "alternateWindowsLayout", text, 259);
+    // The leading number of the text, as the original's wide atoi reads it.
+    const std::string digits = text.utf8_string();
+    g_alternateWindowsLayout = std::strtol(digits.c_str(), nullptr, 10) != 0;
+    return true;
+}
+
+bool IsAlternateWindowsLayout() {
+    return g_alternateWindowsLayout;
+}
+
+HRESULT WriteSetting(const wxString& section, const wxString& key, const wxString& value) {
+    const fs::path folder = SettingsFolderPath();
+    if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
+        return E_FAIL;
+    std::lock_guard lock(SaveMutex());
+    platform::files::RemoveLeftovers(folder / "options.ini");
+    const bool ok = platform::profile::WriteString(folder / "options.ini", section.utf8_string(),
+                                                   key.utf8_string(), value.utf8_string());
+    return ok ? S_OK : E_FAIL;
+}
+
+HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& value, size_t maxChars) {
+    const fs::path folder = SettingsFolderPath();
+    value.clear();
+    if (folder.empty())
+        return S_OK;
+    value = wxString::FromUTF8(
+        platform::profile::GetString(folder / "options.ini", section.utf8_string(), key.utf8_string()));
+    if (value.length() > maxChars)
+        value.Truncate(maxChars);
+    return S_OK;
+}
+
+wxString ReadStoredLanguageName() {
+    wxString name;
+    ReadSetting("exe.options.general", "locale", name, 255);
+    return name;
+}
+
+bool CreateFolderIfMissing(const wxString& path) {
+    if (path.empty())
+        return false;
+    const fs::path folder = ToPath(path);
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec);
+}

@@ -1,0 +1,56 @@
+// AppLog.txt: the log target of the program's application traits.
+#include "app/startup/app_log.h"
+
+#include "app/settings/app_settings.h"
+
+#include <wx/datetime.h>
+#include <wx/msgout.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+wxLog* CAppTraits::CreateLogTarget() {
+    wxLog::EnableLogging(true);
+    wxLog::AddTraceMask("i18n");
+    return new CTarvoLogger(AppSettings::instance().getLogFile());
+}
+
+CTarvoLogger::CTarvoLogger(const wxString& file, std::uintmax_t limit)
+    : wxLogStderr(nullptr), logFile(file), sizeLimit(limit) {}
+
+void CTarvoLogger::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
+    // The line carries its own time stamp; errors and warnings say what they are.
+    wxString text = message;
+    if (level == wxLOG_Error || level == wxLOG_FatalError)
+        text = _("Error: ") + message;
+    else if (level == wxLOG_Warning)
+        text = _("Warning: ") + message;
+    DoLogString(text, info.timestamp);
+}
+
+void CTarvoLogger::DoLogString(const wxString& message, time_t) {
+    const wxString line = wxNow() + " " + message;
+    const std::string bytes = line.utf8_string() + "\r\n\r\n";
+    if (!logFile.empty()) {
+        RotateIfFull(bytes.size());
+        if (FILE* f = std::fopen(logFile.utf8_str(), "ab")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fflush(f);
+            std::fclose(f);
+        }
+    }
+    wxMessageOutputDebug().Printf("%s\n", line);
+}
+
+void CTarvoLogger::RotateIfFull(std::uintmax_t adding) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(logFile.utf8_string());
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size == 0 || size + adding <= sizeLimit)
+        return;
+    fs::path old = path;
+    old += ".old";
+    fs::rename(path, old, ec);
+}

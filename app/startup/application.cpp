@@ -1,0 +1,558 @@
+// The application object: start-up, close, exit and idle.
+#include "app/startup/application.h"
+#include "app/settings/app_settings.h"
+#include "app/startup/app_log.h"
+#include "app/startup/art_provider.h"
+#include "app/help/help_controller.h"
+#include "app/help/help_provider.h"
+
+#include "app/client/client_app.h"
+#include "app/command_line/command_line.h"
+#include "app/command_line/command_script.h"
+#include "app/tracer/event_tracer.h"
+#include "app/hooks/idle_timer.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/hooks/window_hooks.h"
+#include "libs/ostrel/window_message.h"
+#include "options/model/option_trace.h"
+#include "options/model/printer_environment.h"
+#include "platform/utf16.h"
+#include "ui/commands/accelerator_table.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_services.h"
+#include "ui/framework/translation.h"
+#include "ui/framework/xrc_loader.h"
+
+#include "brenwick/session_info.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+int g_exitCode = 0;
+bool g_applicationClosed = false;
+MessageBoxHook g_messageBoxHook;
+// The locale manager that the engine was handed last; the engine keeps it without owning it.
+ILocaleManager* g_engineLocaleManager = nullptr;
+
+void TraceStep(const char* step) {
+    EventTracer::Trace("Application::OnInit() - %s", step);
+}
+
+// The engine's own trace lines go to the tracer.
+void EngineTraceSink(int level, const wxString& text) {
+    EventTracer::Write(text.utf8_string(), level);
+}
+
+// So do the option model's.
+void TraceOptionLine(std::string_view text) {
+    EventTracer::TraceText(std::string(text));
+}
+
+wxString FromUtf16(std::u16string_view text) {
+    return wxString::FromUTF8(platform::Utf16ToUtf8(text));
+}
+
+// Copies at most 259 UTF-16 units, never half a character, and ends them with a NUL.
+void CopyBounded(char16_t (&field)[260], const wxString& text) {
+    std::u16string units = platform::Utf8ToUtf16(text.utf8_string());
+    size_t n = std::min<size_t>(units.size(), 259);
+    if (n > 0 && n < units.size() && units[n - 1] >= 0xD800 && units[n - 1] < 0xDC00)
+        --n;
+    std::copy_n(units.begin(), n, field);
+    field[n] = 0;
+}
+
+}  // namespace
+
+int GetExitCode() {
+    return g_exitCode;
+}
+void SetExitCode(int code) {
+    g_exitCode = code;
+}
+bool IsApplicationClosed() {
+    return g_applicationClosed;
+}
+void Tests_ResetApplicationState() {
+    g_applicationClosed = false;
+    g_exitCode = 0;
+    // One test's switches (say, the information screen) must not reach the next start.
+    GetCommandLineOptions() = CommandLineOptions{};
+    PendingFiles::Clear();
+}
+
+Application* GetApplication() {
+    // Asked of the console base: wxTheApp casts to wxApp unchecked, which a console application
+    // object (as tools and tests make) is not.
+    return dynamic_cast<Application*>(wxAppConsole::GetInstance());
+}
+
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    if (g_messageBoxHook)
+        return g_messageBoxHook(text, caption, style);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+void Tests_SetMessageBoxHook(MessageBoxHook hook) {
+    g_messageBoxHook = std::move(hook);
+}
+
+std::map<int, bool> BuildFeatureMap() {
+    std::map<int, bool> features;
+    for (int key = 1; key <= 18; ++key)
+        features[key] = key < 13 || key > 17;
+    return features;
+}
+
+TarvoServerConfigRecord BuildServerConfigRecord(const wxString& printerName,
+                                                const wxString& creatorModulePath) {
+    TarvoServerConfigRecord record;
+    std::memset(&record, 0, sizeof record);
+    CopyBounded(record.printerName, printerName);
+    CopyBounded(record.creatorModulePath, creatorModulePath);
+    return record;
+}
+
+Application::Application() : localeManager(std::filesystem::path(GetProgramFolder().utf8_string())) {
+    // The toolkit sets the arguments when it initialises the object; until then (and for objects
+    // that tests make) there are none.
+    argc = 0;
+    localeManager.SetSources({
+        [this] { return facade.osGetVersion(); },
+        [this] { return facade.osGetProductURL(); },
+        [this]() -> int32_t {
+            int32_t language = 0;
+            if (clientApp)
+                clientApp->getLocale(&language);
+            return language;
+        },
+        ReadStoredLanguageName,
+    });
+    ::SetLocaleManager(&localeManager);
+}
+
+Application::~Application() {
+    StopSplashThread();
+    if (::GetLocaleManager() == &localeManager)
+        ::SetLocaleManager(nullptr);
+    // The engine outlives this object: it must not translate through a manager that is gone.
+    if (g_engineLocaleManager == &localeManager) {
+        if (auto server = CSessionInfo::getServerApp())
+            server->setLocaleManager(nullptr);
+        g_engineLocaleManager = nullptr;
+    }
+    // A client that someone still holds must not call on an application that is gone.
+    if (auto* client = tarvo::objects::GetClientAppObject())
+        client->ForgetHost(this);
+    if (clientApp) {
+        clientApp->release();
+        clientApp = nullptr;
+    }
+}
+
+bool Application::Initialize(int& argc, wxChar** argv) {
+    if (wxApp::Initialize(argc, argv))
+        return true;
+    // Without a display there is no window to show and no script runs: say so and fail.
+    SetExitCode(1);
+    std::fprintf(stderr,
+                 "\n%s: cannot start: no window can be opened (no display could be reached; is DISPLAY "
+                 "set?).\n",
+                 EventTracer::ProgramName().c_str());
+    EventTracer::TraceText("Application::Initialize() - the toolkit could not reach a display");
+    return false;
+}
+
+bool Application::OnInit() {
+    EventTracer::Scope scope("Application::OnInit()");
+    try {
+        ParseCommandLine();
+        if (ProbeRunningInstance()) {
+            EventTracer::TraceText("Application::OnInit() - Previous instance was found");
+            return false;
+        }
+        InstallToolkitServices();
+        InstallResourceLoader();
+        TraceStep("initialising the application services");
+        if (facade.CustomInitApp() == 0) {
+            facade.CustomReleaseApp();
+            SetExitCode(1);
+            return false;
+        }
+        SelectLanguage();
+        if (!HandleInfoAndHelpSwitches())
+            return false;
+        StartSplashThread();
+        ConfigureServerApplication();
+        ConnectFrameworkServices();
+        SetApplicationName();
+        CreateClientApplication();
+        RegisterWindowCreators();
+        ReadWindowLayoutPreference();
+        CreateMainFrame();
+        RegisterOptionPages();
+        EmbedEngineCommands();
+        RestoreLayout();
+        initialized = true;
+        TraceStep("started");
+        return true;
+    } catch (const std::exception& e) {
+        EventTracer::Trace("Application::OnInit() - start-up failed: %s", e.what());
+    } catch (...) {
+        EventTracer::TraceText("Application::OnInit() - start-up failed");
+    }
+    AbortStartup();
+    SetExitCode(1);
+    return false;
+}
+
+std::vector<wxString> Application::Arguments() const {
+    // The process entry kept the bytes as the system gave them; the toolkit's copy went through
+    // the locale, which garbles file names when none is set. An application object that the
+    // toolkit did not initialise (tests make their own) has only its arguments array.
+    if (!GetProgramArguments().empty())
+        return GetProgramArguments();
+    const wxArrayString& given = argv.GetArguments();
+    return std::vector<wxString>(given.begin(), given.end());
+}
+
+void Application::ParseCommandLine() {
+    TraceStep("parsing the command line");
+    ParseProgramCommandLine(Arguments());
+}
+
+bool Application::ProbeRunningInstance() {
+    TraceStep("looking for a running instance");
+    return false;
+}
+
+void Application::InstallToolkitServices() {
+    TraceStep("installing the help provider, image handlers and art provider");
+    delete wxHelpProvider::Set(new wxHelpProviderEx);
+    wxInitAllImageHandlers();
+    wxArtProvider::Push(new wxTarvoArtProvider);
+}
+
+void Application::InstallResourceLoader() {
+    TraceStep("installing the resource loader");
+    tarvo::ui::res::InitResourceLoader();
+}
+
+void Application::SelectLanguage() {
+    TraceStep("selecting the language");
+    wxLocale::AddCatalogLookupPathPrefix(GetProgramFolder() + "lang");
+    localeManager.getLocale(localeManager.SelectStoredLanguage());
+    facade.osSetLocaleManager(&localeManager);
+}
+
+bool Application::HandleInfoAndHelpSwitches() {
+    TraceStep("creating the help controller");
+    helpController = std::make_unique<wxCHMTarvoHelpController>();
+    SetProgramHelpController(helpController.get());
+    if (!helpController->Initialize(GetHelpFolder() + GetHelpFileName()))
+        TraceStep("the help file could not be read");
+    TraceStep("handling the information and help switches");
+    if (Arguments().size() <= 1)
+        return true;
+    const CommandLineOptions& options = GetCommandLineOptions();
+    if (options.info) {
+        facade.ShowInfoScreen();
+        OnExit();
+        return false;
+    }
+    if (options.help) {
+        if (!helpController)
+            return true;
+        facade.ShowHelp(GetHelpFolder() + GetHelpFileName());
+        // The help viewer is a process of its own; give it time to come up before this one ends.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        OnExit();
+        return false;
+    }
+    ApplyProgramCommandLine();
+    return true;
+}
+
+void Application::StartSplashThread() {
+    TraceStep("starting the splash");
+    try {
+        splashThread = std::thread([this] { return facade.ShowSplashScreen(); });
+    } catch (const std::system_error& e) {
+        // Without a splash nothing would ever show the main window: post its message directly.
+        EventTracer::Trace("Application::OnInit() - no splash thread: %s", e.what());
+        CallAfter([this] {
+            if (wxWindow* top = GetTopWindow())
+                wxQueueEvent(top, new WindowMessageEvent(kStartupMessage, 0, 0));
+        });
+    }
+}
+
+void Application::StopSplashThread() {
+    facade.CancelSplash();
+    if (splashThread.joinable())
+        splashThread.join();
+}
+
+void Application::ConfigureServerApplication() {
+    TraceStep("configuring the document engine");
+    TarvoSetTraceSink(EngineTraceSink);
+    SetOptionTraceSink(TraceOptionLine);
+    if (!CSessionInfo::getServerApp())
+        return;
+    if (auto server = CSessionInfo::getServerApp()) {
+        server->setLocaleManager(&localeManager);
+        g_engineLocaleManager = &localeManager;
+    }
+    if (auto server = CSessionInfo::getServerApp()) {
+        if (auto config = server.query<ITarvoServerAppConfig>())
+            config->setFeatures(BuildFeatureMap());
+    }
+    if (auto server = CSessionInfo::getServerApp()) {
+        const CPrinterEnvironment* printer = GetPrinterEnvironment();
+        std::filesystem::path module = std::filesystem::path(GetProgramFolder().utf8_string()) /
+                                       FromUtf16(printer->GetCreatorModuleName()).utf8_string();
+        TarvoServerConfigRecord record = BuildServerConfigRecord(
+            FromUtf16(printer->GetPrinterName()).wc_str(), wxString::FromUTF8(module.string()));
+        if (auto config = server.query<ITarvoServerAppConfig>())
+            config->setConfigurationRecord(&record);
+    }
+    if (auto server = CSessionInfo::getServerApp())
+        server->startEngine();
+}
+
+void Application::ConnectFrameworkServices() {
+    TraceStep("connecting the framework to the engine");
+    tarvo::ui::res::SetTranslationFunction(TarvoGetTranslation);
+    tarvo::ui::commands::SetTraceFunction(EngineTraceSink);
+    tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString& caption, long style) {
+        return ShowMessageBox(text, caption, style);
+    });
+    tarvo::ui::commands::SetSessionProvider(tarvo::objects::GetProcessSession);
+}
+
+void Application::CreateClientApplication() {
+    TraceStep("creating the client application");
+    if (FAILED(tarvo::objects::CreateTarvoClientApp(&clientApp, this)) || !clientApp) {
+        // The engine's translation is not there: the locale manager is asked directly.
+        wxString text;
+        const std::vector<wxString> args = {GetProgramFolder()};
+        if (!localeManager.translateWithArgs(text, localeManager.getCurrentLanguage(),
+                                             L"Error.EngineNotLoaded", &args))
+            text = wxString::Format("The document engine could not be loaded from %s.\nPenvale cannot start.",
+                                    GetProgramFolder());
+        ShowMessageBox(text, GetAppName(), wxOK | wxICON_ERROR);
+        throw std::runtime_error("the document engine could not be loaded");
+    }
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (!session)
+        throw std::runtime_error("the client application has no session");
+    auto ext = session.query<ITarvoSessionExt>();
+    if (!ext)
+        throw std::runtime_error("the session does not answer Tarvo.ITarvoSessionExt");
+    // No reference of its own: the client application keeps the session alive and clears this.
+    tarvo::objects::SetProcessSession(ext.get());
+}
+
+void Application::RegisterWindowCreators() {
+    TraceStep("registering the window creators");
+}
+
+void Application::CreateMainFrame() {
+    TraceStep("creating the main frame");
+    auto* frame = new PdfMainFrame(GetAppName(), *this);
+    SetTopWindow(frame);
+    InstallFocusHooks();
+    InstallKeyboardHook();
+}
+
+void Application::RegisterOptionPages() {
+    TraceStep("registering the option pages");
+}
+
+void Application::EmbedEngineCommands() {
+    TraceStep("embedding the document engine's commands");
+    ITarvoComPtr<ITarvoAppCommandEmbedder> embedder;
+    if (!clientApp || FAILED(clientApp->queryInterface(ITarvoAppCommandEmbedder::iid, embedder.putVoid())) ||
+        !embedder)
+        return;
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (session)
+        session->setEmbedder(embedder.get());
+}
+
+void Application::RestoreLayout() {
+    TraceStep("restoring the window layout");
+    // The workspace's shortcuts are applied first, then every registered command's keys go
+    // into the main frame's accelerator table.
+    AppSettings::instance().load(PdfMainFrame::Instance());
+}
+
+void Application::AbortStartup() {
+    StopSplashThread();
+    if (clientApp) {
+        clientApp->disconnectFromServer();
+        clientApp->release();
+        clientApp = nullptr;
+    }
+    tarvo::objects::SetProcessSession(nullptr);
+    if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
+        SetTopWindow(nullptr);
+        frame->Destroy();
+    }
+    facade.AttachMainWnd(nullptr);
+    facade.CustomReleaseApp();
+}
+
+void Application::CloseFromFrame() {
+    if (auto* client = tarvo::objects::GetClientAppObject())
+        client->closeApplication();
+    else
+        CloseApplication();
+}
+
+bool Application::CloseApplication() {
+    EventTracer::Scope scope("Application::CloseApplication()");
+    if (g_applicationClosed)
+        return true;
+    // Closing documents may ask questions; a second request meanwhile must not start over.
+    if (closing_)
+        return false;
+    closing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closing_};
+
+    auto* client = tarvo::objects::GetClientAppObject();
+    if (clientApp && client && !client->closeAllDocuments())
+        return false;
+    FireEvent(tarvo_events::kShutdown, nullptr);
+    AppSettings::instance().save();
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    if (frame)
+        frame->Hide();
+    if (clientApp)
+        clientApp->disconnectFromServer();
+    // The toolbars give up their command items here once toolbars exist.
+    if (frame)
+        frame->Destroy();
+    RemoveFocusHooks();
+    g_applicationClosed = true;
+    return true;
+}
+
+int Application::OnExit() {
+    EventTracer::Scope scope("Application::OnExit()");
+    tarvo::ui::commands::DestroyAllCommands();
+    StopSplashThread();
+    facade.AttachMainWnd(nullptr);
+    facade.CustomReleaseApp();
+    SetProgramHelpController(nullptr);
+    helpController.reset();
+    return 0;
+}
+
+wxAppTraits* Application::CreateTraits() {
+    return new CAppTraits;
+}
+
+bool Application::ProcessIdle() {
+    const bool more = wxApp::ProcessIdle();
+    RunIdleTimers();
+    return more;
+}
+
+ITarvoClientApp* Application::GetClientApp() {
+    if (clientApp)
+        clientApp->addRef();
+    return clientApp;
+}
+
+void Application::GetSessionExt(ITarvoSessionExt** out) {
+    if (!out)
+        return;
+    *out = nullptr;
+    if (!clientApp)
+        return;
+    ITarvoComPtr<ITarvoClientApp> main;
+    if (FAILED(clientApp->queryInterface(tarvo::objects::CTarvoClientApp::iid, main.putVoid())) || !main)
+        return;
+    // The object answers its class id with its main interface.
+    *out = static_cast<tarvo::objects::CTarvoClientApp*>(main.get())->getSessionExt();
+}
+
+bool Application::FireEvent(uint32_t event, void* argument) {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    if (!session)
+        return false;
+    auto ext = session.query<ITarvoSessionExt>();
+    ITarvoComPtr<ITarvoEventManager> events;
+    if (!ext || FAILED(ext->getEventManager(events.put())) || !events)
+        return false;
+    return SUCCEEDED(events->fire(event, argument));
+}
+
+wxString Application::GetHelpFolder() const {
+    return GetProgramFolder() + "docs/en/";
+}
+
+void Application::SetApplicationName() {
+    TraceStep("setting the application name");
+    SetAppName(facade.GetApplicationName(false, false));
+}
+
+bool Application::IsFirstRun() {
+    return facade.get_FirstRun() != 0;
+}
+
+void Application::ShowAbout() {
+    facade.ShowAboutScreen();
+}
+
+void Application::ShowInfo() {
+    facade.ShowInfoScreen();
+}
+
+void Application::ShowMainFrame() {
+    if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
+        frame->Show();
+        frame->Raise();
+        frame->FocusKeyTarget();
+        EventTracer::TraceText("Application - main window shown");
+    }
+}
+
+void Application::RunPostStartWork() {
+    // The splash has ended; its thread is done or about to be.
+    if (splashThread.joinable())
+        splashThread.join();
+    if (RunScriptsAfterStart())
+        return;
+}
+
+bool RunScriptsAfterStart() {
+    ScriptBatch& scripts = GetScriptBatch();
+    if (!scripts.HasFiles()) {
+        return false;
+    }
+    if (!scripts.Run()) {
+        SetExitCode(2);
+        if (Application* app = GetApplication()) {
+            app->CloseApplication();
+        }
+    }
+    return true;
+}

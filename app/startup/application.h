@@ -1,0 +1,137 @@
+#pragma once
+// The program's application object: start-up in a fixed order, the orderly close, the exit
+// handler and the idle hook, and the process-wide values of the run (exit code, closed flag).
+
+#include "app/client/client_app_host.h"
+#include "app/frame/main_frame_host.h"
+#include "app/locale/locale_manager.h"
+#include "app/settings/program_folder.h"
+#include "libs/ostrel/ostrel_facade.h"
+
+#include "brenwick/server.h"
+
+#include <wx/app.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class ITarvoClientApp;
+class ITarvoSessionExt;
+class wxCHMTarvoHelpController;
+
+// The client application and the main frame reach it through the narrow hosts it hands them.
+class Application : public wxApp, public tarvo::objects::ClientAppHost, public MainFrameHost {
+public:
+    Application();
+    ~Application() override;
+
+    bool Initialize(int& argc, wxChar** argv) override;
+    // The start-up sequence; true keeps the program running.
+    bool OnInit() override;
+    // Releases what start-up made; answers 0.
+    int OnExit() override;
+    // The program's traits, whose log target writes AppLog.txt.
+    wxAppTraits* CreateTraits() override;
+    bool ProcessIdle() override;
+
+    // Closes the documents and the main frame once; true when closed (now or before), false when
+    // a document refused (everything stays as it was) or a close is already running.
+    bool CloseApplication() override;
+    // The main frame's close box: through the client application when there is one.
+    void CloseFromFrame() override;
+    // The client application with a reference added; null when there is none.
+    ITarvoClientApp* GetClientApp();
+    // The engine session the client application keeps (out+1), or null.
+    void GetSessionExt(ITarvoSessionExt** out);
+    // Fires an engine event through the session's event manager; false when any piece is missing.
+    bool FireEvent(uint32_t event, void* argument);
+
+    // The CHM help controller made at start-up; null before and after the run.
+    wxCHMTarvoHelpController* GetHelpController() { return helpController.get(); }
+    wxString GetHelpFileName() const { return "index.chm"; }
+    // The program's folder followed by "docs/en/".
+    wxString GetHelpFolder() const;
+    void SetApplicationName();
+    bool IsFirstRun() override;
+    void ShowAbout() override;
+    // After a language change: asks whether to restart now and, on yes, sets the restart flag and
+    // runs "Exit.command".
+    void Restart();
+    void ShowInfo() override;
+    // The start-up message arrived: show the main frame, then do what the command line asked.
+    void ShowMainFrame() override;
+    void RunPostStartWork() override;
+
+    OstrelFacade& GetFacade() override { return facade; }
+    CPdfKestrelLocaleManager& GetLocaleManager() { return localeManager; }
+    bool IsInitialized() const { return initialized; }
+
+    bool initialized = false;
+    bool languageChanged = false;
+
+private:
+    // The program's arguments, program path first.
+    std::vector<wxString> Arguments() const;
+    // Start-up steps, one function each; later work fills those marked as such.
+    void ParseCommandLine();           // command line: filled by the command-line work
+    bool ProbeRunningInstance();       // single instance: filled by the handshake work
+    void InstallToolkitServices();     // help provider, image handlers, art provider
+    void InstallResourceLoader();      // XRC resource object with the standard handlers
+    void SelectLanguage();             // catalog path and the stored language
+    bool HandleInfoAndHelpSwitches();  // false: the switch was handled and start-up ends
+    void StartSplashThread();
+    void ConfigureServerApplication();
+    // The framework and command layers reach translation, tracing, message boxes and the engine
+    // session through these.
+    void ConnectFrameworkServices();
+    void CreateClientApplication();  // throws when the engine is not usable
+    void RegisterWindowCreators();   // window registry: filled by the framework work
+    void CreateMainFrame();
+    void RegisterOptionPages();  // option pages: filled by the option dialogs work
+    void EmbedEngineCommands();
+    void RestoreLayout();  // toolbar defaults and workspace.xml: filled later
+    // Takes down what a failed start-up made, so nothing runs on after it.
+    void AbortStartup();
+    // Ends a splash still waiting and waits for its thread.
+    void StopSplashThread();
+
+    ITarvoClientApp* clientApp = nullptr;
+    std::unique_ptr<wxCHMTarvoHelpController> helpController;
+    OstrelFacade facade;
+    CPdfKestrelLocaleManager localeManager;
+    std::thread splashThread;
+    bool closing_ = false;
+};
+
+// The running application object; null when the toolkit's application is another one (tests).
+Application* GetApplication();
+
+// The process's exit code: 0, 1 after a failed start-up, 2 after a failed script batch.
+int GetExitCode();
+void SetExitCode(int code);
+// Set once CloseApplication has closed the application.
+bool IsApplicationClosed();
+// Tests run several application objects in one process.
+void Tests_ResetApplicationState();
+
+// The script part of the post-start work: when the run's script list holds files, runs them and
+// answers true, and the post-start work ends there; a failed batch sets the exit code 2 and
+// closes the application. A batch runs once, so a later start-up message or hand-over does not
+// run it again. False when there are no scripts.
+bool RunScriptsAfterStart();
+
+// Every message box and question of the program goes through here, so tests can answer them.
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
+using MessageBoxHook = std::function<int(const wxString& text, const wxString& caption, long style)>;
+void Tests_SetMessageBoxHook(MessageBoxHook hook);
+
+// The server configuration record's feature switches: keys 1 to 18, 13 to 17 off.
+std::map<int, bool> BuildFeatureMap();
+// The server configuration record: the printer name and the creator module's path, each cut to
+// 259 characters and NUL-terminated; the rest zero.
+TarvoServerConfigRecord BuildServerConfigRecord(const wxString& printerName,
+                                                const wxString& creatorModulePath);
