@@ -106,6 +106,8 @@ private:
     // The database and key id found for the path; found again when the database was replaced.
     mutable std::shared_ptr<detail::Database> db_;
     mutable std::int64_t id_ = 0;
+    // The transaction serial in which the key was last found (0: none).
+    mutable std::uint64_t foundIn_ = 0;
     // Where the last enumeration step ended (index and row), so the next index follows on.
     struct Cursor {
         DWORD index = 0;
@@ -137,6 +139,7 @@ public:
 
 private:
     std::shared_ptr<detail::Database> db_;
+    RegHive hive_ = RegHive::CurrentUser;
     DWORD error_ = ERROR_SUCCESS;
     bool outermost_ = false;
     bool open_ = false;

@@ -43,8 +43,14 @@ constexpr const char* kDeleteTreeKeys =
     "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN t ON k.parent = t.id)"
     " DELETE FROM reg_keys WHERE id IN t";
 constexpr const char* kGetValue = "SELECT type, data FROM reg_values WHERE key = ?1 AND folded = ?2";
-constexpr const char* kSetValue =
+// For a key found in the same transaction.
+constexpr const char* kSetKnownKeyValue =
     "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
+// Writes nothing when the key has been deleted (the root always exists).
+constexpr const char* kSetValue =
+    "INSERT INTO reg_values(key, name, folded, type, data) SELECT ?1, ?2, ?3, ?4, ?5"
+    " WHERE ?1 = 0 OR EXISTS(SELECT 1 FROM reg_keys WHERE id = ?1)"
     " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
 constexpr const char* kDeleteValue = "DELETE FROM reg_values WHERE key = ?1 AND folded = ?2";
 // Enumeration goes on from the row where the previous index ended; the index on the key (which
@@ -181,6 +187,14 @@ DWORD KeyExists(Database& db, Connection& c, std::int64_t id, bool& exists) {
     return ERROR_SUCCESS;
 }
 
+// The database of the outermost transaction this thread has open on each hive: keys opened
+// inside it need not look for their database.
+thread_local std::shared_ptr<Database> t_transactionDatabase[2];
+
+std::shared_ptr<Database>& TransactionDatabase(RegHive hive) {
+    return t_transactionDatabase[hive == RegHive::LocalMachine ? 1 : 0];
+}
+
 // How the database a call runs on was come by.
 enum class Found {
     Same,    // the one the caller held
@@ -310,6 +324,7 @@ struct KeyOps {
             return ERROR_SUCCESS;
         }
         auto work = [&](Database& d, Connection& c, std::int64_t start) -> DWORD {
+            key.foundIn_ = d.InTransaction() ? d.Serial() : 0;
             bool exists = false;
             if (DWORD error = KeyExists(d, c, start, exists))
                 return error;
@@ -325,6 +340,7 @@ struct KeyOps {
             error = OnKey(*base, create, ERROR_FILE_NOT_FOUND, work);
             key.db_ = base->db_;
         } else {
+            key.db_ = TransactionDatabase(hive);
             error = WithDatabase(hive, key.db_, create, create, ERROR_FILE_NOT_FOUND,
                                  [&](Database& d, Connection& c, Found) { return work(d, c, 0); });
         }
@@ -361,12 +377,16 @@ struct KeyOps {
                                     if (rc == SQLITE_DONE)
                                         rc = Statement(c, kDeleteKey).Bind(1, id).Step();
                                 }
-                                return rc == SQLITE_DONE ? ERROR_SUCCESS : d.Fail(rc, true);
+                                if (rc != SQLITE_DONE)
+                                    return d.Fail(rc, true);
+                                d.NextSerial();
+                                return ERROR_SUCCESS;
                             });
     }
 
     // Reads a value: its type and bytes.
-    static DWORD ReadValue(const RegKey& key, std::string_view name, DWORD& type, std::string& bytes) {
+    template <typename Bytes>
+    static DWORD ReadValue(const RegKey& key, std::string_view name, DWORD& type, Bytes& bytes) {
         if (DWORD error = CheckValueName(name))
             return error;
         return OnKey(
@@ -386,26 +406,25 @@ struct KeyOps {
                 if (stored < 0 || stored > std::numeric_limits<DWORD>::max() || data.size() > kMaxValueBytes)
                     return ERROR_BADDB;
                 type = static_cast<DWORD>(stored);
-                bytes.assign(data);
+                bytes.assign(data.begin(), data.end());
                 return ERROR_SUCCESS;
             });
     }
 
     static DWORD WriteValue(const RegKey& key, std::string_view name, DWORD type, std::string_view bytes) {
         return OnKey(key, true, ERROR_SUCCESS, [&](Database& d, Connection& c, std::int64_t id) -> DWORD {
-            bool exists = false;  // a value of a deleted key would be kept by nobody
-            if (DWORD error = KeyExists(d, c, id, exists))
-                return error;
-            if (!exists)
-                return ERROR_KEY_DELETED;
-            const int rc = Statement(c, kSetValue)
+            const bool known = d.InTransaction() && key.foundIn_ == d.Serial();
+            const int rc = Statement(c, known ? kSetKnownKeyValue : kSetValue)
                                .Bind(1, id)
                                .Bind(2, name)
                                .Bind(3, FoldName(name))
                                .Bind(4, std::int64_t{type})
                                .BindBlob(5, bytes)
                                .Step();
-            return rc == SQLITE_DONE ? ERROR_SUCCESS : d.Fail(rc, true);
+            if (rc != SQLITE_DONE)
+                return d.Fail(rc, true);
+            // A value of a deleted key would be kept by nobody: none was written.
+            return sqlite3_changes(c.db) == 0 ? ERROR_KEY_DELETED : ERROR_SUCCESS;
         });
     }
 
@@ -535,13 +554,7 @@ DWORD RegKey::QueryValue(std::string_view name, DWORD* type, void* data, DWORD* 
 DWORD RegKey::GetValue(std::string_view name, DWORD& type, std::vector<std::uint8_t>& data) const {
     if (!open_)
         return ERROR_INVALID_HANDLE;
-    std::string bytes;
-    DWORD storedType = REG_NONE;
-    if (DWORD error = KeyOps::ReadValue(*this, name, storedType, bytes))
-        return error;
-    type = storedType;
-    data.assign(bytes.begin(), bytes.end());
-    return ERROR_SUCCESS;
+    return KeyOps::ReadValue(*this, name, type, data);
 }
 
 DWORD RegKey::SetValue(std::string_view name, DWORD type, const void* data, DWORD size) {
@@ -691,10 +704,13 @@ RegTransaction::RegTransaction(RegHive hive, Mode mode) {
             return;
         }
         ++db->TransactionDepth();
+        db->NextSerial();
         lock.release();
         db_ = std::move(db);
         open_ = true;
         outermost_ = true;
+        hive_ = hive;
+        detail::TransactionDatabase(hive) = db_;
         return;
     }
     error_ = ERROR_CANTOPEN;
@@ -708,6 +724,8 @@ RegTransaction::~RegTransaction() {
         if (detail::Connection* c = db_->Open(ignored); c && !sqlite3_get_autocommit(c->db))
             sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    if (outermost_)
+        detail::TransactionDatabase(hive_).reset();
     --db_->TransactionDepth();
     db_->Mutex().unlock();
 }

@@ -90,6 +90,10 @@ public:
     // Whether a transaction of this thread is open; with the lock held.
     bool InTransaction() const { return state_->depth > 0; }
     int& TransactionDepth() { return state_->depth; }
+    // Changes when a transaction of this process begins or a key is deleted: a key found in
+    // the same open transaction with the same serial still exists. With the lock held.
+    std::uint64_t Serial() const { return state_->serial; }
+    void NextSerial() { ++state_->serial; }
     // Marks the file damaged when `rc` says so; answers the Win32 error for `rc`.
     DWORD Fail(int rc, bool writing) {
         if (IsDamage(rc))
@@ -106,6 +110,7 @@ private:
         std::recursive_mutex mutex;
         std::unique_ptr<Connection> connection;
         int depth = 0;
+        std::uint64_t serial = 1;
     };
     State* state_ = new State;
 };

@@ -92,7 +92,7 @@ public:
     bool Loading() const { return Top().kind_ == Kind::Load; }
 
     // The key at `path`, opened (or, when saving, created) once per tree operation.
-    DWORD Key(const std::string& path, RegKey& key) {
+    DWORD Key(const std::string& path, RegKey*& key) {
         TreeScope& top = Top();
         auto [at, added] = top.keys_.try_emplace(path);
         if (added) {
@@ -100,7 +100,7 @@ public:
                                    ? RegKey::Create(RegHive::CurrentUser, path, at->second.second)
                                    : RegKey::Open(RegHive::CurrentUser, path, at->second.second);
         }
-        key = at->second.second;
+        key = &at->second.second;
         return at->second.first;
     }
     // A registry write of the save failed: the whole save is undone.
@@ -163,12 +163,13 @@ private:
 
 thread_local TreeScope* TreeScope::current_ = nullptr;
 
-// The key at `path`: the tree operation's, or opened (created) now.
-DWORD OpenKey(const std::string& path, bool create, RegKey& key) {
+// The key at `path`: the tree operation's, else opened (created) now into `own`.
+DWORD OpenKey(const std::string& path, bool create, RegKey& own, RegKey*& key) {
     if (TreeScope* scope = TreeScope::Current())
         return scope->Key(path, key);
-    return create ? RegKey::Create(RegHive::CurrentUser, path, key)
-                  : RegKey::Open(RegHive::CurrentUser, path, key);
+    key = &own;
+    return create ? RegKey::Create(RegHive::CurrentUser, path, own)
+                  : RegKey::Open(RegHive::CurrentUser, path, own);
 }
 
 }  // namespace
@@ -199,8 +200,9 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
         scope->DeferValue(keyPath, name, *this);
         return true;
     }
-    RegKey key;
-    DWORD err = OpenKey(keyPath, true, key);
+    RegKey own;
+    RegKey* key = nullptr;
+    DWORD err = OpenKey(keyPath, true, own, key);
     if (err == ERROR_SUCCESS) {
         switch (type) {
             case kString:
@@ -211,16 +213,16 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
                         TraceOption("OptionValue::SaveToRegistry: cannot protect " + Describe(keyPath, name));
                         return false;
                     }
-                    err = key.SetBinary(name, sealed.data(), sealed.size());
+                    err = key->SetBinary(name, sealed.data(), sealed.size());
                 } else {
-                    err = key.SetString(name, Utf16ToUtf8(text));
+                    err = key->SetString(name, Utf16ToUtf8(text));
                 }
                 break;
             case kNumber:
-                err = key.SetDword(name, number);
+                err = key->SetDword(name, number);
                 break;
             case kBinary:
-                err = key.SetBinary(name, bytes.data(), bytes.size());
+                err = key->SetBinary(name, bytes.data(), bytes.size());
                 break;
             default:
                 err = ERROR_INVALID_DATA;
@@ -243,12 +245,13 @@ int OptionValue::LoadFromRegistry(const std::string& keyPath, const std::string&
     if (type == kNone) {
         return 0;
     }
-    RegKey key;
+    RegKey own;
+    RegKey* key = nullptr;
     DWORD storedType = 0;
     std::vector<std::uint8_t> data;
-    DWORD err = OpenKey(keyPath, false, key);
+    DWORD err = OpenKey(keyPath, false, own, key);
     if (err == ERROR_SUCCESS) {
-        err = key.GetValue(name, storedType, data);
+        err = key->GetValue(name, storedType, data);
     }
     if (err == ERROR_FILE_NOT_FOUND) {
         SaveToRegistry(keyPath, name);

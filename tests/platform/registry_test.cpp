@@ -693,6 +693,18 @@ TEST_F(RegistryTest, AReadTransactionSeesOneState) {
     EXPECT_EQ(number, 2u);
 }
 
+// Inside one transaction too, a key deleted after it was opened takes no values.
+TEST_F(RegistryTest, AKeyDeletedInsideATransactionAnswersKeyDeleted) {
+    RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+    RegKey key = CreateKey("A\\B");
+    ASSERT_EQ(key.SetDword("v", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegKey::DeleteTree(HKCU, "A"), ERROR_SUCCESS);
+    EXPECT_EQ(key.SetDword("v", 2), ERROR_KEY_DELETED);
+    EXPECT_EQ(txn.Commit(), ERROR_SUCCESS);
+    RegKey check;
+    EXPECT_EQ(RegKey::Open(HKCU, "A", check), ERROR_FILE_NOT_FOUND);
+}
+
 // A write transaction that ends without Commit leaves nothing; committed, all of it shows at once.
 TEST_F(RegistryTest, AWriteTransactionIsAllOrNothing) {
     RegKey key = CreateKey(kPenvale);
