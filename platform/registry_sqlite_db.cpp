@@ -97,6 +97,9 @@ DWORD OpenSqlite(const std::string& path, int flags, std::unique_ptr<Connection>
         return MapError(rc, (flags & SQLITE_OPEN_READWRITE) != 0);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
+    // Closing (at the end of the process) leaves the log to be folded in by a later write, so
+    // ending a program waits for no disk; a commit is durable in the log either way.
+    sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_exec(connection->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     out = std::move(connection);
     return ERROR_SUCCESS;
