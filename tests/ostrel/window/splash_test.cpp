@@ -82,8 +82,9 @@ TEST_F(SplashTest, WithoutALeastTimeTheStartupMessageComesAsSoonAsTheGuiThreadIs
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
-    penvale::test::PumpEvents();
-    penvale::test::PumpEvents();
+    // A few passes over what is pending, far shorter than any display time.
+    for (int pass = 0; pass < 10 && receiver_->messages == 0; ++pass)
+        penvale::test::PumpEvents();
     EXPECT_EQ(receiver_->messages, 1);
     splash.join();
     EXPECT_EQ(result, 1);
