@@ -189,9 +189,11 @@ DWORD KeyExists(Database& db, Connection& c, std::int64_t id, bool& exists) {
 
 // The database of the outermost transaction this thread has open on each hive: keys opened
 // inside it need not look for their database.
-thread_local std::shared_ptr<Database> t_transactionDatabase[2];
+// (Plain pointers: the transaction holds the database, and a library with its own copy of this
+// layer leaves no thread-local destructors behind when it is unloaded.)
+thread_local Database* t_transactionDatabase[2] = {nullptr, nullptr};
 
-std::shared_ptr<Database>& TransactionDatabase(RegHive hive) {
+Database*& TransactionDatabase(RegHive hive) {
     return t_transactionDatabase[hive == RegHive::LocalMachine ? 1 : 0];
 }
 
@@ -340,7 +342,8 @@ struct KeyOps {
             error = OnKey(*base, create, ERROR_FILE_NOT_FOUND, work);
             key.db_ = base->db_;
         } else {
-            key.db_ = TransactionDatabase(hive);
+            if (Database* current = TransactionDatabase(hive))
+                key.db_ = current->shared_from_this();
             error = WithDatabase(hive, key.db_, create, create, ERROR_FILE_NOT_FOUND,
                                  [&](Database& d, Connection& c, Found) { return work(d, c, 0); });
         }
@@ -710,7 +713,7 @@ RegTransaction::RegTransaction(RegHive hive, Mode mode) {
         open_ = true;
         outermost_ = true;
         hive_ = hive;
-        detail::TransactionDatabase(hive) = db_;
+        detail::TransactionDatabase(hive) = db_.get();
         return;
     }
     error_ = ERROR_CANTOPEN;
@@ -725,7 +728,7 @@ RegTransaction::~RegTransaction() {
             sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (outermost_)
-        detail::TransactionDatabase(hive_).reset();
+        detail::TransactionDatabase(hive_) = nullptr;
     --db_->TransactionDepth();
     db_->Mutex().unlock();
 }

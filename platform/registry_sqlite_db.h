@@ -58,7 +58,7 @@ struct Connection {
 
 // One hive database file as this process uses it. Key handles hold it, so a key id found once
 // stays meaningful for as long as the file does.
-class Database {
+class Database : public std::enable_shared_from_this<Database> {
 public:
     enum class Fate { Live, Replaced, SetAside };
 
