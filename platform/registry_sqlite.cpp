@@ -22,8 +22,6 @@ constexpr std::size_t kMaxValueNameBytes = 16383;
 constexpr std::size_t kMaxDepth = 512;
 // Far above anything the suite stores (a DEVMODE is a few kilobytes), low enough to refuse nonsense.
 constexpr std::size_t kMaxValueBytes = std::size_t{16} << 20;
-// How often a call looks for its database again when the file was replaced meanwhile.
-constexpr int kAttempts = 3;
 
 constexpr const char* kFindKey = "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2";
 constexpr const char* kKeyExists = "SELECT 1 FROM reg_keys WHERE id = ?1";
@@ -187,16 +185,6 @@ DWORD KeyExists(Database& db, Connection& c, std::int64_t id, bool& exists) {
     return ERROR_SUCCESS;
 }
 
-// The database of the outermost transaction this thread has open on each hive: keys opened
-// inside it need not look for their database.
-// (Plain pointers: the transaction holds the database, and a library with its own copy of this
-// layer leaves no thread-local destructors behind when it is unloaded.)
-thread_local Database* t_transactionDatabase[2] = {nullptr, nullptr};
-
-Database*& TransactionDatabase(RegHive hive) {
-    return t_transactionDatabase[hive == RegHive::LocalMachine ? 1 : 0];
-}
-
 // How the database a call runs on was come by.
 enum class Found {
     Same,    // the one the caller held
@@ -342,7 +330,7 @@ struct KeyOps {
             error = OnKey(*base, create, ERROR_FILE_NOT_FOUND, work);
             key.db_ = base->db_;
         } else {
-            if (Database* current = TransactionDatabase(hive))
+            if (Database* current = CurrentTransaction(hive))
                 key.db_ = current->shared_from_this();
             error = WithDatabase(hive, key.db_, create, create, ERROR_FILE_NOT_FOUND,
                                  [&](Database& d, Connection& c, Found) { return work(d, c, 0); });
@@ -655,99 +643,6 @@ DWORD RegKey::SetMultiString(std::string_view name, const std::vector<std::strin
     }
     const std::string bytes = detail::JoinMulti(values);
     return SetValue(name, REG_MULTI_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
-}
-
-// ---------------------------------------------------------------------------------------------
-
-RegTransaction::RegTransaction(RegHive hive, Mode mode) {
-    using detail::Database;
-    const bool write = mode == Mode::Write;
-    for (int attempt = 0; attempt < detail::kAttempts; ++attempt) {
-        std::shared_ptr<Database> db;
-        error_ = detail::FindDatabase(hive, write ? detail::Access::Create : detail::Access::Read, db);
-        if (error_ == ERROR_FILE_NOT_FOUND && !write) {
-            error_ = ERROR_SUCCESS;  // nothing to read: no transaction is needed
-            return;
-        }
-        if (error_ != ERROR_SUCCESS)
-            return;
-        std::unique_lock lock(db->Mutex());
-        if (db->InTransaction()) {  // join the outermost one
-            ++db->TransactionDepth();
-            lock.release();
-            db_ = std::move(db);
-            open_ = true;
-            return;
-        }
-        if (db->fate != Database::Fate::Live)
-            continue;
-        if (db->damaged) {
-            if (!write) {
-                error_ = ERROR_BADDB;
-                return;
-            }
-            detail::SetAside(*db);
-            continue;
-        }
-        detail::Connection* c = db->Open(error_);
-        if (!c) {
-            if (db->fate != Database::Fate::Live)
-                continue;
-            return;
-        }
-        if (write && !detail::StillThere(*db)) {
-            db->fate = Database::Fate::Replaced;
-            continue;
-        }
-        if (write && (error_ = detail::PrepareForWriting(*db, *c)) != ERROR_SUCCESS)
-            return;
-        const int rc = sqlite3_exec(c->db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            error_ = db->Fail(rc, write);
-            return;
-        }
-        ++db->TransactionDepth();
-        db->NextSerial();
-        lock.release();
-        db_ = std::move(db);
-        open_ = true;
-        outermost_ = true;
-        hive_ = hive;
-        detail::TransactionDatabase(hive) = db_.get();
-        return;
-    }
-    error_ = ERROR_CANTOPEN;
-}
-
-RegTransaction::~RegTransaction() {
-    if (!open_)
-        return;
-    if (outermost_) {
-        DWORD ignored = ERROR_SUCCESS;
-        if (detail::Connection* c = db_->Open(ignored); c && !sqlite3_get_autocommit(c->db))
-            sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    if (outermost_)
-        detail::TransactionDatabase(hive_) = nullptr;
-    --db_->TransactionDepth();
-    db_->Mutex().unlock();
-}
-
-DWORD RegTransaction::Commit() {
-    if (error_ != ERROR_SUCCESS || !open_ || !outermost_)
-        return error_;
-    DWORD error = ERROR_SUCCESS;
-    detail::Connection* c = db_->Open(error);
-    if (!c)
-        return error;
-    if (sqlite3_get_autocommit(c->db))
-        return ERROR_SUCCESS;
-    const int rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return db_->Fail(rc, true);
-    }
-    return ERROR_SUCCESS;
 }
 
 }  // namespace platform

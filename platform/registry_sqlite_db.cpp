@@ -107,7 +107,15 @@ DWORD OpenSqlite(const std::string& path, int flags, std::unique_ptr<Connection>
 
 std::atomic<std::uint64_t> g_steps{0};
 
+// (Plain pointers: a library with its own copy of this layer must leave no thread-local
+// destructor behind when it is unloaded.)
+thread_local Database* t_transactions[2] = {nullptr, nullptr};
+
 }  // namespace
+
+Database*& CurrentTransaction(RegHive hive) {
+    return t_transactions[hive == RegHive::LocalMachine ? 1 : 0];
+}
 
 std::uint64_t Tests_StatementSteps() {
     return g_steps;

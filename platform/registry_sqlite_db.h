@@ -19,6 +19,9 @@
 
 namespace platform::detail {
 
+// How often a call looks for its database again when the file was replaced meanwhile.
+constexpr int kAttempts = 3;
+
 // The Win32 error for an SQLite result code.
 DWORD MapError(int rc, bool writing);
 inline bool IsDamage(int rc) {
@@ -114,6 +117,10 @@ private:
     };
     State* state_ = new State;
 };
+
+// The database of the outermost transaction this thread has open on the hive, or null: keys
+// opened inside it need not look for their database. Set by the transaction, which holds it.
+Database*& CurrentTransaction(RegHive hive);
 
 enum class Access {
     Read,    // a missing database answers ERROR_FILE_NOT_FOUND
