@@ -5,22 +5,31 @@
 // value name is the key's default value. Every call reports a Win32 error number
 // (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ...) and logs nothing.
 // Strings are stored as UTF-8; any thread and any number of processes may use the same hive.
-// The hive's database is found from the environment on every call: HKCU in
-// $XDG_CONFIG_HOME/Velbrook/registry.db, HKLM in <machine folder>/registry.db. Reading a hive
-// that has no database yet finds nothing (ERROR_FILE_NOT_FOUND); the first write creates it.
-// A database file that is not one is ERROR_BADDB to readers; the next write keeps it aside as
+// The hive's database is found from the environment when a key is opened: HKCU in
+// $XDG_CONFIG_HOME/Velbrook/registry.db, HKLM in <machine folder>/registry.db; an open key
+// stays with the database it was opened in. Reading a hive that has no database yet finds
+// nothing (ERROR_FILE_NOT_FOUND); the first write creates it. Reads take no lock that a writer
+// waits for, and never wait for a writer; a write waits briefly for another one.
+// A database that answers that it is damaged (a file that is not one, a damaged page anywhere)
+// is ERROR_BADDB to every read; the next write of any kind keeps it aside as
 // "registry.db.corrupt-<time>" and starts afresh.
 
 #include "platform/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+namespace detail {
+class Database;
+struct KeyOps;
+}  // namespace detail
 
 enum class RegHive { CurrentUser, LocalMachine };
 
@@ -31,12 +40,16 @@ constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 constexpr DWORD REG_MULTI_SZ = 7;
 
-// An open key: a hive and a path. Cheap to copy; it holds no database handle between calls.
+// An open key: a hive, a path, and the key as found in the hive's database when it was opened
+// (its key is not looked up again on every call). Cheap to copy; one thread uses a key object
+// at a time.
 class RegKey {
 public:
     RegKey() = default;
 
-    // Opens an existing key; ERROR_FILE_NOT_FOUND when it (or a key above it) is missing.
+    // Opens an existing key; ERROR_FILE_NOT_FOUND when it (or a key above it) is missing. A path
+    // that begins with a backslash is ERROR_BAD_PATHNAME; doubled or trailing ones are ignored.
+    // On failure `key` is left closed.
     static DWORD Open(RegHive hive, std::string_view path, RegKey& key);
     // Opens a key, creating it and every missing key above it. `created` tells whether it was new.
     static DWORD Create(RegHive hive, std::string_view path, RegKey& key, bool* created = nullptr);
@@ -53,23 +66,27 @@ public:
     DWORD CreateSubKey(std::string_view subPath, RegKey& key, bool* created = nullptr) const;
 
     // Raw access with the original's sizing rules: with `data` null, `*size` receives the size
-    // in bytes; when `*size` is too small, ERROR_MORE_DATA with `*size` set to the size needed.
-    // REG_SZ and REG_EXPAND_SZ data end with one NUL byte, REG_MULTI_SZ with two: SetValue stores
-    // a string up to its first NUL and a string list up to its first empty string, adding the
-    // terminators when the caller left them out. REG_DWORD data is exactly 4 bytes, and a value
-    // holds at most 16 MiB (else ERROR_INVALID_PARAMETER).
+    // in bytes; when `*size` is too small, ERROR_MORE_DATA with `*size` set to the size needed;
+    // a missing value sets `*size` to 0. SetValue stores the bytes as given, whatever the type:
+    // a string keeps inner NULs and is read back without a terminator it was written without.
+    // REG_DWORD data is exactly 4 bytes, and a value holds at most 16 MiB (else
+    // ERROR_INVALID_PARAMETER).
     // ERROR_KEY_DELETED when the key was deleted after it was opened; ERROR_INVALID_HANDLE on a
     // key that was never opened.
     DWORD QueryValue(std::string_view name, DWORD* type, void* data, DWORD* size) const;
+    // The type and bytes of a value in one read.
+    DWORD GetValue(std::string_view name, DWORD& type, std::vector<std::uint8_t>& data) const;
     DWORD SetValue(std::string_view name, DWORD type, const void* data, DWORD size);
     DWORD DeleteValue(std::string_view name);
 
-    // Enumerate by index in creation order; ERROR_NO_MORE_ITEMS past the end.
+    // Enumerate by index in creation order; ERROR_NO_MORE_ITEMS past the end. Going through the
+    // indexes one after the other costs one step each.
     DWORD EnumValue(DWORD index, std::string& name, DWORD* type = nullptr) const;
     DWORD EnumKey(DWORD index, std::string& name) const;
 
     // Typed helpers. A value of another type gives ERROR_INVALID_DATA and leaves `out` alone.
-    DWORD GetString(std::string_view name, std::string& out) const;  // REG_SZ or REG_EXPAND_SZ
+    // REG_SZ or REG_EXPAND_SZ, up to the first NUL.
+    DWORD GetString(std::string_view name, std::string& out) const;
     // `type` is REG_SZ or REG_EXPAND_SZ; a string with a NUL in it is ERROR_INVALID_PARAMETER.
     DWORD SetString(std::string_view name, std::string_view value, DWORD type = REG_SZ);
     DWORD GetDword(std::string_view name, DWORD& out) const;  // REG_DWORD
@@ -81,10 +98,50 @@ public:
     DWORD SetMultiString(std::string_view name, const std::vector<std::string>& values);
 
 private:
-    RegKey(RegHive hive, std::string path) : hive_(hive), path_(std::move(path)), open_(true) {}
+    friend struct detail::KeyOps;
 
     RegHive hive_ = RegHive::CurrentUser;
     std::string path_;
+    bool open_ = false;
+    // The database and key id found for the path; found again when the database was replaced.
+    mutable std::shared_ptr<detail::Database> db_;
+    mutable std::int64_t id_ = 0;
+    // The transaction serial in which the key was last found (0: none).
+    mutable std::uint64_t foundIn_ = 0;
+    // Where the last enumeration step ended (index and row), so the next index follows on.
+    struct Cursor {
+        DWORD index = 0;
+        std::int64_t row = -1;
+    };
+    mutable Cursor values_;
+    mutable Cursor keys_;
+};
+
+// Runs the registry calls this thread makes on one hive, until Commit or destruction, as one
+// transaction. A Read transaction sees one state of the hive throughout and takes no lock a
+// writer waits for; a write inside it succeeds only when no other writer came between. A Write
+// transaction holds the hive's write lock and makes all its changes at once, or none when it
+// ends without Commit. Other threads' calls on the hive wait for it. Nested transactions join
+// the outermost one.
+class RegTransaction {
+public:
+    enum class Mode { Read, Write };
+    RegTransaction(RegHive hive, Mode mode);
+    ~RegTransaction();
+    RegTransaction(const RegTransaction&) = delete;
+    RegTransaction& operator=(const RegTransaction&) = delete;
+
+    // ERROR_SUCCESS when the transaction runs (a Read transaction on a hive without a database
+    // runs as no transaction at all).
+    DWORD Begun() const { return error_; }
+    // Makes the changes visible; a failed commit leaves none of them.
+    DWORD Commit();
+
+private:
+    std::shared_ptr<detail::Database> db_;
+    RegHive hive_ = RegHive::CurrentUser;
+    DWORD error_ = ERROR_SUCCESS;
+    bool outermost_ = false;
     bool open_ = false;
 };
 

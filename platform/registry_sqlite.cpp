@@ -1,6 +1,7 @@
-// The registry kept in one SQLite database per hive. Every write runs in its own IMMEDIATE
-// transaction and the database is in WAL mode with a busy time-out, so the program, the printer
-// set-up library and the installer may write at once without losing each other's values.
+// The registry kept in one SQLite database per hive. Every write outside a transaction of the
+// caller's runs in its own IMMEDIATE transaction and the database is in WAL mode, so the
+// program, the printer set-up library and the installer may write at once without losing each
+// other's values, and readers never wait for them.
 #include "platform/registry.h"
 
 #include "platform/registry_names.h"
@@ -11,15 +12,9 @@
 
 namespace platform {
 
-namespace {
+namespace detail {
 
-using detail::Access;
-using detail::Connect;
-using detail::Connection;
-using detail::FoldName;
-using detail::MapError;
-using detail::Statement;
-using detail::Transaction;
+namespace {
 
 // The original's limits, in bytes of UTF-8 (255 and 16383 characters there).
 constexpr std::size_t kMaxKeyNameBytes = 255 * 4;
@@ -29,7 +24,13 @@ constexpr std::size_t kMaxDepth = 512;
 constexpr std::size_t kMaxValueBytes = std::size_t{16} << 20;
 
 constexpr const char* kFindKey = "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2";
-constexpr const char* kAddKey = "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)";
+constexpr const char* kKeyExists = "SELECT 1 FROM reg_keys WHERE id = ?1";
+constexpr const char* kAddKey =
+    "INSERT INTO reg_keys(id, parent, name, folded) VALUES(1 + max(coalesce((SELECT max(id) FROM reg_keys), "
+    "0),"
+    " coalesce((SELECT max(last) FROM reg_key_sequence), 0)), ?1, ?2, ?3)";
+constexpr const char* kClearKeySequence = "DELETE FROM reg_key_sequence";
+constexpr const char* kSetKeySequence = "INSERT INTO reg_key_sequence(last) VALUES(?1)";
 constexpr const char* kHasSubKey = "SELECT 1 FROM reg_keys WHERE parent = ?1 LIMIT 1";
 constexpr const char* kDeleteKey = "DELETE FROM reg_keys WHERE id = ?1";
 constexpr const char* kDeleteKeyValues = "DELETE FROM reg_values WHERE key = ?1";
@@ -40,17 +41,33 @@ constexpr const char* kDeleteTreeKeys =
     "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN t ON k.parent = t.id)"
     " DELETE FROM reg_keys WHERE id IN t";
 constexpr const char* kGetValue = "SELECT type, data FROM reg_values WHERE key = ?1 AND folded = ?2";
-constexpr const char* kSetValue =
+// For a key found in the same transaction.
+constexpr const char* kSetKnownKeyValue =
     "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
     " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
+// Writes nothing when the key has been deleted (the root always exists).
+constexpr const char* kSetValue =
+    "INSERT INTO reg_values(key, name, folded, type, data) SELECT ?1, ?2, ?3, ?4, ?5"
+    " WHERE ?1 = 0 OR EXISTS(SELECT 1 FROM reg_keys WHERE id = ?1)"
+    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
 constexpr const char* kDeleteValue = "DELETE FROM reg_values WHERE key = ?1 AND folded = ?2";
-constexpr const char* kEnumValue =
-    "SELECT name, type FROM reg_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
-constexpr const char* kEnumKey = "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
+// Enumeration goes on from the row where the previous index ended; the index on the key (which
+// holds the row id) makes each step one lookup. A jump to another index counts rows, unsorted.
+constexpr const char* kNextValue =
+    "SELECT id, name, type FROM reg_values WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1";
+constexpr const char* kNthValue =
+    "SELECT id, name, type FROM reg_values WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
+constexpr const char* kNextKey =
+    "SELECT id, name FROM reg_keys WHERE parent = ?1 AND id > ?2 ORDER BY id LIMIT 1";
+constexpr const char* kNthKey =
+    "SELECT id, name FROM reg_keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
 
-// A key path split into its names; backslashes at either end or doubled are ignored.
+// A key path split into its names. A leading backslash is refused as the original refuses it;
+// doubled and trailing ones are ignored.
 DWORD SplitPath(std::string_view path, std::vector<std::string>& parts) {
     parts.clear();
+    if (!path.empty() && path.front() == '\\')
+        return ERROR_BAD_PATHNAME;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('\\', start);
@@ -72,29 +89,6 @@ std::string JoinPath(const std::vector<std::string>& parts) {
     for (const auto& part : parts)
         path += (path.empty() ? "" : "\\") + part;
     return path;
-}
-
-// Follows `parts` down from key `id`. ERROR_FILE_NOT_FOUND when one is missing.
-DWORD Resolve(Connection& c, const std::vector<std::string>& parts, std::int64_t& id) {
-    for (const auto& part : parts) {
-        Statement find(c, kFindKey);
-        const int rc = find.Bind(1, id).Bind(2, FoldName(part)).Step();
-        if (rc == SQLITE_DONE)
-            return ERROR_FILE_NOT_FOUND;
-        if (rc != SQLITE_ROW)
-            return MapError(rc, false);
-        id = find.Int(0);
-    }
-    return ERROR_SUCCESS;
-}
-
-// Where an operation on an open key starts: the key itself, which must still exist.
-DWORD ResolveOpenKey(Connection& c, const std::string& path, std::int64_t& id) {
-    std::vector<std::string> parts;
-    SplitPath(path, parts);
-    id = 0;
-    const DWORD error = Resolve(c, parts, id);
-    return error == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : error;
 }
 
 bool IsStringType(DWORD type) {
@@ -130,25 +124,11 @@ std::string JoinMulti(const std::vector<std::string>& items) {
     return bytes;
 }
 
-// The bytes stored for a value: strings with exactly the terminators a reader expects.
-DWORD NormalizeData(DWORD type, const void* data, DWORD size, std::string& bytes) {
-    if (size > kMaxValueBytes)
+DWORD CheckData(DWORD type, const void* data, DWORD size) {
+    if (size > kMaxValueBytes || (!data && size))
         return ERROR_INVALID_PARAMETER;
-    if (!data && size)
+    if (type == REG_DWORD && size != sizeof(DWORD))
         return ERROR_INVALID_PARAMETER;
-    std::string_view raw(static_cast<const char*>(data), data ? size : 0);
-    if (IsStringType(type)) {
-        bytes = std::string(raw.substr(0, raw.find('\0')));
-        bytes += '\0';
-    } else if (type == REG_MULTI_SZ) {
-        bytes = JoinMulti(SplitMulti(raw));
-    } else if (type == REG_DWORD) {
-        if (size != sizeof(DWORD))
-            return ERROR_INVALID_PARAMETER;
-        bytes = std::string(raw);
-    } else {
-        bytes = std::string(raw);
-    }
     return ERROR_SUCCESS;
 }
 
@@ -158,206 +138,381 @@ DWORD CheckValueName(std::string_view name) {
                : ERROR_SUCCESS;
 }
 
-// Runs `work` on the open key at `path` inside one transaction. `missingRoot` is the answer
-// when the hive has no database yet and the key is its root (a write then creates it).
-template <typename Work>
-DWORD OnKey(RegHive hive, const std::string& path, bool write, DWORD missingRoot, Work&& work) {
-    const Access access = !write ? Access::Read : path.empty() ? Access::Create : Access::Modify;
-    Connection* c = nullptr;
-    if (DWORD error = Connect(hive, access, c)) {
-        if (error != ERROR_FILE_NOT_FOUND)
-            return error;
-        return path.empty() ? missingRoot : ERROR_KEY_DELETED;
-    }
-    Transaction txn(*c, write);
-    if (DWORD error = txn.Begun())
-        return error;
-    std::int64_t id = 0;
-    if (DWORD error = ResolveOpenKey(*c, path, id))
-        return error;
-    if (DWORD error = work(*c, id))
-        return error;
-    return txn.Commit();
-}
-
-// Reads a value of an open key.
-DWORD ReadValue(RegHive hive, const std::string& path, std::string_view name, DWORD& type,
-                std::string& bytes) {
-    if (DWORD error = CheckValueName(name))
-        return error;
-    return OnKey(hive, path, false, ERROR_FILE_NOT_FOUND, [&](Connection& c, std::int64_t id) -> DWORD {
-        Statement get(c, kGetValue);
-        const int rc = get.Bind(1, id).Bind(2, FoldName(name)).Step();
-        if (rc == SQLITE_DONE)
-            return ERROR_FILE_NOT_FOUND;
-        if (rc != SQLITE_ROW)
-            return MapError(rc, false);
-        const std::int64_t stored = get.Int(0);
-        if (stored < 0 || stored > std::numeric_limits<DWORD>::max())
-            return ERROR_BADDB;
-        type = static_cast<DWORD>(stored);
-        bytes = get.Blob(1);
-        return bytes.size() > kMaxValueBytes ? ERROR_BADDB : ERROR_SUCCESS;
-    });
-}
-
-// Reads a value of an open key that must be of a type `accepted` takes.
-DWORD ReadTyped(const RegKey& key, std::string_view name, bool (*accepted)(DWORD), std::string& bytes) {
-    if (!key.IsOpen())
-        return ERROR_INVALID_HANDLE;
-    DWORD type = REG_NONE;
-    if (DWORD error = ReadValue(key.Hive(), key.Path(), name, type, bytes))
-        return error;
-    return accepted(type) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
-}
-
-// Opens (or creates) `sub` below the key `base`; `baseIsOpenKey` says whether a missing base is
-// a key deleted under an open handle.
-DWORD OpenOrCreate(RegHive hive, const std::string& base, bool baseIsOpenKey, std::string_view sub,
-                   bool create, std::string& path, bool* created) {
-    std::vector<std::string> baseParts, subParts;
-    SplitPath(base, baseParts);
-    if (DWORD error = SplitPath(sub, subParts))
-        return error;
-    if (baseParts.size() + subParts.size() > kMaxDepth)
-        return ERROR_INVALID_PARAMETER;
-    std::vector<std::string> all = baseParts;
-    all.insert(all.end(), subParts.begin(), subParts.end());
-    path = JoinPath(all);
-    if (created)
-        *created = false;
-    if (all.empty())
-        return ERROR_SUCCESS;  // the hive's root always exists
-
-    Connection* c = nullptr;
-    const DWORD missingBase = baseIsOpenKey && !baseParts.empty() ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
-    if (DWORD error = Connect(hive, create ? Access::Create : Access::Read, c))
-        return error == ERROR_FILE_NOT_FOUND ? missingBase : error;
-    Transaction txn(*c, create);
-    if (DWORD error = txn.Begun())
-        return error;
-    std::int64_t id = 0;
-    if (DWORD error = Resolve(*c, baseParts, id))
-        return error == ERROR_FILE_NOT_FOUND ? missingBase : error;
-    for (const auto& part : subParts) {
-        Statement find(*c, kFindKey);
+// Follows `parts` down from key `id`, making missing keys when `create` is set.
+// ERROR_FILE_NOT_FOUND when one is missing and not made.
+DWORD Resolve(Database& db, Connection& c, const std::vector<std::string>& parts, bool create,
+              std::int64_t& id, bool* created = nullptr) {
+    for (const auto& part : parts) {
         const std::string folded = FoldName(part);
-        int rc = find.Bind(1, id).Bind(2, folded).Step();
-        if (rc == SQLITE_ROW) {
-            id = find.Int(0);
-            continue;
+        {
+            Statement find(c, kFindKey);
+            const int rc = find.Bind(1, id).Bind(2, folded).Step();
+            if (rc == SQLITE_ROW) {
+                id = find.Int(0);
+                continue;
+            }
+            if (rc != SQLITE_DONE)
+                return db.Fail(rc, create);
         }
-        if (rc != SQLITE_DONE)
-            return MapError(rc, create);
         if (!create)
             return ERROR_FILE_NOT_FOUND;
-        Statement add(*c, kAddKey);
-        rc = add.Bind(1, id).Bind(2, part).Bind(3, folded).Step();
+        int rc = Statement(c, kAddKey).Bind(1, id).Bind(2, part).Bind(3, folded).Step();
         if (rc != SQLITE_DONE)
-            return MapError(rc, true);
-        id = sqlite3_last_insert_rowid(c->db);
-        if (created && &part == &subParts.back())
+            return db.Fail(rc, true);
+        id = sqlite3_last_insert_rowid(c.db);
+        rc = Statement(c, kClearKeySequence).Step();
+        if (rc == SQLITE_DONE)
+            rc = Statement(c, kSetKeySequence).Bind(1, id).Step();
+        if (rc != SQLITE_DONE)
+            return db.Fail(rc, true);
+        if (created && &part == &parts.back())
             *created = true;
     }
-    return create ? txn.Commit() : ERROR_SUCCESS;
+    return ERROR_SUCCESS;
 }
 
-DWORD DeletePath(RegHive hive, std::string_view path, bool tree) {
-    std::vector<std::string> parts;
-    if (DWORD error = SplitPath(path, parts))
-        return error;
-    if (parts.empty() && !tree)
-        return ERROR_ACCESS_DENIED;  // the root cannot go
-    Connection* c = nullptr;
-    if (DWORD error = Connect(hive, Access::Modify, c))
-        return error;
-    Transaction txn(*c, true);
-    if (DWORD error = txn.Begun())
-        return error;
-    std::int64_t id = 0;
-    if (DWORD error = Resolve(*c, parts, id))
-        return error;
-    int rc;
-    if (tree) {
-        rc = Statement(*c, kDeleteTreeValues).Bind(1, id).Step();
-        if (rc == SQLITE_DONE)
-            rc = Statement(*c, kDeleteTreeKeys).Bind(1, id).Step();
-    } else {
-        Statement children(*c, kHasSubKey);
-        rc = children.Bind(1, id).Step();
-        if (rc == SQLITE_ROW)
-            return ERROR_ACCESS_DENIED;
-        if (rc == SQLITE_DONE)
-            rc = Statement(*c, kDeleteKeyValues).Bind(1, id).Step();
-        if (rc == SQLITE_DONE)
-            rc = Statement(*c, kDeleteKey).Bind(1, id).Step();
-    }
-    if (rc != SQLITE_DONE)
-        return MapError(rc, true);
-    return txn.Commit();
-}
-
-// The name of the `index`th value or subkey of an open key.
-DWORD EnumName(RegHive hive, const std::string& path, const char* sql, DWORD index, std::string& name,
-               DWORD* type) {
-    return OnKey(hive, path, false, ERROR_NO_MORE_ITEMS, [&](Connection& c, std::int64_t id) -> DWORD {
-        Statement step(c, sql);
-        const int rc = step.Bind(1, id).Bind(2, std::int64_t{index}).Step();
-        if (rc == SQLITE_DONE)
-            return ERROR_NO_MORE_ITEMS;
-        if (rc != SQLITE_ROW)
-            return MapError(rc, false);
-        name = step.Text(0);
-        if (type)
-            *type = static_cast<DWORD>(step.Int(1));
+// Whether key `id` still exists (the root always does).
+DWORD KeyExists(Database& db, Connection& c, std::int64_t id, bool& exists) {
+    if (id == 0) {
+        exists = true;
         return ERROR_SUCCESS;
-    });
+    }
+    Statement check(c, kKeyExists);
+    const int rc = check.Bind(1, id).Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return db.Fail(rc, false);
+    exists = rc == SQLITE_ROW;
+    return ERROR_SUCCESS;
+}
+
+// How the database a call runs on was come by.
+enum class Found {
+    Same,    // the one the caller held
+    New,     // found again from the environment: keys must be looked up again
+    Afresh,  // started afresh after the damaged one was set aside: keys are made again
+};
+
+// Runs `work(db, connection, found)` on the hive's database with its lock held. `db` is the
+// database the caller holds (it may be null, or replaced meanwhile; it then receives the one
+// found now). A write runs in its own IMMEDIATE transaction unless the thread has one open.
+// A read answers ERROR_BADDB from a damaged database; a write keeps the file aside first.
+// `missing` answers when the hive has no database and none is to be made.
+template <typename Work>
+DWORD WithDatabase(RegHive hive, std::shared_ptr<Database>& db, bool write, bool create, DWORD missing,
+                   Work&& work) {
+    bool afresh = false;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Found found = Found::Same;
+        if (!db || db->fate != Database::Fate::Live) {
+            afresh = afresh || (write && db && db->fate == Database::Fate::SetAside);
+            std::shared_ptr<Database> now;
+            if (DWORD error = FindDatabase(hive, create || afresh ? Access::Create : Access::Read, now))
+                return error == ERROR_FILE_NOT_FOUND ? missing : error;
+            db = std::move(now);
+            found = afresh ? Found::Afresh : Found::New;
+        }
+        Database& d = *db;
+        std::lock_guard lock(d.Mutex());
+        if (d.fate != Database::Fate::Live)
+            continue;  // replaced while this thread waited
+        if (d.damaged) {
+            if (!write || d.InTransaction())
+                return ERROR_BADDB;
+            SetAside(d);
+            afresh = true;
+            continue;
+        }
+        DWORD error = ERROR_SUCCESS;
+        Connection* c = d.Open(error);
+        if (!c) {
+            if (d.fate != Database::Fate::Live)
+                continue;
+            return error;
+        }
+        if (!write)
+            return work(d, *c, found);
+        if (d.InTransaction()) {
+            if (DWORD prepared = PrepareForWriting(d, *c))
+                return prepared;
+            return work(d, *c, found);
+        }
+        if (!StillThere(d)) {  // never write into a file that was removed or replaced
+            d.fate = Database::Fate::Replaced;
+            continue;
+        }
+        if (DWORD prepared = PrepareForWriting(d, *c))
+            return prepared;
+        int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return d.Fail(rc, true);
+        error = work(d, *c, found);
+        if (error == ERROR_SUCCESS) {
+            rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                error = d.Fail(rc, true);
+        }
+        if (!sqlite3_get_autocommit(c->db))
+            sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    return ERROR_CANTOPEN;
 }
 
 }  // namespace
 
+struct KeyOps {
+    // Runs `work(db, connection, id)` on the open key. A key found in a database that has
+    // since been replaced is looked up again by its path (and made again, when a write starts
+    // afresh after damage); `missingRoot` answers for the root of a hive without a database.
+    template <typename Work>
+    static DWORD OnKey(const RegKey& key, bool write, DWORD missingRoot, Work&& work) {
+        if (!key.open_)
+            return ERROR_INVALID_HANDLE;
+        const bool root = key.path_.empty();
+        return WithDatabase(
+            key.hive_, key.db_, write, write && root, root ? missingRoot : ERROR_KEY_DELETED,
+            [&](Database& d, Connection& c, Found found) -> DWORD {
+                if (found != Found::Same) {
+                    std::vector<std::string> parts;
+                    SplitPath(key.path_, parts);
+                    std::int64_t id = 0;
+                    const DWORD resolved = Resolve(d, c, parts, found == Found::Afresh && write, id);
+                    key.id_ = resolved == ERROR_SUCCESS ? id : -1;
+                    key.values_ = {};
+                    key.keys_ = {};
+                    if (resolved != ERROR_SUCCESS)
+                        return resolved == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : resolved;
+                }
+                if (key.id_ < 0)
+                    return ERROR_KEY_DELETED;
+                return work(d, c, key.id_);
+            });
+    }
+
+    // Opens or creates `sub` below `base` (a closed key for the hive's root).
+    static DWORD OpenOrCreate(RegHive hive, const RegKey* base, std::string_view sub, bool create,
+                              RegKey& out, bool* created) {
+        if (created)
+            *created = false;
+        std::vector<std::string> subParts;
+        if (DWORD error = SplitPath(sub, subParts))
+            return error;
+        std::vector<std::string> all;
+        if (base)
+            SplitPath(base->path_, all);
+        if (all.size() + subParts.size() > kMaxDepth)
+            return ERROR_INVALID_PARAMETER;
+        all.insert(all.end(), subParts.begin(), subParts.end());
+
+        RegKey key;
+        key.hive_ = hive;
+        key.path_ = JoinPath(all);
+        key.open_ = true;
+        if (all.empty()) {
+            key.db_ = base ? base->db_ : nullptr;  // the hive's root always exists
+            out = std::move(key);
+            return ERROR_SUCCESS;
+        }
+        auto work = [&](Database& d, Connection& c, std::int64_t start) -> DWORD {
+            key.foundIn_ = d.InTransaction() ? d.Serial() : 0;
+            bool exists = false;
+            if (DWORD error = KeyExists(d, c, start, exists))
+                return error;
+            if (!exists)
+                return ERROR_KEY_DELETED;
+            std::int64_t id = start;
+            const DWORD error = Resolve(d, c, subParts, create, id, created);
+            key.id_ = id;
+            return error;
+        };
+        DWORD error;
+        if (base) {
+            error = OnKey(*base, create, ERROR_FILE_NOT_FOUND, work);
+            key.db_ = base->db_;
+        } else {
+            if (Database* current = CurrentTransaction(hive))
+                key.db_ = current->shared_from_this();
+            error = WithDatabase(hive, key.db_, create, create, ERROR_FILE_NOT_FOUND,
+                                 [&](Database& d, Connection& c, Found) { return work(d, c, 0); });
+        }
+        if (error != ERROR_SUCCESS)
+            return error;
+        out = std::move(key);
+        return ERROR_SUCCESS;
+    }
+
+    static DWORD DeletePath(RegHive hive, std::string_view path, bool tree) {
+        std::vector<std::string> parts;
+        if (DWORD error = SplitPath(path, parts))
+            return error;
+        if (parts.empty() && !tree)
+            return ERROR_ACCESS_DENIED;  // the root cannot go
+        std::shared_ptr<Database> db;
+        return WithDatabase(hive, db, true, false, ERROR_FILE_NOT_FOUND,
+                            [&](Database& d, Connection& c, Found) -> DWORD {
+                                std::int64_t id = 0;
+                                if (DWORD error = Resolve(d, c, parts, false, id))
+                                    return error;
+                                int rc;
+                                if (tree) {
+                                    rc = Statement(c, kDeleteTreeValues).Bind(1, id).Step();
+                                    if (rc == SQLITE_DONE)
+                                        rc = Statement(c, kDeleteTreeKeys).Bind(1, id).Step();
+                                } else {
+                                    Statement children(c, kHasSubKey);
+                                    rc = children.Bind(1, id).Step();
+                                    if (rc == SQLITE_ROW)
+                                        return ERROR_ACCESS_DENIED;
+                                    if (rc == SQLITE_DONE)
+                                        rc = Statement(c, kDeleteKeyValues).Bind(1, id).Step();
+                                    if (rc == SQLITE_DONE)
+                                        rc = Statement(c, kDeleteKey).Bind(1, id).Step();
+                                }
+                                if (rc != SQLITE_DONE)
+                                    return d.Fail(rc, true);
+                                d.NextSerial();
+                                return ERROR_SUCCESS;
+                            });
+    }
+
+    // Reads a value: its type and bytes.
+    template <typename Bytes>
+    static DWORD ReadValue(const RegKey& key, std::string_view name, DWORD& type, Bytes& bytes) {
+        if (DWORD error = CheckValueName(name))
+            return error;
+        return OnKey(
+            key, false, ERROR_FILE_NOT_FOUND, [&](Database& d, Connection& c, std::int64_t id) -> DWORD {
+                Statement get(c, kGetValue);
+                const int rc = get.Bind(1, id).Bind(2, FoldName(name)).Step();
+                if (rc == SQLITE_DONE) {
+                    bool exists = false;
+                    if (DWORD error = KeyExists(d, c, id, exists))
+                        return error;
+                    return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+                }
+                if (rc != SQLITE_ROW)
+                    return d.Fail(rc, false);
+                const std::int64_t stored = get.Int(0);
+                const std::string_view data = get.Blob(1);
+                if (stored < 0 || stored > std::numeric_limits<DWORD>::max() || data.size() > kMaxValueBytes)
+                    return ERROR_BADDB;
+                type = static_cast<DWORD>(stored);
+                bytes.assign(data.begin(), data.end());
+                return ERROR_SUCCESS;
+            });
+    }
+
+    static DWORD WriteValue(const RegKey& key, std::string_view name, DWORD type, std::string_view bytes) {
+        return OnKey(key, true, ERROR_SUCCESS, [&](Database& d, Connection& c, std::int64_t id) -> DWORD {
+            const bool known = d.InTransaction() && key.foundIn_ == d.Serial();
+            const int rc = Statement(c, known ? kSetKnownKeyValue : kSetValue)
+                               .Bind(1, id)
+                               .Bind(2, name)
+                               .Bind(3, FoldName(name))
+                               .Bind(4, std::int64_t{type})
+                               .BindBlob(5, bytes)
+                               .Step();
+            if (rc != SQLITE_DONE)
+                return d.Fail(rc, true);
+            // A value of a deleted key would be kept by nobody: none was written.
+            return sqlite3_changes(c.db) == 0 ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+        });
+    }
+
+    static DWORD DeleteValue(const RegKey& key, std::string_view name) {
+        return OnKey(key, true, ERROR_SUCCESS, [&](Database& d, Connection& c, std::int64_t id) -> DWORD {
+            const int rc = Statement(c, kDeleteValue).Bind(1, id).Bind(2, FoldName(name)).Step();
+            if (rc != SQLITE_DONE)
+                return d.Fail(rc, true);
+            if (sqlite3_changes(c.db) != 0)
+                return ERROR_SUCCESS;
+            bool exists = false;
+            if (DWORD error = KeyExists(d, c, id, exists))
+                return error;
+            return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+        });
+    }
+
+    // The name of the `index`th value or subkey.
+    static DWORD Enumerate(const RegKey& key, bool subKeys, DWORD index, std::string& name, DWORD* type) {
+        RegKey::Cursor& cursor = subKeys ? key.keys_ : key.values_;
+        return OnKey(key, false, ERROR_NO_MORE_ITEMS,
+                     [&](Database& d, Connection& c, std::int64_t id) -> DWORD {
+                         const bool follows = index == 0 || (cursor.row >= 0 && index == cursor.index + 1);
+                         const char* sql =
+                             follows ? (subKeys ? kNextKey : kNextValue) : (subKeys ? kNthKey : kNthValue);
+                         Statement step(c, sql);
+                         step.Bind(1, id).Bind(
+                             2, follows ? (index == 0 ? std::int64_t{-1} : cursor.row) : std::int64_t{index});
+                         const int rc = step.Step();
+                         if (rc == SQLITE_DONE) {
+                             cursor = {};
+                             bool exists = false;
+                             if (DWORD error = KeyExists(d, c, id, exists))
+                                 return error;
+                             return exists ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+                         }
+                         if (rc != SQLITE_ROW)
+                             return d.Fail(rc, false);
+                         cursor = {index, step.Int(0)};
+                         name = step.Text(1);
+                         if (type)
+                             *type = subKeys ? REG_NONE : static_cast<DWORD>(step.Int(2));
+                         return ERROR_SUCCESS;
+                     });
+    }
+
+    static DWORD ReadTyped(const RegKey& key, std::string_view name, bool (*accepted)(DWORD),
+                           std::string& bytes) {
+        DWORD type = REG_NONE;
+        if (DWORD error = ReadValue(key, name, type, bytes))
+            return error;
+        return accepted(type) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+    }
+};
+
+}  // namespace detail
+
+using detail::KeyOps;
+
 DWORD RegKey::Open(RegHive hive, std::string_view path, RegKey& key) {
-    std::string resolved;
-    if (DWORD error = OpenOrCreate(hive, {}, false, path, false, resolved, nullptr))
-        return error;
-    key = RegKey(hive, std::move(resolved));
-    return ERROR_SUCCESS;
+    RegKey opened;
+    const DWORD error = KeyOps::OpenOrCreate(hive, nullptr, path, false, opened, nullptr);
+    key = error == ERROR_SUCCESS ? std::move(opened) : RegKey();
+    return error;
 }
 
 DWORD RegKey::Create(RegHive hive, std::string_view path, RegKey& key, bool* created) {
-    std::string resolved;
-    if (DWORD error = OpenOrCreate(hive, {}, false, path, true, resolved, created))
-        return error;
-    key = RegKey(hive, std::move(resolved));
-    return ERROR_SUCCESS;
+    RegKey opened;
+    const DWORD error = KeyOps::OpenOrCreate(hive, nullptr, path, true, opened, created);
+    key = error == ERROR_SUCCESS ? std::move(opened) : RegKey();
+    return error;
 }
 
 DWORD RegKey::DeleteKey(RegHive hive, std::string_view path) {
-    return DeletePath(hive, path, false);
+    return KeyOps::DeletePath(hive, path, false);
 }
 
 DWORD RegKey::DeleteTree(RegHive hive, std::string_view path) {
-    return DeletePath(hive, path, true);
+    return KeyOps::DeletePath(hive, path, true);
 }
 
 DWORD RegKey::OpenSubKey(std::string_view subPath, RegKey& key) const {
     if (!open_)
         return ERROR_INVALID_HANDLE;
-    std::string resolved;
-    if (DWORD error = OpenOrCreate(hive_, path_, true, subPath, false, resolved, nullptr))
-        return error;
-    key = RegKey(hive_, std::move(resolved));
-    return ERROR_SUCCESS;
+    RegKey opened;
+    const DWORD error = KeyOps::OpenOrCreate(hive_, this, subPath, false, opened, nullptr);
+    key = error == ERROR_SUCCESS ? std::move(opened) : RegKey();
+    return error;
 }
 
 DWORD RegKey::CreateSubKey(std::string_view subPath, RegKey& key, bool* created) const {
     if (!open_)
         return ERROR_INVALID_HANDLE;
-    std::string resolved;
-    if (DWORD error = OpenOrCreate(hive_, path_, true, subPath, true, resolved, created))
-        return error;
-    key = RegKey(hive_, std::move(resolved));
-    return ERROR_SUCCESS;
+    RegKey opened;
+    const DWORD error = KeyOps::OpenOrCreate(hive_, this, subPath, true, opened, created);
+    key = error == ERROR_SUCCESS ? std::move(opened) : RegKey();
+    return error;
 }
 
 DWORD RegKey::QueryValue(std::string_view name, DWORD* type, void* data, DWORD* size) const {
@@ -367,8 +522,11 @@ DWORD RegKey::QueryValue(std::string_view name, DWORD* type, void* data, DWORD* 
         return ERROR_INVALID_PARAMETER;
     DWORD storedType = REG_NONE;
     std::string bytes;
-    if (DWORD error = ReadValue(hive_, path_, name, storedType, bytes))
+    if (DWORD error = KeyOps::ReadValue(*this, name, storedType, bytes)) {
+        if (size && error == ERROR_FILE_NOT_FOUND)
+            *size = 0;
         return error;
+    }
     if (type)
         *type = storedType;
     if (!size)
@@ -384,63 +542,51 @@ DWORD RegKey::QueryValue(std::string_view name, DWORD* type, void* data, DWORD* 
     return ERROR_SUCCESS;
 }
 
+DWORD RegKey::GetValue(std::string_view name, DWORD& type, std::vector<std::uint8_t>& data) const {
+    if (!open_)
+        return ERROR_INVALID_HANDLE;
+    return KeyOps::ReadValue(*this, name, type, data);
+}
+
 DWORD RegKey::SetValue(std::string_view name, DWORD type, const void* data, DWORD size) {
     if (!open_)
         return ERROR_INVALID_HANDLE;
-    if (DWORD error = CheckValueName(name))
+    if (DWORD error = detail::CheckValueName(name))
         return error;
-    std::string bytes;
-    if (DWORD error = NormalizeData(type, data, size, bytes))
+    if (DWORD error = detail::CheckData(type, data, size))
         return error;
-    return OnKey(hive_, path_, true, ERROR_SUCCESS, [&](Connection& c, std::int64_t id) -> DWORD {
-        Statement set(c, kSetValue);
-        const int rc = set.Bind(1, id)
-                           .Bind(2, name)
-                           .Bind(3, FoldName(name))
-                           .Bind(4, std::int64_t{type})
-                           .BindBlob(5, bytes)
-                           .Step();
-        return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc, true);
-    });
+    return KeyOps::WriteValue(*this, name, type,
+                              std::string_view(static_cast<const char*>(data), data ? size : 0));
 }
 
 DWORD RegKey::DeleteValue(std::string_view name) {
     if (!open_)
         return ERROR_INVALID_HANDLE;
-    if (DWORD error = CheckValueName(name))
+    if (DWORD error = detail::CheckValueName(name))
         return error;
-    return OnKey(hive_, path_, true, ERROR_SUCCESS, [&](Connection& c, std::int64_t id) -> DWORD {
-        const int rc = Statement(c, kDeleteValue).Bind(1, id).Bind(2, FoldName(name)).Step();
-        if (rc != SQLITE_DONE)
-            return MapError(rc, true);
-        return sqlite3_changes(c.db) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
-    });
+    return KeyOps::DeleteValue(*this, name);
 }
 
 DWORD RegKey::EnumValue(DWORD index, std::string& name, DWORD* type) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    return EnumName(hive_, path_, kEnumValue, index, name, type);
+    return KeyOps::Enumerate(*this, false, index, name, type);
 }
 
 DWORD RegKey::EnumKey(DWORD index, std::string& name) const {
-    if (!open_)
-        return ERROR_INVALID_HANDLE;
-    return EnumName(hive_, path_, kEnumKey, index, name, nullptr);
+    return KeyOps::Enumerate(*this, true, index, name, nullptr);
 }
 
 DWORD RegKey::GetString(std::string_view name, std::string& out) const {
     std::string bytes;
-    if (DWORD error = ReadTyped(*this, name, IsStringType, bytes))
+    if (DWORD error = KeyOps::ReadTyped(*this, name, detail::IsStringType, bytes))
         return error;
     out = bytes.substr(0, bytes.find('\0'));
     return ERROR_SUCCESS;
 }
 
 DWORD RegKey::SetString(std::string_view name, std::string_view value, DWORD type) {
-    if (!IsStringType(type) || value.find('\0') != std::string_view::npos)
+    if (!detail::IsStringType(type) || value.find('\0') != std::string_view::npos)
         return ERROR_INVALID_PARAMETER;
-    if (value.size() >= kMaxValueBytes)
+    if (value.size() >= detail::kMaxValueBytes)
         return ERROR_INVALID_PARAMETER;
     std::string bytes(value);
     bytes += '\0';
@@ -449,7 +595,7 @@ DWORD RegKey::SetString(std::string_view name, std::string_view value, DWORD typ
 
 DWORD RegKey::GetDword(std::string_view name, DWORD& out) const {
     std::string bytes;
-    if (DWORD error = ReadTyped(
+    if (DWORD error = KeyOps::ReadTyped(
             *this, name, [](DWORD type) { return type == REG_DWORD; }, bytes))
         return error;
     if (bytes.size() != sizeof(DWORD))
@@ -464,7 +610,7 @@ DWORD RegKey::SetDword(std::string_view name, DWORD value) {
 
 DWORD RegKey::GetBinary(std::string_view name, std::vector<std::uint8_t>& out) const {
     std::string bytes;
-    if (DWORD error = ReadTyped(
+    if (DWORD error = KeyOps::ReadTyped(
             *this, name, [](DWORD type) { return type == REG_BINARY; }, bytes))
         return error;
     out.assign(bytes.begin(), bytes.end());
@@ -472,17 +618,17 @@ DWORD RegKey::GetBinary(std::string_view name, std::vector<std::uint8_t>& out) c
 }
 
 DWORD RegKey::SetBinary(std::string_view name, const void* data, std::size_t size) {
-    if (size > kMaxValueBytes)
+    if (size > detail::kMaxValueBytes)
         return ERROR_INVALID_PARAMETER;
     return SetValue(name, REG_BINARY, data, static_cast<DWORD>(size));
 }
 
 DWORD RegKey::GetMultiString(std::string_view name, std::vector<std::string>& out) const {
     std::string bytes;
-    if (DWORD error = ReadTyped(
+    if (DWORD error = KeyOps::ReadTyped(
             *this, name, [](DWORD type) { return type == REG_MULTI_SZ; }, bytes))
         return error;
-    out = SplitMulti(bytes);
+    out = detail::SplitMulti(bytes);
     return ERROR_SUCCESS;
 }
 
@@ -492,10 +638,10 @@ DWORD RegKey::SetMultiString(std::string_view name, const std::vector<std::strin
         if (value.find('\0') != std::string::npos)
             return ERROR_INVALID_PARAMETER;
         total += value.size() + 1;
-        if (total > kMaxValueBytes)
+        if (total > detail::kMaxValueBytes)
             return ERROR_INVALID_PARAMETER;
     }
-    const std::string bytes = JoinMulti(values);
+    const std::string bytes = detail::JoinMulti(values);
     return SetValue(name, REG_MULTI_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 

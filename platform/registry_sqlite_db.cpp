@@ -2,13 +2,13 @@
 
 #include "platform/folders.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace platform::detail {
@@ -17,18 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBusyTimeoutMs = 30000;
-// Connections kept open per thread; tests move between many databases.
-constexpr std::size_t kCachedConnections = 4;
+// Readers in WAL mode do not wait for a writer; this bounds how long a write waits for another
+// writer (and a reader for the rare moment another process recovers the log).
+constexpr int kBusyTimeoutMs = 2000;
+// Databases kept open although no key handle holds them; tests move between many.
+constexpr std::size_t kKeptOpen = 4;
 
+// The tables, and the indexes that keep enumeration linear. Key ids are never used twice
+// ("reg_key_sequence" remembers the highest one), so a handle on a deleted key never finds a
+// newer key that took its id.
 constexpr const char* kSchema =
-    "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
     " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
     "CREATE TABLE IF NOT EXISTS reg_values(id INTEGER PRIMARY KEY, key INTEGER NOT NULL,"
     " name TEXT NOT NULL, folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
     " UNIQUE(key, folded));"
-    "COMMIT;";
+    "CREATE TABLE IF NOT EXISTS reg_key_sequence(last INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS reg_keys_by_parent ON reg_keys(parent);"
+    "CREATE INDEX IF NOT EXISTS reg_values_by_key ON reg_values(key);";
 
 fs::path HivePath(RegHive hive) {
     if (hive == RegHive::LocalMachine)
@@ -36,84 +42,89 @@ fs::path HivePath(RegHive hive) {
     return folders::Get(folders::SpecialFolder::AppData) / "Velbrook" / "registry.db";
 }
 
-// Per-thread connections, most recently used first. A child made by fork() must not use or
-// close its parent's connections, so it forgets them.
-class ConnectionCache {
-public:
-    ~ConnectionCache() {
-        if (owner_ != getpid())
-            Forget();
-    }
+// Every database this process has used: the last few kept open, the others while a handle
+// holds them (for fork()).
+struct Databases {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Database>> kept;  // most recently used first
+    std::vector<std::weak_ptr<Database>> all;
 
-    std::vector<std::unique_ptr<Connection>>& List() {
-        if (owner_ != getpid()) {
-            Forget();
-            owner_ = getpid();
-        }
-        return list_;
-    }
-
-private:
-    void Forget() {
-        for (auto& connection : list_)
-            static_cast<void>(connection.release());
-        list_.clear();
-    }
-
-    pid_t owner_ = getpid();
-    std::vector<std::unique_ptr<Connection>> list_;
+    Databases();
 };
 
-thread_local ConnectionCache t_connections;
+Databases& TheDatabases() {
+    static Databases databases;
+    return databases;
+}
 
-DWORD OpenConnection(const fs::path& path, Access access, std::unique_ptr<Connection>& out) {
-    auto connection = std::make_unique<Connection>();
-    connection->path = path;
-    int flags = SQLITE_OPEN_READWRITE | (access == Access::Create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr);
-    if (rc != SQLITE_OK && access == Access::Read) {
-        sqlite3_close_v2(connection->db);
-        connection->db = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &connection->db, SQLITE_OPEN_READONLY, nullptr);
+// A child made by fork() must neither use nor close its parent's connections (SQLite's locks
+// belong to the parent), and a lock another thread held at the fork would never be released.
+void PrepareFork() {
+    TheDatabases().mutex.lock();
+}
+void ParentAfterFork() {
+    TheDatabases().mutex.unlock();
+}
+void ChildAfterFork() {
+    Databases& databases = TheDatabases();
+    databases.mutex.unlock();
+    for (auto& weak : databases.all) {
+        if (auto database = weak.lock())
+            database->ForgetAfterFork();
     }
+}
+
+Databases::Databases() {
+    pthread_atfork(PrepareFork, ParentAfterFork, ChildAfterFork);
+}
+
+void Keep(Databases& databases, const std::shared_ptr<Database>& database) {
+    auto& kept = databases.kept;
+    auto at = std::find(kept.begin(), kept.end(), database);
+    if (at == kept.end()) {
+        kept.insert(kept.begin(), database);
+        if (kept.size() > kKeptOpen)
+            kept.pop_back();
+    } else {
+        std::rotate(kept.begin(), at, at + 1);
+    }
+}
+
+DWORD OpenSqlite(const std::string& path, int flags, std::unique_ptr<Connection>& out) {
+    auto connection = std::make_unique<Connection>();
+    const int rc = sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr);
     if (rc != SQLITE_OK)
-        return MapError(rc, access != Access::Read);
+        return MapError(rc, (flags & SQLITE_OPEN_READWRITE) != 0);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
-    // Another process may be switching the same new file to WAL right now; only a file that is
-    // not a database at all is an error here.
-    rc = sqlite3_exec(connection->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
-        return ERROR_BADDB;
+    // Closing (at the end of the process) leaves the log to be folded in by a later write, so
+    // ending a program waits for no disk; a commit is durable in the log either way.
+    sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_exec(connection->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (!sqlite3_db_readonly(connection->db, "main")) {
-        rc = sqlite3_exec(connection->db, kSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return MapError(rc, true);
-        }
-    }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return ERROR_FILE_NOT_FOUND;
-    connection->device = info.st_dev;
-    connection->inode = info.st_ino;
     out = std::move(connection);
     return ERROR_SUCCESS;
 }
 
-// A file that is not a database is kept aside under another name and a fresh one started, so
-// the registry keeps working and the broken file can still be looked at.
-void SetAside(const fs::path& path) {
-    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-    const std::string aside = path.string() + ".corrupt-" + std::to_string(stamp);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"})
-        fs::rename(path.string() + suffix, aside + suffix, ec);
-}
+std::atomic<std::uint64_t> g_steps{0};
+
+// (Plain pointers: a library with its own copy of this layer must leave no thread-local
+// destructor behind when it is unloaded.)
+thread_local Database* t_transactions[2] = {nullptr, nullptr};
 
 }  // namespace
+
+Database*& CurrentTransaction(RegHive hive) {
+    return t_transactions[hive == RegHive::LocalMachine ? 1 : 0];
+}
+
+std::uint64_t Tests_StatementSteps() {
+    return g_steps;
+}
+
+void CountSteps(sqlite3_stmt* stmt) {
+    g_steps.fetch_add(static_cast<std::uint64_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1)),
+                      std::memory_order_relaxed);
+}
 
 DWORD MapError(int rc, bool writing) {
     switch (rc & 0xFF) {
@@ -133,41 +144,135 @@ DWORD MapError(int rc, bool writing) {
     }
 }
 
-DWORD Connect(RegHive hive, Access access, Connection*& out) {
-    const fs::path path = HivePath(hive);
-    auto& list = t_connections.List();
+Database::~Database() {
+    delete state_;
+}
+
+void Database::ForgetAfterFork() {
+    // The parent's state is left as it is: freeing it would close the parent's file handles.
+    static_cast<void>(state_->connection.release());
+    state_ = new State;
+}
+
+Connection* Database::Open(DWORD& error) {
+    if (state_->connection)
+        return state_->connection.get();
+    std::unique_ptr<Connection> connection;
+    error = OpenSqlite(path, SQLITE_OPEN_READWRITE, connection);
+    if (error != ERROR_SUCCESS)
+        error = OpenSqlite(path, SQLITE_OPEN_READONLY, connection);
+    if (error != ERROR_SUCCESS) {
+        if (!StillThere(*this))
+            fate = Fate::Replaced;
+        return nullptr;
+    }
+    // Opened by name: it must still be the file whose key ids the handles hold.
+    if (!StillThere(*this)) {
+        fate = Fate::Replaced;
+        error = ERROR_KEY_DELETED;
+        return nullptr;
+    }
+    state_->connection = std::move(connection);
+    return state_->connection.get();
+}
+
+void Database::Close() {
+    state_->connection.reset();
+}
+
+bool StillThere(const Database& database) {
     struct stat info {};
-    const bool exists = stat(path.c_str(), &info) == 0;
-    auto cached = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c->path == path; });
-    if (cached != list.end()) {
-        if (exists && (*cached)->device == info.st_dev && (*cached)->inode == info.st_ino) {
-            std::rotate(list.begin(), cached, cached + 1);
-            out = list.front().get();
+    return stat(database.path.c_str(), &info) == 0 && info.st_dev == database.device &&
+           info.st_ino == database.inode;
+}
+
+DWORD FindDatabase(RegHive hive, Access access, std::shared_ptr<Database>& out) {
+    const std::string path = HivePath(hive).string();
+    Databases& databases = TheDatabases();
+    std::unique_lock lock(databases.mutex);
+    struct stat info {};
+    bool exists = stat(path.c_str(), &info) == 0;
+    databases.all.erase(std::remove_if(databases.all.begin(), databases.all.end(),
+                                       [](const auto& weak) { return weak.expired(); }),
+                        databases.all.end());
+    for (auto& weak : databases.all) {
+        auto database = weak.lock();
+        if (!database || database->path != path || database->fate != Database::Fate::Live)
+            continue;
+        if (exists && database->device == info.st_dev && database->inode == info.st_ino) {
+            Keep(databases, database);
+            out = std::move(database);
             return ERROR_SUCCESS;
         }
-        list.erase(cached);  // the file was removed or replaced since
+        database->fate = Database::Fate::Replaced;  // removed or replaced since
     }
+
+    std::unique_ptr<Connection> created;
     if (!exists) {
         if (access != Access::Create)
             return ERROR_FILE_NOT_FOUND;
         std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
+        fs::create_directories(fs::path(path).parent_path(), ec);
         if (ec)
             return ec == std::errc::permission_denied ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+        if (DWORD error = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, created))
+            return error;
+        // Readers of a file in WAL mode never wait for its writers.
+        sqlite3_exec(created->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        exists = stat(path.c_str(), &info) == 0;
+        if (!exists)
+            return ERROR_CANTOPEN;
     }
-    std::unique_ptr<Connection> connection;
-    DWORD error = OpenConnection(path, access, connection);
-    if (error == ERROR_BADDB && access == Access::Create) {
-        connection.reset();
-        SetAside(path);
-        error = OpenConnection(path, access, connection);
+    auto database = std::make_shared<Database>(hive, path, info.st_dev, info.st_ino);
+    if (created) {
+        std::lock_guard dbLock(database->Mutex());
+        database->Adopt(std::move(created));
     }
-    if (error != ERROR_SUCCESS)
-        return error;
-    list.insert(list.begin(), std::move(connection));
-    if (list.size() > kCachedConnections)
-        list.pop_back();
-    out = list.front().get();
+    databases.all.push_back(database);
+    Keep(databases, database);
+    out = std::move(database);
+    return ERROR_SUCCESS;
+}
+
+void Database::Adopt(std::unique_ptr<Connection> connection) {
+    state_->connection = std::move(connection);
+}
+
+void SetAside(Database& database) {
+    database.Close();
+    if (StillThere(database)) {  // another process may have done it already
+        const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+        const std::string aside = database.path + ".corrupt-" + std::to_string(stamp);
+        std::error_code ec;
+        fs::rename(database.path, aside, ec);
+        for (const char* suffix : {"-wal", "-shm"})
+            fs::rename(database.path + suffix, aside + suffix, ec);
+    }
+    database.fate = Database::Fate::SetAside;
+}
+
+DWORD PrepareForWriting(Database& database, Connection& connection) {
+    if (connection.schemaReady)
+        return ERROR_SUCCESS;
+    int rc = SQLITE_OK;
+    if (sqlite3_get_autocommit(connection.db)) {
+        rc = sqlite3_exec(connection.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (IsDamage(rc))
+            return database.Fail(rc, true);
+        rc = sqlite3_exec(connection.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(connection.db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(connection.db))
+            sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        // Inside a transaction of the caller's: the tables join it.
+        rc = sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        return database.Fail(rc, true);
+    connection.schemaReady = true;
     return ERROR_SUCCESS;
 }
 

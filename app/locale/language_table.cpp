@@ -1,7 +1,5 @@
 #include "app/locale/language_table.h"
 
-#include <wx/intl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -80,11 +78,6 @@ const LanguageEntry* FindLanguageByLcid(std::uint16_t lcid) {
         if (e.plain && e.winPrimary == primary)
             return &e;
     return nullptr;
-}
-
-int ToolkitLanguage(const LanguageEntry& entry) {
-    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(entry.canonical);
-    return info ? info->Language : wxLANGUAGE_UNKNOWN;
 }
 
 const LanguageEntry* FindLanguageOfLocaleName(std::string_view localeName) {

@@ -32,8 +32,6 @@ const LanguageEntry* FindLanguageByName(std::string_view name);
 const LanguageEntry* FindLanguageByLcid(std::uint16_t lcid);
 // The language code: the canonical name before its underscore.
 std::string_view LanguageCode(const LanguageEntry& entry);
-// The toolkit's language for a canonical name or code ("" or unknown: the system default).
-int ToolkitLanguage(const LanguageEntry& entry);
 // The entry of a locale name as the system gives it ("de_AT.UTF-8", "pt_BR", "C"): an exact
 // canonical match first, else the plain entry of its language code; null when none.
 const LanguageEntry* FindLanguageOfLocaleName(std::string_view localeName);

@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 
 #include <clocale>
+#include <locale.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -100,10 +101,15 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
         return;
     initialising_ = true;
     {
-        // Without a generated system locale the toolkit warns and keeps the C locale; the
-        // catalogs below load all the same.
+        // The catalogs below load whether or not the system has a locale for the language, so
+        // the system is asked once, for the language's UTF-8 locale; when it has none the C
+        // locale stays. (Asking the toolkit to find one tries every variant of the language.)
+        const std::string name = std::string(entry->canonical) + ".UTF-8";
+        const locale_t available = newlocale(LC_ALL_MASK, name.c_str(), locale_t{});
+        if (available)
+            freelocale(available);
         wxLogNull quiet;
-        wxLocale::Init(ToolkitLanguage(*entry), 0);
+        wxLocale::Init(entry->description, entry->canonical, available ? name : std::string("C"), false);
     }
     // A decimal comma must never leak into number parsing.
     std::setlocale(LC_NUMERIC, "C");

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* kFlagsKey = "Software\\Velbrook\\Penvale\\Ostrel";
 constexpr const char* kRunBefore = "RunBefore";
 constexpr const char* kRestart = "Restart";
-constexpr int kDefaultSplashMs = 800;
+// No least display time: the splash covers the start-up work and ends with it.
+constexpr int kDefaultSplashMs = 0;
 
 std::function<void(const char*, const wxString&)> g_screenHook;
 
@@ -137,17 +139,19 @@ int OstrelFacade::ShowSplashScreen() {
         PostStartupMessage();
         return 0;
     }
-    const int duration = SplashDuration();
+    // A least display time runs alongside the start-up work, from now; it never adds to it.
+    const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(SplashDuration());
     const wxString name = GetApplicationName(false, false);
     // The toolkit may be touched on the GUI thread only: the window work goes there, and this
-    // thread only waits for it.
-    wxTheApp->CallAfter([state, duration, name] {
+    // thread only waits for it. The GUI thread gets to it once the start-up work on it is done.
+    wxTheApp->CallAfter([state, shownUntil, name] {
         if (state->IsCancelled()) {
             state->Finish();
             return;
         }
         wxWindow* owner = wxTheApp->GetTopWindow();
-        if (duration > 0 && owner) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(shownUntil - std::chrono::steady_clock::now());
+        if (left.count() > 0 && owner) {
             // A pop-up: the window manager neither lists nor closes it.
             auto* popup = new wxPopupWindow(owner, wxBORDER_SIMPLE);
             popup->SetSize(360, 160);
@@ -165,7 +169,7 @@ int OstrelFacade::ShowSplashScreen() {
                     PostStartupMessage();
                 state->Finish();
             });
-            state->timer->StartOnce(duration);
+            state->timer->StartOnce(static_cast<int>(left.count()));
         } else {
             PostStartupMessage();
             state->Finish();

@@ -33,9 +33,11 @@ public:
     // The program's locale manager (not owned); answers the previous one.
     ILocaleManager* osSetLocaleManager(ILocaleManager* manager);
 
-    // Called on the splash thread: shows the splash on the GUI thread and returns when it is
-    // done, after posting the start-up message to the application's top window. Non-zero when
-    // the splash was shown. Returns at once (0) after CancelSplash or CustomReleaseApp.
+    // Called on the splash thread: the splash covers the start-up work still running on the GUI
+    // thread and ends as soon as that thread is free (after the least display time, when one
+    // is set), posting the start-up message to the application's top window; then this returns.
+    // Non-zero when the splash was shown. Returns at once (0) after CancelSplash or
+    // CustomReleaseApp.
     int ShowSplashScreen();
     // Ends a splash and wakes the thread waiting in ShowSplashScreen; no start-up message follows.
     void CancelSplash();
@@ -59,7 +61,8 @@ public:
     NewsKestrel GetNews(int index);
     NewsKestrel GetSpecialOffer();
 
-    // How long the splash stays up (milliseconds); OSTREL_SPLASH_MS overrides the default.
+    // The least time (milliseconds) the splash stays up, counted from ShowSplashScreen so that it
+    // runs alongside the start-up work: none by default; OSTREL_SPLASH_MS sets one.
     static int SplashDuration();
     // Replaces the modal screens in tests: called with the screen ("about", "info", "help") and
     // its text instead of showing anything.

@@ -8,12 +8,15 @@
 #include "platform/registry.h"
 
 #include <cstring>
+#include <map>
+#include <optional>
 
 using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
 using platform::RegHive;
 using platform::RegKey;
+using platform::RegTransaction;
 
 namespace {
 
@@ -61,6 +64,114 @@ std::string Describe(const std::string& keyPath, const std::string& name) {
     return keyPath + "\\" + name;
 }
 
+// The registry work of one load or save of a tree, shared by the nodes below the one that
+// started it: one transaction for the whole tree (so another process never sees half of a
+// save, and a load never mixes two saves), and each key opened once.
+// A load reads in a read transaction that takes no lock; the values it finds missing (and any
+// subtree a node saves while loading) are written after it, in one write transaction.
+class TreeScope {
+public:
+    enum class Kind { Load, Save };
+
+    explicit TreeScope(Kind kind) : outer_(current_) {
+        if (outer_)
+            return;
+        kind_ = kind;
+        transaction_.emplace(RegHive::CurrentUser,
+                             kind == Kind::Load ? RegTransaction::Mode::Read : RegTransaction::Mode::Write);
+        current_ = this;
+    }
+    ~TreeScope() {
+        if (!outer_ && current_ == this)
+            current_ = nullptr;  // ended without Finish: the transaction rolls back
+    }
+    TreeScope(const TreeScope&) = delete;
+    TreeScope& operator=(const TreeScope&) = delete;
+
+    static TreeScope* Current() { return current_; }
+    bool Loading() const { return Top().kind_ == Kind::Load; }
+
+    // The key at `path`, opened (or, when saving, created) once per tree operation.
+    DWORD Key(const std::string& path, RegKey*& key) {
+        TreeScope& top = Top();
+        auto [at, added] = top.keys_.try_emplace(path);
+        if (added) {
+            at->second.first = top.kind_ == Kind::Save
+                                   ? RegKey::Create(RegHive::CurrentUser, path, at->second.second)
+                                   : RegKey::Open(RegHive::CurrentUser, path, at->second.second);
+        }
+        key = &at->second.second;
+        return at->second.first;
+    }
+    // A registry write of the save failed: the whole save is undone.
+    void WriteFailed() { Top().writeFailed_ = true; }
+
+    // While loading, writes wait for the end of the load.
+    void DeferValue(const std::string& keyPath, const std::string& name, const OptionValue& value) {
+        Top().values_.push_back({keyPath, name, value});
+    }
+    void DeferSubtree(const COpt* node, std::u16string_view keyPath) {
+        Top().values_.push_back({Utf16ToUtf8(keyPath), {}, {}, node});
+    }
+
+    // Ends the scope's part of the work; the scope that started the tree operation commits it
+    // (a save only when every registry write succeeded). Answers `ok` and whether that worked.
+    bool Finish(bool ok) {
+        if (outer_)
+            return ok;
+        current_ = nullptr;
+        if (kind_ == Kind::Save) {
+            if (writeFailed_)
+                return false;  // the transaction rolls back
+            return transaction_->Commit() == ERROR_SUCCESS && ok;
+        }
+        transaction_->Commit();
+        transaction_.reset();
+        keys_.clear();
+        if (!values_.empty()) {
+            TreeScope save(Kind::Save);
+            for (const auto& pending : values_) {
+                if (pending.node)
+                    pending.node->SaveToRegistry(Utf8ToUtf16(pending.keyPath));
+                else
+                    pending.value.SaveToRegistry(pending.keyPath, pending.name);
+            }
+            save.Finish(true);
+        }
+        return ok;
+    }
+
+private:
+    struct Pending {
+        std::string keyPath;
+        std::string name;
+        OptionValue value;
+        const COpt* node = nullptr;
+    };
+
+    TreeScope& Top() { return outer_ ? *outer_ : *this; }
+    const TreeScope& Top() const { return outer_ ? *outer_ : *this; }
+
+    static thread_local TreeScope* current_;
+    TreeScope* outer_;
+    Kind kind_ = Kind::Load;
+    std::optional<RegTransaction> transaction_;
+    std::map<std::string, std::pair<DWORD, RegKey>> keys_;
+    std::vector<Pending> values_;
+    bool writeFailed_ = false;
+};
+
+thread_local TreeScope* TreeScope::current_ = nullptr;
+
+// The key at `path`: the tree operation's, else opened (created) now into `own`.
+DWORD OpenKey(const std::string& path, bool create, RegKey& own, RegKey*& key) {
+    if (TreeScope* scope = TreeScope::Current())
+        return scope->Key(path, key);
+    key = &own;
+    return create ? RegKey::Create(RegHive::CurrentUser, path, own)
+                  : RegKey::Open(RegHive::CurrentUser, path, own);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -84,8 +195,14 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
     if (type == kNone) {
         return true;
     }
-    RegKey key;
-    DWORD err = RegKey::Create(RegHive::CurrentUser, keyPath, key);
+    TreeScope* scope = TreeScope::Current();
+    if (scope && scope->Loading()) {
+        scope->DeferValue(keyPath, name, *this);
+        return true;
+    }
+    RegKey own;
+    RegKey* key = nullptr;
+    DWORD err = OpenKey(keyPath, true, own, key);
     if (err == ERROR_SUCCESS) {
         switch (type) {
             case kString:
@@ -96,16 +213,16 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
                         TraceOption("OptionValue::SaveToRegistry: cannot protect " + Describe(keyPath, name));
                         return false;
                     }
-                    err = key.SetBinary(name, sealed.data(), sealed.size());
+                    err = key->SetBinary(name, sealed.data(), sealed.size());
                 } else {
-                    err = key.SetString(name, Utf16ToUtf8(text));
+                    err = key->SetString(name, Utf16ToUtf8(text));
                 }
                 break;
             case kNumber:
-                err = key.SetDword(name, number);
+                err = key->SetDword(name, number);
                 break;
             case kBinary:
-                err = key.SetBinary(name, bytes.data(), bytes.size());
+                err = key->SetBinary(name, bytes.data(), bytes.size());
                 break;
             default:
                 err = ERROR_INVALID_DATA;
@@ -115,6 +232,9 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
     if (err != ERROR_SUCCESS) {
         TraceOption("OptionValue::SaveToRegistry: cannot write " + Describe(keyPath, name) + ", error " +
                     std::to_string(err));
+        if (scope) {
+            scope->WriteFailed();
+        }
         return false;
     }
     return true;
@@ -125,21 +245,17 @@ int OptionValue::LoadFromRegistry(const std::string& keyPath, const std::string&
     if (type == kNone) {
         return 0;
     }
-    RegKey key;
+    RegKey own;
+    RegKey* key = nullptr;
     DWORD storedType = 0;
-    DWORD size = 0;
-    DWORD err = RegKey::Open(RegHive::CurrentUser, keyPath, key);
+    std::vector<std::uint8_t> data;
+    DWORD err = OpenKey(keyPath, false, own, key);
     if (err == ERROR_SUCCESS) {
-        err = key.QueryValue(name, &storedType, nullptr, &size);
+        err = key->GetValue(name, storedType, data);
     }
     if (err == ERROR_FILE_NOT_FOUND) {
         SaveToRegistry(keyPath, name);
         return 1;
-    }
-    std::vector<std::uint8_t> data(size);
-    if (err == ERROR_SUCCESS && size != 0) {
-        err = key.QueryValue(name, &storedType, data.data(), &size);
-        data.resize(size);
     }
     if (err != ERROR_SUCCESS) {
         TraceOption("OptionValue::LoadFromRegistry: cannot read " + Describe(keyPath, name) + ", error " +
@@ -287,6 +403,12 @@ std::u16string COpt::ChildKeyPath(std::u16string_view keyPath) const {
 }
 
 bool COpt::SaveToRegistry(std::u16string_view keyPath) const {
+    TreeScope scope(TreeScope::Kind::Save);
+    if (scope.Loading()) {
+        // Saved with the load's other writes, once its reads are done.
+        scope.DeferSubtree(this, keyPath);
+        return true;
+    }
     bool ok = current_.SaveToRegistry(Utf16ToUtf8(keyPath), Utf16ToUtf8(name_));
     if (!children_.empty()) {
         const std::u16string childPath = ChildKeyPath(keyPath);
@@ -294,10 +416,11 @@ bool COpt::SaveToRegistry(std::u16string_view keyPath) const {
             ok = child->SaveToRegistry(childPath) && ok;
         }
     }
-    return ok;
+    return scope.Finish(ok);
 }
 
 int COpt::LoadFromRegistry(std::u16string_view keyPath) {
+    TreeScope scope(TreeScope::Kind::Load);
     int result = current_.LoadFromRegistry(Utf16ToUtf8(keyPath), Utf16ToUtf8(name_), default_);
     if (!children_.empty()) {
         const std::u16string childPath = ChildKeyPath(keyPath);
@@ -307,6 +430,7 @@ int COpt::LoadFromRegistry(std::u16string_view keyPath) {
             }
         }
     }
+    scope.Finish(true);
     return result;
 }
 

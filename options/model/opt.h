@@ -64,9 +64,12 @@ public:
     // impossible text is refused: false, traced, and no value of the subtree changes.
     virtual bool ReadFromStream(OptionStreamReader& reader);
     virtual void WriteToStream(OptionStreamWriter& writer) const;
-    // Writes every valued node of the subtree below `keyPath` (HKCU). False when any write failed.
+    // Writes every valued node of the subtree below `keyPath` (HKCU) in one transaction: another
+    // process sees all of the old values or all of the new. False when any write failed (a
+    // failed registry write undoes the whole save).
     virtual bool SaveToRegistry(std::u16string_view keyPath) const;
-    // Reads the subtree; 1 when some value was missing and has been written from its current value.
+    // Reads the subtree in one read transaction (one state of the registry, no lock); 1 when
+    // some value was missing and has been written from its current value, after the reads.
     virtual int LoadFromRegistry(std::u16string_view keyPath);
 
     // This node or the first node of its subtree (depth first, pre-order) named `name` exactly.

@@ -8,7 +8,11 @@
 #include <wx/init.h>
 #include <wx/translation.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -187,6 +191,68 @@ TEST(LanguageTable, SystemLocaleNames) {
         const LanguageEntry* e = FindLanguageOfLocaleName(c.name);
         EXPECT_EQ(e ? e->number : 0, c.expected) << c.name;
     }
+}
+
+}  // namespace
+
+// --- How often the system is asked for a locale ----------------------------------------------
+
+namespace {
+std::atomic<int> g_localeLookups{0};
+}  // namespace
+
+namespace {
+// C, POSIX and C.UTF-8 are built into the C library: no lookup.
+bool IsLookup(const char* locale) {
+    return locale && *locale && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0 &&
+           std::strncmp(locale, "C.", 2) != 0;
+}
+}  // namespace
+
+// Count every locale the program or the toolkit asks the C library for, then ask it.
+extern "C" char* setlocale(int category, const char* locale) {
+    using Real = char* (*)(int, const char*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "setlocale"));
+    g_localeLookups += IsLookup(locale);
+    return real(category, locale);
+}
+
+extern "C" locale_t newlocale(int mask, const char* locale, locale_t base) {
+    using Real = locale_t (*)(int, const char*, locale_t);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "newlocale"));
+    g_localeLookups += IsLookup(locale);
+    return real(mask, locale, base);
+}
+
+namespace {
+
+// With no locale installed but C and POSIX, choosing the language asks for its locale once
+// (not for every variant of the language), and the catalogs load all the same.
+TEST_F(LocaleManagerTest, ALanguageWithoutASystemLocaleIsAskedForOnce) {
+    Catalog("ru/ru.mo", {{"Hello", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"}});
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", (scope_.Root() / "no-locales").c_str(), 1);  // only C and POSIX exist
+    const char* lang = std::getenv("LANG");
+    const std::string previousLang = lang ? lang : "";
+    setenv("LANG", "C", 1);
+    // Chosen as the program chooses it: the stored language, else the system's, else English.
+    for (const auto& [stored, expected] : {std::pair{"", kLanguageEnglish}, {"Russian", kLanguageRussian}}) {
+        CPdfKestrelLocaleManager manager(Program(), Sources(stored));
+        g_localeLookups = 0;
+        const int32_t language = manager.SelectStoredLanguage();
+        ASSERT_EQ(language, expected);
+        ASSERT_NE(manager.getLocale(language), nullptr);
+        EXPECT_EQ(g_localeLookups, 1) << stored;
+    }
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.translateForLanguage(kLanguageRussian, L"Hello", 0),
+              wxString::FromUTF8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
+    unsetenv("LOCPATH");
+    if (lang)
+        setenv("LANG", previousLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/registry_names.h"
+#include "platform/registry_sqlite_db.h"
 #include "tests/support/temp_scope.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -70,40 +72,52 @@ protected:
     }
 };
 
-// Raw SetValue data and what a reader gets back: strings always carry their terminators.
-struct StoredCase {
-    const char* label;
-    DWORD type;
-    std::string in;
-    std::string out;
-};
-
-TEST_F(RegistryTest, RawValuesAreStoredWithTheTerminatorsReadersExpect) {
+// Raw SetValue data is stored and read back as given, whatever the type: a string keeps its
+// inner NULs, and one written without its terminator is read back without it.
+TEST_F(RegistryTest, RawValuesAreStoredAsGiven) {
     const DWORD dword = 0x11223344;
-    const StoredCase cases[] = {
-        {"sz", REG_SZ, Bytes("abc\0", 4), Bytes("abc\0", 4)},
-        {"sz without NUL", REG_SZ, "abc", Bytes("abc\0", 4)},
-        {"sz with inner NUL", REG_SZ, Bytes("ab\0cd\0", 6), Bytes("ab\0", 3)},
-        {"empty sz", REG_SZ, "", Bytes("\0", 1)},
-        {"expand sz", REG_EXPAND_SZ, Bytes("%HOME%\\x\0", 9), Bytes("%HOME%\\x\0", 9)},
-        {"multi sz", REG_MULTI_SZ, Bytes("a\0bc\0\0", 6), Bytes("a\0bc\0\0", 6)},
-        {"multi sz unterminated", REG_MULTI_SZ, Bytes("a\0bc", 4), Bytes("a\0bc\0\0", 6)},
-        {"multi sz ends at empty string", REG_MULTI_SZ, Bytes("a\0\0b\0\0", 6), Bytes("a\0\0", 3)},
-        {"empty multi sz", REG_MULTI_SZ, "", Bytes("\0\0", 2)},
-        {"binary", REG_BINARY, Bytes("\0\x01\xff\0", 4), Bytes("\0\x01\xff\0", 4)},
-        {"empty binary", REG_BINARY, "", ""},
-        {"dword", REG_DWORD, std::string(reinterpret_cast<const char*>(&dword), 4),
-         std::string(reinterpret_cast<const char*>(&dword), 4)},
-        {"none", REG_NONE, Bytes("x\0y", 3), Bytes("x\0y", 3)},
+    const std::pair<DWORD, std::string> cases[] = {
+        {REG_SZ, Bytes("abc\0", 4)},
+        {REG_SZ, "abc"},
+        {REG_SZ, Bytes("ab\0cd\0", 6)},
+        {REG_SZ, ""},
+        {REG_SZ, Bytes("\0", 1)},
+        {REG_EXPAND_SZ, Bytes("%HOME%\\x\0", 9)},
+        {REG_MULTI_SZ, Bytes("a\0bc\0\0", 6)},
+        {REG_MULTI_SZ, Bytes("a\0bc", 4)},
+        {REG_MULTI_SZ, Bytes("a\0\0b\0\0", 6)},
+        {REG_MULTI_SZ, ""},
+        {REG_BINARY, Bytes("\0\x01\xff\0", 4)},
+        {REG_BINARY, ""},
+        {REG_DWORD, std::string(reinterpret_cast<const char*>(&dword), 4)},
+        {REG_NONE, Bytes("x\0y", 3)},
     };
     RegKey key = CreateKey(kPenvale);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        ASSERT_EQ(key.SetValue(c.label, c.type, c.in.data(), static_cast<DWORD>(c.in.size())), ERROR_SUCCESS);
-        DWORD type = 99;
-        EXPECT_EQ(Query(key, c.label, &type), c.out);
-        EXPECT_EQ(type, c.type);
+    int n = 0;
+    for (const auto& [type, bytes] : cases) {
+        const std::string name = "v" + std::to_string(n++);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(key.SetValue(name, type, bytes.data(), static_cast<DWORD>(bytes.size())), ERROR_SUCCESS);
+        DWORD stored = 99;
+        EXPECT_EQ(Query(key, name, &stored), bytes);
+        EXPECT_EQ(stored, type);
+        // A buffer of exactly the size written is enough.
+        std::string exact(bytes.size(), '\x7f');
+        DWORD size = static_cast<DWORD>(exact.size());
+        EXPECT_EQ(key.QueryValue(name, nullptr, exact.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(exact, bytes);
+        std::vector<std::uint8_t> data;
+        EXPECT_EQ(key.GetValue(name, stored, data), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
     }
+    // The typed reader takes a string up to its first NUL, with or without a terminator.
+    std::string text;
+    EXPECT_EQ(key.GetString("v1", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(key.GetString("v2", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(key.GetString("v3", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(RegistryTest, TypedHelpersRoundTrip) {
@@ -203,6 +217,10 @@ TEST_F(RegistryTest, QueryValueFollowsTheSizingRules) {
     EXPECT_EQ(key.QueryValue("Printer", nullptr, nullptr, nullptr), ERROR_SUCCESS);  // it exists
     size = 16;
     EXPECT_EQ(key.QueryValue("Missing", &type, buffer, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(size, 0u);  // a missing value has no size
+    size = 16;
+    EXPECT_EQ(key.QueryValue("Missing", nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST(RegistryNames, FoldingMatchesWhatTheOriginalComparesWithoutCase) {
@@ -262,7 +280,7 @@ TEST_F(RegistryTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
 TEST_F(RegistryTest, CreateMakesEveryMissingKeyAndSaysWhetherItWasNew) {
     RegKey key;
     bool created = false;
-    ASSERT_EQ(RegKey::Create(HKCU, "\\A\\\\B\\C\\", key, &created), ERROR_SUCCESS);
+    ASSERT_EQ(RegKey::Create(HKCU, "A\\\\B\\C\\", key, &created), ERROR_SUCCESS);
     EXPECT_TRUE(created);
     EXPECT_EQ(key.Path(), "A\\B\\C");
     EXPECT_TRUE(key.IsOpen());
@@ -316,27 +334,36 @@ TEST_F(RegistryTest, EachHiveHasItsOwnDatabase) {
     EXPECT_EQ(text, "user");
 }
 
-TEST_F(RegistryTest, TheDatabaseIsFoundFromTheEnvironmentOnEveryCall) {
+// A key is looked up once, when it is opened: it stays with the database it was found in, and
+// only keys opened later follow a change of the environment.
+TEST_F(RegistryTest, AnOpenKeyStaysWithTheDatabaseItWasOpenedIn) {
     RegKey key = CreateKey(kPenvale);
     ASSERT_EQ(key.SetDword("Here", 1), ERROR_SUCCESS);
     const fs::path other = scope_.Root() / "other-config";
     setenv("XDG_CONFIG_HOME", other.c_str(), 1);
     DWORD number = 0;
-    EXPECT_EQ(key.GetDword("Here", number), ERROR_KEY_DELETED);  // no such key in that database
-    ASSERT_EQ(CreateKey(kPenvale).SetDword("There", 2), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDword("Here", number), ERROR_SUCCESS);
+    EXPECT_EQ(key.SetDword("Again", 3), ERROR_SUCCESS);
+    RegKey there = CreateKey(kPenvale);
+    ASSERT_EQ(there.SetDword("There", 2), ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(other / "Velbrook" / "registry.db"));
+    EXPECT_EQ(there.GetDword("Here", number), ERROR_FILE_NOT_FOUND);
 
     setenv("XDG_CONFIG_HOME", scope_.Config().c_str(), 1);
-    EXPECT_EQ(key.GetDword("Here", number), ERROR_SUCCESS);
-    EXPECT_EQ(key.GetDword("There", number), ERROR_FILE_NOT_FOUND);
+    RegKey again;
+    ASSERT_EQ(RegKey::Open(HKCU, kPenvale, again), ERROR_SUCCESS);
+    EXPECT_EQ(again.GetDword("Again", number), ERROR_SUCCESS);
+    EXPECT_EQ(again.GetDword("There", number), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RegistryTest, ARemovedDatabaseIsNotReadThroughAnOldConnection) {
+// Nothing is ever written into a database file that was removed under an open key.
+TEST_F(RegistryTest, ARemovedDatabaseIsNotWrittenThroughAnOldKey) {
     RegKey key = CreateKey(kPenvale);
     ASSERT_EQ(key.SetDword("x", 1), ERROR_SUCCESS);
     fs::remove_all(scope_.Config() / "Velbrook");
+    EXPECT_EQ(key.SetDword("x", 2), ERROR_KEY_DELETED);
+    EXPECT_FALSE(fs::exists(UserDb()));
     DWORD number = 0;
-    EXPECT_EQ(key.GetDword("x", number), ERROR_KEY_DELETED);
     RegKey root;
     ASSERT_EQ(RegKey::Open(HKCU, "", root), ERROR_SUCCESS);
     EXPECT_EQ(root.GetDword("x", number), ERROR_FILE_NOT_FOUND);
@@ -422,6 +449,13 @@ TEST_F(RegistryTest, AKeyDeletedAfterItWasOpenedAnswersKeyDeleted) {
     EXPECT_EQ(key.CreateSubKey("C", sub), ERROR_KEY_DELETED);
     RegKey check;
     EXPECT_EQ(RegKey::Open(HKCU, "A", check), ERROR_FILE_NOT_FOUND);  // nothing was recreated
+
+    // A key made again under the same path is another key.
+    RegKey remade = CreateKey("A\\B");
+    ASSERT_EQ(remade.SetDword("v", 3), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDword("v", number), ERROR_KEY_DELETED);
+    EXPECT_EQ(key.SetDword("w", 2), ERROR_KEY_DELETED);
+    EXPECT_EQ(ValueNames(remade), std::vector<std::string>{"v"});
 }
 
 TEST_F(RegistryTest, BadArgumentsAreRefused) {
@@ -461,6 +495,253 @@ TEST_F(RegistryTest, BadArgumentsAreRefused) {
     // The longest names that are allowed work.
     EXPECT_EQ(RegKey::Create(HKCU, std::string(1020, 'k'), out), ERROR_SUCCESS);
     EXPECT_EQ(key.SetDword(std::string(16383, 'v'), 1), ERROR_SUCCESS);
+}
+
+// A failed open leaves the output key closed, not naming the key it held before.
+TEST_F(RegistryTest, AFailedOpenLeavesTheOutputKeyClosed) {
+    RegKey base = CreateKey(kPenvale);
+    const std::function<DWORD(RegKey&)> failing[] = {
+        [](RegKey& out) { return RegKey::Open(HKCU, "Missing\\Key", out); },
+        [](RegKey& out) { return RegKey::Create(HKCU, std::string(1021, 'k'), out); },
+        [&](RegKey& out) { return base.OpenSubKey("Missing", out); },
+        [&](RegKey& out) { return base.CreateSubKey(std::string("a\0b", 3), out); },
+    };
+    for (const auto& open : failing) {
+        RegKey out = CreateKey("Previous");
+        EXPECT_NE(open(out), ERROR_SUCCESS);
+        EXPECT_FALSE(out.IsOpen());
+        EXPECT_EQ(out.Path(), "");
+        EXPECT_EQ(out.SetDword("x", 1), ERROR_INVALID_HANDLE);
+    }
+}
+
+// A key path that begins with a backslash is refused, as the original refuses it.
+TEST_F(RegistryTest, APathWithALeadingBackslashIsRefused) {
+    RegKey base = CreateKey(kPenvale);
+    RegKey out;
+    EXPECT_EQ(RegKey::Open(HKCU, "\\SOFTWARE", out), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegKey::Create(HKCU, "\\New", out), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(base.OpenSubKey("\\Sub", out), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(base.CreateSubKey("\\Sub", out), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegKey::DeleteTree(HKCU, "\\SOFTWARE"), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(SubKeyNames(base), std::vector<std::string>{});
+    RegKey root;
+    ASSERT_EQ(RegKey::Open(HKCU, "", root), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeyNames(root), std::vector<std::string>{"SOFTWARE"});
+}
+
+// Listing values (or subkeys) one index after the other costs the same for every index: four
+// times the values take about four times the work, not sixteen.
+TEST_F(RegistryTest, EnumeratingIsLinear) {
+    auto fill = [&](const std::string& path, int count) {
+        RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+        RegKey key = CreateKey(path);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(key.SetDword("value" + std::to_string(i), i), ERROR_SUCCESS);
+            if (i % 10 == 0)
+                CreateKey(path + "\\sub" + std::to_string(i));
+        }
+        EXPECT_EQ(txn.Commit(), ERROR_SUCCESS);
+        return key;
+    };
+    const RegKey small = fill("Small", 500);
+    const RegKey large = fill("Large", 2000);
+    auto work = [](const RegKey& key, std::size_t expected) {
+        const auto before = detail::Tests_StatementSteps();
+        EXPECT_EQ(ValueNames(key).size(), expected);
+        EXPECT_EQ(SubKeyNames(key).size(), expected / 10);
+        return detail::Tests_StatementSteps() - before;
+    };
+    const auto smallSteps = work(small, 500);
+    const auto largeSteps = work(large, 2000);
+    EXPECT_LT(largeSteps, smallSteps * 6) << smallSteps << " " << largeSteps;
+}
+
+// Runs `body` in a child process made by fork() and answers its exit code (the child's registry
+// starts with connections of its own).
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A process keeps using its connection after a fork, and the child uses one of its own.
+TEST_F(RegistryTest, AForkedChildAndItsParentBothKeepWorking) {
+    RegKey key = CreateKey(kPenvale);
+    ASSERT_EQ(key.SetDword("parent", 1), ERROR_SUCCESS);
+    const int child = InChild([&] {
+        DWORD number = 0;
+        if (key.GetDword("parent", number) != ERROR_SUCCESS || number != 1)
+            return 1;
+        return key.SetDword("child", 2) == ERROR_SUCCESS ? 0 : 2;
+    });
+    EXPECT_EQ(child, 0);
+    DWORD number = 0;
+    EXPECT_EQ(key.GetDword("child", number), ERROR_SUCCESS);
+    EXPECT_EQ(number, 2u);
+    EXPECT_EQ(key.SetDword("after", 3), ERROR_SUCCESS);
+}
+
+// While another process holds the write lock, reading (in a process that has not opened the
+// database before) neither waits nor fails.
+TEST_F(RegistryTest, ReadsDoNotWaitForAWriter) {
+    ASSERT_EQ(CreateKey(kPenvale).SetString("Language", "en"), ERROR_SUCCESS);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(UserDb().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "BEGIN IMMEDIATE; INSERT INTO reg_keys(parent, name, folded) VALUES(0, 'x', 'x')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const int child = InChild([] {
+        alarm(10);  // a read that waits for the writer would wait its whole time-out
+        RegKey key;
+        std::string text;
+        if (RegKey::Open(HKCU, kPenvale, key) != ERROR_SUCCESS)
+            return 1;
+        if (key.GetString("Language", text) != ERROR_SUCCESS || text != "en")
+            return 2;
+        return key.EnumValue(0, text) == ERROR_SUCCESS ? 0 : 3;
+    });
+    EXPECT_EQ(child, 0);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}
+
+// A damaged page in the middle of the file: every read then answers ERROR_BADDB (no partial
+// answers), and the next write of any kind keeps the file aside and starts afresh.
+TEST_F(RegistryTest, ADamagedPageIsBadDbToReadsAndTheNextWriteStartsAfresh) {
+    constexpr int kValues = 3000;
+    {
+        RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+        RegKey key = CreateKey(kPenvale);
+        for (int i = 0; i < kValues; ++i)
+            ASSERT_EQ(key.SetString("value" + std::to_string(i), std::string(60, 'a' + i % 26)),
+                      ERROR_SUCCESS);
+        ASSERT_EQ(txn.Commit(), ERROR_SUCCESS);
+    }
+    // Everything into the main file, then a page in its middle overwritten.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(UserDb().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string original = penvale::test::ReadFile(UserDb());
+    ASSERT_GT(original.size(), 40u * 4096);
+    std::string damaged = original;
+    const std::size_t page = original.size() / 4096 / 2;
+    for (std::size_t i = 0; i < 4096; ++i)
+        damaged[page * 4096 + i] = static_cast<char>(0xA5 ^ i);
+    penvale::test::WriteFile(UserDb(), damaged);
+
+    const int child = InChild([&] {
+        RegKey key;
+        if (RegKey::Open(HKCU, kPenvale, key) != ERROR_SUCCESS)
+            return 1;
+        int bad = 0;
+        std::string text, name;
+        for (int i = 0; i < kValues; ++i)
+            bad += key.GetString("value" + std::to_string(i), text) == ERROR_BADDB;
+        DWORD index = 0;
+        DWORD rc;
+        while ((rc = key.EnumValue(index, name)) == ERROR_SUCCESS)
+            ++index;
+        if (bad == 0 && rc != ERROR_BADDB)
+            return 2;  // the damage was never noticed
+        // Once noticed, no read gives a partial answer.
+        if (key.GetString("value0", text) != ERROR_BADDB || key.EnumValue(0, name) != ERROR_BADDB)
+            return 3;
+        // The next write, through the key opened before, starts afresh.
+        if (key.SetString("fresh", "yes") != ERROR_SUCCESS)
+            return 4;
+        if (key.GetString("fresh", text) != ERROR_SUCCESS || text != "yes")
+            return 5;
+        if (key.GetString("value0", text) != ERROR_FILE_NOT_FOUND)
+            return 6;
+        return 0;
+    });
+    EXPECT_EQ(child, 0);
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(UserDb().parent_path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("registry.db.corrupt-", 0) == 0 && file.find("-wal") == std::string::npos &&
+            file.find("-shm") == std::string::npos) {
+            ++aside;
+            EXPECT_EQ(penvale::test::ReadFile(entry.path()), damaged);
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+// A read transaction sees one state of the hive, whatever another process writes meanwhile.
+TEST_F(RegistryTest, AReadTransactionSeesOneState) {
+    RegKey key = CreateKey(kPenvale);
+    ASSERT_EQ(key.SetDword("v", 1), ERROR_SUCCESS);
+    DWORD number = 0;
+    {
+        RegTransaction txn(HKCU, RegTransaction::Mode::Read);
+        ASSERT_EQ(txn.Begun(), ERROR_SUCCESS);
+        EXPECT_EQ(key.GetDword("v", number), ERROR_SUCCESS);
+        EXPECT_EQ(InChild([&] { return key.SetDword("v", 2) == ERROR_SUCCESS ? 0 : 1; }), 0);
+        EXPECT_EQ(key.GetDword("v", number), ERROR_SUCCESS);
+        EXPECT_EQ(number, 1u);
+        EXPECT_EQ(txn.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(key.GetDword("v", number), ERROR_SUCCESS);
+    EXPECT_EQ(number, 2u);
+}
+
+// Inside one transaction too, a key deleted after it was opened takes no values.
+TEST_F(RegistryTest, AKeyDeletedInsideATransactionAnswersKeyDeleted) {
+    RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+    RegKey key = CreateKey("A\\B");
+    ASSERT_EQ(key.SetDword("v", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegKey::DeleteTree(HKCU, "A"), ERROR_SUCCESS);
+    EXPECT_EQ(key.SetDword("v", 2), ERROR_KEY_DELETED);
+    EXPECT_EQ(txn.Commit(), ERROR_SUCCESS);
+    RegKey check;
+    EXPECT_EQ(RegKey::Open(HKCU, "A", check), ERROR_FILE_NOT_FOUND);
+}
+
+// A write transaction that ends without Commit leaves nothing; committed, all of it shows at once.
+TEST_F(RegistryTest, AWriteTransactionIsAllOrNothing) {
+    RegKey key = CreateKey(kPenvale);
+    ASSERT_EQ(key.SetDword("v", 1), ERROR_SUCCESS);
+    {
+        RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+        ASSERT_EQ(txn.Begun(), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDword("v", 2), ERROR_SUCCESS);
+        RegKey sub;
+        ASSERT_EQ(key.CreateSubKey("Sub", sub), ERROR_SUCCESS);
+        ASSERT_EQ(sub.SetDword("w", 2), ERROR_SUCCESS);
+        {
+            RegTransaction nested(HKCU, RegTransaction::Mode::Write);  // joins
+            EXPECT_EQ(nested.Commit(), ERROR_SUCCESS);
+        }
+        // Another process sees none of it yet.
+        EXPECT_EQ(InChild([&] {
+                      DWORD number = 0;
+                      RegKey other;
+                      return key.GetDword("v", number) == ERROR_SUCCESS && number == 1 &&
+                                     key.OpenSubKey("Sub", other) == ERROR_FILE_NOT_FOUND
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+    }
+    DWORD number = 0;
+    EXPECT_EQ(key.GetDword("v", number), ERROR_SUCCESS);
+    EXPECT_EQ(number, 1u);
+    EXPECT_EQ(SubKeyNames(key), std::vector<std::string>{});
+    {
+        RegTransaction txn(HKCU, RegTransaction::Mode::Write);
+        ASSERT_EQ(key.SetDword("v", 3), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDword("w", 3), ERROR_SUCCESS);
+        EXPECT_EQ(txn.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"v", "w"}));
 }
 
 TEST_F(RegistryTest, NamesAndDataAreNeverReadAsSql) {

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -66,6 +67,27 @@ TEST_F(SplashTest, ReleasingTheFacadeWakesTheThreadAndSendsNoMessage) {
     EXPECT_EQ(result, 0);
     penvale::test::PumpEvents();
     EXPECT_EQ(receiver_->messages, 0);
+}
+
+// Without a least display time the start-up message follows as soon as the GUI thread is free:
+// no fixed wait after the start-up work.
+TEST_F(SplashTest, WithoutALeastTimeTheStartupMessageComesAsSoonAsTheGuiThreadIsFree) {
+    unsetenv("OSTREL_SPLASH_MS");
+    penvale::test::PumpEvents();
+    OstrelFacade facade;
+    facade.CustomInitApp();
+    std::atomic<int> result = -1;
+    std::thread splash([&] { result = facade.ShowSplashScreen(); });
+    // The GUI thread stays busy (as with start-up work) until the splash has handed it its part.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    // A few passes over what is pending, far shorter than any display time.
+    for (int pass = 0; pass < 10 && receiver_->messages == 0; ++pass)
+        penvale::test::PumpEvents();
+    EXPECT_EQ(receiver_->messages, 1);
+    splash.join();
+    EXPECT_EQ(result, 1);
 }
 
 TEST_F(SplashTest, OnTheGuiThreadItDoesNotWaitForItself) {
