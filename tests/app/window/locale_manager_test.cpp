@@ -5,7 +5,6 @@
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 #include <wx/translation.h>
 
 #include <dlfcn.h>
@@ -25,8 +24,6 @@ namespace {
 
 class LocaleManagerTest : public penvale::test::ScopedTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(init_.IsOk()); }
-
     std::filesystem::path Program() const { return scope_.Root() / "program"; }
 
     void Catalog(const std::string& relative, MoMessages messages) {
@@ -41,8 +38,6 @@ protected:
         s.storedLanguage = [stored] { return stored; };
         return s;
     }
-
-    wxInitializer init_;
 };
 
 TEST_F(LocaleManagerTest, InstallsEnglishRussianAndTheLanguagesWhoseCatalogExists) {

@@ -1,6 +1,6 @@
 // Services of the client application: document windows and closing, folders, units.
 #include "app/settings/app_settings.h"
-#include "tests/app/client_app_fixture.h"
+#include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"
 #include "brenwick/view.h"

@@ -1,7 +1,7 @@
 // The property bag over options.ini, the option-pane managers and the event listener.
 #include "app/settings/app_settings.h"
 #include "app/client/property_bag.h"
-#include "tests/app/client_app_fixture.h"
+#include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/options.h"
 #include "brenwick/session.h"

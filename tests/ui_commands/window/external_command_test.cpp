@@ -10,7 +10,7 @@
 #include "brenwick/session.h"
 
 #include "tests/support/temp_scope.h"
-#include "tests/ui_commands/fake_command.h"
+#include "tests/ui_commands/window/fake_command.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "options/model/printer_environment.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
-#include "tests/app/client_app_fixture.h"
+#include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
-#include <wx/init.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,7 +142,6 @@ TEST(ClientAppMissingEngine, CreationFailsCleanlyAndLeavesTheEngineFree) {
 // Pins that the stored language becomes the current one under the program's own language
 // numbers: "English" must not turn into whatever the toolkit's number of it means there.
 TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
-    wxInitializer init;
     penvale::test::TempScope scope;
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     ASSERT_NE(bin, nullptr);
@@ -178,7 +176,6 @@ TEST(ClientAppLanguage, TheStoredLanguageIsTheCurrentOneAfterCreation) {
 // A step late in the creation fails: everything the earlier steps set up with the engine is
 // taken down again, so the engine holds no session of a client that is gone.
 TEST(ClientAppHalfCreated, AFailureAfterConnectingIsCleanedUp) {
-    wxInitializer init;
     penvale::test::TempScope scope;
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     ASSERT_NE(bin, nullptr);
@@ -208,7 +205,6 @@ TEST(ClientAppHalfCreated, AFailureAfterConnectingIsCleanedUp) {
 // Pins the write-back of the resolved language: options.ini then names a language that is
 // installed, whatever it held before.
 TEST(ClientAppLanguage, TheResolvedLanguageIsWrittenBackToOptionsIni) {
-    wxInitializer init;
     penvale::test::TempScope scope;
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     ASSERT_NE(bin, nullptr);

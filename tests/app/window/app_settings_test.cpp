@@ -3,7 +3,6 @@
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 #include <wx/xml/xml.h>
 
 #include <signal.h>
@@ -23,7 +22,6 @@ namespace {
 
 class AppSettingsTest : public penvale::test::ScopedTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(init_.IsOk()); }
     void TearDown() override {
         AppSettings::instance().SetWorkspaceHandlers({});
         AppSettings::Tests_SetBeforeReplaceHook({});
@@ -69,7 +67,6 @@ protected:
         return doc;
     }
 
-    wxInitializer init_;
     wxString appliedRoot_;
     bool builtIn_ = false;
     bool accelerators_ = false;

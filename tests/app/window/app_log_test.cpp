@@ -4,7 +4,7 @@
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
+#include <wx/log.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,7 +17,6 @@ namespace {
 
 class AppLogTest : public penvale::test::ScopedTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(init_.IsOk()); }
     void TearDown() override { delete wxLog::SetActiveTarget(previous_); }
 
     // Makes the logger the active target for the test.
@@ -29,7 +28,6 @@ protected:
 
     fs::path File() const { return scope_.Root() / "AppLog.txt"; }
 
-    wxInitializer init_;
     wxLog* previous_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "ui/framework/delegate.h"
 
 #include "tests/support/temp_scope.h"
-#include "tests/ui_commands/fake_command.h"
+#include "tests/ui_commands/window/fake_command.h"
 
 #include <gtest/gtest.h>
 
