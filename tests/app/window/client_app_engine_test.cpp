@@ -148,7 +148,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     ASSERT_EQ(help->getParameters(parameters), S_OK);
     ASSERT_EQ(parameters.size(), 1u);
     EXPECT_EQ(parameters[0]->getName(), "TopicId");
-    EXPECT_EQ(parameters[0]->getType(), tarvo_param::kInteger);
+    EXPECT_EQ(parameters[0]->getType(), tarvo::engine::param::kInteger);
     for (auto* p : parameters)
         delete p;
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
@@ -164,7 +164,7 @@ TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {
     TarvoSetTraceSink(CollectTrace);
 
     ITarvoComPtr<ITarvoCommand> help = CSessionInfo::findCommand(L"Help.command");
-    TarvoParameter topic(tarvo_param::kInteger, 4);  // a plain record binds by position
+    TarvoParameter topic(tarvo::engine::param::kInteger, 4);  // a plain record binds by position
     topic.value.i = 12;
     TarvoParameter* plain[] = {&topic};
     EXPECT_EQ(session_->execute(help.get(), plain, 1, nullptr, 0), S_OK);

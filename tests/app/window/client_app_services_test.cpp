@@ -40,8 +40,8 @@ public:
     HRESULT close() override {
         ++closed;
         auto events = CSessionInfo::getEventManager();
-        events->fire(tarvo_events::kClientWindowClosing, static_cast<ITarvoClientWindow*>(this));
-        events->fire(tarvo_events::kClientWindowClosed, static_cast<ITarvoClientWindow*>(this));
+        events->fire(tarvo::engine::events::kClientWindowClosing, static_cast<ITarvoClientWindow*>(this));
+        events->fire(tarvo::engine::events::kClientWindowClosed, static_cast<ITarvoClientWindow*>(this));
         return S_OK;
     }
     HRESULT applyPanesState(ITarvoPanesState*) override { return S_OK; }
@@ -106,11 +106,12 @@ TEST_F(ClientServicesTest, DocumentWindowsJoinTheSetAndLeaveItWhenClosed) {
 
     // 3859 of a window that is not in the set, and 3858, change nothing.
     FakeWindow stranger(b.get());
-    EXPECT_EQ(
-        object_->onEvent(tarvo_events::kClientWindowClosed, static_cast<ITarvoClientWindow*>(&stranger)),
-        S_OK);
-    EXPECT_EQ(object_->onEvent(tarvo_events::kClientWindowClosing, static_cast<ITarvoClientWindow*>(b1)),
+    EXPECT_EQ(object_->onEvent(tarvo::engine::events::kClientWindowClosed,
+                               static_cast<ITarvoClientWindow*>(&stranger)),
               S_OK);
+    EXPECT_EQ(
+        object_->onEvent(tarvo::engine::events::kClientWindowClosing, static_cast<ITarvoClientWindow*>(b1)),
+        S_OK);
     EXPECT_TRUE(object_->Tests_HasWindow(b1));
 
     CTarvoClientApp::SetDocumentWindowOpener(nullptr);
@@ -156,7 +157,7 @@ TEST_F(ClientServicesTest, ClosingAllDocumentsClosesOpenedOnesBeforeCreatedOnesA
     Open("/docs/created.pdf", 1);
     Open("/docs/opened.pdf", 0);
     Open("/docs/plain.pdf", -1);
-    CSessionInfo::getSession()->subscribe(tarvo_events::kDocumentListChanged, &order);
+    CSessionInfo::getSession()->subscribe(tarvo::engine::events::kDocumentListChanged, &order);
     EXPECT_TRUE(object_->closeAllDocuments());
     CSessionInfo::getSession()->unsubscribe(&order);
     EXPECT_EQ(order.names,

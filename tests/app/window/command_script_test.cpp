@@ -288,24 +288,24 @@ std::string Show(const CTarvoParameterBase& p) {
         return "unset";
     }
     switch (p.getType()) {
-        case tarvo_param::kBoolean:
+        case tarvo::engine::param::kBoolean:
             return static_cast<const CTarvoBooleanParameter&>(p).getValue() ? "true" : "false";
-        case tarvo_param::kInteger:
+        case tarvo::engine::param::kInteger:
             return "int:" + std::to_string(static_cast<const CTarvoIntegerParameter&>(p).getValue());
-        case tarvo_param::kDword:
+        case tarvo::engine::param::kDword:
             return "dword:" + std::to_string(static_cast<const CTarvoDwordParameter&>(p).getValue());
-        case tarvo_param::kEnum:
+        case tarvo::engine::param::kEnum:
             return "enum:" + std::to_string(static_cast<const CTarvoEnumParameter&>(p).getValue());
-        case tarvo_param::kDouble: {
+        case tarvo::engine::param::kDouble: {
             std::ostringstream out;
             out << "double:" << static_cast<const CTarvoDoubleParameter&>(p).getValue();
             return out.str();
         }
-        case tarvo_param::kString:
-        case tarvo_param::kStringTemp:
+        case tarvo::engine::param::kString:
+        case tarvo::engine::param::kStringTemp:
             return "str:" + static_cast<const CTarvoStringParameter&>(p).getValue().utf8_string();
-        case tarvo_param::kArray:
-        case tarvo_param::kList: {
+        case tarvo::engine::param::kArray:
+        case tarvo::engine::param::kList: {
             std::string out = "[";
             for (const auto* e : static_cast<const CTarvoArrayParameter&>(p).getElements()) {
                 out += (out.size() > 1 ? " " : "") + Show(*e);
@@ -756,7 +756,7 @@ TEST_F(ScriptRun, APlainTextRecordIsReadWithinItsSize) {
     };
     for (const Case& c : cases) {
         client_.calls.clear();
-        TarvoParameter record(tarvo_param::kString, c.size);
+        TarvoParameter record(tarvo::engine::param::kString, c.size);
         record.value.p = kText;
         TarvoParameter* records[] = {&record};
         EXPECT_EQ(session_->execute(help.get(), records, 1, nullptr, 0), S_OK) << c.size;

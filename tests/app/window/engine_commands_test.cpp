@@ -118,7 +118,7 @@ ITarvoSessionExt* g_session = nullptr;
 
 TEST_F(EngineCommands, RunThroughTheSessionWithTheirTypedParameters) {
     Listener listener;
-    ASSERT_EQ(session_->subscribe(tarvo_events::kCommandExecuted, &listener), S_OK);
+    ASSERT_EQ(session_->subscribe(tarvo::engine::events::kCommandExecuted, &listener), S_OK);
     auto* help = dynamic_cast<ExternalCommand*>(FindCommandByName("Help.command"));
     ASSERT_NE(help, nullptr);
 
@@ -136,8 +136,8 @@ TEST_F(EngineCommands, RunThroughTheSessionWithTheirTypedParameters) {
     SetSessionProvider([] { return g_session; });
     help->ExecuteWithArguments(records, 1);
     ExecuteCommand(help);
-    EXPECT_EQ(listener.events,
-              (std::vector<uint32_t>{tarvo_events::kCommandExecuted, tarvo_events::kCommandExecuted}));
+    EXPECT_EQ(listener.events, (std::vector<uint32_t>{tarvo::engine::events::kCommandExecuted,
+                                                      tarvo::engine::events::kCommandExecuted}));
     session_->unsubscribe(&listener);
     for (CTarvoParameterBase* p : parameters)
         delete p;

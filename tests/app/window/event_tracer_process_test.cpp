@@ -76,7 +76,7 @@ TEST_F(EventTracerProcess, SecondProcessRaisesTheLevelOfARunningProgram) {
     EXPECT_EQ(block->level, 3);
     EXPECT_EQ(block->output, EventTracer::kOutputLogFile);
     EXPECT_EQ(block->noEventLog, 0u);
-    EXPECT_EQ(tracer_detail::Utf16ToUtf8(tracer_detail::LogFileOf(*block)), log.string());
+    EXPECT_EQ(tarvo::tracer::detail::Utf16ToUtf8(tarvo::tracer::detail::LogFileOf(*block)), log.string());
     __atomic_store_n(&block->level, 4, __ATOMIC_RELAXED);
 
     ASSERT_EQ(child.Wait(30000), platform::WAIT_OBJECT_0);

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace tracer_detail;
+using namespace tarvo::tracer::detail;
 namespace el = platform::eventlog;
 using penvale::test::ReadFile;
 using penvale::test::WriteFile;

@@ -106,9 +106,9 @@ TEST_F(PropertyBagTest, AWrittenValueReadsBackFromOptionsIni) {
 }
 
 TEST_F(PropertyBagTest, OnlyAWriteThatSucceededIsAnnounced) {
-    Listen(tarvo_events::kPropertyWritten);
+    Listen(tarvo::engine::events::kPropertyWritten);
     ASSERT_EQ(Bag()->writeProperty(L"brenwick.warnings", L"Warning.OverwriteFile", L"0"), S_OK);
-    EXPECT_EQ(listener_.events, std::vector<uint32_t>{tarvo_events::kPropertyWritten});
+    EXPECT_EQ(listener_.events, std::vector<uint32_t>{tarvo::engine::events::kPropertyWritten});
     EXPECT_EQ(listener_.senders, std::vector<void*>{nullptr});
 
     // Pins the event that announced a setting the write had lost.
@@ -218,7 +218,7 @@ TEST_F(PropertyBagTest, CommandChangingEventsRefreshTheCommandContainers) {
     }
     // Through the engine, as a subscriber.
     const int before = counter.count;
-    CSessionInfo::getEventManager()->fire(tarvo_events::kSelectionChanged, nullptr);
+    CSessionInfo::getEventManager()->fire(tarvo::engine::events::kSelectionChanged, nullptr);
     EXPECT_EQ(counter.count, before + 1);
     tarvo::ui::events::CommandExecutedDelegate.Remove(&counter);
 }

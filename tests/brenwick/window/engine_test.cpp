@@ -76,7 +76,7 @@ TEST(EngineTranslation, AnswersTheKeyWithoutALocaleManager) {
 
 TEST(EngineParameters, ValidateMarkSetAndClone) {
     CTarvoIntegerParameter topic("TopicId", 0, 0, 10);
-    EXPECT_EQ(topic.marker, tarvo_param::kEngineMarker);
+    EXPECT_EQ(topic.marker, tarvo::engine::param::kEngineMarker);
     EXPECT_FALSE(topic.isSet());
     EXPECT_FALSE(topic.setValue(11));
     EXPECT_FALSE(topic.isSet());
@@ -97,7 +97,7 @@ TEST(EngineParameters, StringKeepsItsOwnUtf16Text) {
     auto* text = static_cast<const char16_t*>(copy->value.p);
     EXPECT_EQ(text[1], u'\u00e9');
     EXPECT_EQ(text[5], 0xD83D);  // a character outside the basic plane takes two units
-    EXPECT_EQ(copy->type, tarvo_param::kString);
+    EXPECT_EQ(copy->type, tarvo::engine::param::kString);
     EXPECT_EQ(static_cast<CTarvoStringParameter&>(*copy).getValue(),
               wxString::FromUTF8("d\xc3\xa9j\xc3\xa0 \xf0\x9f\x93\x84.pdf"));
 }

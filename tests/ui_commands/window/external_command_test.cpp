@@ -133,7 +133,7 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             TarvoParameter* p = parameters[i];
             run.parameters.push_back(p);
-            if (p->marker != tarvo_param::kEngineMarker)
+            if (p->marker != tarvo::engine::param::kEngineMarker)
                 continue;
             auto* typed = static_cast<CTarvoParameterBase*>(p);
             if (typed->getName() == "FileName")
@@ -309,7 +309,7 @@ TEST_F(ExternalCommandTest, InternalCommandsTellTheEngineAfterARun) {
     g_session = &session;
     ExecuteCommand(&probe);
     EXPECT_EQ(probe.runs, 2);
-    EXPECT_EQ(session.events.fired, std::vector<uint32_t>{tarvo_events::kCommandExecuted});
+    EXPECT_EQ(session.events.fired, std::vector<uint32_t>{tarvo::engine::events::kCommandExecuted});
 }
 
 }  // namespace
