@@ -4,7 +4,7 @@
 #include "installer/messages.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

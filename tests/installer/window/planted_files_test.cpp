@@ -5,7 +5,7 @@
 #include "installer/installer_log.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

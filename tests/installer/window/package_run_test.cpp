@@ -4,7 +4,7 @@
 #include "installer/msi_runs.h"
 
 #include "installer/options.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include "platform/folders.h"
 #include "platform/msi.h"

@@ -1,6 +1,6 @@
 #include "installer/translation.h"
 
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "installer/text_util.h"
 #include "installer/translation.h"
 #include "platform/process.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
 #include <gtest/gtest.h>

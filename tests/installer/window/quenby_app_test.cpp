@@ -1,7 +1,7 @@
 #include "installer/quenby_app.h"
 
 #include "installer/continuation.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

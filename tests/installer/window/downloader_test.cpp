@@ -3,7 +3,7 @@
 #include "installer/options.h"
 
 #include "platform/wintypes.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

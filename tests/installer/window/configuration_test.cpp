@@ -2,7 +2,7 @@
 
 #include "installer/options.h"
 #include "installer/translation.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 

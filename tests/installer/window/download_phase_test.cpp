@@ -3,7 +3,7 @@
 #include "installer/options.h"
 #include "installer/quenby_app.h"
 
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"
 
 #include <gtest/gtest.h>

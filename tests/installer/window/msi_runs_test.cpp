@@ -6,7 +6,7 @@
 #include "installer/options.h"
 #include "installer/package_runner/runner_command_line.h"
 #include "installer/quenby_app.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 
 #include "platform/msi.h"
 #include "platform/registry.h"
