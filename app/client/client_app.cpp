@@ -31,10 +31,10 @@ wxString g_engineFolder;  // empty: the program's folder
 
 constexpr const char* kEngineLibrary = "libbrenwick.so";
 constexpr uint32_t kSubscribedEvents[] = {
-    tarvo_events::kDocumentListChanged, tarvo_events::kZoomOrLayoutChanged,
-    tarvo_events::kClientWindowClosing, tarvo_events::kClientWindowClosed,
-    tarvo_events::kCommandExecuted,     tarvo_events::kActiveModelChanged,
-    tarvo_events::kSelectionChanged};
+    tarvo::engine::events::kDocumentListChanged, tarvo::engine::events::kZoomOrLayoutChanged,
+    tarvo::engine::events::kClientWindowClosing, tarvo::engine::events::kClientWindowClosed,
+    tarvo::engine::events::kCommandExecuted,     tarvo::engine::events::kActiveModelChanged,
+    tarvo::engine::events::kSelectionChanged};
 
 // The vendor information the engine reads at connect time.
 class CClientVendorInfo final : public CTarvoVendorInfo {
@@ -416,14 +416,14 @@ HRESULT CTarvoClientApp::getAppOptions(CTarvoAppOptions** options) {
 
 HRESULT CTarvoClientApp::onEvent(uint32_t event, void* sender) {
     switch (event) {
-        case tarvo_events::kCommandExecuted:
-        case tarvo_events::kActiveModelChanged:
-        case tarvo_events::kDocumentListChanged:
-        case tarvo_events::kRefreshCommands:
-        case tarvo_events::kZoomOrLayoutChanged:
-        case tarvo_events::kSelectionChanged:
+        case tarvo::engine::events::kCommandExecuted:
+        case tarvo::engine::events::kActiveModelChanged:
+        case tarvo::engine::events::kDocumentListChanged:
+        case tarvo::engine::events::kRefreshCommands:
+        case tarvo::engine::events::kZoomOrLayoutChanged:
+        case tarvo::engine::events::kSelectionChanged:
             return refreshUi();
-        case tarvo_events::kClientWindowClosed:
+        case tarvo::engine::events::kClientWindowClosed:
             windows_.erase(static_cast<ITarvoClientWindow*>(sender));
             return S_OK;
         default:

@@ -15,7 +15,7 @@ HRESULT CTarvoClientApp::writeProperty(const wchar_t* section, const wchar_t* ke
     if (session_) {
         ITarvoComPtr<ITarvoEventManager> events;
         if (SUCCEEDED(session_->getEventManager(events.put())) && events)
-            events->fire(tarvo_events::kPropertyWritten, nullptr);
+            events->fire(tarvo::engine::events::kPropertyWritten, nullptr);
     }
     return S_OK;
 }

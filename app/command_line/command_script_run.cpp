@@ -90,7 +90,7 @@ bool FillNumber(const CPdfItem& value, CTarvoParameterBase* parameter) {
     }
     const double number = static_cast<const CPdfNumber&>(value).GetValue();
     switch (parameter->getType()) {
-        case tarvo_param::kInteger: {
+        case tarvo::engine::param::kInteger: {
             int32_t v = 0;
             if (!TruncateInto(number, v)) {
                 Trace("Error: Invalid value of argument - %s. Number out of range", name, 1);
@@ -98,7 +98,7 @@ bool FillNumber(const CPdfItem& value, CTarvoParameterBase* parameter) {
             }
             return static_cast<CTarvoIntegerParameter*>(parameter)->setValue(v);
         }
-        case tarvo_param::kDouble:
+        case tarvo::engine::param::kDouble:
             return static_cast<CTarvoDoubleParameter*>(parameter)->setValue(number);
         default: {  // dword
             if (number < 0) {
@@ -119,14 +119,14 @@ bool FillPresent(const CPdfItem& value, CTarvoParameterBase* parameter) {
     const std::string& name = parameter->getName();
     const int kind = value.GetType();
     switch (parameter->getType()) {
-        case tarvo_param::kBoolean:
+        case tarvo::engine::param::kBoolean:
             if (kind != PDF_BOOLEAN) {
                 Trace("Error: Invalid type of argument - %s. Expected PDF_BOOLEAN", name, 1);
                 return false;
             }
             return static_cast<CTarvoBooleanParameter*>(parameter)->setValue(
                 static_cast<const CPdfBoolean&>(value).GetValue() == 1);
-        case tarvo_param::kEnum: {
+        case tarvo::engine::param::kEnum: {
             auto* e = static_cast<CTarvoEnumParameter*>(parameter);
             if (kind == PDF_NAMED) {
                 return e->setValueByName(static_cast<const CPdfNamedObject&>(value).GetName());
@@ -142,18 +142,18 @@ bool FillPresent(const CPdfItem& value, CTarvoParameterBase* parameter) {
             Trace("Error: Invalid type of argument - %s. Expected PDF_NAMED or PDF_NUMERIC", name, 1);
             return false;
         }
-        case tarvo_param::kString:
+        case tarvo::engine::param::kString:
             if (kind != PDF_STRING) {
                 Trace("Error: Invalid type of argument - %s. Expected PDF_STRING", name, 1);
                 return false;
             }
             return static_cast<CTarvoStringParameter*>(parameter)->setValue(
                 ScriptTextToString(static_cast<const CPdfString&>(value).GetText()));
-        case tarvo_param::kInteger:
-        case tarvo_param::kDouble:
-        case tarvo_param::kDword:
+        case tarvo::engine::param::kInteger:
+        case tarvo::engine::param::kDouble:
+        case tarvo::engine::param::kDword:
             return FillNumber(value, parameter);
-        case tarvo_param::kStringTemp: {
+        case tarvo::engine::param::kStringTemp: {
             const std::string* text = kind == PDF_STRING ? &static_cast<const CPdfString&>(value).GetText()
                                       : kind == PDF_NAMED
                                           ? &static_cast<const CPdfNamedObject&>(value).GetName()
@@ -271,7 +271,8 @@ bool ScriptBatch::FillParameter(const CPdfItem* value, CTarvoParameterBase* para
         return false;
     }
     bool flag = false;
-    if (parameter->getType() == tarvo_param::kBoolean && MissingBooleanDefault(parameter->getName(), flag)) {
+    if (parameter->getType() == tarvo::engine::param::kBoolean &&
+        MissingBooleanDefault(parameter->getName(), flag)) {
         static_cast<CTarvoBooleanParameter*>(parameter)->setValue(flag);
     }
     return true;
@@ -285,10 +286,10 @@ bool ScriptBatch::FillParameters(std::vector<CTarvoParameterBase*>& parameters,
     for (CTarvoParameterBase* parameter : parameters) {
         bool filled = true;
         switch (parameter->getType()) {
-            case tarvo_param::kArray:
+            case tarvo::engine::param::kArray:
                 filled = FillArray(dictionary, static_cast<CTarvoArrayParameter*>(parameter));
                 break;
-            case tarvo_param::kList:
+            case tarvo::engine::param::kList:
                 filled = FillList(dictionary, static_cast<CTarvoArrayParameter*>(parameter));
                 break;
             default:

@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace help {
+namespace tarvo::help {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::optional<fs::path> WriteHelpProject(const ChmBook& book) {
     return project;
 }
 
-}  // namespace help
+}  // namespace tarvo::help

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace help {
+namespace tarvo::help {
 
 // What the CHM's system files tell about the book. Texts are the bytes as stored.
 struct ChmBook {
@@ -44,4 +44,4 @@ std::optional<std::string> FindTopicPage(const ChmBook& book, int32_t context);
 // nothing when it cannot be written.
 std::optional<std::filesystem::path> WriteHelpProject(const ChmBook& book);
 
-}  // namespace help
+}  // namespace tarvo::help

@@ -58,14 +58,14 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
         return false;
     // The pages of this very file are kept from an earlier run.
     const fs::path stampFile = folder / ".source";
-    std::optional<help::ChmBook> extracted;
+    std::optional<tarvo::help::ChmBook> extracted;
     if (ReadText(stampFile) == stamp)
-        extracted = help::ReadExtractedBook(folder);
-    else if ((extracted = help::ExtractChm(chm, folder)))
+        extracted = tarvo::help::ReadExtractedBook(folder);
+    else if ((extracted = tarvo::help::ExtractChm(chm, folder)))
         std::ofstream(stampFile, std::ios::binary) << stamp;
     if (!extracted)
         return false;
-    const std::optional<fs::path> project = help::WriteHelpProject(*extracted);
+    const std::optional<fs::path> project = tarvo::help::WriteHelpProject(*extracted);
     if (!project || !AddBook(wxFileName(wxString::FromUTF8(project->string())), false))
         return false;
     book = std::move(extracted);
@@ -75,7 +75,7 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
 bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
     if (!book)
         return false;
-    if (const std::optional<std::string> page = help::FindTopicPage(*book, sectionNo))
+    if (const std::optional<std::string> page = tarvo::help::FindTopicPage(*book, sectionNo))
         return Display(wxString::FromUTF8(*page));
     return DisplayContents();
 }

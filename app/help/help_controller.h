@@ -22,13 +22,13 @@ public:
     bool DisplayContents() override;
 
     // The book loaded by Initialize; null before.
-    const help::ChmBook* GetBook() const { return book ? &*book : nullptr; }
+    const tarvo::help::ChmBook* GetBook() const { return book ? &*book : nullptr; }
 
     // "<cache folder>/Velbrook/Penvale/help/<file name>".
     static std::filesystem::path ExtractFolderFor(const wxString& file);
 
 private:
-    std::optional<help::ChmBook> book;
+    std::optional<tarvo::help::ChmBook> book;
 };
 
 // The help controller of the run (the one its owner set, or the one a test set); null when none.

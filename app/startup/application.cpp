@@ -438,7 +438,7 @@ bool Application::CloseApplication() {
     auto* client = tarvo::objects::GetClientAppObject();
     if (clientApp && client && !client->closeAllDocuments())
         return false;
-    FireEvent(tarvo_events::kShutdown, nullptr);
+    FireEvent(tarvo::engine::events::kShutdown, nullptr);
     AppSettings::instance().save();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)

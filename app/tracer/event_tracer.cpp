@@ -11,7 +11,7 @@
 #include <cstring>
 #include <unistd.h>
 
-using namespace tracer_detail;
+using namespace tarvo::tracer::detail;
 
 namespace {
 
@@ -68,7 +68,7 @@ void Silently(F&& work) noexcept {
 
 }  // namespace
 
-namespace tracer_detail {
+namespace tarvo::tracer::detail {
 
 std::u16string LogFileOf(const TracerControlBlock& block) {
     const auto& field = block.logFile;
@@ -78,7 +78,7 @@ std::u16string LogFileOf(const TracerControlBlock& block) {
     return std::u16string(field, length);
 }
 
-}  // namespace tracer_detail
+}  // namespace tarvo::tracer::detail
 
 EventTracer::~EventTracer() {
     Close();

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tracer_detail {
+namespace tarvo::tracer::detail {
 
 // Which outputs take a line of `lineLevel`, read from the block at the moment of the write.
 struct Route {
@@ -73,4 +73,4 @@ std::int64_t NowUnixSeconds();
 std::uint64_t NowFileTime();
 std::string CurrentTimeStamp();
 
-}  // namespace tracer_detail
+}  // namespace tarvo::tracer::detail

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tracer_detail {
+namespace tarvo::tracer::detail {
 
 namespace {
 std::atomic<long long> testNow{0};
@@ -156,10 +156,10 @@ std::string CurrentTimeStamp() {
     return FormatTimeStamp(local);
 }
 
-}  // namespace tracer_detail
+}  // namespace tarvo::tracer::detail
 
 void EventTracer::Tests_SetNow(long long unixSeconds) {
-    tracer_detail::testNow.store(unixSeconds, std::memory_order_relaxed);
+    tarvo::tracer::detail::testNow.store(unixSeconds, std::memory_order_relaxed);
 }
 
 std::string EventTracer::ProgramName() {

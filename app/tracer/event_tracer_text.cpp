@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace tracer_detail {
+namespace tarvo::tracer::detail {
 
 bool PassesLevel(std::int32_t threshold, int lineLevel) {
     if (threshold == 6)
@@ -100,4 +100,4 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return platform::Utf16ToUtf8(text);
 }
 
-}  // namespace tracer_detail
+}  // namespace tarvo::tracer::detail

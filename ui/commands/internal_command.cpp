@@ -67,7 +67,7 @@ void InternalCommand::AfterExecute() {
         return;
     ITarvoComPtr<ITarvoEventManager> events;
     if (SUCCEEDED(session->getEventManager(events.put())) && events)
-        events->fire(tarvo_events::kCommandExecuted, nullptr);
+        events->fire(tarvo::engine::events::kCommandExecuted, nullptr);
 }
 
 }  // namespace tarvo::ui::commands

@@ -128,7 +128,7 @@ CTarvoParameterBase* FindDeclared(const Parameters& declared, const std::string&
 
 // Fills a declared parameter from a plain record's value of the given type.
 void BindPlain(CTarvoParameterBase& target, const TarvoParameter& source) {
-    using namespace tarvo_param;
+    using namespace tarvo::engine::param;
     switch (source.type) {
         case kInteger:
         case kDword:
@@ -215,7 +215,7 @@ void BindPlain(CTarvoParameterBase& target, const TarvoParameter& source) {
 
 // Fills a declared parameter from an engine parameter of the same name.
 void BindEngine(CTarvoParameterBase& target, const CTarvoParameterBase& source) {
-    using namespace tarvo_param;
+    using namespace tarvo::engine::param;
     if (!source.isSet())
         return;
     if ((source.getType() == kArray || source.getType() == kList) &&
@@ -294,7 +294,7 @@ HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter*
         const TarvoParameter* p = parameters[i];
         if (!p)
             continue;
-        if (p->marker == tarvo_param::kEngineMarker) {
+        if (p->marker == tarvo::engine::param::kEngineMarker) {
             auto* source = static_cast<const CTarvoParameterBase*>(p);
             if (CTarvoParameterBase* target = FindDeclared(declared.list, source->getName()))
                 BindEngine(*target, *source);

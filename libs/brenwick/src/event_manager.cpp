@@ -62,7 +62,7 @@ void EventManager::Clear() {
 
 HRESULT EventManager::fire(uint32_t event, void* sender) {
     Session* session = CurrentSession();
-    if (event == tarvo_events::kShutdown && session)
+    if (event == tarvo::engine::events::kShutdown && session)
         session->MarkClosing();
     // Deliver to the subscribers of this moment; one removed meanwhile is skipped.
     std::vector<Subscription> snapshot;

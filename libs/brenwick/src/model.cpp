@@ -99,7 +99,7 @@ bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {
         client->closeWindowsOfModel(id);
     session->RemoveModel(model);
     if (!session->IsClosing())
-        brenwick::Events().fire(tarvo_events::kDocumentListChanged, model);
+        brenwick::Events().fire(tarvo::engine::events::kDocumentListChanged, model);
     return true;
 }
 
@@ -107,7 +107,8 @@ HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelI
     return Tests_BrenwickAddModelOfKind(path, modified, 0, model);
 }
 
-HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind, ITarvoModelInfo** model) {
+HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind,
+                                     ITarvoModelInfo** model) {
     if (!model)
         return E_POINTER;
     *model = nullptr;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 CTarvoParameterBase::CTarvoParameterBase(uint32_t t, std::string n, bool required) : required_(required) {
-    marker = tarvo_param::kEngineMarker;
+    marker = tarvo::engine::param::kEngineMarker;
     name = std::move(n);
     type = t;
 }
@@ -24,7 +24,10 @@ void CTarvoParameterBase::reportRejected(const wxString& message) const {
 
 CTarvoIntegerParameter::CTarvoIntegerParameter(std::string n, int32_t def, int32_t min, int32_t max,
                                                bool required)
-    : CTarvoParameterBase(tarvo_param::kInteger, std::move(n), required), def_(def), min_(min), max_(max) {
+    : CTarvoParameterBase(tarvo::engine::param::kInteger, std::move(n), required),
+      def_(def),
+      min_(min),
+      max_(max) {
     size = sizeof(int32_t);
     value.i = def;
 }
@@ -50,7 +53,7 @@ bool CTarvoIntegerParameter::setValue(int32_t v) {
 }
 
 CTarvoDoubleParameter::CTarvoDoubleParameter(std::string n, double def, double min, double max, bool required)
-    : CTarvoParameterBase(tarvo_param::kDouble, std::move(n), required),
+    : CTarvoParameterBase(tarvo::engine::param::kDouble, std::move(n), required),
       value_(def),
       def_(def),
       min_(min),
@@ -85,7 +88,7 @@ bool CTarvoDoubleParameter::setValue(double v) {
 }
 
 CTarvoStringParameter::CTarvoStringParameter(std::string n, wxString def, bool required)
-    : CTarvoStringParameter(tarvo_param::kString, std::move(n), std::move(def), required) {}
+    : CTarvoStringParameter(tarvo::engine::param::kString, std::move(n), std::move(def), required) {}
 
 CTarvoStringParameter::CTarvoStringParameter(uint32_t t, std::string n, wxString def, bool required)
     : CTarvoParameterBase(t, std::move(n), required), text_(def), def_(std::move(def)) {
@@ -121,14 +124,14 @@ bool CTarvoStringParameter::setValue(const wxString& v) {
 }
 
 CTarvoStringTempParameter::CTarvoStringTempParameter(std::string n, wxString def, bool required)
-    : CTarvoStringParameter(tarvo_param::kStringTemp, std::move(n), std::move(def), required) {}
+    : CTarvoStringParameter(tarvo::engine::param::kStringTemp, std::move(n), std::move(def), required) {}
 
 CTarvoParameterBase* CTarvoStringTempParameter::clone() const {
     return new CTarvoStringTempParameter(*this);
 }
 
 CTarvoBooleanParameter::CTarvoBooleanParameter(std::string n, bool def, bool required)
-    : CTarvoParameterBase(tarvo_param::kBoolean, std::move(n), required), def_(def) {
+    : CTarvoParameterBase(tarvo::engine::param::kBoolean, std::move(n), required), def_(def) {
     size = sizeof(int32_t);
     value.i = def ? 1 : 0;
 }
@@ -150,7 +153,10 @@ bool CTarvoBooleanParameter::setValue(bool v) {
 
 CTarvoDwordParameter::CTarvoDwordParameter(std::string n, uint32_t def, uint32_t min, uint32_t max,
                                            bool required)
-    : CTarvoParameterBase(tarvo_param::kDword, std::move(n), required), def_(def), min_(min), max_(max) {
+    : CTarvoParameterBase(tarvo::engine::param::kDword, std::move(n), required),
+      def_(def),
+      min_(min),
+      max_(max) {
     size = sizeof(uint32_t);
     value.u = def;
 }
@@ -177,7 +183,7 @@ bool CTarvoDwordParameter::setValue(uint32_t v) {
 
 CTarvoEnumParameter::CTarvoEnumParameter(std::string n, Names names, int32_t def, bool acceptAny,
                                          bool required)
-    : CTarvoParameterBase(tarvo_param::kEnum, std::move(n), required),
+    : CTarvoParameterBase(tarvo::engine::param::kEnum, std::move(n), required),
       names_(std::move(names)),
       def_(def),
       acceptAny_(acceptAny) {
@@ -220,7 +226,7 @@ bool CTarvoEnumParameter::setValueByName(const std::string& n) {
 }
 
 CTarvoArrayParameter::CTarvoArrayParameter(std::string n, bool required)
-    : CTarvoArrayParameter(tarvo_param::kArray, std::move(n), required) {}
+    : CTarvoArrayParameter(tarvo::engine::param::kArray, std::move(n), required) {}
 
 CTarvoArrayParameter::CTarvoArrayParameter(uint32_t t, std::string n, bool required)
     : CTarvoParameterBase(t, std::move(n), required) {
@@ -259,7 +265,7 @@ void CTarvoArrayParameter::append(CTarvoParameterBase* element) {
 }
 
 CTarvoListParameter::CTarvoListParameter(std::string n, bool required)
-    : CTarvoArrayParameter(tarvo_param::kList, std::move(n), required) {}
+    : CTarvoArrayParameter(tarvo::engine::param::kList, std::move(n), required) {}
 
 CTarvoParameterBase* CTarvoListParameter::clone() const {
     return new CTarvoListParameter(*this);

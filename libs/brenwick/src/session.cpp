@@ -167,7 +167,7 @@ HRESULT Session::execute(ITarvoCommand* command, TarvoParameter* const* paramete
     HRESULT hr = ExecuteCommand(*this, command, parameters, count);
     --running_;
     if (!closing_ && CurrentSession() == this)
-        Events().fire(tarvo_events::kCommandExecuted, nullptr);
+        Events().fire(tarvo::engine::events::kCommandExecuted, nullptr);
     release();
     return hr;
 }

@@ -25,7 +25,7 @@ HRESULT Session::setActiveModel(ITarvoModelInfo* model) {
         return S_OK;
     active_ = model;
     if (!closing_)
-        Events().fire(tarvo_events::kActiveModelChanged, model);
+        Events().fire(tarvo::engine::events::kActiveModelChanged, model);
     return S_OK;
 }
 

@@ -131,13 +131,13 @@ TEST_F(ApplicationTest, CloseRunsOnceAndASecondCallAnswersTrueDoingNothing) {
         uint32_t addRef() override { return ++refs; }
         uint32_t release() override { return --refs; }
         HRESULT onEvent(uint32_t event, void*) override {
-            if (event == tarvo_events::kShutdown)
+            if (event == tarvo::engine::events::kShutdown)
                 ++*count;
             return S_OK;
         }
     } listener;
     listener.count = &shutdownEvents;
-    CSessionInfo::getSession()->subscribe(tarvo_events::kShutdown, &listener);
+    CSessionInfo::getSession()->subscribe(tarvo::engine::events::kShutdown, &listener);
 
     EXPECT_TRUE(app_->CloseApplication());
     EXPECT_TRUE(IsApplicationClosed());

@@ -2,7 +2,7 @@
 #include "installer/quenby_app.h"
 
 #include "platform/instance_lock.h"
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>

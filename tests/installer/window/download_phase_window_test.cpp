@@ -5,7 +5,7 @@
 #include "installer/gui.h"
 #include "installer/options.h"
 
-#include "tests/installer/installer_test_support.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/window_test.h"
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "tests/ui_commands/fake_command.h"
+#include "tests/ui_commands/window/fake_command.h"
 
 #include <gtest/gtest.h>
 #include <wx/accel.h>

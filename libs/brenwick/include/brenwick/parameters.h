@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvo_param {
+namespace tarvo::engine::param {
 constexpr uint32_t kInteger = 3;
 constexpr uint32_t kDouble = 4;
 constexpr uint32_t kString = 8;
@@ -26,7 +26,7 @@ constexpr uint32_t kArray = 8192;
 constexpr uint32_t kList = 12288;
 // Marker that engine parameter objects carry, telling them from plain records without RTTI.
 constexpr int32_t kEngineMarker = 0x4D525042;
-}  // namespace tarvo_param
+}  // namespace tarvo::engine::param
 
 class BRENWICK_API TarvoParameter {
 public:

@@ -19,7 +19,7 @@ class ITarvoViewState;
 class TarvoParameter;
 
 // Event numbers that cross the boundary (senders are void*).
-namespace tarvo_events {
+namespace tarvo::engine::events {
 constexpr uint32_t kShutdown = 2;
 constexpr uint32_t kCommandExecuted = 242;
 constexpr uint32_t kActiveModelChanged = 243;
@@ -38,7 +38,7 @@ constexpr uint32_t kCanvasScrolled = 61475;
 constexpr uint32_t kSelectionChanged = 61476;
 constexpr uint32_t kPropertyWritten = 61477;
 constexpr uint32_t kOptionsAccepted = 61478;
-}  // namespace tarvo_events
+}  // namespace tarvo::engine::events
 
 class ITarvoEventListener : public ITarvoUnknown {
 public:

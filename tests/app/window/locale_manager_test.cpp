@@ -1,0 +1,253 @@
+#include "app/locale/language_table.h"
+#include "app/locale/locale_manager.h"
+#include "app/locale/mo_catalog.h"
+#include "libs/ostrel/ostrel_facade.h"
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+#include <wx/translation.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <clocale>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace tarvo::locale;
+using penvale::test::WriteFile;
+
+namespace {
+
+class LocaleManagerTest : public penvale::test::ScopedTest {
+protected:
+    std::filesystem::path Program() const { return scope_.Root() / "program"; }
+
+    void Catalog(const std::string& relative, MoMessages messages) {
+        messages.push_back({"", "Content-Type: text/plain; charset=UTF-8\n"});
+        WriteFile(Program() / "lang" / relative, EncodeMo(std::move(messages)));
+    }
+
+    CPdfKestrelLocaleManager::Sources Sources(wxString stored = {}) {
+        CPdfKestrelLocaleManager::Sources s;
+        s.version = [] { return wxString("4.0.1"); };
+        s.productLink = [] { return wxString("<a href='https://velbrook.example/buy'>Velbrook</a>"); };
+        s.storedLanguage = [stored] { return stored; };
+        return s;
+    }
+};
+
+TEST_F(LocaleManagerTest, InstallsEnglishRussianAndTheLanguagesWhoseCatalogExists) {
+    Catalog("pt/pt.mo", {});
+    Catalog("cz/cz.mo", {{"Hello", "Ahoj"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.InstalledLanguages(), (std::vector<int32_t>{52, 56, 150, 156}));
+    // A language listed as installed is also translated from the catalog that made it so.
+    EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Ahoj");
+}
+
+TEST_F(LocaleManagerTest, ACatalogWithoutItsHeaderIsRefusedAsDamaged) {
+    // Without the header the toolkit has no plural rule, and a plural lookup would crash it.
+    WriteFile(Program() / "lang" / "cz" / "cz.mo", EncodeMo({{"Hello", "Ahoj"}, {"file", "soubor"}}));
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    wxLocale* locale = manager.getLocale(52);
+    ASSERT_NE(locale, nullptr);
+    EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Hello");
+    EXPECT_EQ(wxGetTranslation("file", "files", 2), "files");
+    EXPECT_EQ(wxGetTranslation("file", "files", 1), "file");
+}
+
+TEST_F(LocaleManagerTest, ResolvesToTheClosestInstalledLanguage) {
+    Catalog("pt/pt.mo", {});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    manager.Tests_SetSystemLanguage(87);  // German: not installed
+    const struct {
+        int32_t requested, expected;
+    } cases[] = {
+        {156, 156},  // installed
+        {151, 150},  // Brazilian Portuguese -> Portuguese
+        {198, 56},   // Swedish: no relative; system German has none either -> English
+        {1, 56},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.resolveLanguage(c.requested), c.expected) << c.requested;
+    manager.Tests_SetSystemLanguage(156);
+    EXPECT_EQ(manager.resolveLanguage(198), 156);  // the system language's closest wins over English
+}
+
+TEST_F(LocaleManagerTest, TranslatesWithMacrosAndParametersAndReturnsMissingKeys) {
+    Catalog("ru/pvru.mo",
+            {{"Greeting", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 {AppName} {version}"},
+             {"Saved", "{1} \xD1\x81\xD0\xBE\xD1\x85\xD1\x80\xD0\xB0\xD0\xBD\xD1\x91\xD0\xBD"},
+             {"Link", "{applicationurl_name}: {applicationurl_link}"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources("Russian"));
+    EXPECT_EQ(manager.getCurrentLanguage(), 156);
+    EXPECT_EQ(manager.translate(L"Greeting", 0), wxString::FromUTF8("Привет Penvale 4.0.1"));
+    EXPECT_EQ(manager.translate(L"Link", 0), "Velbrook: https://velbrook.example/buy");
+    EXPECT_EQ(manager.translate(L"No.Such.Key", 0), "No.Such.Key");
+
+    wxString out;
+    std::vector<wxString> args = {"a{1}.pdf"};
+    EXPECT_TRUE(manager.translateWithArgs(out, 156, L"Saved", &args));
+    EXPECT_EQ(out, wxString::FromUTF8("a{1}.pdf сохранён"));
+    EXPECT_FALSE(manager.translateWithArgs(out, 156, L"Missing", &args));
+    EXPECT_EQ(out, "Missing");
+    EXPECT_EQ(manager.translateForLanguage(198, L"Greeting", 0), "Greeting");  // not installed
+}
+
+TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
+    Catalog("ru/pvru.mo", {{"Menu.About", "\xD0\x9E {AppName}"}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    ASSERT_NE(manager.getLocale(156), nullptr);
+    EXPECT_EQ(wxGetTranslation("Menu.About"), wxString::FromUTF8("О Penvale"));
+    // Number formatting stays "C" whatever the language.
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST_F(LocaleManagerTest, LanguageQueries) {
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.getLanguageByName(L"Russian"), 156);
+    EXPECT_EQ(manager.getLanguageByName(L"ru_RU"), 156);
+    EXPECT_EQ(manager.getLanguageByName(L"pt_BR"), 151);
+    EXPECT_EQ(manager.getLanguageByName(L"Klingon"), 1);
+    EXPECT_EQ(manager.getLanguageName(156), "Russian");
+    EXPECT_EQ(manager.getLanguageOfLcid(0x0419), 156);
+    EXPECT_EQ(manager.getLanguageOfLcid(0x0416), 150);  // the language decides, not the region
+    EXPECT_EQ(manager.getLanguageOfLcid(0x007F), 1);
+    EXPECT_EQ(manager.getDefaultLanguage(), 56);
+}
+
+TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    CPdfKestrelLocaleManager manager(bin, Sources());
+    EXPECT_EQ(manager.translateForLanguage(156, L"Language.Name", 0), wxString::FromUTF8("Русский"));
+    EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
+}
+
+// Every key the program shows must be in each shipped catalog, or that language shows raw keys.
+TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    auto keys = [&](const char* code) {
+        std::ifstream in(std::filesystem::path(bin) / "lang" / code / (std::string("pv") + code + ".mo"),
+                         std::ios::binary);
+        std::stringstream data;
+        data << in.rdbuf();
+        MoMessages messages;
+        EXPECT_TRUE(ParseMo(data.str(), messages)) << code;
+        std::set<std::string> result;
+        for (const auto& [original, translation] : messages)
+            if (!original.empty() && !translation.empty())
+                result.insert(original);
+        return result;
+    };
+    const auto english = keys("en");
+    EXPECT_GT(english.size(), 10u);
+    EXPECT_EQ(english, keys("ru"));
+}
+
+TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    wxString shown;
+    OstrelFacade::Tests_SetScreenHook([&](const char*, const wxString& text) { shown = text; });
+    for (const auto& [stored, expected] :
+         {std::pair{"Russian", "версия"}, std::pair{"English", "Velbrook Penvale"}}) {
+        CPdfKestrelLocaleManager manager(bin, Sources(stored));
+        OstrelFacade facade;
+        facade.osSetLocaleManager(&manager);
+        facade.ShowInfoScreen();
+        EXPECT_NE(shown.find(wxString::FromUTF8(expected)), wxString::npos) << shown;
+        EXPECT_EQ(shown.find('{'), wxString::npos) << "macros left in " << shown;
+    }
+    OstrelFacade::Tests_SetScreenHook(nullptr);
+}
+
+TEST(LanguageTable, SystemLocaleNames) {
+    const struct {
+        const char* name;
+        int expected;
+    } cases[] = {{"de_AT.UTF-8", 87},
+                 {"pt_BR.UTF-8", 151},
+                 {"pt_PT", 150},
+                 {"zh_TW", 43},
+                 {"en_US.UTF-8", 56},
+                 {"C", 0},
+                 {"", 0},
+                 {"xx_YY", 0}};
+    for (const auto& c : cases) {
+        const LanguageEntry* e = FindLanguageOfLocaleName(c.name);
+        EXPECT_EQ(e ? e->number : 0, c.expected) << c.name;
+    }
+}
+
+}  // namespace
+
+// --- How often the system is asked for a locale ----------------------------------------------
+
+namespace {
+std::atomic<int> g_localeLookups{0};
+}  // namespace
+
+namespace {
+// C, POSIX and C.UTF-8 are built into the C library: no lookup.
+bool IsLookup(const char* locale) {
+    return locale && *locale && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0 &&
+           std::strncmp(locale, "C.", 2) != 0;
+}
+}  // namespace
+
+// Count every locale the program or the toolkit asks the C library for, then ask it.
+extern "C" char* setlocale(int category, const char* locale) {
+    using Real = char* (*)(int, const char*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "setlocale"));
+    g_localeLookups += IsLookup(locale);
+    return real(category, locale);
+}
+
+extern "C" locale_t newlocale(int mask, const char* locale, locale_t base) {
+    using Real = locale_t (*)(int, const char*, locale_t);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "newlocale"));
+    g_localeLookups += IsLookup(locale);
+    return real(mask, locale, base);
+}
+
+namespace {
+
+// With no locale installed but C and POSIX, choosing the language asks for its locale once
+// (not for every variant of the language), and the catalogs load all the same.
+TEST_F(LocaleManagerTest, ALanguageWithoutASystemLocaleIsAskedForOnce) {
+    Catalog("ru/ru.mo", {{"Hello", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"}});
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", (scope_.Root() / "no-locales").c_str(), 1);  // only C and POSIX exist
+    const char* lang = std::getenv("LANG");
+    const std::string previousLang = lang ? lang : "";
+    setenv("LANG", "C", 1);
+    // Chosen as the program chooses it: the stored language, else the system's, else English.
+    for (const auto& [stored, expected] : {std::pair{"", kLanguageEnglish}, {"Russian", kLanguageRussian}}) {
+        CPdfKestrelLocaleManager manager(Program(), Sources(stored));
+        g_localeLookups = 0;
+        const int32_t language = manager.SelectStoredLanguage();
+        ASSERT_EQ(language, expected);
+        ASSERT_NE(manager.getLocale(language), nullptr);
+        EXPECT_EQ(g_localeLookups, 1) << stored;
+    }
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    EXPECT_EQ(manager.translateForLanguage(kLanguageRussian, L"Hello", 0),
+              wxString::FromUTF8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
+    unsetenv("LOCPATH");
+    if (lang)
+        setenv("LANG", previousLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+}  // namespace

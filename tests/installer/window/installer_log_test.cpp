@@ -1,0 +1,105 @@
+#include "installer/installer_log.h"
+
+#include "installer/options.h"
+#include "tests/installer/window/installer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quenby {
+namespace {
+
+namespace fs = std::filesystem;
+using penvale::test::ReadFile;
+
+class InstallerLogTest : public test::InstallerTest {
+protected:
+    void SetUp() override {
+        test::InstallerTest::SetUp();
+        options.productName = "Tarvo SFX";
+        options.workingFolder = (scope_.Root() / "work").string() + "/";
+        fs::create_directories(options.workingFolder);
+    }
+    // A regular file where the folder should be: no user, not even root, can write below it.
+    void MakeWorkingFolderUnwritable() {
+        options.workingFolder = (scope_.Root() / "file" / "work").string() + "/";
+        penvale::test::WriteFile(scope_.Root() / "file", "x");
+    }
+    fs::path LogFile() const { return fs::path(options.workingFolder) / "TarvoSFX_Log.txt"; }
+
+    Options options;
+};
+
+TEST_F(InstallerLogTest, NamesTheFileAfterTheProductWithoutBlanks) {
+    EXPECT_EQ(GetLogFileName(options), "TarvoSFX_Log.txt");
+    options.productName = "Penvale";
+    EXPECT_EQ(GetLogFileName(options), "Penvale_Log.txt");
+}
+
+TEST_F(InstallerLogTest, HoldsLinesUntilTheWorkingFolderIsReadyThenWritesThemAsOneBlock) {
+    EXPECT_TRUE(WriteLog(options, "Start Application"));
+    EXPECT_TRUE(WriteLogF(options, "Value %d", 7));
+    EXPECT_FALSE(fs::exists(LogFile()));
+    EXPECT_EQ(options.pendingLog, "Start Application\nValue 7\n");
+
+    options.logReady = true;
+    EXPECT_TRUE(WriteLog(options, "Target path is correct"));
+    EXPECT_TRUE(WriteLog(options, "Next"));
+    EXPECT_TRUE(options.pendingLog.empty());
+    EXPECT_EQ(ReadFile(LogFile()), "Start Application\nValue 7\n\nTarget path is correct\nNext\n");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(InstallerLogTest, FlushesHeldLinesAtTheEndOfARunThatNeverPreparedTheFolder) {
+    WriteLog(options, "Start Application");
+    WriteLog(options, "Application was finished");
+    FlushPendingLog(options);
+    EXPECT_EQ(ReadFile(LogFile()), "Start Application\nApplication was finished\n");
+    EXPECT_TRUE(options.pendingLog.empty());
+
+    // Without a folder the lines go to standard error rather than nowhere.
+    Options early;
+    WriteLog(early, "Start Application");
+    testing::internal::CaptureStderr();
+    FlushPendingLog(early);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Start Application\n");
+}
+
+TEST_F(InstallerLogTest, MovesToTheChosenFolderOnceWhenTheWorkingFolderCannotBeWritten) {
+    MakeWorkingFolderUnwritable();
+    const fs::path other = scope_.Root() / "other" / "TarvoSFX_Data";
+    fs::create_directories(other);
+    int prompts = 0;
+    SetLogFolderChooser([&](Options&) {
+        ++prompts;
+        return other.string();
+    });
+    WriteLog(options, "held");
+    options.logReady = true;
+    EXPECT_TRUE(WriteLog(options, "one"));
+    EXPECT_TRUE(WriteLog(options, "two"));
+
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Cannot write the log file to " + options.workingFolder + ". Please select another folder");
+    EXPECT_EQ(boxes[0].caption, "Tarvo SFX");
+    EXPECT_EQ(options.tempFolder, other.string());
+    EXPECT_EQ(ReadFile(other / "TarvoSFX_Log.txt"), "held\n\none\ntwo\n");
+    EXPECT_FALSE(fs::exists(LogFile()));
+}
+
+TEST_F(InstallerLogTest, GoesToStandardErrorWhenNoFolderIsChosen) {
+    MakeWorkingFolderUnwritable();
+    options.logReady = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(WriteLog(options, "one"));
+    EXPECT_TRUE(WriteLog(options, "two"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "one\ntwo\n");
+    EXPECT_EQ(boxes.size(), 1u);  // warned once, not for every line
+}
+
+}  // namespace
+}  // namespace quenby

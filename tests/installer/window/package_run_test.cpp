@@ -1,0 +1,268 @@
+// The package runner end to end, in a machine scope of its own: the product package the build
+// made is installed, installed again, removed without a trace, and a package whose custom action
+// fails is rolled back. The runner runs as its own process, started as the set-up program starts it.
+#include "installer/msi_runs.h"
+
+#include "installer/options.h"
+#include "tests/installer/window/installer_test_support.h"
+
+#include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quenby {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sp = platform::spooler;
+using platform::RegHive;
+using platform::RegKey;
+
+constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
+constexpr char kProgramComponent[] = "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}";
+constexpr char kFailingProduct[] = "{CFE51497-8CAE-4E7C-880C-648DCF57BE10}";
+
+fs::path FromEnvironment(const char* name) {
+    const char* dir = std::getenv(name);
+    return dir != nullptr ? fs::path(dir) : fs::path();
+}
+
+// Every value of a hive under `path`, as "key|name|type|bytes" lines. Keys left empty are no
+// trace (Windows keeps its Uninstall and Installer keys too); a product key would be found by
+// MsiQueryProductState, which the tests ask as well.
+void DumpKey(RegHive hive, const std::string& path, std::set<std::string>& out) {
+    RegKey key;
+    if (RegKey::Open(hive, path, key) != ERROR_SUCCESS)
+        return;
+    std::string name;
+    DWORD type = 0;
+    for (DWORD i = 0; key.EnumValue(i, name, &type) == ERROR_SUCCESS; ++i) {
+        DWORD size = 0;
+        key.QueryValue(name, nullptr, nullptr, &size);
+        std::string data(size, '\0');
+        key.QueryValue(name, nullptr, data.data(), &size);
+        out.insert(path + "|" + name + "|" + std::to_string(type) + "|" + data);
+    }
+    std::vector<std::string> subkeys;
+    for (DWORD i = 0; key.EnumKey(i, name) == ERROR_SUCCESS; ++i)
+        subkeys.push_back(name);
+    for (const std::string& sub : subkeys)
+        DumpKey(hive, path.empty() ? sub : path + "\\" + sub, out);
+}
+
+std::set<std::string> MachineDatabase() {
+    std::set<std::string> out;
+    for (const char* root : {"SOFTWARE", "SYSTEM"})
+        DumpKey(RegHive::LocalMachine, root, out);
+    return out;
+}
+
+std::vector<std::string> PrinterNames() {
+    std::vector<sp::PRINTER_INFO_2> printers;
+    sp::EnumPrinters(sp::PRINTER_ENUM_LOCAL, printers);
+    std::vector<std::string> names;
+    for (const auto& printer : printers)
+        names.push_back(printer.pPrinterName);
+    return names;
+}
+
+class PackageRunTest : public test::InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        bin_ = FromEnvironment("PENVALE_BIN_DIR");
+        ASSERT_TRUE(fs::exists(bin_ / "msiexec")) << bin_;
+        ASSERT_TRUE(fs::exists(bin_ / "penvale.msi"));
+        SetPackageRunnerPath((bin_ / "msiexec").string());
+        // The user's desktop, as a desktop session has it.
+        fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::Desktop));
+        target_ = scope_.Root() / "Program Files" / "Penvale";
+        // The machine's spooler has its built-in monitor and ports before anything is installed.
+        std::vector<sp::MONITOR_INFO_2> monitors;
+        sp::EnumMonitors(monitors);
+        options_.installPath = target_.string();
+        options_.allUsers.selected = false;
+    }
+    void TearDown() override {
+        SetPackageRunnerPath("");
+        InstallerTest::TearDown();
+    }
+
+    DWORD Install(const fs::path& package) {
+        const std::string text =
+            BuildComponentCommand(options_, package.string(), "/qn REBOOT=\"ReallySuppress\"") + " /l*v \"" +
+            (scope_.Root() / "install.log").string() + "\"";
+        return RunPackageRunner(options_, text, MsiRunPage{});
+    }
+    DWORD Remove(const std::string& product) {
+        return RunPackageRunner(options_, "/x " + product + " /qn", MsiRunPage{});
+    }
+
+    // The files of the scope, without the databases and logs that every run touches, and the
+    // folders of the program files.
+    std::set<std::string> Files() const {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(scope_.Root())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory() &&
+                fs::relative(entry.path(), scope_.Root()).begin()->string() != "Program Files")
+                continue;
+            if (name.rfind("registry.db", 0) == 0 || name.find(".log") != std::string::npos ||
+                name == "LogPenvaleDriverInstall.txt" || name == "args")
+                continue;
+            // The spooler keeps a removed port monitor's libraries, as Windows does.
+            if (name == "tarvolocalmon.dll" || name == "tarvolocalui.dll") {
+                if (entry.path().parent_path().filename() == "System32")
+                    continue;
+            }
+            files.insert(fs::relative(entry.path(), scope_.Root()).string());
+        }
+        return files;
+    }
+
+    fs::path bin_;
+    fs::path target_;
+    Options options_;
+};
+
+TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
+    const std::set<std::string> filesBefore = Files();
+    const std::set<std::string> databaseBefore = MachineDatabase();
+
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    for (const char* file : {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo",
+                             "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
+        EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
+    for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
+        EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
+                  "\x7f"
+                  "ELF")
+            << program;
+    // The set-up program's launch files ask for the program's component.
+    EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
+    RegKey uninstall;
+    ASSERT_EQ(RegKey::Open(RegHive::LocalMachine, std::string(platform::msi::kUninstallKey) + "\\" + kProduct,
+                           uninstall),
+              ERROR_SUCCESS);
+    std::string value;
+    EXPECT_EQ(uninstall.GetString("DisplayName", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "Penvale");
+    EXPECT_EQ(uninstall.GetString("UninstallString", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, std::string("msiexec /x") + kProduct);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    // The custom action installed the virtual printer into the spooler and made the shortcut.
+    EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Penvale"});
+    const fs::path shortcut =
+        platform::folders::Get(platform::folders::SpecialFolder::Desktop) / "Penvale.desktop";
+    ASSERT_TRUE(fs::exists(shortcut));
+    platform::Process validate;
+    ASSERT_EQ(validate.Start("desktop-file-validate", {shortcut.string()}), ERROR_SUCCESS);
+    DWORD code = 1;
+    ASSERT_EQ(validate.Wait(platform::INFINITE), platform::WAIT_OBJECT_0);
+    ASSERT_TRUE(validate.ExitCode(code));
+    EXPECT_EQ(code, 0u);
+
+    // Again over it: the same files and records, the printer not added twice.
+    const std::set<std::string> filesInstalled = Files();
+    const std::set<std::string> databaseInstalled = MachineDatabase();
+    const std::string entry = std::string(platform::msi::kUninstallKey) + "\\" + kProduct + "|DisplayName|";
+    EXPECT_TRUE(std::any_of(databaseInstalled.begin(), databaseInstalled.end(),
+                            [&](const std::string& line) { return line.rfind(entry, 0) == 0; }));
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS);
+    EXPECT_EQ(Files(), filesInstalled);
+    EXPECT_EQ(MachineDatabase(), databaseInstalled);
+    EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
+
+    // Removal leaves the scope as it was, and a second removal finds nothing.
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_TRUE(PrinterNames().empty());
+    EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
+    EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
+}
+
+TEST_F(PackageRunTest, AFailingCustomActionRollsTheRunBack) {
+    const std::set<std::string> filesBefore = Files();
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    ASSERT_EQ(Install(FromEnvironment("PENVALE_TEST_PACKAGES") / "failing.msi"), ERROR_INSTALL_FAILURE);
+    const std::string log = penvale::test::ReadFile(scope_.Root() / "install.log");
+    // The printer was installed before the failure, then taken away again.
+    EXPECT_NE(log.find("Custom action InstallPrinter returned 0."), std::string::npos) << log;
+    EXPECT_NE(log.find("Rolling back the run."), std::string::npos);
+    EXPECT_NE(log.find("MainEngineThread is returning 1603"), std::string::npos);
+    EXPECT_TRUE(PrinterNames().empty());
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kFailingProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
+TEST_F(PackageRunTest, AnswersMsiexecsCodesForBadRuns) {
+    penvale::test::WriteFile(scope_.Root() / "not-a-package.msi", "text");
+    const struct {
+        std::string parameters;
+        DWORD expected;
+    } cases[] = {
+        {"/i \"" + (scope_.Root() / "missing.msi").string() + "\" /qn TARGETDIR=\"/x\"", 1619},
+        {"/i \"" + (scope_.Root() / "not-a-package.msi").string() + "\" /qn", 1619},
+        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TRANSFORMS=:1049 TARGETDIR=\"" +
+             target_.string() + "\"",
+         1624},
+        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"\"", ERROR_INSTALL_FAILURE},
+        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"relative/folder\"",
+         ERROR_INSTALL_FAILURE},
+        // A folder named ".." would leave TARGETDIR.
+        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "escaping.msi").string() +
+             "\" /qn TARGETDIR=\"" + target_.string() + "\"",
+         ERROR_INSTALL_FAILURE},
+        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "newer.msi").string() + "\" /qn TARGETDIR=\"" +
+             target_.string() + "\"",
+         1613},
+        {"/qn", 1639},
+        {"/x {00000000-0000-0000-0000-000000000000} /qn", ERROR_UNKNOWN_PRODUCT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        EXPECT_EQ(RunPackageRunner(options_, c.parameters, MsiRunPage{}), c.expected);
+    }
+    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_FALSE(fs::exists(target_.parent_path() / "outside.txt"));
+}
+
+TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackage) {
+    options_.silentMode = true;
+    options_.workingFolder = (scope_.Root() / "work").string();
+    fs::create_directories(options_.workingFolder);
+    fs::copy_file(bin_ / "penvale.msi", fs::path(options_.workingFolder) / "penvale.msi");
+    ComponentInfo component;
+    component.friendlyName = "Penvale";
+    component.installableName = "penvale.msi";
+    component.silentCommandOptions = "/qn REBOOT=\"ReallySuppress\"";
+    component.uninstallFirst = std::string("/X ") + kProduct + " /QN";
+    component.silentUninstallFirst = component.uninstallFirst;
+    options_.components.push_back(component);
+
+    ASSERT_TRUE(RunPackagesSilently(options_)) << options_.pendingLog;
+    EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
+    // A second run finds the product, removes it first, and installs it again.
+    ASSERT_TRUE(RunPackagesSilently(options_)) << options_.pendingLog;
+    EXPECT_NE(options_.pendingLog.find("Successful uninstall"), std::string::npos);
+    EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
+    EXPECT_EQ(Remove(kProduct), ERROR_SUCCESS);
+}
+
+}  // namespace
+}  // namespace quenby

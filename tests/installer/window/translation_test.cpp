@@ -1,0 +1,133 @@
+#include "installer/translation.h"
+
+#include "tests/installer/window/installer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quenby {
+namespace {
+
+TEST(LanguageIdFromLocale, MapsLocaleNamesToWindowsLanguageIds) {
+    const struct {
+        const char* locale;
+        LANGID id;
+    } cases[] = {
+        {"ru_RU.UTF-8", 1049}, {"ru", 1049},         {"en_US.UTF-8", 1033},
+        {"en_GB.UTF-8", 2057}, {"de_DE@euro", 1031}, {"de_AT.UTF-8", 3079},
+        {"zh_TW.UTF-8", 1028}, {"zh_CN", 2052},      {"C", 1033},
+        {"POSIX", 1033},       {"", 1033},           {"xx_YY", 1033},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;
+}
+
+class UiLanguageTest : public test::InstallerTest {
+protected:
+    void SetLocale(const char* all, const char* messages, const char* lang) {
+        for (auto [name, value] : {std::pair{"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}}) {
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        SetLocale(saved_[0].empty() ? nullptr : saved_[0].c_str(),
+                  saved_[1].empty() ? nullptr : saved_[1].c_str(),
+                  saved_[2].empty() ? nullptr : saved_[2].c_str());
+        test::InstallerTest::TearDown();
+    }
+
+private:
+    std::string Get(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    }
+    std::string saved_[3] = {Get("LC_ALL"), Get("LC_MESSAGES"), Get("LANG")};
+};
+
+TEST_F(UiLanguageTest, TakesTheFirstOfLcAllLcMessagesAndLang) {
+    SetLocale(nullptr, nullptr, "ru_RU.UTF-8");
+    EXPECT_EQ(Translation::GetUiLanguage(), kLangRussian);
+    SetLocale(nullptr, "de_DE.UTF-8", "ru_RU.UTF-8");
+    EXPECT_EQ(Translation::GetUiLanguage(), 1031);
+    SetLocale("en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8");
+    EXPECT_EQ(Translation::GetUiLanguage(), kLangEnglish);
+    SetLocale("", "", "ru_RU.UTF-8");  // empty values do not count
+    EXPECT_EQ(Translation::GetUiLanguage(), kLangRussian);
+}
+
+TEST_F(UiLanguageTest, StringsFollowTheUiLanguageWithEnglishFallBack) {
+    SetLocale(nullptr, nullptr, "ru_RU.UTF-8");
+    EXPECT_EQ(Translation::LoadString(49),
+              "Не удалось продолжить установку. Переданная целевая папка недействительна.");
+    SetLocale(nullptr, nullptr, "de_DE.UTF-8");
+    EXPECT_EQ(Translation::LoadString(49),
+              "Continuation of installation failed. The passed Target Folder is not valid.");
+}
+
+TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
+    const struct {
+        LANGID language;
+        unsigned id;
+        const char* text;
+    } cases[] = {
+        {1033, 1, "&Next >"},
+        {1033, 142, "Build"},
+        {1049, 142, "Сборка"},
+        {1033, 70, "You can continue the installation later by using the shortcut on your desktop."},
+        // Russian has the block of 70 but no text for it: no English fall-back for one entry.
+        {1049, 70, ""},
+        {1049, 69, "Установка успешно завершена"},
+        // German has no table at all: English.
+        {1031, 81, "&Yes"},
+        // No block in any language.
+        {1033, 0, ""},
+        {1033, 143, ""},
+        {1049, 500, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::LoadString(c.id, c.language), c.text) << c.language << " " << c.id;
+}
+
+TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
+    auto placeholders = [](const std::string& text) {
+        std::string found;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '%' && (text[i + 1] == 's' || (text[i + 1] >= '1' && text[i + 1] <= '9')))
+                found += text.substr(i, 2);
+        return found;
+    };
+    for (unsigned id = 1; id <= 142; ++id) {
+        const std::string english = Translation::LoadString(id, kLangEnglish);
+        const std::string russian = Translation::LoadString(id, kLangRussian);
+        ASSERT_FALSE(english.empty()) << id;
+        if (id == 70)
+            continue;
+        EXPECT_FALSE(russian.empty()) << id;
+        EXPECT_EQ(placeholders(english), placeholders(russian)) << id;
+    }
+}
+
+TEST_F(UiLanguageTest, AppendsTheUiLanguageIdWhenItFits) {
+    SetLocale("ru_RU.UTF-8", nullptr, nullptr);
+    std::string name = "abc";
+    EXPECT_EQ(Translation::AppendUiLanguageId(name, 8), 5u);
+    EXPECT_EQ(name, "abc1049");
+    name = "abcd";
+    EXPECT_EQ(Translation::AppendUiLanguageId(name, 8), 5u);  // 4 + 4 is not smaller than 8
+    EXPECT_EQ(name, "abcd");
+}
+
+TEST(Translation, FindsTheBuiltInConfigurationText) {
+    const auto text = Translation::FindResource("RCDATA", 138);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("[ProductVariables]"), std::string_view::npos);
+    EXPECT_EQ(Translation::LoadResourceInUiLanguage("RCDATA", 138), std::nullopt);  // it has no language
+    EXPECT_EQ(Translation::FindResource("RCDATA", 139), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quenby

@@ -1,0 +1,224 @@
+#include "installer/working_folder.h"
+
+#include "installer/options.h"
+#include "installer/sfx_cabinet.h"
+#include "installer/system_queries.h"
+#include "installer/text_util.h"
+#include "installer/translation.h"
+#include "platform/process.h"
+#include "tests/installer/window/installer_test_support.h"
+#include "tests/support/cabinet_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quenby {
+namespace {
+
+namespace fs = std::filesystem;
+using penvale::test::ReadFile;
+using penvale::test::WriteFile;
+
+class WorkingFolderTest : public test::InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        options.productName = "Penvale";
+        options.tempFolder = scope_.Temp().string();
+        WriteFile(scope_.Root() / "payload/penvale.msi", "package");
+        penvale::test::MakeCabinet(scope_.Root() / "sfx-source.cab", scope_.Root() / "payload",
+                                   {"penvale.msi"}, true);
+        Tests_SetEmbeddedCabinet(ReadFile(scope_.Root() / "sfx-source.cab"));
+        System().freeSpace = [this](const std::string&) { return freeBytes; };
+    }
+
+    Options options;
+    std::optional<std::int64_t> freeBytes = std::int64_t{1} << 40;
+};
+
+TEST_F(WorkingFolderTest, FolderSpaceRules) {
+    const fs::path folder = scope_.Root() / "space";
+    fs::create_directories(folder);
+    WriteFile(scope_.Root() / "file", "x");
+    const struct {
+        fs::path folder;
+        std::int64_t needed;
+        std::optional<std::int64_t> free;
+        int result;
+    } kRows[] = {
+        {folder, 0, std::nullopt, 0},                // no space asked: the volume is not asked
+        {folder, 1000, 1001, 0},                     // more than needed
+        {folder, 1000, 1000, 2},                     // exactly the needed bytes are too few
+        {folder, 1000, 10, 2},                       //
+        {folder, 1000, std::nullopt, 1},             // the volume cannot be asked
+        {scope_.Root() / "missing", 0, 1 << 20, 1},  // no folder
+        {scope_.Root() / "file", 0, 1 << 20, 1},     // a file, not a folder
+    };
+    for (const auto& row : kRows) {
+        freeBytes = row.free;
+        EXPECT_EQ(TestFolderSpace(options, row.folder.string(), row.needed), row.result)
+            << row.folder << " needed " << row.needed;
+    }
+    EXPECT_TRUE(fs::is_empty(folder)) << "the probe file is removed again";
+}
+
+TEST_F(WorkingFolderTest, NeededAndKeptSizes) {
+    options.cabinetSize = 100;
+    options.components.resize(3);
+    options.components[0].installableName = "penvale.msi";
+    options.components[0].approximateSize = 1000;
+    options.components[1].installableName = "other.exe";
+    options.components[1].approximateSize = 20;
+    options.components[2].installableName = "Penvale.INI";
+    options.components[2].approximateSize = 3;
+    options.keepSourceFiles = {"PENVALE.MSI", "penvale.ini"};
+    EXPECT_EQ(GetNeededSpace(options), 1123);
+    EXPECT_EQ(GetKeptFilesSize(options), 1003);
+}
+
+TEST_F(WorkingFolderTest, DeletingFolderContentsNeedsAnAbsoluteFolder) {
+    const fs::path folder = scope_.Root() / "clear";
+    WriteFile(folder / "a.txt", "a");
+    WriteFile(folder / "sub/b.txt", "b");
+    EXPECT_NE(DeleteFolderContents("", false), 0);
+    EXPECT_NE(DeleteFolderContents("relative/folder", false), 0);
+    EXPECT_EQ(DeleteFolderContents(folder.string() + "/", false), 0);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    WriteFile(folder / "c.txt", "c");
+    EXPECT_EQ(DeleteFolderContents((folder / "c.txt").string(), true), 0);
+    EXPECT_FALSE(fs::exists(folder / "c.txt"));
+}
+
+TEST_F(WorkingFolderTest, ChoosingAFolderAsksAgainUntilTheUserGivesUp) {
+    const fs::path chosen = scope_.Root() / "chosen";
+    fs::create_directories(chosen);
+    std::vector<std::string> offers = {"", chosen.string()};
+    int browsed = 0;
+    SetFolderBrowser([&](Options&) { return offers[browsed++]; });
+    answers = {kIdNo};  // "not yet complete: exit?" No: browse again
+    EXPECT_EQ(ChooseWorkingFolder(options), (chosen / "TarvoSFX_Data").string() + "/");
+    EXPECT_EQ(browsed, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Translation::LoadString(74));
+    EXPECT_EQ(boxes[0].style, kMbYesNo | kMbIconQuestion);
+    EXPECT_TRUE(fs::is_directory(chosen / "TarvoSFX_Data"));
+    EXPECT_FALSE(options.cancelPending);
+
+    boxes.clear();
+    answers = {kIdYes};
+    SetFolderBrowser([](Options&) { return std::string(); });
+    EXPECT_EQ(ChooseWorkingFolder(options), "");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(options.cancelPending);
+}
+
+TEST_F(WorkingFolderTest, PreparingCreatesTheFolderAndTestsTheCabinet) {
+    options.workingFolder = (scope_.Root() / "data/Velbrook/TarvoSFX_Data").string();
+    ASSERT_TRUE(PrepareTargetPath(options));
+    EXPECT_EQ(options.workingFolder, (scope_.Root() / "data/Velbrook/TarvoSFX_Data").string() + "/");
+    EXPECT_TRUE(fs::exists(options.workingFolder + "sfx.cab"));
+    EXPECT_TRUE(options.logReady);
+    WriteLog(options, "next line");  // the held lines go out with it
+    const std::string log = ReadFile(options.workingFolder + "Penvale_Log.txt");
+    EXPECT_NE(log.find("Test the target path: "), std::string::npos);
+    EXPECT_NE(log.find("Target path is correct: " + options.workingFolder), std::string::npos) << log;
+}
+
+TEST_F(WorkingFolderTest, AFolderOthersCanWriteToIsReplacedByTheUsersChoice) {
+    const fs::path shared = scope_.Root() / "shared";
+    fs::create_directories(shared);
+    chmod(shared.c_str(), 0777);
+    const fs::path chosen = scope_.Root() / "mine";
+    fs::create_directories(chosen);
+    options.workingFolder = shared.string();
+    int browsed = 0;
+    SetFolderBrowser([&](Options&) {
+        ++browsed;
+        return chosen.string();
+    });
+    ASSERT_TRUE(PrepareTargetPath(options));
+    EXPECT_EQ(browsed, 1);
+    EXPECT_EQ(options.workingFolder, (chosen / "TarvoSFX_Data").string() + "/");
+    EXPECT_FALSE(fs::exists(shared / "sfx.cab"));
+}
+
+TEST_F(WorkingFolderTest, AFolderThisRunMakesIsClosedToOthersWhateverTheUmask) {
+    const mode_t saved = umask(0);
+    options.workingFolder = (scope_.Root() / "open/TarvoSFX_Data").string();
+    const bool prepared = PrepareTargetPath(options);
+    umask(saved);
+    ASSERT_TRUE(prepared);
+    EXPECT_TRUE(IsPrivateFolder(options.workingFolder));
+}
+
+TEST_F(WorkingFolderTest, GivingUpOrABadCabinetFailsThePreparation) {
+    options.workingFolder = "/proc/no/such/folder";
+    SetFolderBrowser([](Options&) { return std::string(); });
+    answers = {kIdYes};
+    EXPECT_FALSE(PrepareTargetPath(options));
+    EXPECT_FALSE(options.logReady);
+
+    options.workingFolder = (scope_.Root() / "work").string();
+    Tests_SetEmbeddedCabinet(std::string("garbage"));
+    EXPECT_FALSE(PrepareTargetPath(options));
+}
+
+TEST_F(WorkingFolderTest, TheUserDataFolderIsPrivate) {
+    const std::string folder = GetUserDataFolder(options);
+    EXPECT_NE(folder.find("/Velbrook/Installer/Penvale/"), std::string::npos) << folder;
+    EXPECT_TRUE(folder.ends_with("/TarvoSFX_Data")) << folder;
+    EXPECT_TRUE(IsPrivateFolder(folder));
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(WorkingFolderTest, ProcessesAreFoundByTheirShortName) {
+    // Names no other process on the machine has.
+    const std::string unique = "pv" + std::to_string(getpid() % 100000) + "x";
+    char saved[16] = {};
+    prctl(PR_GET_NAME, saved);
+    prctl(PR_SET_NAME, (unique + "self").c_str());
+    EXPECT_FALSE(IsProcessRunning(unique + "SELF")) << "the program's own process never counts";
+    prctl(PR_SET_NAME, saved);
+
+    const fs::path program = scope_.Root() / (unique + "sleeper-with-a-long-name");
+    fs::copy_file("/bin/sleep", program);
+    platform::Process child;
+    ASSERT_EQ(child.Start(program.string(), {"30"}), ERROR_SUCCESS);
+    // The system keeps 15 characters of the name.
+    // Until the child has started the program, it carries this program's name.
+    bool found = false;
+    for (int i = 0; i < 500 && !found; ++i) {
+        found = IsProcessRunning(ToUpperAscii(unique + "sleeper-with"));
+        if (!found)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(IsProcessRunning(unique + "other"));
+    child.Kill();
+    child.Wait(5000);
+}
+
+TEST_F(WorkingFolderTest, TheElevatedRelaunchIsNotTheInteractiveUser) {
+    const char* saved = getenv("PKEXEC_UID");
+    setenv("PKEXEC_UID", std::to_string(getuid() + 1).c_str(), 1);
+    EXPECT_FALSE(IsInteractiveUser());
+    setenv("PKEXEC_UID", std::to_string(getuid()).c_str(), 1);
+    EXPECT_TRUE(IsInteractiveUser());
+    if (saved)
+        setenv("PKEXEC_UID", saved, 1);
+    else
+        unsetenv("PKEXEC_UID");
+    EXPECT_FALSE(IsWindowsVista());
+}
+
+}  // namespace
+}  // namespace quenby

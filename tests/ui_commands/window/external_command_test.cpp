@@ -1,0 +1,315 @@
+// Engine commands in the registry: what is copied, what follows the engine, and runs through the
+// session, against a scripted engine command and session.
+#include "ui/commands/external_command.h"
+
+#include "ui/commands/command_services.h"
+#include "ui/commands/internal_command.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+
+#include "tests/support/temp_scope.h"
+#include "tests/ui_commands/window/fake_command.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tarvo::ui::commands;
+
+namespace {
+
+// Counts references; answers its scripted results.
+class FakeUiCommand : public ITarvoUiCommand, public ITarvoShortcutProvider {
+public:
+    explicit FakeUiCommand(const wxString& name) : name(name) {}
+
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoCommand::iid) ||
+            TarvoIidEquals(id, ITarvoUiCommand::iid)) {
+            *out = static_cast<ITarvoUiCommand*>(this);
+        } else if (shortcut && TarvoIidEquals(id, ITarvoShortcutProvider::iid)) {
+            *out = static_cast<ITarvoShortcutProvider*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs; }
+    uint32_t release() override { return --refs; }
+
+    HRESULT getName(wxString& text) override {
+        text = name;
+        return S_OK;
+    }
+    HRESULT getParameters(std::vector<CTarvoParameterBase*>& parameters) override {
+        parameters.push_back(new CTarvoStringParameter("FileName"));
+        parameters.push_back(new CTarvoBooleanParameter("PdfA", false));
+        return S_OK;
+    }
+    HRESULT getMenuText(wxString& text) override {
+        text = "Open...";
+        return textResult;
+    }
+    HRESULT getHint(wxString& text) override {
+        text = "Opens a file";
+        return textResult;
+    }
+    HRESULT getCategory(wxString& text) override {
+        text = "File.command.category";
+        return S_OK;
+    }
+    wxBitmapBundle getIcon(int kind) override {
+        return kind == 2 ? wxBitmapBundle::FromBitmap(wxBitmap(26, 26)) : wxBitmapBundle();
+    }
+    HRESULT isEnabled() override { return enabled; }
+    HRESULT isChecked() override { return checked; }
+    HRESULT getShortcut(uint32_t* packed) override {
+        *packed = *shortcut;
+        return shortcutResult;
+    }
+
+    wxString name;
+    uint32_t refs = 1;
+    HRESULT textResult = S_OK;
+    HRESULT enabled = S_OK;
+    HRESULT checked = S_FALSE;
+    std::optional<uint32_t> shortcut;
+    HRESULT shortcutResult = S_OK;
+};
+
+class FakeEventManager : public ITarvoEventManager {
+public:
+    HRESULT queryInterface(const char*, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t addRef() override { return 2; }
+    uint32_t release() override { return 1; }
+    HRESULT fire(uint32_t event, void*) override {
+        fired.push_back(event);
+        return S_OK;
+    }
+    std::vector<uint32_t> fired;
+};
+
+// Records what it is asked to run; everything else answers E_NOTIMPL.
+class FakeSession : public ITarvoSessionExt {
+public:
+    struct Run {
+        ITarvoCommand* command;
+        std::vector<TarvoParameter*> parameters;
+        wxString fileName;
+        bool pdfA = false;
+    };
+
+    HRESULT queryInterface(const char*, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t addRef() override { return 2; }
+    uint32_t release() override { return 1; }
+    HRESULT subscribe(uint32_t, ITarvoEventListener*) override { return E_NOTIMPL; }
+    HRESULT unsubscribe(ITarvoEventListener*) override { return E_NOTIMPL; }
+    HRESULT getModelCount(uint32_t*) override { return E_NOTIMPL; }
+    HRESULT getModel(uint32_t, ITarvoModelInfo**) override { return E_NOTIMPL; }
+    HRESULT getActiveModel(ITarvoModelInfo**) override { return E_NOTIMPL; }
+    HRESULT setActiveModel(ITarvoModelInfo*) override { return E_NOTIMPL; }
+    HRESULT getViewController(ITarvoModelInfo*, ITarvoViewController**) override { return E_NOTIMPL; }
+    HRESULT setActiveView(ITarvoModelInfo*, ITarvoView*) override { return E_NOTIMPL; }
+    HRESULT getViewState(ITarvoModelInfo*, ITarvoViewState**) override { return E_NOTIMPL; }
+    HRESULT getActiveClientWindow(ITarvoClientWindow**) override { return E_NOTIMPL; }
+    HRESULT setActiveClientWindow(ITarvoClientWindow*) override { return E_NOTIMPL; }
+    HRESULT setEmbedder(ITarvoAppCommandEmbedder*) override { return E_NOTIMPL; }
+    HRESULT getRegisteredObjectCount(uint32_t*) override { return E_NOTIMPL; }
+    HRESULT getRegisteredObject(uint32_t, ITarvoUnknown**) override { return E_NOTIMPL; }
+    HRESULT findCommand(const wchar_t*, ITarvoCommand**) override { return E_NOTIMPL; }
+    HRESULT execute(ITarvoCommand* command, TarvoParameter* const* parameters, uint32_t count, void*,
+                    intptr_t) override {
+        Run run{command, {}, {}, false};
+        for (uint32_t i = 0; i < count; ++i) {
+            TarvoParameter* p = parameters[i];
+            run.parameters.push_back(p);
+            if (p->marker != tarvo::engine::param::kEngineMarker)
+                continue;
+            auto* typed = static_cast<CTarvoParameterBase*>(p);
+            if (typed->getName() == "FileName")
+                run.fileName = static_cast<CTarvoStringParameter*>(typed)->getValue();
+            if (typed->getName() == "PdfA")
+                run.pdfA = static_cast<CTarvoBooleanParameter*>(typed)->getValue();
+        }
+        runs.push_back(run);
+        return S_OK;
+    }
+    HRESULT getEventManager(ITarvoEventManager** manager) override {
+        events.addRef();
+        *manager = &events;
+        return S_OK;
+    }
+    HRESULT getClientApp(ITarvoClientApp**) override { return E_NOTIMPL; }
+    int32_t isDropBlocked() override { return 0; }
+    HRESULT translateWithArguments(wxString&, const wchar_t*, const std::vector<wxString>*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT getWarningCount(uint32_t*) override { return E_NOTIMPL; }
+    HRESULT getWarning(uint32_t, ITarvoUnknown**) override { return E_NOTIMPL; }
+
+    std::vector<Run> runs;
+    FakeEventManager events;
+};
+
+FakeSession* g_session = nullptr;
+ITarvoSessionExt* CurrentSession() {
+    return g_session;
+}
+
+class ExternalCommandTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        DestroyAllCommands();
+        SetSessionProvider(&CurrentSession);
+    }
+    void TearDown() override {
+        DestroyAllCommands();
+        g_session = nullptr;
+        SetSessionProvider(nullptr);
+    }
+};
+
+TEST_F(ExternalCommandTest, CopiesNameCategoryAndShortcutAndHoldsOneReference) {
+    FakeUiCommand engine("FileOpen.command");
+    engine.shortcut = 0x10053;
+    {
+        ExternalCommand command(&engine);
+        EXPECT_EQ(engine.refs, 2u);  // the provider's reference went back
+        EXPECT_EQ(command.GetName(), "FileOpen.command");
+        EXPECT_EQ(command.GetCategory(), "File.command.category");
+        EXPECT_EQ(command.GetDefaultShortcut(), Shortcut('S', false, true, false));
+        EXPECT_EQ(FindCommandByName("FileOpen.command"), &command);
+    }
+    EXPECT_EQ(engine.refs, 1u);
+    EXPECT_EQ(FindCommandByName("FileOpen.command"), nullptr);
+}
+
+TEST_F(ExternalCommandTest, NoOrAFailingShortcutProviderLeavesNoDefaultShortcut) {
+    FakeUiCommand without("A.command");
+    FakeUiCommand failing("B.command");
+    failing.shortcut = 0x10053;
+    failing.shortcutResult = E_FAIL;
+    ExternalCommand a(&without), b(&failing);
+    EXPECT_TRUE(a.GetShortcut().IsEmpty());
+    EXPECT_TRUE(b.GetShortcut().IsEmpty());
+    EXPECT_EQ(failing.refs, 2u);
+}
+
+TEST_F(ExternalCommandTest, StateAndTextsFollowTheEngine) {
+    FakeUiCommand engine("SaveFile.command");
+    ExternalCommand command(&engine);
+    struct Case {
+        HRESULT answer;
+        bool expected;
+    };
+    const Case cases[] = {{S_OK, true}, {S_FALSE, false}, {E_FAIL, false}, {2, false}};
+    for (const Case& c : cases) {
+        engine.enabled = c.answer;
+        engine.checked = c.answer;
+        EXPECT_EQ(command.IsEnabled(), c.expected) << c.answer;
+        EXPECT_EQ(command.IsChecked(), c.expected) << c.answer;
+    }
+    EXPECT_EQ(command.GetMenuText(), "Open...");
+    EXPECT_EQ(command.GetHint(), "Opens a file");
+    engine.textResult = E_FAIL;
+    EXPECT_EQ(command.GetMenuText(), "");
+    EXPECT_EQ(command.GetHint(), "");
+    EXPECT_TRUE(command.GetIcon(2).IsOk());
+    EXPECT_FALSE(command.GetIcon(0).IsOk());
+}
+
+TEST_F(ExternalCommandTest, RunsThroughTheSessionOnlyWhenEnabledAndConnected) {
+    FakeUiCommand engine("SaveFile.command");
+    ExternalCommand command(&engine);
+    ExecuteCommand(&command);  // no session yet: nothing, and no crash
+    FakeSession session;
+    g_session = &session;
+
+    engine.enabled = S_FALSE;
+    ExecuteCommand(&command);
+    EXPECT_TRUE(session.runs.empty());
+
+    engine.enabled = S_OK;
+    ExecuteCommandByName("SaveFile.command");
+    ASSERT_EQ(session.runs.size(), 1u);
+    EXPECT_EQ(session.runs[0].command, static_cast<ITarvoCommand*>(&engine));
+    EXPECT_TRUE(session.runs[0].parameters.empty());
+    EXPECT_TRUE(session.events.fired.empty());  // the engine fires its own refresh
+}
+
+TEST_F(ExternalCommandTest, RunsWithTypedParametersThroughTheSession) {
+    FakeUiCommand engine("FileOpen.command");
+    ExternalCommand command(&engine);
+    FakeSession session;
+
+    std::vector<CTarvoParameterBase*> parameters;
+    ASSERT_EQ(command.GetParameters(parameters), S_OK);
+    ASSERT_EQ(parameters.size(), 2u);
+    for (CTarvoParameterBase* p : parameters) {
+        if (p->getName() == "FileName")
+            static_cast<CTarvoStringParameter*>(p)->setValue("/tmp/a b.pdf");
+        if (p->getName() == "PdfA")
+            static_cast<CTarvoBooleanParameter*>(p)->setValue(true);
+    }
+    std::vector<TarvoParameter*> records(parameters.begin(), parameters.end());
+
+    command.ExecuteWithArguments(records.data(), 2);  // without a session: nothing
+    g_session = &session;
+    command.ExecuteWithArguments(records.data(), 2);
+    command.ExecuteWithArguments(nullptr, 5);  // a count without parameters is not passed on
+    ASSERT_EQ(session.runs.size(), 2u);
+    EXPECT_EQ(session.runs[0].parameters, records);
+    EXPECT_EQ(session.runs[0].fileName, "/tmp/a b.pdf");
+    EXPECT_TRUE(session.runs[0].pdfA);
+    EXPECT_TRUE(session.runs[1].parameters.empty());
+    for (CTarvoParameterBase* p : parameters)
+        delete p;
+}
+
+TEST_F(ExternalCommandTest, EmbeddingKeepsTheFirstCommandOfAName) {
+    FakeUiCommand first("Print.command"), second("Print.command");
+    EXPECT_TRUE(EmbedExternalCommand(&first));
+    EXPECT_FALSE(EmbedExternalCommand(&second));
+    EXPECT_FALSE(EmbedExternalCommand(nullptr));
+    auto* found = dynamic_cast<ExternalCommand*>(FindCommandByName("Print.command"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetUiCommand(), static_cast<ITarvoUiCommand*>(&first));
+    EXPECT_EQ(second.refs, 1u);
+    DestroyAllCommands();
+    EXPECT_EQ(first.refs, 1u);
+}
+
+TEST_F(ExternalCommandTest, FindersAnswerOnlyEngineCommands) {
+    FakeUiCommand open("FileOpen.command"), create("CreatePDFFromFile.command");
+    ExternalCommand openCommand(&open), createCommand(&create);
+    penvale::test::FakeCommand multiple("CreatePDFFromMultipleFiles.command");
+    EXPECT_EQ(FindFileOpenCommand(), &openCommand);
+    EXPECT_EQ(FindCreatePdfFromFileCommand(), &createCommand);
+    EXPECT_EQ(FindCreatePdfFromMultipleFilesCommand(), nullptr);
+}
+
+TEST_F(ExternalCommandTest, InternalCommandsTellTheEngineAfterARun) {
+    struct Probe : InternalCommand {
+        Probe() : InternalCommand("Probe.command", "", "", "") {}
+        void Execute() override { ++runs; }
+        int runs = 0;
+    } probe;
+    ExecuteCommand(&probe);  // without a session: runs, tells nobody
+    FakeSession session;
+    g_session = &session;
+    ExecuteCommand(&probe);
+    EXPECT_EQ(probe.runs, 2);
+    EXPECT_EQ(session.events.fired, std::vector<uint32_t>{tarvo::engine::events::kCommandExecuted});
+}
+
+}  // namespace
