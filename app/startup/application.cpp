@@ -1,5 +1,8 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
+#include "app/startup/options_command.h"
+#include "options/dialogs/panel_creators.h"
+#include "options/dialogs/xrc_panel.h"
 #include "app/settings/app_settings.h"
 #include "app/startup/app_log.h"
 #include "app/startup/art_provider.h"
@@ -202,6 +205,7 @@ bool Application::OnInit() {
         CreateMainFrame();
         RegisterOptionPages();
         EmbedEngineCommands();
+        RegisterLaterOptionPages();
         RestoreLayout();
         initialized = true;
         TraceStep("started");
@@ -372,12 +376,35 @@ void Application::CreateMainFrame() {
     TraceStep("creating the main frame");
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
+    // The program's own commands; the command registry owns them.
+    new OptionsCommand(*this);
     InstallFocusHooks();
     InstallKeyboardHook();
 }
 
+namespace {
+void RegisterProgramPage(ITarvoClientApp* client,
+                         const tarvo::ui::dialogs::panelCreators::ProgramPage& page) {
+    ITarvoComPtr<ITarvoOptionsPanesManager> manager;
+    if (client && SUCCEEDED(client->queryInterface(ITarvoOptionsPanesManager::iid, manager.putVoid())) &&
+        manager)
+        manager->registerOptionsPane(page.path, &page.creator());
+}
+}  // namespace
+
 void Application::RegisterOptionPages() {
     TraceStep("registering the option pages");
+    // Every PDF page edits the one option tree the client application keeps for the run.
+    tarvo::ui::dialogs::CCommonPanelBase::SetPrintOptionsSource([]() -> CTarvoPrintOptions* {
+        auto* client = tarvo::objects::GetClientAppObject();
+        return client ? client->GetPdfCreatorOptions() : nullptr;
+    });
+    RegisterProgramPage(clientApp, tarvo::ui::dialogs::panelCreators::kGeneralPage);
+}
+
+void Application::RegisterLaterOptionPages() {
+    for (const auto& page : tarvo::ui::dialogs::panelCreators::kPdfAndWarningsPages)
+        RegisterProgramPage(clientApp, page);
 }
 
 void Application::EmbedEngineCommands() {

@@ -1,6 +1,7 @@
 // Documents of the session and closing them. Documents read from files come with the engine's
 // document stage; a test can open one without a file.
 #include "brenwick_internal.h"
+#include "option_pages.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -66,6 +67,9 @@ private:
 bool ConfirmClose(Model& model) {
     if (!model.IsModified())
         return true;
+    // The user may have switched the question off: the document then closes without it.
+    if (!IsWarningEnabled(L"Warning.CloseModified"))
+        return true;
     wxString name, answer;
     model.getName(name);
     int choice = wxID_CANCEL;
@@ -107,7 +111,8 @@ HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelI
     return Tests_BrenwickAddModelOfKind(path, modified, 0, model);
 }
 
-HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind, ITarvoModelInfo** model) {
+HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind,
+                                     ITarvoModelInfo** model) {
     if (!model)
         return E_POINTER;
     *model = nullptr;
