@@ -7,6 +7,7 @@
 #include "options/model/print_options.h"
 
 #include "brenwick/client.h"
+#include "brenwick/options.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
@@ -32,6 +33,54 @@ void ResetEveryPage(const std::vector<ITarvoOptionsPane*>& panes) {
         if (auto app = ITarvoComPtr<ITarvoOptionsPane>(pane).query<ITarvoAppOptionsPane>())
             app->resetDefaults();
 }
+
+// Holds the settings that pages write until every page has stored, so that a page that fails
+// leaves the settings file as it was. Reads see the held values first.
+class StagedPropertyBag final : public ITarvoPropertyBag {
+public:
+    explicit StagedPropertyBag(ITarvoPropertyBag* target) : target_(target) {}
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!TarvoIidEquals(id, ITarvoUnknown::iid) && !TarvoIidEquals(id, ITarvoPropertyBag::iid))
+            return E_NOINTERFACE;
+        *out = static_cast<ITarvoPropertyBag*>(this);
+        return S_OK;
+    }
+    uint32_t addRef() override { return 1; }
+    uint32_t release() override { return 1; }  // lives on the stack of SaveAll
+    HRESULT writeProperty(const wchar_t* section, const wchar_t* key, const wchar_t* value) override {
+        if (!section || !key || !value)
+            return E_INVALIDARG;
+        writes_.push_back({section, key, value});
+        return S_OK;
+    }
+    HRESULT readProperty(const wchar_t* section, const wchar_t* key, wxString& value) override {
+        for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
+            if (it->section == section && it->key == key) {
+                value = it->value;
+                return S_OK;
+            }
+        return target_ ? target_->readProperty(section, key, value) : E_FAIL;
+    }
+    // False when the settings file refused a value.
+    bool Commit() {
+        if (!target_)
+            return writes_.empty();
+        for (const Write& w : writes_)
+            if (FAILED(target_->writeProperty(w.section.wc_str(), w.key.wc_str(), w.value.wc_str())))
+                return false;
+        return true;
+    }
+
+private:
+    struct Write {
+        wxString section, key, value;
+    };
+    ITarvoPropertyBag* target_;
+    std::vector<Write> writes_;
+};
 
 PageSet FixedSet(std::initializer_list<std::pair<const wchar_t*, panelCreators::Creator& (*)()>> pages) {
     PageSet set;
@@ -64,14 +113,15 @@ bool OptionsDialog::SaveAll() {
         panes.push_back(page.pane.get());
         persistent.push_back(static_cast<bool>(page.pane.query<IPersistentProperties>()));
     }
-    const std::size_t failed = StorePanes(panes, StoreOrder(persistent), [this](ITarvoOptionsPane* pane) {
+    StagedPropertyBag staged(bag_);
+    std::size_t failed = StorePanes(panes, StoreOrder(persistent), [&staged](ITarvoOptionsPane* pane) {
         if (auto settings = ITarvoComPtr<ITarvoOptionsPane>(pane).query<IPersistentProperties>())
-            return !FAILED(settings->save(bag_));
+            return !FAILED(settings->save(&staged));
         return pane->apply() == S_OK;
     });
-    if (failed == panes.size())
+    if (failed == panes.size() && staged.Commit())
         return true;
-    ReportStoreFailure(failed);
+    ReportStoreFailure(failed == panes.size() ? 0 : failed);
     return false;
 }
 
