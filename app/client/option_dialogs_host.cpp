@@ -3,6 +3,7 @@
 // a dialog shows and saved only when it was confirmed.
 #include "app/client/client_app.h"
 #include "app/client/property_bag.h"
+#include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/option_dialogs.h"
 
 #include "brenwick/session.h"
@@ -35,9 +36,11 @@ HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
     CTarvoPDFCreatorOptions* pdf = ReloadedPdfOptions();
     OptionsDialog dialog(GetPropertyBag());
     if (dialog.ShowModal() != wxID_OK) {
-        // Pages may have written into the option tree before one of them refused.
+        // Pages may have written into the option tree before one of them refused, and a
+        // language they stored is not stored after all.
         if (pdf)
             pdf->Load();
+        tarvo::ui::dialogs::NoteRestartNeeded(false);
         return S_OK;
     }
     if (pdf)

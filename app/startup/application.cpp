@@ -1,6 +1,7 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
 #include "app/startup/options_command.h"
+#include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panel_creators.h"
 #include "options/dialogs/xrc_panel.h"
 #include "app/settings/app_settings.h"
@@ -399,6 +400,20 @@ void Application::RegisterOptionPages() {
         auto* client = tarvo::objects::GetClientAppObject();
         return client ? client->GetPdfCreatorOptions() : nullptr;
     });
+    // The General page offers the languages whose catalogs the program has.
+    tarvo::ui::dialogs::SetLanguageChoicesSource([this] {
+        tarvo::ui::dialogs::LanguageChoices choices;
+        for (int32_t language : localeManager.InstalledLanguages())
+            choices.names.push_back(localeManager.getLanguageName(language));
+        int32_t current = 0;
+        if (auto* client = tarvo::objects::GetClientAppObject();
+            !client || FAILED(client->getLocale(&current)))
+            current = localeManager.getCurrentLanguage();
+        choices.current = localeManager.getLanguageName(current);
+        choices.fallback = localeManager.getLanguageName(localeManager.getDefaultLanguage());
+        return choices;
+    });
+    tarvo::ui::dialogs::SetRestartNeededSink([this](bool needed) { SetRestartNeeded(needed); });
     RegisterProgramPage(clientApp, tarvo::ui::dialogs::panelCreators::kGeneralPage);
 }
 
@@ -483,6 +498,10 @@ bool Application::CloseApplication() {
 int Application::OnExit() {
     EventTracer::Scope scope("Application::OnExit()");
     tarvo::ui::commands::DestroyAllCommands();
+    // The option pages reach this object through these; it is going.
+    tarvo::ui::dialogs::SetLanguageChoicesSource(nullptr);
+    tarvo::ui::dialogs::SetRestartNeededSink(nullptr);
+    tarvo::ui::dialogs::CCommonPanelBase::SetPrintOptionsSource(nullptr);
     StopSplashThread();
     facade.AttachMainWnd(nullptr);
     facade.CustomReleaseApp();

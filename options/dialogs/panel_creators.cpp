@@ -55,6 +55,7 @@ private:
 
 }  // namespace
 
+// In the files of their pages.
 ITarvoOptionsPane* MakeGeneralPane(wxWindow* parent);
 ITarvoOptionsPane* MakeWarningsPane(wxWindow* parent);
 
