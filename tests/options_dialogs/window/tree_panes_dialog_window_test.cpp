@@ -149,4 +149,16 @@ TEST_F(TreePanesDialogTest, TheBannerShowsTheTitleAndHidesWithoutTexts) {
     EXPECT_FALSE(title->GetParent()->IsShown());
 }
 
+TEST_F(TreePanesDialogTest, AChangeOfTheSystemsLookReachesEveryPage) {
+    CustomOptionsDialog dialog(L"Title", Pages({{L"A", &save}, {L"B", &page}}));
+    int told = 0;
+    for (PanelCreator* c : {&save, &page})
+        c->pane->window->Bind(tarvo::ui::dialogs::EVT_OPTION_PAGE_SETTINGS_CHANGED,
+                              [&](wxCommandEvent&) { ++told; });
+    wxSysColourChangedEvent changed;
+    changed.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(changed);
+    EXPECT_EQ(told, 2);
+}
+
 }  // namespace
