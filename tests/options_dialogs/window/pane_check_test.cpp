@@ -4,7 +4,7 @@
 #include "options/dialogs/panel_creators.h"
 #include "options/dialogs/xrc_panel.h"
 
-#include "tests/options_dialogs/fake_panes.h"
+#include "tests/options_dialogs/window/fake_panes.h"
 
 #include <gtest/gtest.h>
 

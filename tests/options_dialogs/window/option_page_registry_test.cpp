@@ -4,7 +4,7 @@
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 
-#include "tests/options_dialogs/fake_panes.h"
+#include "tests/options_dialogs/window/fake_panes.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
