@@ -163,4 +163,39 @@ TEST(TabGeometry, CaptionUnderCursor) {
         EXPECT_EQ(CaptionUnderCursor(caption, c.cursor), c.expected) << c.what;
 }
 
+TEST(TabGeometry, ResizeEdgesOfAToolWindow) {
+    struct EdgeCase {
+        int x, y, edges;
+    };
+    const EdgeCase edges[] = {{0, 50, kEdgeLeft},
+                              {2, 50, kEdgeLeft},
+                              {3, 50, 0},
+                              {199, 50, kEdgeRight},
+                              {100, 0, kEdgeTop},
+                              {100, 149, kEdgeBottom},
+                              {0, 0, kEdgeLeft | kEdgeTop},
+                              {199, 149, kEdgeRight | kEdgeBottom},
+                              {200, 50, 0},
+                              {-1, 50, 0}};
+    for (const EdgeCase& c : edges)
+        EXPECT_EQ(ResizeEdgesAt(200, 150, c.x, c.y, 3), c.edges) << c.x << "," << c.y;
+
+    struct ResizeCase {
+        const char* what;
+        int edges, dx, dy;
+        LayoutRect expected;
+    };
+    const LayoutRect start{100, 100, 200, 150};
+    const ResizeCase cases[] = {
+        {"right edge grows", kEdgeRight, 30, 99, {100, 100, 230, 150}},
+        {"left edge moves the left side only", kEdgeLeft, -20, 0, {80, 100, 220, 150}},
+        {"bottom-right corner", kEdgeRight | kEdgeBottom, 10, 20, {100, 100, 210, 170}},
+        {"top edge", kEdgeTop, 0, 30, {100, 130, 200, 120}},
+        {"no side below the minimum", kEdgeLeft | kEdgeTop, 500, 500, {250, 200, 50, 50}},
+        {"nothing pressed", 0, 40, 40, {100, 100, 200, 150}},
+    };
+    for (const ResizeCase& c : cases)
+        EXPECT_EQ(ResizeByEdges(start, c.edges, c.dx, c.dy, 50, 50), c.expected) << c.what;
+}
+
 }  // namespace

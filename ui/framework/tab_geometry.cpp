@@ -133,4 +133,35 @@ LayoutPoint CaptionUnderCursor(const LayoutRect& caption, LayoutPoint c) {
     return {x, y};
 }
 
+int ResizeEdgesAt(int w, int h, int x, int y, int border) {
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    int edges = 0;
+    if (x < border)
+        edges |= kEdgeLeft;
+    else if (x >= w - border)
+        edges |= kEdgeRight;
+    if (y < border)
+        edges |= kEdgeTop;
+    else if (y >= h - border)
+        edges |= kEdgeBottom;
+    return edges;
+}
+
+LayoutRect ResizeByEdges(const LayoutRect& start, int edges, int dx, int dy, int minWidth, int minHeight) {
+    int left = start.x;
+    int top = start.y;
+    int right = start.x + start.width;
+    int bottom = start.y + start.height;
+    if (edges & kEdgeLeft)
+        left = std::min(left + dx, right - minWidth);
+    if (edges & kEdgeRight)
+        right = std::max(right + dx, left + minWidth);
+    if (edges & kEdgeTop)
+        top = std::min(top + dy, bottom - minHeight);
+    if (edges & kEdgeBottom)
+        bottom = std::max(bottom + dy, top + minHeight);
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace tarvo::ui::layout

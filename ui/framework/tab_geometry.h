@@ -93,4 +93,16 @@ TitleBarLayout LayoutTitleBar(int cw, int ch, int ow, int oh, int xw, int xh);
 // moved so that the cursor stands at the caption's middle height.
 LayoutPoint CaptionUnderCursor(const LayoutRect& caption, LayoutPoint cursor);
 
+// Resize edges of an undecorated tool window: bits of the edges a point of a window of w by h
+// pixels lies on, within `border` pixels of them.
+constexpr int kEdgeLeft = 1;
+constexpr int kEdgeTop = 2;
+constexpr int kEdgeRight = 4;
+constexpr int kEdgeBottom = 8;
+int ResizeEdgesAt(int w, int h, int x, int y, int border);
+
+// The rectangle after the pointer moved by (dx, dy) from the press on `edges` of `start`: the
+// pressed edges follow the pointer, the others stay, and no side goes below the minimum.
+LayoutRect ResizeByEdges(const LayoutRect& start, int edges, int dx, int dy, int minWidth, int minHeight);
+
 }  // namespace tarvo::ui::layout

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/xml/xml.h>
@@ -31,11 +32,35 @@ std::set<ToolWindow*>& ToolWindowSet() {
 std::unique_ptr<wxTimer> g_titleTimer;
 bool g_floatLoosePalettes = true;
 
-constexpr long kToolWindowStyle =
-    wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN;
-
 wxWindow* TopWindow() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// Undecorated: the toolkit's mini frame draws its caption itself, so the window has its own.
+long ToolWindowStyle() {
+    const long style = wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN;
+    return TopWindow() ? style | wxFRAME_FLOAT_ON_PARENT : style;
+}
+
+std::function<wxMenu*(ToolWindow*)>& CaptionMenuMaker() {
+    static std::function<wxMenu*(ToolWindow*)> maker;
+    return maker;
+}
+
+const wxColour kFrameColour(153, 168, 172);
+constexpr int kMinWidth = 60;
+constexpr int kMinHeight = ToolWindowCaption::kHeight + 2 * ToolWindow::kBorder + 20;
+
+wxStockCursor CursorFor(int edges) {
+    if (edges == (kEdgeLeft | kEdgeTop) || edges == (kEdgeRight | kEdgeBottom))
+        return wxCURSOR_SIZENWSE;
+    if (edges == (kEdgeRight | kEdgeTop) || edges == (kEdgeLeft | kEdgeBottom))
+        return wxCURSOR_SIZENESW;
+    if (edges & (kEdgeLeft | kEdgeRight))
+        return wxCURSOR_SIZEWE;
+    if (edges & (kEdgeTop | kEdgeBottom))
+        return wxCURSOR_SIZENS;
+    return wxCURSOR_ARROW;
 }
 
 class CaptionCloseButton : public widgets::windowless::CloseGlyphButton {
@@ -66,6 +91,19 @@ ToolWindowCaption::ToolWindowCaption(ToolWindow* tool)
         Unbind(type, &ToolWindowCaption::OnMouse, static_cast<WindowBasedControlContainer*>(this));
         Bind(type, &ToolWindowCaption::OnCaptionMouse, this);
     }
+    Unbind(wxEVT_RIGHT_UP, &ToolWindowCaption::OnMouse, static_cast<WindowBasedControlContainer*>(this));
+    Bind(wxEVT_RIGHT_UP, &ToolWindowCaption::OnCaptionRightUp, this);
+}
+
+void ToolWindowCaption::OnCaptionRightUp(wxMouseEvent& event) {
+    if (ControlAt(event.GetPosition()) || !CaptionMenuMaker()) {
+        ControlContainer::HandleMouseEvent(event);
+        return;
+    }
+    std::unique_ptr<wxMenu> menu(CaptionMenuMaker()(tool));
+    wxWindow* top = TopWindow();
+    if (menu && top)
+        top->PopupMenu(menu.get(), top->ScreenToClient(wxGetMousePosition()));
 }
 
 void ToolWindowCaption::OnCaptionSize(wxSizeEvent&) {
@@ -109,12 +147,12 @@ bool ToolWindowCaption::StartDrag() {
 // ---- Tool window ---------------------------------------------------------------------------
 
 ToolWindow::ToolWindow(const wxPoint& position, const wxSize& size)
-    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, kToolWindowStyle, wxFrameNameStr) {
+    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, ToolWindowStyle(), wxFrameNameStr) {
     Init();
 }
 
 ToolWindow::ToolWindow(Palette* palette, const wxPoint& position, const wxSize& size)
-    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, kToolWindowStyle, wxFrameNameStr) {
+    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, ToolWindowStyle(), wxFrameNameStr) {
     Init();
     auto* group = new DockedPalettesHolder(placeHolder);
     placeHolder->AddWindow(group, nullptr, 0, 0);
@@ -128,7 +166,7 @@ ToolWindow::ToolWindow(Palette* palette, const wxPoint& position, const wxSize& 
 }
 
 ToolWindow::ToolWindow(wxWindow* group, const wxPoint& position, const wxSize& size)
-    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, kToolWindowStyle, wxFrameNameStr) {
+    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, ToolWindowStyle(), wxFrameNameStr) {
     Init();
     placeHolder->AddWindow(group, nullptr, 0, 0);
     auto* docked = dynamic_cast<DockedPalettesHolder*>(group);
@@ -155,7 +193,56 @@ void ToolWindow::Init() {
     Bind(wxEVT_CLOSE_WINDOW, &ToolWindow::OnClose, this);
     Bind(wxEVT_ACTIVATE, &ToolWindow::OnActivate, this);
     Bind(wxEVT_SET_FOCUS, &ToolWindow::OnFocus, this);
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+        Bind(type, &ToolWindow::OnBorderMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { resizeEdges = 0; });
+    Bind(wxEVT_PAINT, &ToolWindow::OnBorderPaint, this);
     PlaceChildren();
+}
+
+void ToolWindow::OnBorderMouse(wxMouseEvent& event) {
+    const wxEventType type = event.GetEventType();
+    const wxSize size = GetSize();
+    const wxPoint p = event.GetPosition();
+    if (type == wxEVT_LEFT_DOWN) {
+        resizeEdges = ResizeEdgesAt(size.x, size.y, p.x, p.y, kBorder);
+        if (resizeEdges) {
+            resizeStartRect = GetScreenRect();
+            resizeStartCursor = GetScreenPosition() + p;
+            if (!HasCapture())
+                CaptureMouse();
+        }
+        return;
+    }
+    if (type == wxEVT_LEFT_UP) {
+        resizeEdges = 0;
+        if (HasCapture())
+            ReleaseMouse();
+        return;
+    }
+    if (type == wxEVT_LEAVE_WINDOW) {
+        if (!resizeEdges)
+            SetCursor(wxNullCursor);
+        return;
+    }
+    if (resizeEdges && HasCapture()) {
+        // The pointer as the event saw it: the server's position may lag behind a grabbed motion.
+        const wxPoint delta = GetScreenPosition() + p - resizeStartCursor;
+        const wxRect& r = resizeStartRect;
+        const LayoutRect next = ResizeByEdges({r.x, r.y, r.width, r.height}, resizeEdges, delta.x, delta.y,
+                                              kMinWidth, kMinHeight);
+        SetSize(next.x, next.y, next.width, next.height);
+        return;
+    }
+    SetCursor(wxCursor(CursorFor(ResizeEdgesAt(size.x, size.y, p.x, p.y, kBorder))));
+}
+
+void ToolWindow::OnBorderPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetPen(wxPen(kFrameColour, 1));
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.DrawRectangle(wxRect(GetClientSize()));
 }
 
 ToolWindow::~ToolWindow() {
@@ -170,11 +257,13 @@ const std::set<ToolWindow*>& ToolWindow::All() {
 
 void ToolWindow::PlaceChildren() {
     const wxSize client = GetClientSize();
+    const int inner = std::max(0, client.x - 2 * kBorder);
     if (caption)
-        caption->SetSize(0, 0, client.x, ToolWindowCaption::kHeight);
+        caption->SetSize(kBorder, kBorder, inner, ToolWindowCaption::kHeight);
     if (placeHolder)
-        placeHolder->SetSize(0, ToolWindowCaption::kHeight, client.x,
-                             std::max(0, client.y - ToolWindowCaption::kHeight));
+        placeHolder->SetSize(kBorder, kBorder + ToolWindowCaption::kHeight, inner,
+                             std::max(0, client.y - 2 * kBorder - ToolWindowCaption::kHeight));
+    Refresh();
 }
 
 void ToolWindow::BeginDragAtCursor(ToolWindow* tool) {
@@ -182,7 +271,7 @@ void ToolWindow::BeginDragAtCursor(ToolWindow* tool) {
         return;
     const wxPoint c = wxGetMousePosition();
     const wxRect frame = tool->GetScreenRect();
-    const wxRect strip(frame.x, frame.y, frame.width, ToolWindowCaption::kHeight);
+    const wxRect strip(frame.x, frame.y, frame.width, kBorder + ToolWindowCaption::kHeight);
     const LayoutPoint at = CaptionUnderCursor({strip.x, strip.y, strip.width, strip.height}, {c.x, c.y});
     if (at.x != frame.x || at.y != frame.y)
         tool->Move(at.x, at.y);
@@ -390,6 +479,10 @@ void LoadToolWindows(const wxXmlNode* element) {
             tool->Destroy();
         }
     }
+}
+
+void SetToolWindowCaptionMenuMaker(std::function<wxMenu*(ToolWindow*)> maker) {
+    CaptionMenuMaker() = std::move(maker);
 }
 
 void FloatLoosePalettes() {

@@ -13,9 +13,11 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
+class wxMenu;
 class wxXmlNode;
 
 namespace tarvo::ui::layout {
@@ -35,6 +37,7 @@ public:
 
 private:
     void OnCaptionMouse(wxMouseEvent& event);
+    void OnCaptionRightUp(wxMouseEvent& event);
     void OnCaptionSize(wxSizeEvent& event);
     ToolWindow* tool;
     widgets::Control* closeButton = nullptr;
@@ -82,9 +85,14 @@ public:
     // Every live tool window, ordered by address.
     static const std::set<ToolWindow*>& All();
 
+    // The width of the frame's resize edges round the caption and the panes.
+    static constexpr int kBorder = 3;
+
 private:
     void Init();
     void PlaceChildren();
+    void OnBorderMouse(wxMouseEvent& event);
+    void OnBorderPaint(wxPaintEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnFocus(wxFocusEvent& event);
@@ -96,6 +104,10 @@ private:
     ToolWindowCaption* caption = nullptr;
     wxPoint dragStartCursor{0, 0};
     wxPoint dragStartWindow{0, 0};
+    // A resize by an edge: the edges pressed, the frame and the pointer at the press.
+    int resizeEdges = 0;
+    wxRect resizeStartRect;
+    wxPoint resizeStartCursor;
 };
 
 ToolWindow* FindToolWindowFromHandle(wxWindow* window, bool includeSelf);
@@ -114,5 +126,9 @@ wxXmlNode* SaveToolWindows();
 void LoadToolWindows(const wxXmlNode* element);
 // Once: every palette still a direct child of the main window gets a tool window of its own.
 void FloatLoosePalettes();
+
+// The caption menu of a tool window (floating, tabbed document), made by the commands layer;
+// nothing pops up until it installs its maker. The maker's menu is the caller's to delete.
+void SetToolWindowCaptionMenuMaker(std::function<wxMenu*(ToolWindow* tool)> maker);
 
 }  // namespace tarvo::ui::layout
