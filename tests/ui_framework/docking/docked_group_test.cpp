@@ -103,9 +103,15 @@ TEST_F(DockedGroupTest, TwoPalettesShowTheStripOneDoesNot) {
     EXPECT_FALSE(two->IsShown());
     EXPECT_EQ(strip->GetSelection(), 0);
 
-    // Closing the shown palette through the title bar's close button hides it in the group.
-    group->HidePalette(one);
-    EXPECT_FALSE(strip->IsShown());
+    // The title bar's close button, clicked for real, hides the shown palette in the group.
+    ThinTitleBar* title = group->GetTitleBar();
+    const wxRect close = title->GetCloseButton()->GetRect();
+    const wxPoint onClose =
+        title->GetScreenPosition() + title->GetBounds().GetPosition() + close.GetPosition() + wxPoint(6, 7);
+    mouse.MouseMove(onClose);
+    ASSERT_TRUE(WaitFor([&] { return title->GetHot() == title->GetCloseButton(); }));
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !strip->IsShown(); }));
     EXPECT_EQ(group->GetHiddenPalettes(), std::vector<Palette*>{one});
     EXPECT_EQ(group->GetShownPalette(), two);
 }
