@@ -8,6 +8,7 @@
 #include "ui/framework/docked_palettes_tab_control.h"
 #include "ui/framework/docking_site.h"
 #include "ui/framework/palette.h"
+#include "ui/framework/palette_interfaces.h"
 #include "ui/framework/window_registry.h"
 
 #include <wx/frame.h>
@@ -46,9 +47,11 @@ public:
 };
 
 // The main window is a docking site itself (it takes nothing), so the drag looks inside it.
-class MainFrame : public wxFrame, public DockingSite {
+class MainFrame : public wxFrame, public DockingSite, public DockingFrame {
 public:
     MainFrame() : wxFrame(nullptr, wxID_ANY, "main", wxPoint(40, 60), wxSize(600, 450)) {}
+    LayoutManager* GetLayoutManager() override { return manager; }
+    LayoutManager* manager = nullptr;
     bool CanDock(DraggedObject*) override { return false; }
     int HitTest(DraggedObject*, const wxPoint&) override { return 0; }
     void ShowDockPreview(DraggedObject*, int) override {}

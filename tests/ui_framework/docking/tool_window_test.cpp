@@ -33,6 +33,7 @@ protected:
         frame_ = new MainFrame;
         wxTheApp->SetTopWindow(frame_);
         place_ = new GenericPanesPlaceHolder(frame_);
+        frame_->manager = place_;
         frame_->SetClientSize(600, 450);
         place_->SetSize(frame_->GetClientSize());
     }
@@ -58,7 +59,7 @@ protected:
     }
 
     Creator creator_;
-    wxFrame* frame_ = nullptr;
+    MainFrame* frame_ = nullptr;
     GenericPanesPlaceHolder* place_ = nullptr;
 };
 
@@ -223,6 +224,52 @@ TEST_F(ToolWindowTest, ItsEdgesResizeIt) {
     EXPECT_EQ(tool->GetScreenPosition(), wxPoint(300, 200));
     // The panes follow.
     EXPECT_EQ(tool->GetPlaceHolder()->GetSize().x, before.x + 40 - 2 * ToolWindow::kBorder);
+}
+
+TEST_F(ToolWindowTest, AToolWindowDroppedOnTheRightZoneOfAGroupDocksItsTreeBesideIt) {
+    auto* group = new DockedPalettesHolder(place_);
+    place_->AddWindow(group, nullptr, kSideLeft, 0);
+    group->ShowHolder();
+    group->AddPalette(Make(frame_, "docked"), true);
+    frame_->Show();
+    ASSERT_TRUE(PlaceAt(frame_, wxPoint(40, 60)));
+    ASSERT_TRUE(WaitFor([&] { return group->GetSize() == wxSize(600, 450); }));
+
+    ToolWindow* tool = Float("floating", wxPoint(250, 150));
+    wxWeakRef<ToolWindow> weak = tool;
+    DockedPalettesHolder* floatingGroup = GroupOf(tool);
+    wxUIActionSimulator mouse;
+    const wxPoint grip = tool->GetCaption()->GetScreenPosition() + wxPoint(30, 9);
+    mouse.MouseMove(grip);
+    ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == grip; }));
+    mouse.MouseDown();
+    ASSERT_TRUE(WaitFor([&] { return tool->GetCaption()->IsPressed(); }));
+    mouse.MouseMove(grip + wxPoint(DragSource::GetDragThreshold().x + 3, 0));
+    ASSERT_TRUE(WaitFor([&] { return DragManager::Get().IsDragging(); }));
+
+    // The central docker stands in the middle of the group; its right zone is 35 pixels right.
+    const wxRect area = group->GetScreenRect();
+    const wxPoint centre(area.x + area.width / 2, area.y + area.height / 2);
+    for (const wxPoint& p : {centre - wxPoint(100, 0), centre, centre + wxPoint(35, 0)}) {
+        mouse.MouseMove(p);
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == p; }));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return DragManager::Get().GetCurrentSite() == static_cast<DockingSite*>(group) &&
+               DragManager::Get().GetCurrentCode() == kDockRight;
+    }));
+    ASSERT_NE(DragManager::Get().GetPreviewWindow(), nullptr);
+    EXPECT_NEAR(DragManager::Get().GetPreviewWindow()->GetScreenRect().GetRight(), area.GetRight(), 1);
+
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return !DragManager::Get().IsDragging() && !weak; }));
+    // The tool window's group now stands at the right of the docked one, with its title bar.
+    EXPECT_EQ(floatingGroup->GetParent(), place_);
+    EXPECT_NE(place_->FindSite(floatingGroup), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return floatingGroup->GetRect().x > group->GetRect().GetRight(); }));
+    EXPECT_TRUE(floatingGroup->GetTitleBar()->IsShown());
+    EXPECT_EQ(place_->GetTree().CheckInvariants(), "");
+    EXPECT_EQ(DragManager::Get().GetPreviewWindow(), nullptr);
 }
 
 }  // namespace
