@@ -4,6 +4,7 @@
 #include "ui/framework/delegate.h"
 #include "ui/framework/layout_manager.h"
 #include "ui/framework/palettes_holder.h"
+#include "ui/framework/tool_window.h"
 #include "ui/framework/window_registry.h"
 
 #include <wx/app.h>
@@ -97,7 +98,9 @@ wxString Palette::GetTitle() const {
 }
 
 bool Palette::IsAloneInToolWindow() const {
-    wxWindow* tool = FindAncestorWhere(GetParent(), true, GetPaletteServices().isToolWindow);
+    const auto& isToolWindow = GetPaletteServices().isToolWindow;
+    wxWindow* tool = isToolWindow ? FindAncestorWhere(GetParent(), true, isToolWindow)
+                                  : FindToolWindowFromHandle(GetParent(), true);
     if (!tool)
         return false;
     std::vector<PalettesHolder*> holders;
@@ -222,6 +225,8 @@ void ActivateOrFloatPalette(wxWindow* window) {
     }
     if (GetPaletteServices().floatInNewToolWindow)
         GetPaletteServices().floatInNewToolWindow(window);
+    else if (palette)
+        new ToolWindow(palette, wxDefaultPosition, wxDefaultSize);
 }
 
 void Unparent(wxWindow* window) {

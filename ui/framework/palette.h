@@ -31,7 +31,8 @@ struct PaletteServices {
     // The Window menu: drop the palette's entry; move it to the front of the recent windows.
     std::function<void(Palette& palette)> removeWindowMenuItem;
     std::function<void(Palette& palette)> bringWindowMenuItemToFront;
-    // Tool windows: whether a window is one; a new tool window around a loose window.
+    // Tool windows: whether a window is one; a new tool window around a loose window. Empty: the
+    // framework's own tool windows.
     std::function<bool(const wxWindow* window)> isToolWindow;
     std::function<void(wxWindow* window)> floatInNewToolWindow;
     // The documents area: whether a window is its single pane or one of its tab groups, and

@@ -43,11 +43,8 @@ public:
             type != wxEVT_LEFT_DCLICK && type != wxEVT_RIGHT_DCLICK && type != wxEVT_MIDDLE_DCLICK)
             return Event_Skip;
         auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
-        PalettesHolder* holder = FindPalettesHolder(target, true);
-        if (holder) {
-            if (Palette* shown = holder->GetShownPalette())
-                holder->ActivatePalette(shown);
-        }
+        if (PalettesHolder* holder = FindPalettesHolder(target, true))
+            holder->MouseActivate(target, wxGetMousePosition());
         return Event_Skip;
     }
 };
@@ -107,6 +104,20 @@ void PalettesHolder::ActivatePalette(Palette* palette) {
         keeper->SetActivePalette(palette);
     if (palette && changed)
         palette->SetFocus();
+}
+
+void PalettesHolder::MouseActivate(wxWindow*, const wxPoint&) {
+    if (Palette* shown = GetShownPalette())
+        ActivatePalette(shown);
+}
+
+void PalettesHolder::DestroyLater() {
+    HolderSet().erase(this);
+    Hide();
+    if (wxTheApp)
+        wxTheApp->ScheduleForDestruction(this);
+    else
+        delete this;
 }
 
 void PalettesHolder::DeactivatePalette(Palette*) {

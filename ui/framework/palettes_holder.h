@@ -54,6 +54,9 @@ public:
     virtual void Relayout() = 0;
     // The active palette is told that it is no longer active (the argument is not used).
     virtual void DeactivatePalette(Palette* palette);
+    // A button was pressed on `target`, a window inside the holder, at the screen point; runs
+    // before the press is handled. Here: the shown palette becomes active.
+    virtual void MouseActivate(wxWindow* target, const wxPoint& screenPoint);
 
     // Direct-child palettes in child order.
     std::vector<Palette*> GetPalettes() const;
@@ -66,6 +69,11 @@ public:
     wxWindow* FindInvisibleHolder() const { return invisible_; }
     // True while the holder's destructor runs: its palettes then leave without calling back.
     bool IsDying() const { return dying_; }
+
+protected:
+    // Takes the holder out of the live set now and deletes it once the event being handled has
+    // returned (a holder that empties while one of its handlers runs).
+    void DestroyLater();
 
 private:
     void OnSize(wxSizeEvent& event);

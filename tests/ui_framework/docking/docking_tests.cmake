@@ -1,5 +1,5 @@
-# The docking drag's window tests need a window manager (activation order, stacking, moving
-# top-level windows): their X server runs openbox.
+#The docking drag's window tests need a window manager (activation order, stacking, moving
+#top - level windows) : their X server runs openbox.
 file(GLOB _docking_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui_framework/docking/*.cpp)
 add_executable(ui_framework_docking_tests ${_docking_srcs})
 target_link_libraries(ui_framework_docking_tests PRIVATE window_test_support ui_framework)

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the window tests of palette groups and tool windows share: a window registry creator of
+// plain palettes, a main window that is a docking site, and pointer helpers that wait for the
+// window manager.
+
+#include "tests/support/window_test.h"
+#include "ui/framework/docked_palettes_tab_control.h"
+#include "ui/framework/docking_site.h"
+#include "ui/framework/palette.h"
+#include "ui/framework/palette_interfaces.h"
+#include "ui/framework/window_registry.h"
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+namespace docking_test {
+
+using namespace tarvo::ui;
+using namespace tarvo::ui::layout;
+using penvale::test::WaitFor;
+
+class Record : public WindowCreateInfo {
+public:
+    Record(wxWindow* window, const wxString& id, const wxString& param)
+        : window_(window), id_(id), param_(param) {}
+    wxString GetId() const override { return id_; }
+    wxString GetParam() const override { return param_; }
+    void SetParam(const wxString& param) override { param_ = param; }
+    wxWindow* GetWindow() const override { return window_; }
+    wxBitmapBundle GetIcon() const override { return wxBitmapBundle(); }
+    wxString GetTitle() const override { return "Title of " + id_; }
+    void SetTitle(const wxString&) override {}
+
+private:
+    wxWindow* window_;
+    wxString id_, param_;
+};
+
+class Creator : public WindowCreator {
+public:
+    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
+        ++made;
+        return new Record(new Palette(parent), id, param);
+    }
+    int made = 0;
+};
+
+// The main window is a docking site itself (it takes nothing), so the drag looks inside it.
+class MainFrame : public wxFrame, public DockingSite, public DockingFrame {
+public:
+    MainFrame() : wxFrame(nullptr, wxID_ANY, "main", wxPoint(40, 60), wxSize(600, 450)) {}
+    LayoutManager* GetLayoutManager() override { return manager; }
+    LayoutManager* manager = nullptr;
+    bool CanDock(DraggedObject*) override { return false; }
+    int HitTest(DraggedObject*, const wxPoint&) override { return 0; }
+    void ShowDockPreview(DraggedObject*, int) override {}
+    void HideDockPreview(DraggedObject*) override {}
+    void Dock(DraggedObject*) override {}
+};
+
+// The window manager may still be placing a new window and undo an early move: move until it
+// stays (the toolkit skips a move to where it thinks the window is, hence the nudge).
+inline bool PlaceAt(wxWindow* window, const wxPoint& position) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        window->Move(position + wxPoint(1, 1));
+        window->Move(position);
+        // The client area's origin on screen comes later than the window's position.
+        if (WaitFor(
+                [&] {
+                    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+                    return window->GetScreenPosition() == position && origin != wxPoint(0, 0) &&
+                           window->GetScreenRect().Contains(origin);
+                },
+                500))
+            return true;
+    }
+    return false;
+}
+
+// A strip's origin on screen settles a little after its frame's: points at the middle of a tab
+// until the strip itself sees the pointer over it.
+inline bool PointAtTab(tabcontrols::DockedPalettesTabControl* strip, int index, wxPoint& at) {
+    wxUIActionSimulator mouse;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const wxRect tab = strip->GetTabs()[index]->GetRect();
+        at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+        mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
+        mouse.MouseMove(at);
+        if (WaitFor([&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250))
+            return true;
+    }
+    return false;
+}
+
+inline Palette* Make(wxWindow* parent, const char* id) {
+    return dynamic_cast<Palette*>(CreateWindowById(parent, id, "")->GetWindow());
+}
+
+}  // namespace docking_test
