@@ -1,5 +1,5 @@
 // Operations of the client application whose program side comes with later work (recent
-// files, option dialogs, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
+// files, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
 // or a neutral value, so the engine can call every slot safely.
 #include "app/client/client_app.h"
 
@@ -79,23 +79,6 @@ HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {
     return name && *name ? E_FAIL : E_INVALIDARG;
 }
 HRESULT CTarvoClientApp::hideDocumentPane(const wchar_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CTarvoClientApp::showDocumentProperties(const wchar_t*, const wchar_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CTarvoAppOptionsHost::showCustomOptionsDialog(const wchar_t*, const PanePair*, const PanePair*) {
-    return E_NOTIMPL;
-}
-HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
-    return E_NOTIMPL;
-}
-int CTarvoAppOptionsHost::showCreatePdfOptionsDialog(CTarvoPrintOptions*) {
-    return 1;
-}
-HRESULT CTarvoAppOptionsHost::loadOptions() {
     return E_NOTIMPL;
 }
 

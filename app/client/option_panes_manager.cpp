@@ -2,34 +2,25 @@
 // dialogs, whose settings go through the property bag.
 #include "app/client/client_app.h"
 #include "app/client/property_bag.h"
+#include "options/dialogs/option_page_registry.h"
 
 #include "brenwick/options.h"
-
-#include <map>
-#include <utility>
 
 namespace tarvo::objects {
 namespace {
 
-// The built-in store: pages by (page set, path), each holding its creator.
-std::map<std::pair<wxString, wxString>, ITarvoComPtr<ITarvoOptionsPaneCreator>>& BuiltInPages() {
-    static std::map<std::pair<wxString, wxString>, ITarvoComPtr<ITarvoOptionsPaneCreator>> pages;
-    return pages;
-}
-
+// The built-in store is the option dialogs' page registry.
 OptionPageStore BuiltInStore() {
     OptionPageStore store;
     store.add = [](const wxString& set, const wxString& path, ITarvoOptionsPaneCreator* creator) {
-        return BuiltInPages()
-            .try_emplace({set, path}, ITarvoComPtr<ITarvoOptionsPaneCreator>(creator))
-            .second;
+        return tarvo::ui::dialogs::OptionPageRegistry::Instance().Register(set.wc_str(), path.wc_str(),
+                                                                           creator) == S_OK;
     };
     store.take = [](const wxString& set, const wxString& path) -> ITarvoOptionsPaneCreator* {
-        auto it = BuiltInPages().find({set, path});
-        if (it == BuiltInPages().end())
+        ITarvoOptionsPaneCreator* creator = nullptr;
+        if (tarvo::ui::dialogs::OptionPageRegistry::Instance().Unregister(set.wc_str(), path.wc_str(),
+                                                                          &creator) != S_OK)
             return nullptr;
-        ITarvoOptionsPaneCreator* creator = it->second.detach();
-        BuiltInPages().erase(it);
         return creator;
     };
     return store;
@@ -55,12 +46,12 @@ void Persist(ITarvoOptionsPaneCreator* creator, ITarvoPropertyBag* bag, bool sav
 }  // namespace
 
 void SetOptionPageStore(OptionPageStore store) {
-    BuiltInPages().clear();
+    tarvo::ui::dialogs::OptionPageRegistry::Instance().Clear();
     Store() = store.add && store.take ? std::move(store) : BuiltInStore();
 }
 
 void DropOptionPages() {
-    BuiltInPages().clear();
+    tarvo::ui::dialogs::OptionPageRegistry::Instance().Clear();
 }
 
 // A path that is registered already keeps its first creator; the new one is refused before it

@@ -1,7 +1,6 @@
 #pragma once
 // Where the client application keeps the option pages that the engine registers: the option
-// dialogs' page registry, reached through this store. Until the dialogs connect theirs, a store
-// of its own keeps the pages, so settings pages load and save their properties all the same.
+// dialogs' page registry, reached through this store (tests put a store of their own in).
 // GUI thread only.
 
 #include "brenwick/options.h"
@@ -23,9 +22,9 @@ struct OptionPageStore {
     std::function<ITarvoOptionsPaneCreator*(const wxString& pageSet, const wxString& path)> take;
 };
 
-// Replaces the store; an empty one puts the built-in store back (and empties it).
+// Replaces the store; an empty one puts the registry back (and empties it).
 void SetOptionPageStore(OptionPageStore store);
-// Releases the pages the built-in store still holds; called before the engine library goes,
+// Releases the pages the registry still holds; called before the engine library goes,
 // since their creators live in it.
 void DropOptionPages();
 

@@ -1,5 +1,9 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
+#include "app/startup/options_command.h"
+#include "options/dialogs/general_options_pane.h"
+#include "options/dialogs/panel_creators.h"
+#include "options/dialogs/xrc_panel.h"
 #include "app/settings/app_settings.h"
 #include "app/startup/app_log.h"
 #include "app/startup/art_provider.h"
@@ -202,6 +206,7 @@ bool Application::OnInit() {
         CreateMainFrame();
         RegisterOptionPages();
         EmbedEngineCommands();
+        RegisterLaterOptionPages();
         RestoreLayout();
         initialized = true;
         TraceStep("started");
@@ -372,12 +377,49 @@ void Application::CreateMainFrame() {
     TraceStep("creating the main frame");
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
+    // The program's own commands; the command registry owns them.
+    new OptionsCommand(*this);
     InstallFocusHooks();
     InstallKeyboardHook();
 }
 
+namespace {
+void RegisterProgramPage(ITarvoClientApp* client,
+                         const tarvo::ui::dialogs::panelCreators::ProgramPage& page) {
+    ITarvoComPtr<ITarvoOptionsPanesManager> manager;
+    if (client && SUCCEEDED(client->queryInterface(ITarvoOptionsPanesManager::iid, manager.putVoid())) &&
+        manager)
+        manager->registerOptionsPane(page.path, &page.creator());
+}
+}  // namespace
+
 void Application::RegisterOptionPages() {
     TraceStep("registering the option pages");
+    // Every PDF page edits the one option tree the client application keeps for the run.
+    tarvo::ui::dialogs::CCommonPanelBase::SetPrintOptionsSource([]() -> CTarvoPrintOptions* {
+        auto* client = tarvo::objects::GetClientAppObject();
+        return client ? client->GetPdfCreatorOptions() : nullptr;
+    });
+    // The General page offers the languages whose catalogs the program has.
+    tarvo::ui::dialogs::SetLanguageChoicesSource([this] {
+        tarvo::ui::dialogs::LanguageChoices choices;
+        for (int32_t language : localeManager.InstalledLanguages())
+            choices.names.push_back(localeManager.getLanguageName(language));
+        int32_t current = 0;
+        if (auto* client = tarvo::objects::GetClientAppObject();
+            !client || FAILED(client->getLocale(&current)))
+            current = localeManager.getCurrentLanguage();
+        choices.current = localeManager.getLanguageName(current);
+        choices.fallback = localeManager.getLanguageName(localeManager.getDefaultLanguage());
+        return choices;
+    });
+    tarvo::ui::dialogs::SetRestartNeededSink([this](bool needed) { SetRestartNeeded(needed); });
+    RegisterProgramPage(clientApp, tarvo::ui::dialogs::panelCreators::kGeneralPage);
+}
+
+void Application::RegisterLaterOptionPages() {
+    for (const auto& page : tarvo::ui::dialogs::panelCreators::kPdfAndWarningsPages)
+        RegisterProgramPage(clientApp, page);
 }
 
 void Application::EmbedEngineCommands() {
@@ -456,6 +498,10 @@ bool Application::CloseApplication() {
 int Application::OnExit() {
     EventTracer::Scope scope("Application::OnExit()");
     tarvo::ui::commands::DestroyAllCommands();
+    // The option pages reach this object through these; it is going.
+    tarvo::ui::dialogs::SetLanguageChoicesSource(nullptr);
+    tarvo::ui::dialogs::SetRestartNeededSink(nullptr);
+    tarvo::ui::dialogs::CCommonPanelBase::SetPrintOptionsSource(nullptr);
     StopSplashThread();
     facade.AttachMainWnd(nullptr);
     facade.CustomReleaseApp();

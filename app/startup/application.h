@@ -61,6 +61,10 @@ public:
     // After a language change: asks whether to restart now and, on yes, sets the restart flag and
     // runs "Exit.command".
     void Restart();
+    // Set by the General option page when the Options dialog stored a changed language; the
+    // Options command reads it right after the dialog.
+    bool IsRestartNeeded() const { return restartNeeded_; }
+    void SetRestartNeeded(bool needed) { restartNeeded_ = needed; }
     void ShowInfo() override;
     // The start-up message arrived: show the main frame, then do what the command line asked.
     void ShowMainFrame() override;
@@ -91,7 +95,8 @@ private:
     void CreateClientApplication();  // throws when the engine is not usable
     void RegisterWindowCreators();   // window registry: filled by the framework work
     void CreateMainFrame();
-    void RegisterOptionPages();  // option pages: filled by the option dialogs work
+    void RegisterOptionPages();       // "General", before the engine adds its pages
+    void RegisterLaterOptionPages();  // the PDF and warnings pages, after the engine's
     void EmbedEngineCommands();
     void RestoreLayout();  // toolbar defaults and workspace.xml: filled later
     // Takes down what a failed start-up made, so nothing runs on after it.
@@ -105,6 +110,7 @@ private:
     CPdfKestrelLocaleManager localeManager;
     std::thread splashThread;
     bool closing_ = false;
+    bool restartNeeded_ = false;
 };
 
 // The running application object; null when the toolkit's application is another one (tests).

@@ -1,6 +1,7 @@
 // Documents of the session and closing them. Documents read from files come with the engine's
 // document stage; a test can open one without a file.
 #include "brenwick_internal.h"
+#include "option_pages.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -65,6 +66,9 @@ private:
 // Save / Don't save / Cancel for a modified document; true when closing may go on.
 bool ConfirmClose(Model& model) {
     if (!model.IsModified())
+        return true;
+    // The user may have switched the question off: the document then closes without it.
+    if (!IsWarningEnabled(L"Warning.CloseModified"))
         return true;
     wxString name, answer;
     model.getName(name);

@@ -1,6 +1,7 @@
 // The session of the connected client.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "option_pages.h"
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -120,7 +121,9 @@ HRESULT Session::setActiveClientWindow(ITarvoClientWindow*) {
 HRESULT Session::setEmbedder(ITarvoAppCommandEmbedder* embedder) {
     if (!embedder)
         return E_POINTER;
-    return PlaceCommands(embedder);
+    const HRESULT placed = PlaceCommands(embedder);
+    RegisterOptionPages(client_);
+    return placed;
 }
 
 HRESULT Session::getRegisteredObjectCount(uint32_t* count) {
@@ -206,19 +209,23 @@ HRESULT Session::translateWithArguments(wxString& out, const wchar_t* key,
     return lm->translateWithArgs(out, lm->getCurrentLanguage(), key, args) ? S_OK : S_FALSE;
 }
 
-// The warnings come with the option pages.
 HRESULT Session::getWarningCount(uint32_t* count) {
     if (!count)
         return E_POINTER;
-    *count = 0;
+    *count = WarningCount();
     return S_OK;
 }
 
-HRESULT Session::getWarning(uint32_t, ITarvoUnknown** warning) {
+HRESULT Session::getWarning(uint32_t index, ITarvoUnknown** warning) {
     if (!warning)
         return E_POINTER;
     *warning = nullptr;
-    return E_INVALIDARG;
+    ITarvoWarning* w = WarningAt(index);
+    if (!w)
+        return E_INVALIDARG;
+    w->addRef();
+    *warning = w;
+    return S_OK;
 }
 
 }  // namespace brenwick

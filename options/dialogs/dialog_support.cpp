@@ -1,0 +1,29 @@
+// Message boxes and the settings event of the option dialogs.
+#include "options/dialogs/dialog_support.h"
+
+#include <wx/msgdlg.h>
+
+namespace tarvo::ui::dialogs {
+
+wxDEFINE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
+
+const wxString kProductName = "Penvale";
+
+namespace {
+OptionsMessageHook& Hook() {
+    static OptionsMessageHook hook;
+    return hook;
+}
+}  // namespace
+
+int ShowOptionsMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    if (Hook())
+        return Hook()(text, caption, style, parent);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+void Tests_SetOptionsMessageHook(OptionsMessageHook hook) {
+    Hook() = std::move(hook);
+}
+
+}  // namespace tarvo::ui::dialogs
