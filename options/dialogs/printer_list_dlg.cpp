@@ -1,0 +1,90 @@
+// The printer list dialog.
+#include "options/dialogs/printer_list_dlg.h"
+
+#include "platform/spooler.h"
+#include "resources/embedded.h"
+
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/mstream.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+// A 16 x 16 picture of an embedded icon; an empty bitmap when it is missing.
+wxBitmap EmbeddedIcon(const char* name) {
+    const auto bytes = penvale::res::Find("", "ICON", name);
+    if (!bytes || bytes->empty())
+        return wxBitmap();
+    wxMemoryInputStream stream(bytes->data(), bytes->size());
+    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk())
+        return wxBitmap();
+    if (image.GetWidth() != 16 || image.GetHeight() != 16)
+        image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
+
+}  // namespace
+
+PrinterListDlg::PrinterListDlg(wxWindow* parent, const wxArrayString& localPrinters,
+                               const wxArrayString& networkPrinters) {
+    if (!LoadResource(this, "PrinterListDlg.xrc", "ID_PRINTER_LIST_DLG", parent))
+        return;
+    list_ = XRCCTRL(*this, "ID_PRINTERS_LIST", wxListCtrl);
+    if (!list_)
+        return;
+    list_->SetFocus();
+    auto* images = new wxImageList(16, 16, true, 2);
+    for (const char* name : {"printer.ico", "netprinter.ico"}) {
+        wxBitmap bitmap = EmbeddedIcon(name);
+        if (!bitmap.IsOk()) {
+            bitmap.Create(16, 16);
+        }
+        images->Add(bitmap);
+    }
+    list_->AssignImageList(images, wxIMAGE_LIST_SMALL);
+    long row = 0;
+    for (const auto& name : localPrinters)
+        list_->InsertItem(row++, name, 0);
+    for (const auto& name : networkPrinters)
+        list_->InsertItem(row++, name, 1);
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { EndDialog(wxID_OK); });
+    // The dialog's data transfer has nothing to do here.
+    Bind(wxEVT_INIT_DIALOG, [](wxInitDialogEvent&) {});
+    Fit();
+    CentreOnParent();
+}
+
+wxString PrinterListDlg::GetSelectedPrinter() const {
+    if (!list_)
+        return wxString();
+    const long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return item >= 0 ? list_->GetItemText(item) : wxString();
+}
+
+namespace tarvo::ui::dialogs {
+
+void GatherPrinters(const wxString& except, wxArrayString& local, wxArrayString& network) {
+    namespace sp = platform::spooler;
+    const std::string skip = except.utf8_string();
+    std::vector<sp::PRINTER_INFO_5> locals;
+    if (sp::EnumPrinters(sp::PRINTER_ENUM_LOCAL, locals) == ERROR_SUCCESS) {
+        for (const auto& printer : locals) {
+            if (printer.pPrinterName == skip)
+                continue;
+            sp::PrinterHandle handle = nullptr;
+            if (sp::OpenPrinter(printer.pPrinterName, &handle) != ERROR_SUCCESS)
+                continue;
+            sp::ClosePrinter(handle);
+            local.Add(wxString::FromUTF8(printer.pPrinterName));
+        }
+    }
+    std::vector<sp::PRINTER_INFO_1> connections;
+    if (sp::EnumPrinters(sp::PRINTER_ENUM_CONNECTIONS, connections) == ERROR_SUCCESS) {
+        for (const auto& printer : connections)
+            network.Add(wxString::FromUTF8(printer.pName));
+    }
+}
+
+}  // namespace tarvo::ui::dialogs
