@@ -53,6 +53,67 @@ private:
     bool ran_ = false;
 };
 
+inline void SetMeasurementSystem(bool metric) {
+    platform::RegKey key;
+    ASSERT_EQ(platform::RegKey::Create(platform::RegHive::CurrentUser, "Control Panel\\International", key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString("iMeasure", metric ? "0" : "1"), ERROR_SUCCESS);
+}
+
+// A printer of the emulated spooler with a driver of its own.
+inline void AddEmulatedPrinter(const std::string& name) {
+    namespace sp = platform::spooler;
+    const std::filesystem::path source = platform::folders::TempPath() / ("driver-" + name);
+    std::filesystem::create_directories(source);
+    for (const char* file : {"gfx.so", "data.pcd", "ui.so"})
+        std::ofstream(source / file) << file;
+    sp::DRIVER_INFO_3 driver;
+    driver.pName = "Driver " + name;
+    driver.pEnvironment = sp::kEnvironment;
+    driver.pDriverPath = (source / "gfx.so").string();
+    driver.pDataFile = (source / "data.pcd").string();
+    driver.pConfigFile = (source / "ui.so").string();
+    ASSERT_EQ(sp::AddPrinterDriverEx(driver, sp::APD_COPY_ALL_FILES), ERROR_SUCCESS);
+    sp::PRINTER_INFO_2 info;
+    info.pPrinterName = name;
+    info.pDriverName = driver.pName;
+    info.pPortName = "LPT1:";
+    sp::PrinterHandle handle = nullptr;
+    ASSERT_EQ(sp::AddPrinter(info, &handle), ERROR_SUCCESS);
+    sp::ClosePrinter(handle);
+}
+
+inline bool VirtualPrinterForm(const std::string& name, platform::spooler::FORM_INFO_1& form) {
+    namespace sp = platform::spooler;
+    sp::PrinterHandle handle = nullptr;
+    if (sp::OpenPrinter("Penvale", &handle) != ERROR_SUCCESS)
+        return false;
+    const bool found = sp::GetForm(handle, name, form) == ERROR_SUCCESS;
+    sp::ClosePrinter(handle);
+    return found;
+}
+
+inline void ClickOn(wxWindow* window) {
+    ASSERT_NE(window, nullptr);
+    wxUIActionSimulator mouse;
+    const wxRect r = window->GetScreenRect();
+    const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
+    mouse.MouseMove(centre);
+    WaitFor([&] { return wxGetMousePosition() == centre; }, 1000);
+    mouse.MouseClick();
+}
+
+// Replaces a field's text by typing, as the user does.
+inline void TypeInto(wxTextCtrl* field, const wxString& text) {
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field; }));
+    field->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(text.utf8_str());
+    ASSERT_TRUE(WaitFor([&] { return field->GetValue() == text; }));
+}
+
 class FormsTestBase : public ScopedTest {
 protected:
     void SetUp() override {
@@ -74,67 +135,13 @@ protected:
         PumpEvents();
     }
 
-    static void SetMetric(bool metric) {
-        platform::RegKey key;
-        ASSERT_EQ(
-            platform::RegKey::Create(platform::RegHive::CurrentUser, "Control Panel\\International", key),
-            ERROR_SUCCESS);
-        ASSERT_EQ(key.SetString("iMeasure", metric ? "0" : "1"), ERROR_SUCCESS);
-    }
-
-    // A printer of the emulated spooler with a driver of its own.
-    static void AddPrinter(const std::string& name) {
-        namespace sp = platform::spooler;
-        const std::filesystem::path source = platform::folders::TempPath() / ("driver-" + name);
-        std::filesystem::create_directories(source);
-        for (const char* file : {"gfx.so", "data.pcd", "ui.so"})
-            std::ofstream(source / file) << file;
-        sp::DRIVER_INFO_3 driver;
-        driver.pName = "Driver " + name;
-        driver.pEnvironment = sp::kEnvironment;
-        driver.pDriverPath = (source / "gfx.so").string();
-        driver.pDataFile = (source / "data.pcd").string();
-        driver.pConfigFile = (source / "ui.so").string();
-        ASSERT_EQ(sp::AddPrinterDriverEx(driver, sp::APD_COPY_ALL_FILES), ERROR_SUCCESS);
-        sp::PRINTER_INFO_2 info;
-        info.pPrinterName = name;
-        info.pDriverName = driver.pName;
-        info.pPortName = "LPT1:";
-        sp::PrinterHandle handle = nullptr;
-        ASSERT_EQ(sp::AddPrinter(info, &handle), ERROR_SUCCESS);
-        sp::ClosePrinter(handle);
-    }
-
+    static void SetMetric(bool metric) { SetMeasurementSystem(metric); }
+    static void AddPrinter(const std::string& name) { AddEmulatedPrinter(name); }
     static bool SpoolerForm(const std::string& name, platform::spooler::FORM_INFO_1& form) {
-        namespace sp = platform::spooler;
-        sp::PrinterHandle handle = nullptr;
-        if (sp::OpenPrinter("Penvale", &handle) != ERROR_SUCCESS)
-            return false;
-        const bool found = sp::GetForm(handle, name, form) == ERROR_SUCCESS;
-        sp::ClosePrinter(handle);
-        return found;
+        return VirtualPrinterForm(name, form);
     }
-
-    static void Click(wxWindow* window) {
-        ASSERT_NE(window, nullptr);
-        wxUIActionSimulator mouse;
-        const wxRect r = window->GetScreenRect();
-        const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
-        mouse.MouseMove(centre);
-        WaitFor([&] { return wxGetMousePosition() == centre; }, 1000);
-        mouse.MouseClick();
-    }
-
-    // Replaces a field's text by typing, as the user does.
-    static void Type(wxTextCtrl* field, const wxString& text) {
-        ASSERT_NE(field, nullptr);
-        field->SetFocus();
-        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field; }));
-        field->SelectAll();
-        wxUIActionSimulator keys;
-        keys.Text(text.utf8_str());
-        ASSERT_TRUE(WaitFor([&] { return field->GetValue() == text; }));
-    }
+    static void Click(wxWindow* window) { ClickOn(window); }
+    static void Type(wxTextCtrl* field, const wxString& text) { TypeInto(field, text); }
 
     wxFrame* frame_ = nullptr;
     std::vector<wxString> messages_;
