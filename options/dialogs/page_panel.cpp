@@ -4,6 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/measurement_validator.h"
+#include "options/dialogs/model/cups_destinations.h"
 #include "options/dialogs/printer_list_dlg.h"
 #include "options/model/page_options.h"
 #include "options/model/printer_environment.h"
@@ -169,9 +170,7 @@ void PagePanel::RepaintPreview() {
 void PagePanel::FillControls() {
     metric_ = ReadMetricSetting();
     FillFormList();
-    localPrinters_.clear();
-    networkPrinters_.clear();
-    GatherPrinters(GetPrinterName(), localPrinters_, networkPrinters_);
+    printers_ = GatherPrinters(GetPrinterName());
     savedForm_ = GetSavedForm();
     SelectForm(savedForm_.empty() ? wxString(page::DefaultFormName(metric_)) : savedForm_);
     const bool landscape = IsSavedLandscape();
@@ -247,14 +246,24 @@ void PagePanel::OnCustomForms(wxCommandEvent&) {
 }
 
 void PagePanel::OnMarginsFromPrinter() {
-    PrinterListDlg dialog(wxGetTopLevelParent(this), localPrinters_, networkPrinters_);
-    if (!dialog.IsLoaded() || dialog.ShowModal() != wxID_OK)
+    PrinterListDlg dialog(wxGetTopLevelParent(this), printers_.local, printers_.network);
+    if (!dialog.IsLoaded())
+        return;
+    if (!printers_.cupsAnswered)
+        dialog.SetNote(tarvo::ui::res::Translate("Printers.NoCupsServer"));
+    if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString printer = dialog.GetSelectedPrinter();
     if (printer.empty())
         return;
-    const MarginRect m = CMarginOptions::GetPrinterMargins(ToUtf16(printer));
-    held_ = page::Margins{m.top, m.left, m.right, m.bottom};
+    if (printers_.cupsNames.Index(printer) != wxNOT_FOUND) {
+        // A printer CUPS knows: the margins of its default media, or none when it cannot say.
+        const auto m = cups::DestinationMargins(printer.utf8_string());
+        held_ = m ? page::Margins{m->top, m->left, m->right, m->bottom} : page::Margins{};
+    } else {
+        const MarginRect m = CMarginOptions::GetPrinterMargins(ToUtf16(printer));
+        held_ = page::Margins{m.top, m.left, m.right, m.bottom};
+    }
     ShowMargins();
     RepaintPreview();
 }

@@ -8,6 +8,7 @@
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/page_geometry.h"
 #include "options/dialogs/page_preview.h"
+#include "options/dialogs/printer_list_dlg.h"
 #include "options/dialogs/xrc_panel.h"
 
 #include <wx/arrstr.h>
@@ -48,7 +49,7 @@ public:
 
     const page::Margins& GetHeldMargins() const { return held_; }
     PagePreview* GetPreview() const { return preview_; }
-    const wxArrayString& GetLocalPrinters() const { return localPrinters_; }
+    const PrinterLists& GetPrinterLists() const { return printers_; }
 
 protected:
     // The form to store: the list's choice, or the saved form when the list has no choice.
@@ -78,8 +79,7 @@ private:
     int paperWidth_ = 100000;
     int paperHeight_ = 100000;
     wxString savedForm_;
-    wxArrayString localPrinters_;
-    wxArrayString networkPrinters_;
+    PrinterLists printers_;
 };
 
 class PagePanelKestrel final : public PagePanel, public CCommonPanelBase {

@@ -1,12 +1,14 @@
 // The printer list dialog.
 #include "options/dialogs/printer_list_dlg.h"
 
+#include "options/dialogs/model/cups_destinations.h"
 #include "platform/spooler.h"
 #include "resources/embedded.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -35,6 +37,9 @@ PrinterListDlg::PrinterListDlg(wxWindow* parent, const wxArrayString& localPrint
     if (!list_)
         return;
     list_->SetFocus();
+    note_ = XRCCTRL(*this, "ID_PRINTERS_NOTE", wxStaticText);
+    if (note_)
+        note_->Hide();
     auto* images = new wxImageList(16, 16, true, 2);
     for (const char* name : {"printer.ico", "netprinter.ico"}) {
         wxBitmap bitmap = EmbeddedIcon(name);
@@ -56,6 +61,15 @@ PrinterListDlg::PrinterListDlg(wxWindow* parent, const wxArrayString& localPrint
     CentreOnParent();
 }
 
+void PrinterListDlg::SetNote(const wxString& note) {
+    if (!note_)
+        return;
+    note_->SetLabel(note);
+    note_->Wrap(250);
+    note_->Show(!note.empty());
+    Fit();
+}
+
 wxString PrinterListDlg::GetSelectedPrinter() const {
     if (!list_)
         return wxString();
@@ -65,8 +79,9 @@ wxString PrinterListDlg::GetSelectedPrinter() const {
 
 namespace tarvo::ui::dialogs {
 
-void GatherPrinters(const wxString& except, wxArrayString& local, wxArrayString& network) {
+PrinterLists GatherPrinters(const wxString& except) {
     namespace sp = platform::spooler;
+    PrinterLists lists;
     const std::string skip = except.utf8_string();
     std::vector<sp::PRINTER_INFO_5> locals;
     if (sp::EnumPrinters(sp::PRINTER_ENUM_LOCAL, locals) == ERROR_SUCCESS) {
@@ -77,14 +92,29 @@ void GatherPrinters(const wxString& except, wxArrayString& local, wxArrayString&
             if (sp::OpenPrinter(printer.pPrinterName, &handle) != ERROR_SUCCESS)
                 continue;
             sp::ClosePrinter(handle);
-            local.Add(wxString::FromUTF8(printer.pPrinterName));
+            lists.local.Add(wxString::FromUTF8(printer.pPrinterName));
         }
     }
     std::vector<sp::PRINTER_INFO_1> connections;
     if (sp::EnumPrinters(sp::PRINTER_ENUM_CONNECTIONS, connections) == ERROR_SUCCESS) {
         for (const auto& printer : connections)
-            network.Add(wxString::FromUTF8(printer.pName));
+            lists.network.Add(wxString::FromUTF8(printer.pName));
     }
+    const cups::Destinations destinations = cups::ListDestinations();
+    lists.cupsAnswered = destinations.serverAnswered;
+    auto addCups = [&](const std::vector<std::string>& names, wxArrayString& to) {
+        for (const auto& name : names) {
+            const wxString text = wxString::FromUTF8(name);
+            if (text == except || lists.local.Index(text) != wxNOT_FOUND ||
+                lists.network.Index(text) != wxNOT_FOUND)
+                continue;
+            to.Add(text);
+            lists.cupsNames.Add(text);
+        }
+    };
+    addCups(destinations.local, lists.local);
+    addCups(destinations.network, lists.network);
+    return lists;
 }
 
 }  // namespace tarvo::ui::dialogs

@@ -6,6 +6,8 @@
 
 #include <wx/arrstr.h>
 
+class wxStaticText;
+
 class wxListCtrl;
 
 class PrinterListDlg : public tarvo::ui::dialogs::CXRCDialog {
@@ -14,18 +16,28 @@ public:
                    const wxArrayString& networkPrinters);
 
     bool IsLoaded() const { return list_ != nullptr; }
+    // A line below the list (hidden while empty), such as why some printers are missing.
+    void SetNote(const wxString& note);
     // The selected item's text, or empty when none is selected.
     wxString GetSelectedPrinter() const;
     wxListCtrl* GetList() const { return list_; }
 
 private:
     wxListCtrl* list_ = nullptr;
+    wxStaticText* note_ = nullptr;
 };
 
 namespace tarvo::ui::dialogs {
 
 // The printers a page may take its margins from: the spooler's local printers other than
-// `except` (compared exactly) that can be opened, and its connections.
-void GatherPrinters(const wxString& except, wxArrayString& local, wxArrayString& network);
+// `except` (compared exactly) that can be opened and its connections, then the CUPS server's
+// local and network printers that the spooler does not name.
+struct PrinterLists {
+    wxArrayString local;
+    wxArrayString network;
+    wxArrayString cupsNames;  // the names that came from CUPS
+    bool cupsAnswered = false;
+};
+PrinterLists GatherPrinters(const wxString& except);
 
 }  // namespace tarvo::ui::dialogs

@@ -183,8 +183,9 @@ TEST_F(CustomFormsTest, AnInchUserStartsAtLetterAndSeesInches) {
 TEST_F(CustomFormsTest, ThePrinterListOffersLocalThenNetworkPrintersAndADoubleClickChooses) {
     AddPrinter("Office");
     AddPrinter("Basement");
-    wxArrayString local, network;
-    tarvo::ui::dialogs::GatherPrinters("Penvale", local, network);
+    const auto lists = tarvo::ui::dialogs::GatherPrinters("Penvale");
+    wxArrayString local = lists.local;
+    wxArrayString network = lists.network;
     ASSERT_EQ(local.size(), 2u);
     EXPECT_EQ(local[0], "Office");
     EXPECT_EQ(local[1], "Basement");

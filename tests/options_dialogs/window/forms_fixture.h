@@ -53,6 +53,11 @@ private:
     bool ran_ = false;
 };
 
+// No CUPS server answers inside the tests, whatever the machine runs.
+inline void SilenceCups() {
+    setenv("CUPS_SERVER", "/nonexistent/penvale-test/cups.sock", 1);
+}
+
 inline void SetMeasurementSystem(bool metric) {
     platform::RegKey key;
     ASSERT_EQ(platform::RegKey::Create(platform::RegHive::CurrentUser, "Control Panel\\International", key),
@@ -124,6 +129,7 @@ protected:
                 messages_.push_back(caption + ": " + text);
                 return wxOK;
             });
+        SilenceCups();
         AddPrinter("Penvale");
         frame_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(300, 200));
         frame_->Show();

@@ -8,6 +8,8 @@
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/page_panel.h"
+#include "options/dialogs/printer_list_dlg.h"
+#include "ui/framework/translation.h"
 #include "options/model/page_options.h"
 #include "platform/utf16.h"
 
@@ -28,6 +30,7 @@ namespace {
 class PagePanelTest : public OptionsDialogTest {
 protected:
     void SetUp() override {
+        penvale::test::SilenceCups();
         OptionsDialogTest::SetUp();
         penvale::test::SetMeasurementSystem(false);
         penvale::test::AddEmulatedPrinter("Penvale");
@@ -147,6 +150,54 @@ TEST_F(PagePanelTest, RemovingTheFormInUseChoosesTheDefaultForm) {
     EXPECT_TRUE(formsDialog.Ran());
     EXPECT_EQ(forms::LoadUserForms("Penvale").size(), 0u);
     EXPECT_EQ(Options()->GetSelectedForm(), u"Letter");
+}
+
+TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissing) {
+    penvale::test::AddEmulatedPrinter("Office");
+    {
+        namespace sp = platform::spooler;
+        sp::PRINTER_DEFAULTS admin;
+        admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+        sp::PrinterHandle handle = nullptr;
+        ASSERT_EQ(sp::OpenPrinter("Office", &handle, &admin), ERROR_SUCCESS);
+        sp::DEVICE_CAPS caps;
+        caps.logPixelsX = caps.logPixelsY = 600;
+        caps.physicalWidth = 5100;
+        caps.physicalHeight = 6600;
+        caps.physicalOffsetX = 150;
+        caps.physicalOffsetY = 300;
+        caps.horzRes = 4800;
+        caps.vertRes = 6000;
+        caps.horzSize = 203;
+        caps.vertSize = 254;
+        ASSERT_EQ(sp::SetPrinterDeviceCaps(handle, caps), ERROR_SUCCESS);
+        sp::ClosePrinter(handle);
+    }
+    const MarginRect expected = CMarginOptions::GetPrinterMargins(u"Office");
+    ASSERT_NE(expected, MarginRect{});
+    wxString note;
+    ScriptOn<PrinterListDlg> list([&](PrinterListDlg& d) {
+        if (auto* text = d.FindWindow("ID_PRINTERS_NOTE"); text && text->IsShown())
+            note = text->GetLabel();
+        note.Replace("\n", " ");
+        ASSERT_EQ(d.GetList()->GetItemCount(), 1);  // never the virtual printer itself
+        wxRect r;
+        ASSERT_TRUE(d.GetList()->GetItemRect(0, r));
+        const wxPoint at = d.GetList()->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
+        mouse.MouseDblClick();
+    });
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        Click(dialog.FindWindow("ID_BUTTON"));
+        ASSERT_TRUE(WaitFor([&] { return list.Ran() && page.GetHeldMargins().left != 0; }));
+        const auto held = page.GetHeldMargins();
+        EXPECT_EQ((MarginRect{held.left, held.top, held.right, held.bottom}), expected);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(note, tarvo::ui::res::Translate("Printers.NoCupsServer"));
+    EXPECT_EQ(StoredMargins(), expected);
 }
 
 TEST_F(PagePanelTest, ASavedFormTheListLacksIsKeptOnOk) {
