@@ -4,6 +4,8 @@
 #include "app/client/client_app.h"
 #include "app/startup/application.h"
 
+#include "brenwick/session.h"
+
 OptionsCommand::OptionsCommand(Application& app)
     : InternalCommand("Options.command", "Options.command.hint", "Options.menuItem",
                       tarvo::ui::commands::kToolsCategory),
@@ -12,9 +14,11 @@ OptionsCommand::OptionsCommand(Application& app)
 // Every failure of the session, the client or the options ends the run quietly.
 void OptionsCommand::Execute() {
     tarvo::objects::CTarvoClientApp* client = tarvo::objects::GetClientAppObject();
-    if (!client || !client->getSessionExt())
+    ITarvoComPtr<ITarvoSessionExt> session;
+    if (client)
+        session.attach(client->getSessionExt());
+    if (!session)
         return;
-    client->getSessionExt()->release();
     CTarvoAppOptions* options = nullptr;
     if (FAILED(client->getAppOptions(&options)) || !options)
         return;

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class wxComboBox;

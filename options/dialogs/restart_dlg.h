@@ -1,11 +1,11 @@
 #pragma once
 // The prompt after a change of the interface language: restart now or later. Built from the
-// program's XRC resource "RestartDlg.xrc" (root RESTART_DLG); Restart ends the modal loop with
-// wxID_OK, the other button with wxID_CANCEL.
+// program's XRC resource "RestartDlg.xrc" (root RESTART_DLG), whose texts are translation keys;
+// Restart ends the modal loop with wxID_OK, the other button and the close box with wxID_CANCEL.
 
-#include <wx/dialog.h>
+#include "options/dialogs/xrc_panel.h"
 
-class wxRestartDlg : public wxDialog {
+class wxRestartDlg : public tarvo::ui::dialogs::CXRCDialog {
 public:
     // `programPath`: the program that a restart starts again.
     wxRestartDlg(wxWindow* parent, const wxString& programPath);

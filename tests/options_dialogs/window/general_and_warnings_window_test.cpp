@@ -63,12 +63,20 @@ TEST_F(GeneralAndWarningsTest, RussianWithRestartNowComesBackInRussian) {
     StartProgram();
     EXPECT_EQ(OptionsMenuText(), wxString::FromUTF8("&Параметры..."));
     EXPECT_NE(OptionsMenuText(), english);
+    // Back to English: the prompt speaks Russian, the language in force.
+    restartAnswer_ = wxID_CANCEL;
+    ChooseLanguageAndConfirm("English");
+    EXPECT_EQ(restartTitle_, wxString::FromUTF8("Penvale - Перезапуск"));
+    EXPECT_EQ(ReadIni(L"exe.options.general", L"locale"), "English");
 }
 
 TEST_F(GeneralAndWarningsTest, RestartLaterKeepsRunningAndTheNextStartIsInRussian) {
     restartAnswer_ = wxID_CANCEL;
     ChooseLanguageAndConfirm("Russian");
     EXPECT_EQ(restartPrompts_, 1);
+    // Asked in the language still in force.
+    EXPECT_EQ(restartTitle_, "Penvale - Restart");
+    EXPECT_EQ(restartNowLabel_, "&Restart now");
     penvale::test::PumpEvents();
     ASSERT_NE(PdfMainFrame::Instance(), nullptr);
     EXPECT_FALSE(IsApplicationClosed());

@@ -1,7 +1,11 @@
 // The option-page registry: order numbers, duplicates, bad arguments and reference counts.
+#include "options/dialogs/option_dialogs.h"
 #include "options/dialogs/option_page_registry.h"
+#include "options/model/pdf_options.h"
+#include "options/model/print_options.h"
 
 #include "tests/options_dialogs/fake_panes.h"
+#include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,44 @@ TEST_F(OptionPageRegistryTest, UnregisteringTheLastPageRemovesTheSetAndUnknownsF
 TEST_F(OptionPageRegistryTest, ASetLookedUpForTheOptionsDialogIsMadeEmpty) {
     EXPECT_TRUE(registry.GetPageSet(L"$Opions").empty());
     EXPECT_NE(registry.FindPageSet(L"$Opions"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CustomPageSetTest, PairsWithoutPathOrCreatorAreSkipped) {
+    FakeCreator creator;
+    {
+        const PageSet set = tarvo::ui::dialogs::options::CustomOptionsDialog::MakePageSet(
+            {{nullptr, &creator}, {L"A", &creator}, {L"B", nullptr}});
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_EQ(set.begin()->first, (std::pair<int32_t, wxString>(1, "A")));
+        EXPECT_EQ(creator.refs, 1u);
+    }
+    EXPECT_EQ(creator.refs, 0u);
+}
+
+// The create-PDF dialog shows "Security" only for plain PDF output.
+class CreatePdfPageSetTest : public penvale::test::ScopedTest {};
+
+TEST_F(CreatePdfPageSetTest, SecurityIsOfferedForPlainPdfOnly) {
+    using tarvo::ui::dialogs::options::CCreatePdfOptionsDlg;
+    CTarvoPrintOptions options(u"", u"SOFTWARE\\Velbrook\\PenvaleTest");
+    options.Load();
+    EXPECT_FALSE(CCreatePdfOptionsDlg::WantsSecurity(nullptr));
+    options.GetPDFOptions()->SetSaveAsType(0);
+    EXPECT_TRUE(CCreatePdfOptionsDlg::WantsSecurity(&options));
+    options.GetPDFOptions()->SetSaveAsType(1);
+    EXPECT_FALSE(CCreatePdfOptionsDlg::WantsSecurity(&options));
+    std::vector<wxString> with, without;
+    for (const auto& [key, creator] : CCreatePdfOptionsDlg::PageSetWithSecurity())
+        with.push_back(key.second);
+    for (const auto& [key, creator] : CCreatePdfOptionsDlg::PageSetWithoutSecurity())
+        without.push_back(key.second);
+    EXPECT_EQ(with,
+              (std::vector<wxString>{"Document information", "Security", "Page", "View", "Optimization"}));
+    EXPECT_EQ(without, (std::vector<wxString>{"Document information", "Page", "View", "Optimization"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
 #include "app/startup/restart_prompt.h"
+#include "options/dialogs/restart_dlg.h"
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/tree_panes_dialog.h"
 #include "options/dialogs/xrc_panel.h"
@@ -106,8 +107,11 @@ protected:
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
         Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
-        Tests_SetRestartPromptHook([this](wxRestartDlg&) {
+        Tests_SetRestartPromptHook([this](wxRestartDlg& prompt) {
             ++restartPrompts_;
+            restartTitle_ = prompt.GetTitle();
+            if (auto* now = prompt.FindWindow(wxID_OK))
+                restartNowLabel_ = now->GetLabel();
             return restartAnswer_;
         });
         tarvo::ui::dialogs::Tests_SetOptionsMessageHook(
@@ -219,6 +223,7 @@ protected:
     std::vector<wxString> messages_;
     int restartPrompts_ = 0;
     int restartAnswer_ = wxID_CANCEL;
+    wxString restartTitle_, restartNowLabel_;
 };
 
 }  // namespace penvale::test
