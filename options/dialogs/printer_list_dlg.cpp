@@ -3,6 +3,7 @@
 
 #include "options/dialogs/model/cups_destinations.h"
 #include "platform/spooler.h"
+#include "platform/utf16.h"
 #include "resources/embedded.h"
 
 #include <wx/imaglist.h>
@@ -86,7 +87,8 @@ PrinterLists GatherPrinters(const wxString& except) {
     std::vector<sp::PRINTER_INFO_5> locals;
     if (sp::EnumPrinters(sp::PRINTER_ENUM_LOCAL, locals) == ERROR_SUCCESS) {
         for (const auto& printer : locals) {
-            if (printer.pPrinterName == skip)
+            // Printer names are bounded by 260 UTF-16 units, the terminator included.
+            if (printer.pPrinterName == skip || platform::Utf8ToUtf16(printer.pPrinterName).size() >= 260)
                 continue;
             sp::PrinterHandle handle = nullptr;
             if (sp::OpenPrinter(printer.pPrinterName, &handle) != ERROR_SUCCESS)
