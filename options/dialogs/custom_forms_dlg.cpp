@@ -305,7 +305,7 @@ void wxAddEditCustomFormsDlg::OnOk(wxCommandEvent&) {
         ShowMessage(check.message, GetMessageCaption());
         if (check.field) {
             check.field->SetFocus();
-            if (auto* text = wxDynamicCast(check.field, wxTextCtrl))
+            if (auto* text = dynamic_cast<wxTextCtrl*>(check.field))
                 text->SelectAll();
         }
         return;

@@ -39,7 +39,7 @@ bool ReadMetricSetting() {
 wxMeasurementValidator::wxMeasurementValidator() : metric_(ReadMetricSetting()) {}
 
 bool wxMeasurementValidator::TransferFromWindow() {
-    auto* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (!text)
         return true;
     const auto parsed = measurement::Parse(text->GetValue().ToStdWstring(), metric_);
