@@ -58,6 +58,7 @@ private:
 // In the files of their pages.
 ITarvoOptionsPane* MakeGeneralPane(wxWindow* parent);
 ITarvoOptionsPane* MakeWarningsPane(wxWindow* parent);
+ITarvoOptionsPane* MakePagePane(wxWindow* parent);
 
 Creator& GeneralPanelCreator() {
     static FunctionCreator creator(&MakeGeneralPane, S_OK);
@@ -76,7 +77,7 @@ Creator& DocInfoPanelCreator() {
     return creator;
 }
 Creator& PagePanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakePagePane, S_FALSE);
     return creator;
 }
 Creator& SavePanelCreator() {

@@ -1,0 +1,314 @@
+// The paper-forms dialogs.
+#include "options/dialogs/custom_forms_dlg.h"
+
+#include "options/dialogs/dialog_support.h"
+#include "options/dialogs/measurement_validator.h"
+#include "ui/framework/translation.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cwctype>
+
+using tarvo::ui::dialogs::CustomFormsHost;
+using tarvo::ui::res::Translate;
+namespace forms = tarvo::ui::dialogs::forms;
+namespace measurement = tarvo::ui::dialogs::measurement;
+
+namespace {
+
+void ShowMessage(const wxString& text, const wxString& caption) {
+    tarvo::ui::dialogs::ShowOptionsMessage(text, caption, wxOK | wxCENTRE);
+}
+
+}  // namespace
+
+wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : host_(host) {
+    if (!LoadResource(this, "CUSTOMFORM.XRC", "ID_CUSTOM_FORM", parent))
+        return;
+    list_ = XRCCTRL(*this, "ID_FORMS_LIST", wxListCtrl);
+    if (!list_)
+        return;
+    list_->InsertColumn(0, Translate("Form_Name"), wxLIST_FORMAT_LEFT, 130);
+    list_->InsertColumn(1, Translate("_Width_x_Height"), wxLIST_FORMAT_LEFT, 100);
+    list_->InsertColumn(2, Translate("_Units"), wxLIST_FORMAT_LEFT, 80);
+    FillList();
+    UpdateButtons();
+    atOpening_ = current_;
+
+    Bind(wxEVT_BUTTON, &wxCustomFormsDlg::OnAdd, this, XRCID("ID_BUTTON_ADD"));
+    Bind(wxEVT_BUTTON, &wxCustomFormsDlg::OnEdit, this, XRCID("ID_BUTTON_EDIT"));
+    Bind(wxEVT_BUTTON, &wxCustomFormsDlg::OnRemove, this, XRCID("ID_BUTTON_REMOVE"));
+    Bind(wxEVT_BUTTON, &wxCustomFormsDlg::OnOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &wxCustomFormsDlg::OnCancel, this, wxID_CANCEL);
+    list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
+    list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
+    Fit();
+    CentreOnParent();
+}
+
+bool wxCustomFormsDlg::FormExists(const wxString& name) const {
+    if (!list_)
+        return false;
+    for (long i = 0; i < list_->GetItemCount(); ++i) {
+        if (list_->GetItemText(i).CmpNoCase(name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void wxCustomFormsDlg::FillList() {
+    list_->DeleteAllItems();
+    current_ = forms::LoadUserForms(host_->GetFormsPrinterName());
+    const bool metric = host_->GetPageGeometry()->IsMetric();
+    const wxString units = Translate(metric ? "millimeters" : "inches");
+    long row = 0;
+    for (const auto& form : current_) {
+        const double w = form.width / 1000.0;
+        const double h = form.height / 1000.0;
+        const std::string size =
+            metric ? measurement::FormatFixed(w, 0) + " x " + measurement::FormatFixed(h, 0)
+                   : measurement::FormatFixed(w / 25.4, 1) + " x " + measurement::FormatFixed(h / 25.4, 1);
+        const long item = list_->InsertItem(row++, form.name);
+        list_->SetItem(item, 1, wxString::FromUTF8(size));
+        list_->SetItem(item, 2, units);
+    }
+    list_->SetFocus();
+    if (list_->GetItemCount() > 0)
+        list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void wxCustomFormsDlg::UpdateButtons() {
+    const bool selected = list_->GetItemCount() > 0 && list_->GetSelectedItemCount() > 0;
+    if (auto* edit = FindWindow(XRCID("ID_BUTTON_EDIT")))
+        edit->Enable(selected);
+    if (auto* remove = FindWindow(XRCID("ID_BUTTON_REMOVE")))
+        remove->Enable(selected);
+}
+
+void wxCustomFormsDlg::ReportFailure() {
+    ShowMessage(Translate("Form_Not_Stored"), GetMessageCaption());
+}
+
+void wxCustomFormsDlg::OnAdd(wxCommandEvent&) {
+    wxAddEditCustomFormsDlg dialog(this, this, false);
+    if (!dialog.IsLoaded() || dialog.ShowModal() != wxID_OK)
+        return;
+    if (!forms::AddUserForm(host_->GetFormsPrinterName(),
+                            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()}))
+        ReportFailure();
+    FillList();
+    UpdateButtons();
+}
+
+void wxCustomFormsDlg::OnEdit(wxCommandEvent&) {
+    const long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (item < 0)
+        return;
+    const wxString name = list_->GetItemText(item);
+    if (name.empty())
+        return;
+    FormEntry form;
+    for (const auto& entry : current_) {
+        if (entry.name.CmpNoCase(name) == 0) {
+            form = entry;
+            break;
+        }
+    }
+    wxAddEditCustomFormsDlg dialog(this, this, true);
+    if (!dialog.IsLoaded())
+        return;
+    dialog.SetForm(form.name.empty() ? name : form.name, form.width, form.height);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // The old form goes only once the new one is stored, so a refused edit loses nothing.
+    if (!forms::ReplaceUserForm(
+            host_->GetFormsPrinterName(), name,
+            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()}))
+        ReportFailure();
+    FillList();
+    UpdateButtons();
+}
+
+void wxCustomFormsDlg::OnRemove(wxCommandEvent&) {
+    long item;
+    bool failed = false;
+    while ((item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0) {
+        failed |= !forms::DeleteUserForm(host_->GetFormsPrinterName(), list_->GetItemText(item));
+        list_->DeleteItem(item);
+    }
+    current_ = forms::LoadUserForms(host_->GetFormsPrinterName());
+    if (failed) {
+        ReportFailure();
+        FillList();
+    }
+    UpdateButtons();
+}
+
+void wxCustomFormsDlg::OnOk(wxCommandEvent&) {
+    const long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    chosen_ = item >= 0 ? list_->GetItemText(item) : wxString();
+    EndDialog(wxID_OK);
+}
+
+void wxCustomFormsDlg::OnCancel(wxCommandEvent&) {
+    const wxString printer = host_->GetFormsPrinterName();
+    current_ = forms::LoadUserForms(printer);
+    const auto plan = forms::PlanCancelUndo(atOpening_, current_);
+    for (const auto& name : plan.remove)
+        forms::DeleteUserForm(printer, name);
+    for (const auto& form : plan.restore)
+        forms::AddUserForm(printer, form);
+    chosen_.clear();
+    EndDialog(wxID_CANCEL);
+}
+
+wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomFormsDlg* owner, bool editMode)
+    : owner_(owner), editMode_(editMode) {
+    SetOwnerWindow(owner);
+    if (!LoadResource(this, "ADDEDITCUSTOMFORM.XRC", "ID_ADD_EDIT_CUSTOM_FORM", parent))
+        return;
+    auto* name = XRCCTRL(*this, "ID_FORM_NAME", wxTextCtrl);
+    widthField_ = XRCCTRL(*this, "ID_TEXTCTRL_W", wxTextCtrl);
+    heightField_ = XRCCTRL(*this, "ID_TEXTCTRL_H", wxTextCtrl);
+    if (!name || !widthField_ || !heightField_)
+        return;
+    preview_ = new tarvo::ui::dialogs::PagePreview(this, wxID_ANY, wxSize(150, 150));
+    if (!wxXmlResource::Get()->AttachUnknownControl("ID_STATIC_PREVIEW_ADD", preview_, this)) {
+        preview_->Destroy();
+        preview_ = nullptr;
+        return;
+    }
+    preview_->SetOwner(this);
+    widthField_->SetValidator(wxMeasurementValidator());
+    heightField_->SetValidator(wxMeasurementValidator());
+    name->Clear();
+    name_ = name;
+
+    if (IsMetric()) {
+        width_ = 210000;
+        height_ = 297000;
+    } else {
+        width_ = 215900;
+        height_ = 279400;
+    }
+    ShowSize();
+    name_->SetValue(Translate("_Form_Name"));
+    Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
+    Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);
+    Fit();
+    CentreOnParent();
+}
+
+void wxAddEditCustomFormsDlg::SetForm(const wxString& name, int width, int height) {
+    if (!name_)
+        return;
+    editedName_ = name;
+    name_->SetValue(name);
+    if (width > 0 && height > 0) {
+        width_ = width;
+        height_ = height;
+    }
+    ShowSize();
+}
+
+wxString wxAddEditCustomFormsDlg::GetFormName() const {
+    return name_ ? name_->GetValue() : wxString();
+}
+
+void wxAddEditCustomFormsDlg::ShowSize() {
+    auto text = [this](int value) {
+        if (IsMetric())
+            return wxString::FromUTF8(measurement::FormatFixed(value / 1000.0, 0) + " mm");
+        return wxString::FromUTF8(measurement::FormatFixed(value / 25.4 / 1000.0, 1) + " \"");
+    };
+    widthField_->ChangeValue(text(width_));
+    heightField_->ChangeValue(text(height_));
+    if (preview_)
+        preview_->Refresh();
+}
+
+wxRect wxAddEditCustomFormsDlg::GetPaperRect() {
+    const int w = tarvo::ui::dialogs::page::PaperToInches(width_);
+    const int h = tarvo::ui::dialogs::page::PaperToInches(height_);
+    return IsLandscape() ? wxRect(0, 0, h, w) : wxRect(0, 0, w, h);
+}
+
+void wxAddEditCustomFormsDlg::OnRefresh(wxCommandEvent&) {
+    auto read = [](wxTextCtrl* field) {
+        int value = 0;
+        auto* validator = dynamic_cast<wxMeasurementValidator*>(field->GetValidator());
+        if (!validator || !validator->ConvertToUnits(&value, measurement::kMillimetre))
+            return 0;
+        return value;
+    };
+    width_ = read(widthField_);
+    height_ = read(heightField_);
+    if (preview_)
+        preview_->Refresh();
+}
+
+wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
+    CheckResult result;
+    const wxString name = GetFormName();
+    auto fail = [&](const char* key, wxWindow* field) {
+        result.key = key;
+        result.field = field;
+        result.message = Translate(key);
+        return result;
+    };
+    if (name.empty() || !std::iswalnum(static_cast<wint_t>(name[0].GetValue())))
+        return fail("_Invalid_Form_name", name_);
+    const bool renamed = !editMode_ || name.CmpNoCase(editedName_) != 0;
+    if (renamed && owner_->FormExists(name))
+        return fail("_Already_exists", name_);
+    if (name.length() >= 32)
+        return fail("_Invalid_Form_name_lenght", name_);
+
+    auto* heightValidator = dynamic_cast<wxMeasurementValidator*>(heightField_->GetValidator());
+    auto* widthValidator = dynamic_cast<wxMeasurementValidator*>(widthField_->GetValidator());
+    const int target = IsMetric() ? measurement::kMillimetre : measurement::kInch;
+    int height = 0;
+    int width = 0;
+    if (!heightValidator || !heightValidator->ConvertToUnits(&height, target))
+        return fail("Measurement_Invalid_Parameter", heightField_);
+    if (!widthValidator || !widthValidator->ConvertToUnits(&width, target))
+        return fail("Measurement_Invalid_Parameter", widthField_);
+
+    // Limits in thousandths of the display unit: 26 to 5080 mm, or 1 to 200 inches.
+    const int lower = IsMetric() ? 26000 : 1000;
+    const int upper = IsMetric() ? 5080000 : 200000;
+    auto outside = [&](int v) { return v < lower || v > upper; };
+    if (outside(height) || outside(width)) {
+        fail("Invalid_Form_Size", outside(height) ? heightField_ : widthField_);
+        const int decimals = IsMetric() ? 0 : 1;
+        ReplacePlaceholder(result.message, 1, lower / 1000.0, decimals);
+        ReplacePlaceholder(result.message, 2, upper / 1000.0, decimals);
+        return result;
+    }
+    // What is stored is what the fields say now, also when OK came without leaving a field.
+    int widthMm = 0;
+    int heightMm = 0;
+    widthValidator->ConvertToUnits(&widthMm, measurement::kMillimetre);
+    heightValidator->ConvertToUnits(&heightMm, measurement::kMillimetre);
+    width_ = widthMm;
+    height_ = heightMm;
+    return result;
+}
+
+void wxAddEditCustomFormsDlg::OnOk(wxCommandEvent&) {
+    const CheckResult check = CheckInput();
+    if (!check.key.empty()) {
+        ShowMessage(check.message, GetMessageCaption());
+        if (check.field) {
+            check.field->SetFocus();
+            if (auto* text = dynamic_cast<wxTextCtrl*>(check.field))
+                text->SelectAll();
+        }
+        return;
+    }
+    EndDialog(wxID_OK);
+}

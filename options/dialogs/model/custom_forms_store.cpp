@@ -1,0 +1,104 @@
+// The virtual printer's user forms in the spooler.
+#include "options/dialogs/model/custom_forms_store.h"
+
+#include "platform/spooler.h"
+
+namespace tarvo::ui::dialogs::forms {
+
+namespace sp = platform::spooler;
+
+namespace {
+
+// An open printer for the length of one operation.
+class OpenedPrinter {
+public:
+    explicit OpenedPrinter(const wxString& name) {
+        if (sp::OpenPrinter(name.utf8_string(), &handle_) != ERROR_SUCCESS)
+            handle_ = nullptr;
+    }
+    ~OpenedPrinter() {
+        if (handle_)
+            sp::ClosePrinter(handle_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+    sp::PrinterHandle get() const { return handle_; }
+
+private:
+    sp::PrinterHandle handle_ = nullptr;
+};
+
+sp::FORM_INFO_1 ToSpooler(const FormEntry& form) {
+    sp::FORM_INFO_1 info;
+    info.Flags = sp::FORM_USER;
+    info.pName = form.name.utf8_string();
+    info.Size = {form.width, form.height};
+    info.ImageableArea = {0, 0, form.width, form.height};
+    return info;
+}
+
+}  // namespace
+
+std::vector<FormEntry> LoadUserForms(const wxString& printer) {
+    std::vector<FormEntry> result;
+    OpenedPrinter handle(printer);
+    std::vector<sp::FORM_INFO_1> forms;
+    if (!handle.get() || sp::EnumForms(handle.get(), forms) != ERROR_SUCCESS)
+        return result;
+    for (const auto& form : forms) {
+        if (form.Flags == sp::FORM_USER)
+            result.push_back(FormEntry{wxString::FromUTF8(form.pName), form.Size.cx, form.Size.cy});
+    }
+    return result;
+}
+
+bool AddUserForm(const wxString& printer, const FormEntry& form) {
+    OpenedPrinter handle(printer);
+    return handle.get() && sp::AddForm(handle.get(), ToSpooler(form)) == ERROR_SUCCESS;
+}
+
+bool DeleteUserForm(const wxString& printer, const wxString& name) {
+    OpenedPrinter handle(printer);
+    return handle.get() && sp::DeleteForm(handle.get(), name.utf8_string()) == ERROR_SUCCESS;
+}
+
+bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form) {
+    OpenedPrinter handle(printer);
+    if (!handle.get())
+        return false;
+    if (form.name.CmpNoCase(oldName) == 0)
+        return sp::SetForm(handle.get(), oldName.utf8_string(), ToSpooler(form)) == ERROR_SUCCESS;
+    sp::FORM_INFO_1 existing;
+    if (sp::GetForm(handle.get(), form.name.utf8_string(), existing) == ERROR_SUCCESS)
+        return false;
+    if (sp::AddForm(handle.get(), ToSpooler(form)) != ERROR_SUCCESS)
+        return false;
+    if (sp::DeleteForm(handle.get(), oldName.utf8_string()) != ERROR_SUCCESS) {
+        sp::DeleteForm(handle.get(), form.name.utf8_string());
+        return false;
+    }
+    return true;
+}
+
+bool ContainsForm(const std::vector<FormEntry>& forms, const wxString& name) {
+    for (const auto& form : forms) {
+        if (form.name.CmpNoCase(name) == 0)
+            return true;
+    }
+    return false;
+}
+
+UndoPlan PlanCancelUndo(const std::vector<FormEntry>& atOpening, const std::vector<FormEntry>& current) {
+    UndoPlan plan;
+    for (const auto& form : current) {
+        if (!ContainsForm(atOpening, form.name))
+            plan.remove.push_back(form.name);
+    }
+    for (const auto& form : atOpening) {
+        if (!ContainsForm(current, form.name))
+            plan.restore.push_back(form);
+    }
+    return plan;
+}
+
+}  // namespace tarvo::ui::dialogs::forms

@@ -1,0 +1,42 @@
+#pragma once
+// The virtual printer's user forms as the paper-forms dialogs see them: loaded from, added to and
+// deleted from the spooler through the printer, and the plan that undoes a dialog's additions and
+// removals on Cancel.
+
+#include <wx/string.h>
+
+#include <vector>
+
+namespace tarvo::ui::dialogs::forms {
+
+// Sizes in thousandths of a millimetre.
+struct FormEntry {
+    wxString name;
+    int width = 0;
+    int height = 0;
+    bool operator==(const FormEntry&) const = default;
+};
+
+// The printer's user forms in the spooler's order; empty when the printer cannot be opened.
+std::vector<FormEntry> LoadUserForms(const wxString& printer);
+// Adds a user form; false when the printer cannot be opened or the spooler refuses it.
+bool AddUserForm(const wxString& printer, const FormEntry& form);
+// Deletes a form by name; false when the printer cannot be opened or the spooler refuses.
+bool DeleteUserForm(const wxString& printer, const wxString& name);
+// Replaces `oldName` by `form` so that the old form is never lost: a rename onto another existing
+// form is refused up front; otherwise the new form is stored before the old one goes (a size-only
+// edit updates the form in place). False, with the spooler as it was, when it did not work.
+bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form);
+
+// Whether `forms` holds a form of this name, ignoring case.
+bool ContainsForm(const std::vector<FormEntry>& forms, const wxString& name);
+
+// What Cancel does: delete the forms added since opening, add back those removed since, with
+// their size at opening. Names compare ignoring case; a form that only changed its size stays.
+struct UndoPlan {
+    std::vector<wxString> remove;
+    std::vector<FormEntry> restore;
+};
+UndoPlan PlanCancelUndo(const std::vector<FormEntry>& atOpening, const std::vector<FormEntry>& current);
+
+}  // namespace tarvo::ui::dialogs::forms

@@ -1,0 +1,46 @@
+#pragma once
+// The page panel's arithmetic, apart from its windows: margins held relative to the portrait
+// page and shown turned with the paper, the check that the shown margins fit the shown page, the
+// paper forms that may be offered, and lengths written for the margin fields.
+
+#include <string>
+
+namespace tarvo::ui::dialogs::page {
+
+// Thousandths of an inch.
+struct Margins {
+    int top = 0;
+    int left = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Margins&) const = default;
+};
+
+// In landscape the held margins are shown a quarter turn clockwise: shown top = held left,
+// right = held top, bottom = held right, left = held bottom. Portrait shows them as they are.
+Margins HeldToShown(const Margins& held, bool landscape);
+Margins ShownToHeld(const Margins& shown, bool landscape);
+
+// Thousandths of a millimetre to thousandths of an inch (as the spooler's sizes are turned into
+// page sizes: × 10 / 254, truncated).
+int PaperToInches(int thousandthsMm);
+
+// Which margin field does not fit. The shown margins are compared with the page as it stands
+// (width and height already swapped for landscape): Left + Right against the width names the
+// Left field, then Top + Bottom against the height the Top field. Equal sums fit.
+enum class MarginFault { None, Left, Top };
+MarginFault CheckMarginSums(const Margins& shown, int pageWidth, int pageHeight);
+
+// Whether a form of this size (thousandths of a millimetre) is offered: 25.4 to 5080 mm
+// (1 to 200 inches) in both directions.
+bool IsOfferedFormSize(int width, int height);
+
+// A margin (thousandths of an inch) for its field: "25.4 mm" when metric, else "1.00\"".
+std::wstring FormatMargin(int thousandthsInch, bool metric);
+
+// The form shown when none was saved.
+inline const wchar_t* DefaultFormName(bool metric) {
+    return metric ? L"A4" : L"Letter";
+}
+
+}  // namespace tarvo::ui::dialogs::page

@@ -1,0 +1,213 @@
+// The Page page of the Options dialog inside the running program: margins typed in inches are
+// stored in thousandths of an inch; they turn with the paper and so does the preview; a form
+// added through the paper-forms dialog is chosen on the page and stored; a form in use that is
+// removed there gives way to the default form.
+#include "tests/options_dialogs/window/forms_fixture.h"
+#include "tests/options_dialogs/window/options_program_fixture.h"
+
+#include "options/dialogs/custom_forms_dlg.h"
+#include "options/dialogs/model/custom_forms_store.h"
+#include "options/dialogs/page_panel.h"
+#include "options/dialogs/printer_list_dlg.h"
+#include "ui/framework/translation.h"
+#include "options/model/page_options.h"
+#include "platform/utf16.h"
+
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/xrc/xmlres.h>
+
+using penvale::test::OptionsDialogTest;
+using penvale::test::ScriptOn;
+using penvale::test::WaitFor;
+using tarvo::ui::dialogs::PagePanel;
+using tarvo::ui::dialogs::TreePanesDialog;
+namespace forms = tarvo::ui::dialogs::forms;
+
+namespace {
+
+class PagePanelTest : public OptionsDialogTest {
+protected:
+    void SetUp() override {
+        penvale::test::SilenceCups();
+        OptionsDialogTest::SetUp();
+        penvale::test::SetMeasurementSystem(false);
+        penvale::test::AddEmulatedPrinter("Penvale");
+    }
+    // Opens Options, brings the Page page forward and runs `script` on it.
+    void OnPage(const std::function<void(TreePanesDialog&, PagePanel&)>& script) {
+        OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+            auto* combo = dialog.FindWindow("ID_COMBOBOX2");
+            ASSERT_NE(combo, nullptr);
+            ShowPageOf(dialog, combo);
+            ASSERT_TRUE(WaitFor([&] { return combo->IsShownOnScreen(); }));
+            PagePanel* page = nullptr;
+            for (wxWindow* w = combo; w && !page; w = w->GetParent())
+                page = dynamic_cast<PagePanel*>(w);
+            ASSERT_NE(page, nullptr);
+            script(dialog, *page);
+        });
+    }
+    static wxTextCtrl* Field(wxWindow& page, const char* name) { return XRCCTRL(page, name, wxTextCtrl); }
+    static MarginRect StoredMargins() {
+        return tarvo::ui::dialogs::CCommonPanelBase::GetPageOptions()->GetMarginOptions()->GetMargins();
+    }
+    // Stores a form as the saved choice; the dialog reloads the options when it opens.
+    static void SaveForm(std::u16string_view form) {
+        Options()->SetSelectedForm(form);
+        ASSERT_TRUE(tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions()->Save());
+    }
+    static CPageOptions* Options() { return tarvo::ui::dialogs::CCommonPanelBase::GetPageOptions(); }
+};
+
+TEST_F(PagePanelTest, MarginsTypedInInchesAreStoredInThousandthsOfAnInch) {
+    const std::u16string savedForm = Options()->GetSelectedForm();
+    ASSERT_FALSE(savedForm.empty());
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        EXPECT_EQ(dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"))->GetValue(),
+                  wxString::FromUTF8(platform::Utf16ToUtf8(savedForm)));
+        penvale::test::TypeInto(Field(page, "ID_TEXTCTRL5"), "0.5 in");
+        penvale::test::TypeInto(Field(page, "ID_TEXTCTRL6"), "1 cm");
+        penvale::test::TypeInto(Field(page, "ID_TEXTCTRL7"), "0.25");
+        penvale::test::TypeInto(Field(page, "ID_TEXTCTRL8"), "1\"");
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(StoredMargins(), (MarginRect{500, 393, 250, 1000}));
+    EXPECT_EQ(Options()->GetSelectedForm(), savedForm);
+    EXPECT_EQ(Options()->GetSelectedOrientation(), 1);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PagePanelTest, MarginsAndPreviewTurnWithTheOrientation) {
+    SaveForm(u"Letter");
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        penvale::test::TypeInto(Field(page, "ID_TEXTCTRL6"), "1");  // Top, portrait
+        const wxRect portraitPage = page.GetPreview()->GetPageRect();
+        EXPECT_LT(portraitPage.width, portraitPage.height);
+        Click(dialog.FindWindow("ID_RADIOBUTTON2"));
+        ASSERT_TRUE(WaitFor([&] { return page.IsLandscape(); }));
+        // Leaving the Top field read it; the held top now shows on the right.
+        EXPECT_EQ(Field(page, "ID_TEXTCTRL7")->GetValue(), "1.00\"");
+        EXPECT_EQ(Field(page, "ID_TEXTCTRL6")->GetValue(), "0.00\"");
+        const wxRect landscapePage = page.GetPreview()->GetPageRect();
+        EXPECT_GT(landscapePage.width, landscapePage.height);
+        EXPECT_EQ(page.GetPreview()->GetSizeText(), "11.0\" x 8.5\"");
+        // Left + Right wider than the landscape page (11 in) names the Left field.
+        Field(page, "ID_TEXTCTRL5")->ChangeValue("10.5");
+        wxWindow* control = nullptr;
+        wxString message;
+        EXPECT_FALSE(page.CheckInput(control, message));
+        EXPECT_EQ(control, Field(page, "ID_TEXTCTRL5"));
+        Field(page, "ID_TEXTCTRL5")->ChangeValue("10");
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(Options()->GetSelectedOrientation(), 2);
+    // Stored as shown in landscape: left 10, top 0, right 1, bottom 0.
+    EXPECT_EQ(StoredMargins(), (MarginRect{10000, 0, 1000, 0}));
+}
+
+TEST_F(PagePanelTest, AFormAddedInTheFormsDialogIsChosenOnThePageAndStored) {
+    ScriptOn<wxAddEditCustomFormsDlg> add([&](wxAddEditCustomFormsDlg& d) {
+        penvale::test::TypeInto(XRCCTRL(d, "ID_FORM_NAME", wxTextCtrl), "Label");
+        penvale::test::TypeInto(XRCCTRL(d, "ID_TEXTCTRL_W", wxTextCtrl), "4");
+        penvale::test::TypeInto(XRCCTRL(d, "ID_TEXTCTRL_H", wxTextCtrl), "6");
+        Click(d.FindWindow(wxID_OK));
+    });
+    ScriptOn<wxCustomFormsDlg> formsDialog([&](wxCustomFormsDlg& d) {
+        Click(d.FindWindow(XRCID("ID_BUTTON_ADD")));
+        ASSERT_TRUE(WaitFor([&] { return d.FormExists("Label"); }));
+        Click(d.FindWindow(wxID_OK));
+    });
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        Click(dialog.FindWindow(XRCID("ID_BUTTON1")));
+        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+        ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == "Label"; }));
+        EXPECT_EQ(page.GetPaperSize(), wxSize(101600, 152400));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(add.Ran() && formsDialog.Ran());
+    EXPECT_EQ(Options()->GetSelectedForm(), u"Label");
+}
+
+TEST_F(PagePanelTest, RemovingTheFormInUseChoosesTheDefaultForm) {
+    ASSERT_TRUE(forms::AddUserForm("Penvale", {"Label", 101600, 152400}));
+    SaveForm(u"Label");
+    ScriptOn<wxCustomFormsDlg> formsDialog([&](wxCustomFormsDlg& d) {
+        ASSERT_EQ(d.GetList()->GetItemText(0), "Label");
+        Click(d.FindWindow(XRCID("ID_BUTTON_REMOVE")));
+        ASSERT_TRUE(WaitFor([&] { return !d.FormExists("Label"); }));
+        Click(d.FindWindow(wxID_OK));
+    });
+    OnPage([&](TreePanesDialog& dialog, PagePanel&) {
+        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+        EXPECT_EQ(combo->GetValue(), "Label");
+        Click(dialog.FindWindow(XRCID("ID_BUTTON1")));
+        ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == "Letter"; }));
+        EXPECT_EQ(combo->FindString("Label", true), wxNOT_FOUND);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(formsDialog.Ran());
+    EXPECT_EQ(forms::LoadUserForms("Penvale").size(), 0u);
+    EXPECT_EQ(Options()->GetSelectedForm(), u"Letter");
+}
+
+TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissing) {
+    penvale::test::AddEmulatedPrinter("Office");
+    {
+        namespace sp = platform::spooler;
+        sp::PRINTER_DEFAULTS admin;
+        admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+        sp::PrinterHandle handle = nullptr;
+        ASSERT_EQ(sp::OpenPrinter("Office", &handle, &admin), ERROR_SUCCESS);
+        sp::DEVICE_CAPS caps;
+        caps.logPixelsX = caps.logPixelsY = 600;
+        caps.physicalWidth = 5100;
+        caps.physicalHeight = 6600;
+        caps.physicalOffsetX = 150;
+        caps.physicalOffsetY = 300;
+        caps.horzRes = 4800;
+        caps.vertRes = 6000;
+        caps.horzSize = 203;
+        caps.vertSize = 254;
+        ASSERT_EQ(sp::SetPrinterDeviceCaps(handle, caps), ERROR_SUCCESS);
+        sp::ClosePrinter(handle);
+    }
+    const MarginRect expected = CMarginOptions::GetPrinterMargins(u"Office");
+    ASSERT_NE(expected, MarginRect{});
+    wxString note;
+    ScriptOn<PrinterListDlg> list([&](PrinterListDlg& d) {
+        if (auto* text = d.FindWindow("ID_PRINTERS_NOTE"); text && text->IsShown())
+            note = text->GetLabel();
+        note.Replace("\n", " ");
+        ASSERT_EQ(d.GetList()->GetItemCount(), 1);  // never the virtual printer itself
+        wxRect r;
+        ASSERT_TRUE(d.GetList()->GetItemRect(0, r));
+        const wxPoint at = d.GetList()->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
+        mouse.MouseDblClick();
+    });
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        Click(dialog.FindWindow("ID_BUTTON"));
+        ASSERT_TRUE(WaitFor([&] { return list.Ran() && page.GetHeldMargins().left != 0; }));
+        const auto held = page.GetHeldMargins();
+        EXPECT_EQ((MarginRect{held.left, held.top, held.right, held.bottom}), expected);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(note, tarvo::ui::res::Translate("Printers.NoCupsServer"));
+    EXPECT_EQ(StoredMargins(), expected);
+}
+
+TEST_F(PagePanelTest, ASavedFormTheListLacksIsKeptOnOk) {
+    SaveForm(u"Gone Form");
+    OnPage([&](TreePanesDialog& dialog, PagePanel&) {
+        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+        EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(Options()->GetSelectedForm(), u"Gone Form");
+}
+
+}  // namespace

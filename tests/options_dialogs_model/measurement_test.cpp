@@ -1,0 +1,158 @@
+// Typed lengths: parsing, conversion, and the page panel's margin arithmetic.
+#include "options/dialogs/model/custom_forms_store.h"
+#include "options/dialogs/model/measurement.h"
+#include "options/dialogs/model/page_geometry.h"
+
+#include <gtest/gtest.h>
+#include <wx/string.h>
+
+#include <clocale>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace m = tarvo::ui::dialogs::measurement;
+namespace page = tarvo::ui::dialogs::page;
+namespace forms = tarvo::ui::dialogs::forms;
+
+struct ConvertCase {
+    const wchar_t* text;
+    bool metric;
+    int target;
+    std::optional<int> expected;
+};
+
+std::optional<int> Convert(const wchar_t* text, bool metric, int target) {
+    const auto parsed = m::Parse(text, metric);
+    if (!parsed)
+        return std::nullopt;
+    return m::ConvertToUnits(*parsed, target);
+}
+
+TEST(MeasurementTest, ParsesAndConvertsTypedLengths) {
+    const ConvertCase cases[] = {
+        {L"210", true, 1, 210000},
+        {L"21 cm", true, 1, 210000},
+        {L"8.5in", true, 1, 215900},
+        {L"8.5 IN", true, 6, 8500},
+        {L"11\"", true, 6, 11000},
+        {L"  2,5 mm ", true, 1, 2500},
+        {L".5", true, 1, 500},
+        {L"100", true, 1, 100000},
+        {L"100", true, 6, 3937},
+        {L"10", false, 6, 10000},
+        {L"10", false, 1, 254000},
+        {L"1 ft", true, 6, 12000},
+        {L"1 mi", true, 1, 1609344000},
+        {L"1 Millimeter", false, 1, 1000},
+        {L"0.001 km", true, 1, 1000000},
+        {L"2 dm", true, 1, 200000},
+        {L"1 m", true, 1, 1000000},
+        {L"1 yd", true, 6, 36000},
+        // refused
+        {L"8.5 in x", true, 1, std::nullopt},
+        {L"-3", true, 1, std::nullopt},
+        {L"+3", true, 1, std::nullopt},
+        {L"abc", true, 1, std::nullopt},
+        {L"3 furlong", true, 1, std::nullopt},
+        {L"", true, 1, std::nullopt},
+        {L"   ", true, 1, std::nullopt},
+        {L",", true, 1, std::nullopt},
+        {L".", true, 1, std::nullopt},
+        {L"1.2.3", true, 1, std::nullopt},
+        {L"nan mm", true, 1, std::nullopt},
+        {L"inf in", true, 1, std::nullopt},
+        {L"1e3 mm", true, 1, std::nullopt},
+        {L"0x10 mm", true, 1, std::nullopt},
+        {L"1e12 mm", true, 1, std::nullopt},
+        {L"999999999999 mm", true, 1, std::nullopt},
+        {L"5 km", true, 1, std::nullopt},
+        {L"2 mi", true, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Convert(c.text, c.metric, c.target), c.expected) << wxString(c.text);
+    }
+}
+
+TEST(MeasurementTest, RefusesTextsLongerThanTheBound) {
+    std::wstring longUnit = L"1 " + std::wstring(10000, L'm');
+    EXPECT_FALSE(m::Parse(longUnit, true));
+    std::wstring longNumber(m::kMaxTextLength + 1, L'1');
+    EXPECT_FALSE(m::Parse(longNumber, true));
+}
+
+TEST(MeasurementTest, IgnoresTheNumericLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma here";
+    EXPECT_EQ(Convert(L"8.5 in", true, 6), 8500);
+    EXPECT_EQ(m::FormatFixed(25.4, 1), "25.4");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(MeasurementTest, FormatsFixedDecimals) {
+    EXPECT_EQ(m::FormatFixed(25.4, 0), "25");
+    EXPECT_EQ(m::FormatFixed(200.0, 1), "200.0");
+    EXPECT_EQ(m::FormatFixed(1.0, 2), "1.00");
+}
+
+TEST(PageGeometryTest, MarginsTurnWithThePaperAndBack) {
+    // Held as the landscape page showed them: Top 500, Left 250, Right 0, Bottom 1000.
+    const page::Margins shownLandscape{500, 250, 0, 1000};
+    const page::Margins held = page::ShownToHeld(shownLandscape, true);
+    EXPECT_EQ(page::HeldToShown(held, false), (page::Margins{0, 500, 1000, 250}));
+    EXPECT_EQ(page::HeldToShown(held, true), shownLandscape);
+    EXPECT_EQ(page::ShownToHeld(shownLandscape, false), shownLandscape);
+}
+
+TEST(PageGeometryTest, MarginSumsNameTheFieldThatOverflows) {
+    const int w = 8500, h = 11000;
+    struct Case {
+        page::Margins shown;
+        int width, height;
+        page::MarginFault expected;
+    };
+    const Case cases[] = {
+        {{0, 4000, 4500, 0}, w, h, page::MarginFault::None},
+        {{0, 4000, 4501, 0}, w, h, page::MarginFault::Left},
+        {{5000, 0, 0, 6000}, w, h, page::MarginFault::None},
+        {{5000, 0, 0, 6001}, w, h, page::MarginFault::Top},
+        // Landscape: the page stands swapped, and the field that overflows is named.
+        {{0, 5000, 6000, 0}, h, w, page::MarginFault::None},
+        {{0, 5000, 6001, 0}, h, w, page::MarginFault::Left},
+        {{4000, 0, 0, 4501}, h, w, page::MarginFault::Top},
+        {{0, 2000000000, 2000000000, 0}, w, h, page::MarginFault::Left},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(page::CheckMarginSums(c.shown, c.width, c.height), c.expected);
+}
+
+TEST(PageGeometryTest, OffersFormsBetweenOneAndTwoHundredInches) {
+    EXPECT_TRUE(page::IsOfferedFormSize(25400, 25400));
+    EXPECT_FALSE(page::IsOfferedFormSize(25300, 25400));
+    EXPECT_FALSE(page::IsOfferedFormSize(25400, 25300));
+    EXPECT_TRUE(page::IsOfferedFormSize(5080000, 210000));
+    EXPECT_FALSE(page::IsOfferedFormSize(5081000, 210000));
+    EXPECT_EQ(page::PaperToInches(210000), 8267);
+}
+
+TEST(PageGeometryTest, WritesMarginsInTheUsersUnit) {
+    EXPECT_EQ(page::FormatMargin(1000, true), L"25.4 mm");
+    EXPECT_EQ(page::FormatMargin(1000, false), L"1.00\"");
+    EXPECT_STREQ(page::DefaultFormName(true), L"A4");
+    EXPECT_STREQ(page::DefaultFormName(false), L"Letter");
+}
+
+TEST(CustomFormsTest, CancelUndoesAdditionsAndRemovalsOnly) {
+    const std::vector<forms::FormEntry> opening{{"Kept", 100000, 100000}, {"Gone", 50000, 60000}};
+    // Two added, "Gone" removed, "Kept" resized (and its case changed).
+    const std::vector<forms::FormEntry> current{
+        {"KEPT", 120000, 100000}, {"New1", 30000, 30000}, {"New2", 40000, 40000}};
+    const auto plan = forms::PlanCancelUndo(opening, current);
+    EXPECT_EQ(plan.remove, (std::vector<wxString>{"New1", "New2"}));
+    EXPECT_EQ(plan.restore, (std::vector<forms::FormEntry>{{"Gone", 50000, 60000}}));
+}
+
+}  // namespace
