@@ -1,0 +1,364 @@
+// The documents pane with real windows and the real pointer: documents split into groups, tabs
+// dragged between groups, the Active Files menu, the close button, moves and merges between
+// groups, and the "tabbeddocspane" element.
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+#include "tests/ui_framework/docking/docking_fixture.h"
+#include "ui/framework/docs_tab_control.h"
+#include "ui/framework/drag_manager.h"
+#include "ui/framework/ez_mdi_tab_owner.h"
+#include "ui/framework/palette.h"
+#include "ui/framework/tab_groups.h"
+#include "ui/framework/tabbed_docs_palette.h"
+#include "ui/framework/tabbed_docs_pane.h"
+#include "ui/framework/tool_window.h"
+#include "ui/framework/window_registry.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/sstream.h>
+#include <wx/uiaction.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+
+using namespace tarvo::ui;
+using namespace tarvo::ui::layout;
+using penvale::test::PumpEvents;
+using penvale::test::WaitFor;
+
+namespace {
+
+using namespace docking_test;
+
+class DocumentsPaneTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        RegisterWindowCreator("", &creator_);
+        frame_ = new MainFrame;
+        wxTheApp->SetTopWindow(frame_);
+        frame_->SetClientSize(600, 400);
+        pane_ = GetTabbedDocsPane(frame_);
+        pane_->Reparent(frame_);
+        pane_->SetSize(frame_->GetClientSize());
+        pane_->Show();
+        DocumentAreaServices& services = GetDocumentAreaServices();
+        // The commands layer stands in: tab-group commands are enabled, menus list the names, and
+        // the popup "chooses" the entry the test asked for.
+        services.isCommandEnabled = [](const wxString&) { return true; };
+        services.createCommandMenu = [](const std::vector<wxString>& names) {
+            auto* menu = new wxMenu;
+            for (const wxString& name : names) {
+                if (!name.empty())
+                    menu->Append(wxID_ANY, name);
+            }
+            return menu;
+        };
+        services.popupMenu = [this](wxWindow*, wxMenu* menu) {
+            ++popups_;
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->GetItemLabelText() == choose_)
+                    ExecuteCommand(choose_);
+            }
+        };
+        services.executeCommand = [this](const wxString& name) { ExecuteCommand(name); };
+    }
+    void TearDown() override {
+        if (wxGetMouseState().LeftIsDown())
+            wxUIActionSimulator().MouseUp();
+        GetDocumentAreaServices() = DocumentAreaServices();
+        DragManager::Get().Shutdown();
+        SetActivePalette(nullptr);
+        DestroyAllToolWindows();
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        PumpEvents();
+        Tests_ResetWindowRegistry();
+    }
+    void ExecuteCommand(const wxString& name) {
+        executed_.push_back(name);
+        Palette* active = GetActivePalette();
+        if (!active)
+            return;
+        if (name == "CloseWindow.command")
+            active->Destroy();
+        else if (name == "MoveNextTabGroup.command")
+            pane_->MoveToAdjacentTabGroup(active, 1);
+        else if (name == "MovePreviousTabGroup.command")
+            pane_->MoveToAdjacentTabGroup(active, 2);
+    }
+    Palette* AddDocument(const char* id) {
+        Palette* p = Make(frame_, id);
+        pane_->AddDocument(p);
+        return p;
+    }
+    bool ShowFrame() {
+        frame_->Show();
+        if (!WaitFor([&] { return frame_->IsShownOnScreen() && pane_->GetSize() == wxSize(600, 400); }))
+            return false;
+        return PlaceAt(frame_, wxPoint(40, 60));
+    }
+    TabbedDocsPalette* Group(std::size_t i) { return pane_->GetTabGroups().at(i); }
+    // The middle of tab `index` of a group's strip on the screen, once the strip sees the pointer.
+    bool PointAtDocTab(tabcontrols::DocsTabControl* strip, int index, wxPoint& at) {
+        wxUIActionSimulator mouse;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const wxRect tab = strip->GetTabs()[static_cast<std::size_t>(index)]->GetRect();
+            at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+            mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
+            mouse.MouseMove(at);
+            if (WaitFor([&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250))
+                return true;
+        }
+        return false;
+    }
+
+    Creator creator_;
+    MainFrame* frame_ = nullptr;
+    TabbedDocsPane* pane_ = nullptr;
+    wxString choose_;
+    int popups_ = 0;
+    std::vector<wxString> executed_;
+};
+
+TEST_F(DocumentsPaneTest, ThreeDocumentsSplitIntoTwoGroups) {
+    Palette* a = AddDocument("a");
+    Palette* b = AddDocument("b");
+    Palette* c = AddDocument("c");
+    ASSERT_TRUE(ShowFrame());
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(Group(0)->GetPalettes().size(), 3u);
+    EXPECT_TRUE(Group(0)->GetStripOwner()->IsShown());
+    EXPECT_TRUE(pane_->CanNewVerticalTabGroup(c));
+    EXPECT_TRUE(pane_->CanNewHorizontalTabGroup(c));
+
+    pane_->NewTabGroup(c, true);
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsSideBySide);
+    EXPECT_EQ(FindTabGroup(c), Group(1));
+    EXPECT_EQ(FindTabGroup(a), Group(0));
+    EXPECT_EQ(FindTabGroup(b), Group(0));
+    EXPECT_NEAR(pane_->GetGroups()[0]->fraction, 0.5, 0.01);
+    EXPECT_NEAR(pane_->GetGroups()[1]->fraction, 0.5, 0.01);
+    // Side by side now: no stacking, and a group of one cannot split.
+    EXPECT_FALSE(pane_->CanNewHorizontalTabGroup(a));
+    EXPECT_FALSE(pane_->CanNewVerticalTabGroup(c));
+    const wxRect left = pane_->GetGroups()[0]->GetScreenRect();
+    const wxRect right = pane_->GetGroups()[1]->GetScreenRect();
+    EXPECT_EQ(left.GetRight() + 1, right.x);
+    EXPECT_EQ(pane_->GetTabGroupIndexAt(right.x + 5, right.y + 5), 1);
+    EXPECT_EQ(pane_->GetTabGroupIndexAt(left.x + 5, left.y + 5), 0);
+}
+
+TEST_F(DocumentsPaneTest, TabDraggedToTheNextGroupMovesThere) {
+    Palette* a = AddDocument("a");
+    AddDocument("b");
+    Palette* c = AddDocument("c");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(c, true);
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    auto* strip = Group(0)->GetDocsTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen() && strip->GetTabs().size() == 2; }));
+    const int index = strip->IndexOfPalette(a);
+    ASSERT_GE(index, 0);
+    wxPoint at;
+    ASSERT_TRUE(PointAtDocTab(strip, index, at));
+
+    choose_ = "MoveNextTabGroup.command";
+    wxUIActionSimulator mouse;
+    mouse.MouseDown();
+    ASSERT_TRUE(WaitFor([&] { return GetActivePalette() == a; }));
+    const wxRect target = pane_->GetGroups()[1]->GetScreenRect();
+    const wxPoint drop(target.x + target.width / 2, target.y + target.height / 2);
+    for (int step = 1; step <= 10; ++step)
+        mouse.MouseMove(at + (drop - at) * step / 10);
+    ASSERT_TRUE(WaitFor([&] { return strip->IsDraggingTab(); }));
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return FindTabGroup(a) == Group(1); }));
+    EXPECT_EQ(popups_, 1);
+    EXPECT_EQ(Group(1)->GetPalettes().size(), 2u);
+    EXPECT_EQ(GetActivePalette(), a);
+    EXPECT_EQ(TabbedDocsPalette::GetActiveDocStrip(), Group(1)->GetTabStrip());
+}
+
+TEST_F(DocumentsPaneTest, TabReleasedOutsideTheDocumentsAreaOffersNothing) {
+    AddDocument("a");
+    Palette* b = AddDocument("b");
+    // A second child keeps the frame from stretching the pane over its whole client area.
+    new wxWindow(frame_, wxID_ANY, wxPoint(300, 0), wxSize(300, 400));
+    pane_->SetSize(0, 0, 300, 400);
+    frame_->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsShownOnScreen(); }));
+    ASSERT_TRUE(PlaceAt(frame_, wxPoint(40, 60)));
+    auto* strip = Group(0)->GetDocsTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen() && strip->GetTabs().size() == 2; }));
+    wxPoint at;
+    ASSERT_TRUE(PointAtDocTab(strip, strip->IndexOfPalette(b), at));
+    wxUIActionSimulator mouse;
+    mouse.MouseDown();
+    const wxPoint outside = frame_->ClientToScreen(wxPoint(450, 200));
+    for (int step = 1; step <= 10; ++step)
+        mouse.MouseMove(at + (outside - at) * step / 10);
+    ASSERT_TRUE(WaitFor([&] { return strip->IsDraggingTab(); }));
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return !strip->IsDraggingTab(); }));
+    PumpEvents();
+    EXPECT_EQ(popups_, 0);
+}
+
+TEST_F(DocumentsPaneTest, ActiveFilesListsByTitleAndSwitches) {
+    AddDocument("b");
+    AddDocument("A");
+    Palette* lower = AddDocument("a");
+    // Made outside the window registry: no record, not listed.
+    auto* loose = new Palette(frame_);
+    pane_->AddDocument(loose);
+    ASSERT_TRUE(ShowFrame());
+    EzMdiTabOwner::WindowsButton* button = Group(0)->GetStripOwner()->GetWindowsButton();
+    wxMenu* menu = button->BuildMenu();
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->GetItemLabelText());
+    delete menu;
+    EXPECT_EQ(labels, (std::vector<wxString>{"Title of A", "Title of a", "Title of b"}));
+    button->RunMenuChoice(EzMdiTabOwner::WindowsButton::kFirstEntryId + 1);
+    EXPECT_EQ(GetActivePalette(), lower);
+    EXPECT_EQ(Group(0)->GetDocsTabStrip()->GetSelectedPalette(), lower);
+}
+
+TEST_F(DocumentsPaneTest, CloseButtonClosesTheActiveDocument) {
+    Palette* a = AddDocument("a");
+    Palette* b = AddDocument("b");
+    ASSERT_TRUE(ShowFrame());
+    Group(0)->ActivatePalette(b);
+    EzMdiTabOwner* owner = Group(0)->GetStripOwner();
+    ASSERT_TRUE(WaitFor([&] { return owner->IsShownOnScreen() && owner->GetSize().x > 100; }));
+    wxUIActionSimulator mouse;
+    // The owner's origin on screen settles a little after the frame's: aim until it sees the
+    // pointer over the button.
+    bool hot = false;
+    for (int attempt = 0; attempt < 20 && !hot; ++attempt) {
+        const wxRect close = owner->GetCloseButton()->GetRect();
+        const wxPoint at =
+            owner->GetScreenPosition() + wxPoint(close.x + close.width / 2, close.y + close.height / 2);
+        mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
+        mouse.MouseMove(at);
+        hot = WaitFor([&] { return owner->GetHot() == owner->GetCloseButton(); }, 250);
+    }
+    ASSERT_TRUE(hot);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !Palette::IsAlive(b); }));
+    EXPECT_EQ(executed_, (std::vector<wxString>{"CloseWindow.command"}));
+    EXPECT_EQ(Group(0)->GetPalettes(), (std::vector<Palette*>{a}));
+}
+
+TEST_F(DocumentsPaneTest, MovesBetweenGroupsAtTheEdges) {
+    Palette* a = AddDocument("a");
+    Palette* b = AddDocument("b");
+    Palette* c = AddDocument("c");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(a, true);  // [b c] [a]
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    // No neighbour past either edge.
+    pane_->MoveToAdjacentTabGroup(a, 1);
+    pane_->MoveToAdjacentTabGroup(b, 2);
+    EXPECT_EQ(FindTabGroup(a), Group(1));
+    EXPECT_EQ(FindTabGroup(b), Group(0));
+    pane_->MoveToTabGroup(a, 1);  // already there
+    pane_->MoveToTabGroup(a, 5);
+    EXPECT_EQ(FindTabGroup(a), Group(1));
+
+    // The only palette of the last group goes back: its group goes, the split ends.
+    pane_->MoveToAdjacentTabGroup(a, 2);
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsNotSplit);
+    EXPECT_EQ(FindTabGroup(a), Group(0));
+
+    // The only palette of the first group goes to the next one.
+    pane_->NewTabGroup(c, false);  // [b a] [c], stacked
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsStacked);
+    pane_->NewTabGroup(b, false);  // [a] [b] [c]
+    ASSERT_EQ(pane_->GetGroups().size(), 3u);
+    TabbedDocsPalette* second = Group(1);
+    pane_->MoveToAdjacentTabGroup(a, 1);
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    EXPECT_EQ(FindTabGroup(a), second);
+    EXPECT_EQ(FindTabGroup(c), Group(1));
+    PumpEvents();
+    EXPECT_EQ(pane_->GetAllDocuments().size(), 3u);
+}
+
+TEST_F(DocumentsPaneTest, ClosedDocumentsOfAnEmptiedGroupMergeIntoTheNeighbour) {
+    Palette* a = AddDocument("a");
+    Palette* b = AddDocument("b");
+    Palette* c = AddDocument("c");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(c, true);  // [a b] [c]
+    Group(0)->HidePalette(b);
+    Group(0)->HidePalette(a);  // the last open one of the first group
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(FindTabGroup(c), Group(0));
+    const std::vector<Palette*> hidden = Group(0)->GetHiddenPalettes();
+    EXPECT_EQ(hidden.size(), 2u);
+    EXPECT_NEAR(pane_->GetGroups()[0]->fraction, 1.0, 1e-9);
+    // With no other group the group is only hidden.
+    Group(0)->HidePalette(c);
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_FALSE(pane_->GetGroups()[0]->IsShown());
+}
+
+TEST_F(DocumentsPaneTest, ElementRoundTrips) {
+    const char* xml =
+        "<tabbeddocspane left=\"0\" top=\"0\" width=\"600\" height=\"400\" visible=\"true\" splitting=\"0\">"
+        "<tabbeddocspalette Size=\"70\"><palettes><palette id=\"one\" param=\"\" "
+        "visible=\"true\"/></palettes>"
+        "</tabbeddocspalette>"
+        "<other/>"
+        "<tabbeddocspalette Size=\"30\"><palettes><palette id=\"two\" param=\"\" "
+        "visible=\"true\"/></palettes>"
+        "</tabbeddocspalette></tabbeddocspane>";
+    wxStringInputStream in(xml);
+    wxXmlDocument doc(in);
+    ASSERT_TRUE(doc.IsOk());
+    ASSERT_TRUE(pane_->Load(doc.GetRoot()));
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsSideBySide);
+    EXPECT_NEAR(pane_->GetGroups()[0]->fraction, 0.7, 1e-9);
+    EXPECT_NEAR(pane_->GetGroups()[1]->fraction, 0.3, 1e-9);
+    EXPECT_EQ(FindWindowCreateInfoByWindow(Group(1)->GetPalettes().at(0))->GetId(), "two");
+
+    std::unique_ptr<wxXmlNode> saved(pane_->Save());
+    EXPECT_EQ(saved->GetName(), "tabbeddocspane");
+    EXPECT_EQ(saved->GetAttribute("splitting"), "1");
+    std::vector<wxString> sizes;
+    for (wxXmlNode* child = saved->GetChildren(); child; child = child->GetNext()) {
+        EXPECT_EQ(child->GetName(), "tabbeddocspalette");
+        sizes.push_back(child->GetAttribute("Size"));
+    }
+    EXPECT_EQ(sizes, (std::vector<wxString>{"70", "30"}));
+
+    // One group: no "splitting"; a group of documents only still writes its empty list.
+    pane_->MoveToAdjacentTabGroup(Group(1)->GetPalettes().at(0), 2);
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    std::unique_ptr<wxXmlNode> one(pane_->Save());
+    EXPECT_FALSE(one->HasAttribute("splitting"));
+    ASSERT_NE(one->GetChildren(), nullptr);
+    EXPECT_EQ(one->GetChildren()->GetAttribute("Size"), "100");
+}
+
+TEST_F(DocumentsPaneTest, SashDragKeepsTenPixels) {
+    AddDocument("a");
+    Palette* b = AddDocument("b");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(b, true);
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    TabbedGroupPane* first = pane_->GetGroups()[0];
+    wxSashEvent event(first->GetId(), wxSASH_RIGHT);
+    event.SetEventObject(first);
+    event.SetDragRect(wxRect(0, 0, 3, 100));
+    first->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(first->GetSize().x, 10);
+}
+
+}  // namespace
