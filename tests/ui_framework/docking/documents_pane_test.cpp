@@ -144,11 +144,15 @@ TEST_F(DocumentsPaneTest, ThreeDocumentsSplitIntoTwoGroups) {
     // Side by side now: no stacking, and a group of one cannot split.
     EXPECT_FALSE(pane_->CanNewHorizontalTabGroup(a));
     EXPECT_FALSE(pane_->CanNewVerticalTabGroup(c));
-    const wxRect left = pane_->GetGroups()[0]->GetScreenRect();
-    const wxRect right = pane_->GetGroups()[1]->GetScreenRect();
-    EXPECT_EQ(left.GetRight() + 1, right.x);
-    EXPECT_EQ(pane_->GetTabGroupIndexAt(right.x + 5, right.y + 5), 1);
-    EXPECT_EQ(pane_->GetTabGroupIndexAt(left.x + 5, left.y + 5), 0);
+    // Inside the pane's one-pixel frame: 299 pixels each.
+    EXPECT_EQ(pane_->GetGroups()[0]->GetRect(), wxRect(1, 1, 299, 398));
+    EXPECT_EQ(pane_->GetGroups()[1]->GetRect(), wxRect(300, 1, 299, 398));
+    // Screen positions of new windows settle a little later.
+    EXPECT_TRUE(WaitFor([&] {
+        const wxPoint origin = pane_->GetScreenPosition();
+        return origin != wxPoint(0, 0) && pane_->GetTabGroupIndexAt(origin.x + 305, origin.y + 5) == 1 &&
+               pane_->GetTabGroupIndexAt(origin.x + 5, origin.y + 5) == 0;
+    }));
 }
 
 TEST_F(DocumentsPaneTest, TabDraggedToTheNextGroupMovesThere) {
