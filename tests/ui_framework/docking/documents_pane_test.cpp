@@ -4,6 +4,8 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_framework/docking/docking_fixture.h"
+#include "ui/framework/dock_geometry.h"
+#include "ui/framework/docked_palettes_holder.h"
 #include "ui/framework/docs_tab_control.h"
 #include "ui/framework/drag_manager.h"
 #include "ui/framework/ez_mdi_tab_owner.h"
@@ -363,6 +365,62 @@ TEST_F(DocumentsPaneTest, SashDragKeepsTenPixels) {
     event.SetDragRect(wxRect(0, 0, 3, 100));
     first->GetEventHandler()->ProcessEvent(event);
     EXPECT_EQ(first->GetSize().x, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentsPaneTest, SelectedTabThatDoesNotFitMovesToTheFront) {
+    new wxWindow(frame_, wxID_ANY, wxPoint(200, 0), wxSize(400, 400));
+    pane_->SetSize(0, 0, 200, 400);
+    Palette* first = AddDocument("first");
+    AddDocument("second");
+    Palette* last = AddDocument("third");
+    ASSERT_TRUE(WaitFor([&] { return pane_->GetSize() == wxSize(200, 400); }));
+    frame_->Show();
+    auto* strip = Group(0)->GetDocsTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
+    Group(0)->ActivatePalette(last);
+    strip->UpdateLayout();
+    EXPECT_EQ(strip->GetSelection(), 0);
+    EXPECT_EQ(strip->GetTabs().front()->palette, last);
+    EXPECT_EQ(strip->GetTabs().back()->palette, first);
+    EXPECT_TRUE(strip->HasHiddenTabs());
+    // The Active Files button shows that some tabs are hidden.
+    Group(0)->GetStripOwner()->Refresh();
+    EXPECT_TRUE(
+        WaitFor([&] { return Group(0)->GetStripOwner()->GetWindowsButton()->ShowsHiddenTabsGlyph(); }));
+}
+
+TEST_F(DocumentsPaneTest, GroupDroppedOnTheCentreBecomesTabbedDocuments) {
+    auto* group = new DockedPalettesHolder(frame_);
+    Palette* open = Make(frame_, "open");
+    Palette* closed = Make(frame_, "closed");
+    group->AddPalette(open, true);
+    group->AddPalette(closed, true);
+    group->HidePalette(closed);
+    ASSERT_TRUE(ShowFrame());
+    ASSERT_TRUE(pane_->CanDock(group));
+    pane_->ShowDockPreview(group, kDockCentre);
+    EXPECT_EQ(pane_->GetDropCode(), kDockCentre);
+    pane_->Dock(group);
+    EXPECT_EQ(pane_->GetDropCode(), 0);
+    PumpEvents();
+    const std::vector<Palette*> documents = pane_->GetAllDocuments();
+    EXPECT_EQ(documents.size(), 2u);
+    EXPECT_NE(FindTabGroup(open), nullptr);
+    EXPECT_NE(FindTabGroup(closed), nullptr);
+}
+
+TEST_F(DocumentsPaneTest, OneTabDragsOnlyWhenAGroupCommandCanRun) {
+    AddDocument("alone");
+    auto* strip = Group(0)->GetDocsTabStrip();
+    EXPECT_TRUE(strip->CanDragTabs());
+    GetDocumentAreaServices().isCommandEnabled = [](const wxString& name) {
+        return name == "CancelDrag.command";
+    };
+    EXPECT_FALSE(strip->CanDragTabs());
 }
 
 }  // namespace
