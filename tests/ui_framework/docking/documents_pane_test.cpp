@@ -424,3 +424,35 @@ TEST_F(DocumentsPaneTest, OneTabDragsOnlyWhenAGroupCommandCanRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentsPaneTest, DraggingTheSashResizesBothGroups) {
+    AddDocument("a");
+    Palette* b = AddDocument("b");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(b, true);
+    ASSERT_EQ(pane_->GetGroups().size(), 2u);
+    TabbedGroupPane* first = pane_->GetGroups()[0];
+    TabbedGroupPane* second = pane_->GetGroups()[1];
+    ASSERT_EQ(first->GetSize().x, 299);
+    wxUIActionSimulator mouse;
+    wxPoint at;
+    // Aim at the sash on the first group's right edge until the screen position has settled.
+    ASSERT_TRUE(WaitFor([&] {
+        at = first->ClientToScreen(wxPoint(first->GetClientSize().x - 2, 200));
+        mouse.MouseMove(at);
+        return first->GetScreenPosition() != wxPoint(0, 0) && wxGetMousePosition() == at &&
+               first->SashHitTest(first->ScreenToClient(at).x, 200) == wxSASH_RIGHT;
+    }));
+    mouse.MouseDown();
+    for (int step = 1; step <= 10; ++step)
+        mouse.MouseMove(at - wxPoint(15 * step, 0));
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return first->GetSize().x < 200; }));
+    EXPECT_NEAR(first->GetSize().x, 150, 5);
+    EXPECT_EQ(second->GetPosition().x, first->GetPosition().x + first->GetSize().x);
+    EXPECT_NEAR(first->fraction + second->fraction, 1.0, 1e-9);
+}
+
+}  // namespace
