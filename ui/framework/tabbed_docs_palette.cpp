@@ -55,6 +55,8 @@ TabbedDocsPalette::~TabbedDocsPalette() {
 void TabbedDocsPalette::Retire() {
     auto& live = LiveSet();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // A retired group's strip is no longer the active one, though it dies later.
+    ClearActiveDocStrip(tabStrip);
     if (PalettesHolder::IsAlive(this))
         DestroyLater();
 }

@@ -456,3 +456,25 @@ TEST_F(DocumentsPaneTest, DraggingTheSashResizesBothGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentsPaneTest, ClosingTheLastDocumentOfTheActiveGroupRemovesIt) {
+    AddDocument("a");
+    Palette* b = AddDocument("b");
+    ASSERT_TRUE(ShowFrame());
+    pane_->NewTabGroup(b, true);
+    Group(1)->ActivatePalette(b);
+    ASSERT_EQ(pane_->GetActiveTabGroup(), Group(1));
+    b->Destroy();
+    ASSERT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsNotSplit);
+    // The next document joins the remaining group instead of opening a new one.
+    Palette* c = AddDocument("c");
+    EXPECT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(FindTabGroup(c), Group(0));
+    PumpEvents();
+    EXPECT_EQ(pane_->GetAllDocuments().size(), 2u);
+}
+
+}  // namespace
