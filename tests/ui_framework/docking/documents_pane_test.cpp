@@ -478,3 +478,21 @@ TEST_F(DocumentsPaneTest, ClosingTheLastDocumentOfTheActiveGroupRemovesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentsPaneTest, LoadStopsAtTheMostGroups) {
+    wxString xml = "<tabbeddocspane splitting=\"2\">";
+    for (int i = 0; i < kMaxTabGroups + 5; ++i)
+        xml += "<tabbeddocspalette Size=\"1\"><palettes/></tabbeddocspalette>";
+    xml += "</tabbeddocspane>";
+    wxStringInputStream in(xml);
+    wxXmlDocument doc(in);
+    ASSERT_TRUE(doc.IsOk());
+    ASSERT_TRUE(pane_->Load(doc.GetRoot()));
+    EXPECT_EQ(pane_->GetGroups().size(), static_cast<std::size_t>(kMaxTabGroups));
+    EXPECT_EQ(SashWindow::FreeIds(), 0u);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsStacked);
+}
+
+}  // namespace
