@@ -10,6 +10,7 @@
 #include "ui/framework/drag_manager.h"
 #include "ui/framework/ez_mdi_tab_owner.h"
 #include "ui/framework/palette.h"
+#include "ui/framework/panes_place_holder.h"
 #include "ui/framework/tab_groups.h"
 #include "ui/framework/tabbed_docs_palette.h"
 #include "ui/framework/tabbed_docs_pane.h"
@@ -21,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/sstream.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/xml/xml.h>
 
 #include <memory>
@@ -493,6 +495,85 @@ TEST_F(DocumentsPaneTest, LoadStopsAtTheMostGroups) {
     EXPECT_EQ(pane_->GetGroups().size(), static_cast<std::size_t>(kMaxTabGroups));
     EXPECT_EQ(SashWindow::FreeIds(), 0u);
     EXPECT_EQ(pane_->GetSplitting(), kGroupsStacked);
+}
+
+}  // namespace
+
+namespace {
+
+class DocumentsPaneDropTest : public DocumentsPaneTest {
+protected:
+    void HostPane() {
+        place_ = new GenericPanesPlaceHolder(frame_);
+        place_->AddWindow(pane_, nullptr, kSideLeft, 0);
+        place_->ShowWindow(pane_);
+        frame_->Show();
+        ASSERT_TRUE(PlaceAt(frame_, wxPoint(40, 60)));
+        ASSERT_TRUE(WaitFor([&] { return pane_->GetSize() == wxSize(600, 400); }));
+    }
+    // Drags the tool window by its caption to `p`, through the pane's centre, and drops it there.
+    void DragToolTo(ToolWindow* tool, const wxPoint& p, int code) {
+        wxUIActionSimulator mouse;
+        const wxPoint grip = tool->GetCaption()->GetScreenPosition() + wxPoint(30, 9);
+        mouse.MouseMove(grip);
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == grip; }));
+        mouse.MouseDown();
+        ASSERT_TRUE(WaitFor([&] { return tool->GetCaption()->IsPressed(); }));
+        mouse.MouseMove(grip + wxPoint(DragSource::GetDragThreshold().x + 3, 0));
+        ASSERT_TRUE(WaitFor([&] { return DragManager::Get().IsDragging(); }));
+        const wxRect area = pane_->GetScreenRect();
+        const wxPoint centre(area.x + area.width / 2, area.y + area.height / 2);
+        for (const wxPoint& at : {centre - wxPoint(100, 0), centre, p}) {
+            mouse.MouseMove(at);
+            ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == at; }));
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return DragManager::Get().GetCurrentSite() == static_cast<DockingSite*>(pane_) &&
+                   DragManager::Get().GetCurrentCode() == code;
+        }));
+        mouse.MouseUp();
+        ASSERT_TRUE(WaitFor([&] { return !DragManager::Get().IsDragging(); }));
+    }
+    ToolWindow* Float(const char* id, const wxPoint& at) {
+        auto* tool = new ToolWindow(Make(frame_, id), at, wxSize(220, 160));
+        if (!WaitFor([&] { return tool->IsShownOnScreen(); }) || !PlaceAt(tool, at))
+            ADD_FAILURE() << "the tool window did not stand at its place";
+        return tool;
+    }
+
+    GenericPanesPlaceHolder* place_ = nullptr;
+};
+
+TEST_F(DocumentsPaneDropTest, AToolWindowDroppedOnTheCentreBecomesATabbedDocument) {
+    AddDocument("first");
+    ASSERT_NO_FATAL_FAILURE(HostPane());
+    ToolWindow* tool = Float("dropped", wxPoint(250, 150));
+    wxWeakRef<ToolWindow> weak = tool;
+    Palette* palette = GetFirstShownHolder(tool->GetPlaceHolder())->GetShownPalette();
+    const wxRect area = pane_->GetScreenRect();
+    ASSERT_NO_FATAL_FAILURE(
+        DragToolTo(tool, wxPoint(area.x + area.width / 2, area.y + area.height / 2), kDockCentre));
+    ASSERT_TRUE(WaitFor([&] { return FindTabGroup(palette) == Group(0); }));
+    EXPECT_EQ(Group(0)->GetPalettes().size(), 2u);
+    EXPECT_EQ(pane_->GetDropCode(), 0);
+    EXPECT_EQ(DragManager::Get().GetPreviewWindow(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !weak || !weak->IsShown(); }));
+}
+
+TEST_F(DocumentsPaneDropTest, AToolWindowDroppedOnTheRightZoneDocksBesideThePane) {
+    AddDocument("first");
+    ASSERT_NO_FATAL_FAILURE(HostPane());
+    ToolWindow* tool = Float("beside", wxPoint(250, 150));
+    wxWeakRef<ToolWindow> weak = tool;
+    PalettesHolder* group = GetFirstShownHolder(tool->GetPlaceHolder());
+    const wxRect area = pane_->GetScreenRect();
+    ASSERT_NO_FATAL_FAILURE(
+        DragToolTo(tool, wxPoint(area.x + area.width / 2 + 35, area.y + area.height / 2), kDockRight));
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+    EXPECT_EQ(group->GetParent(), place_);
+    ASSERT_TRUE(WaitFor([&] { return group->GetRect().x > pane_->GetRect().GetRight(); }));
+    EXPECT_EQ(pane_->GetGroups().size(), 1u);
+    EXPECT_EQ(DragManager::Get().GetPreviewWindow(), nullptr);
 }
 
 }  // namespace
