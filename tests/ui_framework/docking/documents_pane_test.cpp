@@ -15,6 +15,7 @@
 #include "ui/framework/tabbed_docs_palette.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/tool_window.h"
+#include "ui/framework/tooltip.h"
 #include "ui/framework/window_registry.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +575,23 @@ TEST_F(DocumentsPaneDropTest, AToolWindowDroppedOnTheRightZoneDocksBesideThePane
     ASSERT_TRUE(WaitFor([&] { return group->GetRect().x > pane_->GetRect().GetRight(); }));
     EXPECT_EQ(pane_->GetGroups().size(), 1u);
     EXPECT_EQ(DragManager::Get().GetPreviewWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentsPaneTest, TabTooltipShowsTheDocumentsParameter) {
+    AddDocument("plain");
+    auto* withPath =
+        dynamic_cast<Palette*>(CreateWindowById(frame_, "file", "/docs/report.pdf")->GetWindow());
+    pane_->AddDocument(withPath);
+    ASSERT_TRUE(ShowFrame());
+    auto* strip = Group(0)->GetDocsTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen() && strip->GetTabs().size() == 2; }));
+    wxPoint at;
+    ASSERT_TRUE(PointAtDocTab(strip, strip->IndexOfPalette(withPath), at));
+    EXPECT_EQ(widgets::ToolTip::Instance()->GetLabel(), "/docs/report.pdf");
 }
 
 }  // namespace
