@@ -16,6 +16,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/popupwin.h>
 #include <wx/weakref.h>
 #include <wx/xml/xml.h>
 
@@ -83,6 +84,58 @@ TabbedGroupPane::TabbedGroupPane(wxWindow* parent) : SashWindow(parent) {
     SetLabel("TabbedGroupPane");
     SetBackgroundColour(wxNullColour);
     holder = new TabbedDocsPalette(this);
+    // Before the sash window's own handling, which still runs.
+    Bind(wxEVT_LEFT_DOWN, &TabbedGroupPane::OnTrackMouse, this);
+    Bind(wxEVT_MOTION, &TabbedGroupPane::OnTrackMouse, this);
+    Bind(wxEVT_LEFT_UP, &TabbedGroupPane::OnTrackMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent& event) {
+        HideTrackLine();
+        event.Skip();
+    });
+}
+
+wxRect TabbedGroupPane::GetTrackLineRect() const {
+    return trackLine && trackLine->IsShown() ? trackLine->GetScreenRect() : wxRect();
+}
+
+void TabbedGroupPane::OnTrackMouse(wxMouseEvent& event) {
+    event.Skip();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        trackedEdge = SashHitTest(event.GetX(), event.GetY());
+        if (trackedEdge != wxSASH_NONE)
+            ShowTrackLine(event.GetPosition());
+    } else if (type == wxEVT_MOTION && trackedEdge != wxSASH_NONE && event.LeftIsDown()) {
+        ShowTrackLine(event.GetPosition());
+    } else if (type == wxEVT_LEFT_UP || type == wxEVT_MOTION) {
+        HideTrackLine();
+    }
+}
+
+void TabbedGroupPane::ShowTrackLine(const wxPoint& clientPoint) {
+    wxWindow* pane = GetParent();
+    if (!pane)
+        return;
+    const wxRect area = pane->GetScreenRect();
+    const wxPoint p = ClientToScreen(clientPoint);
+    wxRect line;
+    if (trackedEdge == wxSASH_BOTTOM)
+        line = wxRect(area.x, std::clamp(p.y, area.y, area.GetBottom()), area.width, 2);
+    else
+        line = wxRect(std::clamp(p.x, area.x, area.GetRight()), area.y, 2, area.height);
+    if (!trackLine) {
+        trackLine = new wxPopupWindow(this, wxBORDER_NONE);
+        trackLine->SetBackgroundColour(*wxBLACK);
+    }
+    trackLine->SetSize(line);
+    if (!trackLine->IsShown())
+        trackLine->Show();
+}
+
+void TabbedGroupPane::HideTrackLine() {
+    trackedEdge = wxSASH_NONE;
+    if (trackLine && trackLine->IsShown())
+        trackLine->Hide();
 }
 
 // ---- TabbedDocsPane -----------------------------------------------------------------------

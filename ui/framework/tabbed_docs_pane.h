@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class wxPopupWindow;
+
 namespace tarvo::ui::layout {
 
 class Palette;
@@ -40,11 +42,20 @@ public:
     explicit TabbedGroupPane(wxWindow* parent);
 
     TabbedDocsPalette* GetHolder() const { return holder; }
+    // The screen rectangle of the line that follows a sash drag; empty when none is shown.
+    wxRect GetTrackLineRect() const;
 
     double fraction = 0;
 
 private:
+    void OnTrackMouse(wxMouseEvent& event);
+    void ShowTrackLine(const wxPoint& clientPoint);
+    void HideTrackLine();
+
     TabbedDocsPalette* holder = nullptr;
+    // GTK draws nothing inverted on the screen: the drag shows a thin pop-up moved along.
+    wxPopupWindow* trackLine = nullptr;
+    wxSashEdgePosition trackedEdge = wxSASH_NONE;
 };
 
 class TabbedDocsPane : public wxWindow, public DockingSite, public XmlPersistent {

@@ -451,11 +451,15 @@ TEST_F(DocumentsPaneTest, DraggingTheSashResizesBothGroups) {
     mouse.MouseDown();
     for (int step = 1; step <= 10; ++step)
         mouse.MouseMove(at - wxPoint(15 * step, 0));
+    // A line follows the pointer down the whole pane.
+    ASSERT_TRUE(WaitFor([&] { return first->GetTrackLineRect().x == at.x - 150; }));
+    EXPECT_EQ(first->GetTrackLineRect().height, pane_->GetSize().y);
     mouse.MouseUp();
     ASSERT_TRUE(WaitFor([&] { return first->GetSize().x < 200; }));
     EXPECT_NEAR(first->GetSize().x, 150, 5);
     EXPECT_EQ(second->GetPosition().x, first->GetPosition().x + first->GetSize().x);
     EXPECT_NEAR(first->fraction + second->fraction, 1.0, 1e-9);
+    EXPECT_TRUE(first->GetTrackLineRect().IsEmpty());
 }
 
 }  // namespace
