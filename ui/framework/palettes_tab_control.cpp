@@ -168,7 +168,9 @@ void PalettesTabControl::OnMouse(wxMouseEvent& event) {
         if (!(i == hover && i != -1))
             ToolTip::Hide();
         if (i != -1 && i != hover) {
-            ToolTip::SetText(tabs[i]->GetTitle());
+            // A tab that names nothing else (a document names its file) shows its title.
+            const wxString tip = tabs[i]->GetToolTipText();
+            ToolTip::SetText(tip.empty() ? tabs[i]->GetTitle() : tip);
             ToolTip::MoveToCursor(true);
         }
         hover = i;
