@@ -574,7 +574,7 @@ void Application::ShowInfo() {
 
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
-        frame->Show();
+        frame->ApplyPlacementAndShow();
         frame->Raise();
         frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");
