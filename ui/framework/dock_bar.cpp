@@ -15,6 +15,8 @@ DockBar* g_bars[4] = {};
 DockBar* g_defaultBar = nullptr;
 // Size events may arrive while a bar lays itself out (its own resize or another bar's).
 bool g_inRecalc = false;
+// Bars whose layout was asked for while another one ran; they run after it.
+bool g_recalcSkipped[4] = {};
 ToolbarFinder g_finder = nullptr;
 
 wxWindow* FindToolbar(const wxString& name) {
@@ -33,7 +35,8 @@ void SetToolbarFinder(ToolbarFinder finder) {
 }
 
 DockBar::DockBar(wxWindow* mainFrame, int orientation)
-    : wxPanel(mainFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
+    : wxPanel(mainFrame, wxID_ANY, wxDefaultPosition, wxSize(kMinDockBarThickness, kMinDockBarThickness),
+              wxTAB_TRAVERSAL | wxNO_BORDER),
       orientation_(orientation) {
     SetLabel("DockBar");
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { RecalcLayout(); });
@@ -126,9 +129,13 @@ void DockBar::ForgetDeparted() {
 }
 
 void DockBar::RecalcLayout() {
-    if (g_inRecalc)
+    if (g_inRecalc) {
+        // Ignored now (the toolkit's size events may come in the middle), but not lost.
+        g_recalcSkipped[orientation_] = true;
         return;
+    }
     g_inRecalc = true;
+    g_recalcSkipped[orientation_] = false;
     ForgetDeparted();
     const wxSize size = GetSize();
     const int length = IsVertical() ? size.y : size.x;
@@ -167,6 +174,9 @@ void DockBar::RecalcLayout() {
             frame->LayoutBars();
     }
     g_inRecalc = false;
+    for (int o = 0; o < 4; ++o)
+        if (g_recalcSkipped[o] && g_bars[o])
+            g_bars[o]->RecalcLayout();
 }
 
 void DockBar::ToBar(const wxPoint& screenPoint, int& along, int& cross) const {

@@ -32,8 +32,10 @@ TabbedDocsPanesPlaceHolder::TabbedDocsPanesPlaceHolder(wxWindow* parent)
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout(); });
     if (g_paneFactory) {
         documentsPane_ = g_paneFactory(this);
-        if (documentsPane_)
+        if (documentsPane_) {
             AddWindow(documentsPane_.get(), nullptr, kSideRight, 0);
+            ShowWindow(documentsPane_.get());
+        }
     }
 }
 
@@ -97,8 +99,11 @@ TabbedDocsPanesPlaceHolder* GetDocPanesPlaceHolder(wxWindow* parent, wxWindow* t
         return g_docPanes;
     auto* holder = new TabbedDocsPanesPlaceHolder(parent);
     holder->SetSize(parent->GetClientSize());
-    if (auto* manager = dynamic_cast<LayoutManager*>(parent))
+    if (auto* manager = dynamic_cast<LayoutManager*>(parent)) {
+        // Taking it in hides it; the document area is always shown.
         manager->AddWindow(holder, targetWindow, side, 0);
+        manager->ShowWindow(holder);
+    }
     return holder;
 }
 

@@ -41,7 +41,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
         bars_[orientation] = DockBar::Create(this, orientation);
     client_ = new MainClientWindow(this);
     client_->Show();
-    normal_ = previousNormal_ = GetRect();
+    normal_ = GetRect();
     placement_.normal = ToLayoutRect(normal_);
 
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
@@ -52,6 +52,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &MainFrame::OnSettingsChanged, this);
+    Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
     LayoutBars();
 }
 
@@ -66,6 +67,7 @@ DockBar* MainFrame::GetDockBar(int orientation) const {
 
 void MainFrame::LayoutBars() {
     const wxSize size = GetClientSize();
+    laidOutSize_ = size;
     const int w = size.x;
     const int h = size.y;
     int thickness[4] = {kMinDockBarThickness, kMinDockBarThickness, kMinDockBarThickness,
@@ -105,10 +107,12 @@ void MainFrame::NoteNormalRect() {
     if (IsMaximized() || IsIconized() || IsFullScreen())
         return;
     const wxRect now = GetRect();
-    if (now != normal_) {
-        previousNormal_ = normal_;
-        normal_ = now;
-    }
+    if (now == normal_)
+        return;
+    recentNormal_.push_back(normal_);
+    if (recentNormal_.size() > 8)
+        recentNormal_.erase(recentNormal_.begin());
+    normal_ = now;
 }
 
 void MainFrame::OnSize(wxSizeEvent& event) {
@@ -123,9 +127,15 @@ void MainFrame::OnMove(wxMoveEvent& event) {
 }
 
 void MainFrame::OnMaximize(wxMaximizeEvent& event) {
-    // The new size may have come before the window said it was maximised.
-    if (normal_.GetSize() == GetSize() && previousNormal_ != normal_)
-        normal_ = previousNormal_;
+    // The maximised position or size may have come before the window said it was maximised.
+    const wxRect maximized = GetRect();
+    while (!recentNormal_.empty() &&
+           (normal_.GetPosition() == maximized.GetPosition() || normal_.GetSize() == maximized.GetSize())) {
+        normal_ = recentNormal_.back();
+        recentNormal_.pop_back();
+    }
+    placement_.maxLeft = maximized.x;
+    placement_.maxTop = maximized.y;
     event.Skip();
 }
 
@@ -164,6 +174,13 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
     ExecuteCommandId(event.GetId());
 }
 
+void MainFrame::OnIdle(wxIdleEvent& event) {
+    // GTK may settle the client size (decorations) without a size event.
+    if (GetClientSize() != laidOutSize_)
+        LayoutBars();
+    event.Skip();
+}
+
 void MainFrame::OnSettingsChanged(wxSysColourChangedEvent& event) {
     ResetFontCache();
     event.Skip();
@@ -182,7 +199,8 @@ void MainFrame::ApplyPlacementAndShow() {
     const LayoutRect wanted = placementLoaded_ ? placement_.normal : ToLayoutRect(normal_);
     const LayoutRect r = FitPlacement(wanted, areas);
     SetSize(r.x, r.y, r.width, r.height);
-    previousNormal_ = normal_ = wxRect(r.x, r.y, r.width, r.height);
+    normal_ = wxRect(r.x, r.y, r.width, r.height);
+    recentNormal_.clear();
     if (placementLoaded_ && placement_.maximized)
         Maximize(true);
     Show(true);

@@ -11,6 +11,8 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 namespace tarvo::ui::layout {
 
 class DockBar;
@@ -62,6 +64,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnSettingsChanged(wxSysColourChangedEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void NoteNormalRect();
 
     MainClientWindow* client_ = nullptr;
@@ -69,7 +72,10 @@ private:
     FramePlacement placement_;
     bool placementLoaded_ = false;
     wxRect normal_;
-    wxRect previousNormal_;
+    // The latest normal rectangles seen, newest last: a maximise may move or size the window
+    // before it says it is maximised, and those rectangles are dropped again.
+    std::vector<wxRect> recentNormal_;
+    wxSize laidOutSize_;
 };
 
 // The main frame once made (it is not cleared when the frame goes).
