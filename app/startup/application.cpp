@@ -484,7 +484,7 @@ bool Application::CloseApplication() {
     AppSettings::instance().save();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
-        frame->Hide();
+        frame->HideFrameAndFloatingChildren();
     if (clientApp)
         clientApp->disconnectFromServer();
     // The toolbars give up their command items here once toolbars exist.
