@@ -48,8 +48,14 @@ protected:
 };
 
 // A documents pane stand-in: counts how often it is made and loaded.
-class DocumentsPane : public wxWindow, public XmlPersistent {
+class DocumentsPane : public wxWindow, public XmlPersistent, public DocumentsDropTarget {
 public:
+    void AddDocument(wxWindow* window, bool show) override {
+        window->Reparent(this);
+        window->Show(show);
+        documents.push_back(window);
+    }
+    std::vector<wxWindow*> documents;
     explicit DocumentsPane(wxWindow* parent) : wxWindow(parent, wxID_ANY) { ++made; }
     wxXmlNode* Save() override { return new wxXmlNode(wxXML_ELEMENT_NODE, "tabbeddocspane"); }
     bool Load(const wxXmlNode*) override {
@@ -341,6 +347,29 @@ TEST_F(MainFrameTest, TheDocumentAreaAndItsPaneAreMadeOnceAndSurviveALoadWithout
     EXPECT_TRUE(frame->GetClientWindow()->Load(workspaceDoc->GetRoot()));
     EXPECT_NE(workspace->FindSite(area), nullptr);
     EXPECT_EQ(TabbedDocsPanesPlaceHolder::Get(), area);
+}
+
+TEST_F(MainFrameTest, AToolWindowDroppedOnTheMiddleHandsItsPalettesToTheDocumentsPane) {
+    SetDocumentsPaneFactory(&MakeDocumentsPane);
+    TestFrame* frame = MakeFrame();
+    frame->ApplyPlacementAndShow();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+    Palette* palette = docking_test::Make(frame, "floating");
+    auto* tool = new ToolWindow(palette, wxPoint(150, 150), wxSize(220, 160));
+    wxWeakRef<ToolWindow> weak = tool;
+    MainClientWindow* client = frame->GetClientWindow();
+    client->ShowDockPreview(tool, kDockCentre);
+    EXPECT_EQ(client->GetDockCode(), kDockCentre);
+    // The whole workspace is the preview of a drop on the middle.
+    EXPECT_EQ(client->GetPreviewRect().GetSize(), client->GetPanesPlaceHolder()->GetSize());
+    client->Dock(tool);
+    auto* pane = dynamic_cast<DocumentsPane*>(TabbedDocsPanesPlaceHolder::Get()->GetDocumentsPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->documents, std::vector<wxWindow*>({palette}));
+    EXPECT_EQ(client->GetDockCode(), 0);
+    EXPECT_EQ(DragManager::Get().GetPreviewWindow(), nullptr);
+    // Emptied, the tool window goes.
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
 }  // namespace
