@@ -196,7 +196,7 @@ void MainFrame::ApplyPlacementAndShow() {
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
         areas.push_back(ToLayoutRect(wxDisplay(i).GetClientArea()));
     // Without a stored placement the frame keeps the rectangle it was made with.
-    const LayoutRect wanted = placementLoaded_ ? placement_.normal : ToLayoutRect(normal_);
+    const LayoutRect wanted = placementLoaded_ ? placement_.normal : ToLayoutRect(GetRect());
     const LayoutRect r = FitPlacement(wanted, areas);
     SetSize(r.x, r.y, r.width, r.height);
     normal_ = wxRect(r.x, r.y, r.width, r.height);

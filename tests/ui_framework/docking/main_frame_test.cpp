@@ -192,6 +192,8 @@ TEST_F(MainFrameTest, EmptyDockBarsAreFivePixelsAndTheClientWindowStartsAtFiveFi
     TestFrame* frame = MakeFrame();
     frame->ApplyPlacementAndShow();
     ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+    // Without a stored placement the frame keeps the rectangle it was made with.
+    EXPECT_EQ(frame->GetSize(), wxSize(640, 480));
     ASSERT_TRUE(docking_test::PlaceAt(frame, wxPoint(40, 60)));
     // The frame's client size settles once the window manager has decorated it.
     wxSize client;
