@@ -248,6 +248,10 @@ TEST_F(MainFrameTest, ToolbarSizedWindowsDockInARowOfTheTopBar) {
     EXPECT_EQ(bottom->GetRows().Rows()[0][0].item, first);
     EXPECT_EQ(first->GetParent(), bottom);
     EXPECT_EQ(bottom->GetSize().y, 26);
+    EXPECT_EQ(DockBar::FindAtPoint(bottom->ClientToScreen(wxPoint(10, 3)), 0), bottom);
+    // Grown by the margin, the top bar takes a point just below it, ahead of the side bars.
+    EXPECT_EQ(DockBar::FindAtPoint(top->ClientToScreen(wxPoint(10, 7)), 4), top);
+    EXPECT_EQ(DockBar::FindAtPoint(top->ClientToScreen(wxPoint(-3000, -3000)), 4), nullptr);
     EXPECT_EQ(DockBar::FromDockCode(1), nullptr);
     EXPECT_EQ(DockBar::FromDockCode(3), bottom);
 }
