@@ -5,31 +5,25 @@
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
-#include "ui/framework/xrc_handlers.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
 }
 
 PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
+    : MainFrame(title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
     g_mainFrame = this;
-    // The program's own resource handlers join the standard ones once per process; the resource
-    // loader keeps them for every later frame.
-    static bool handlersAdded = false;
-    if (!handlersAdded) {
-        tarvo::ui::res::InitAllHandlers();
-        handlersAdded = true;
-    }
     // GTK hands key presses only to a window that can take the focus, which a bare frame cannot:
     // without this client area no key would reach the accelerator table, which the toolkit
     // consults from the focused window up to the frame.
     keyTarget_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE,
                               "mainClient");
+    // It only takes the keys: a pixel under the top dock bar.
+    keyTarget_->SetSize(0, 0, 1, 1);
+    keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
-    Bind(wxEVT_CLOSE_WINDOW, &PdfMainFrame::OnClose, this);
 }
 
 PdfMainFrame::~PdfMainFrame() {
@@ -74,9 +68,11 @@ void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
     HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
 }
 
-// The close box leads to the application's orderly close; the frame itself never just closes.
-void PdfMainFrame::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto())
-        event.Veto();
+void PdfMainFrame::ExecuteCommandId(int id) {
+    tarvo::ui::commands::DispatchCommandId(id);
+}
+
+bool PdfMainFrame::CloseApplicationFromFrame() {
     host_.CloseFromFrame();
+    return false;
 }

@@ -4,12 +4,12 @@
 
 #include "platform/wintypes.h"
 
-#include <wx/frame.h>
+#include "ui/framework/main_frame.h"
 
 class MainFrameHost;
 class WindowMessageEvent;
 
-class PdfMainFrame : public wxFrame {
+class PdfMainFrame : public tarvo::ui::layout::MainFrame {
 public:
     // The host is the application object that makes the frame; it outlives the frame.
     PdfMainFrame(const wxString& title, MainFrameHost& host);
@@ -24,10 +24,15 @@ public:
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
 
+protected:
+    // Menu and accelerator ids run their command when it is enabled.
+    void ExecuteCommandId(int id) override;
+    // The close box leads to the application's orderly close, which destroys the frame itself.
+    bool CloseApplicationFromFrame() override;
+
 private:
     void OnActivate(wxActivateEvent& event);
     void OnWindowMessage(WindowMessageEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     MainFrameHost& host_;
     wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child

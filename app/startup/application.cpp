@@ -484,7 +484,7 @@ bool Application::CloseApplication() {
     AppSettings::instance().save();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
-        frame->Hide();
+        frame->HideFrameAndFloatingChildren();
     if (clientApp)
         clientApp->disconnectFromServer();
     // The toolbars give up their command items here once toolbars exist.
@@ -574,7 +574,7 @@ void Application::ShowInfo() {
 
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
-        frame->Show();
+        frame->ApplyPlacementAndShow();
         frame->Raise();
         frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");

@@ -2,6 +2,7 @@
 #include "ui/framework/panes_place_holder.h"
 
 #include "ui/framework/docked_palettes_holder.h"
+#include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/framework_utils.h"
 #include "ui/framework/palette.h"
 
@@ -61,7 +62,14 @@ Palette* GenericPanesPlaceHolder::GetActivePalette() {
 }
 
 wxWindow* GenericPanesPlaceHolder::CreateSiteFromXml(const wxXmlNode* element) {
-    if (!element || element->GetName() != "toolpane")
+    if (!element)
+        return nullptr;
+    // The document area is made once with the main workspace; loading only re-places it.
+    if (element->GetName() == "docPanesPlaceHolder") {
+        TabbedDocsPanesPlaceHolder* area = TabbedDocsPanesPlaceHolder::Get();
+        return area && area->Load(element) ? area : nullptr;
+    }
+    if (element->GetName() != "toolpane")
         return nullptr;
     auto* group = new DockedPalettesHolder(this);
     if (!group->Load(element)) {

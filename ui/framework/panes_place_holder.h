@@ -30,6 +30,7 @@ public:
 
     bool Layout() override { return LayoutManagerImpl::Layout(); }
     // "toolpane": a new docked palette group that loads the element; null when it does not load.
+    // "docPanesPlaceHolder": the existing document area loads it.
     wxWindow* CreateSiteFromXml(const wxXmlNode* element) override;
     wxXmlNode* Save() override;
     bool Load(const wxXmlNode* element) override;

@@ -1,0 +1,88 @@
+// The program's main window is the framework's main frame: it hosts the docking workspace and
+// the dock bars, its close box goes to the application's orderly close, and menu ids run only
+// enabled commands.
+#include "app/frame/main_frame_host.h"
+#include "app/frame/pdf_main_frame.h"
+#include "tests/support/window_test.h"
+#include "ui/commands/command.h"
+#include "ui/framework/dock_bar.h"
+#include "ui/framework/docs_panes_place_holder.h"
+#include "ui/framework/main_client_window.h"
+#include "ui/framework/panes_place_holder.h"
+
+#include <gtest/gtest.h>
+#include <wx/weakref.h>
+
+using namespace tarvo::ui;
+using penvale::test::PumpEvents;
+using penvale::test::WaitFor;
+
+namespace {
+
+class Host : public MainFrameHost {
+public:
+    void CloseFromFrame() override { ++closeAsked; }
+    bool CloseApplication() override { return true; }
+    void ShowMainFrame() override {}
+    void RunPostStartWork() override {}
+    int closeAsked = 0;
+};
+
+class CountingCommand : public commands::Command {
+public:
+    CountingCommand(const wxString& name, bool enabled) : Command(name, "Test"), enabled_(enabled) {}
+    wxBitmapBundle GetIcon(int) override { return {}; }
+    bool IsEnabled() override { return enabled_; }
+    bool IsChecked() override { return false; }
+    wxString GetMenuText() override { return GetName(); }
+    wxString GetHint() override { return {}; }
+    void Execute() override { ++runs; }
+    int runs = 0;
+
+private:
+    bool enabled_;
+};
+
+TEST(PdfMainFrame, HostsTheWorkspaceAndTheDockBars) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    wxWeakRef<wxWindow> weak = frame;
+    EXPECT_EQ(layout::GetMainFrame(), frame);
+    ASSERT_NE(frame->GetClientWindow(), nullptr);
+    EXPECT_EQ(layout::MainClientWindow::Get(), frame->GetClientWindow());
+    EXPECT_NE(layout::TabbedDocsPanesPlaceHolder::Get(), nullptr);
+    for (int orientation = 0; orientation < 4; ++orientation)
+        EXPECT_EQ(frame->GetDockBar(orientation), layout::DockBar::FromOrientation(orientation));
+    EXPECT_EQ(frame->GetLayoutManager(), frame->GetClientWindow()->GetPanesPlaceHolder());
+
+    frame->ApplyPlacementAndShow();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+    // The close box asks the application, which closes the frame itself when it agrees.
+    frame->Close();
+    PumpEvents();
+    EXPECT_EQ(host.closeAsked, 1);
+    ASSERT_TRUE(weak);
+    EXPECT_TRUE(frame->IsShown());
+    frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+TEST(PdfMainFrame, MenuIdsRunOnlyEnabledCommands) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    auto* enabled = new CountingCommand("Enabled.command", true);
+    auto* disabled = new CountingCommand("Disabled.command", false);
+    for (int id : {enabled->GetId(), disabled->GetId(), commands::kLastCommandId}) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+    EXPECT_EQ(enabled->runs, 1);
+    EXPECT_EQ(disabled->runs, 0);
+    delete enabled;
+    delete disabled;
+    wxWeakRef<wxWindow> weak = frame;
+    frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+}  // namespace
