@@ -24,6 +24,8 @@
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/framework/docs_panes_place_holder.h"
+#include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/translation.h"
 #include "ui/framework/xrc_loader.h"
 
@@ -375,6 +377,9 @@ void Application::RegisterWindowCreators() {
 
 void Application::CreateMainFrame() {
     TraceStep("creating the main frame");
+    // The document area of the main window makes its documents pane through this.
+    tarvo::ui::layout::SetDocumentsPaneFactory(
+        [](wxWindow* area) -> wxWindow* { return tarvo::ui::layout::GetTabbedDocsPane(area); });
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
     // The program's own commands; the command registry owns them.

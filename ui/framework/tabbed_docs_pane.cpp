@@ -593,6 +593,11 @@ void TabbedDocsPane::Dock(DraggedObject* dragged) {
 
 // ---- Lookups ------------------------------------------------------------------------------
 
+void TabbedDocsPane::AddDocument(wxWindow* window, bool show) {
+    if (auto* palette = dynamic_cast<Palette*>(window))
+        AddDocument(palette, show);
+}
+
 TabbedDocsPane* GetTabbedDocsPane(wxWindow* parent) {
     if (g_pane)
         return g_pane.get();

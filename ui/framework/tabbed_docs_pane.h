@@ -5,6 +5,7 @@
 // group operations behind the Window-menu and tab-menu commands, stores itself as the
 // "tabbeddocspane" element and takes dragged palette groups and tool windows. GUI thread only.
 
+#include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/docking_site.h"
 #include "ui/framework/palette_interfaces.h"
 
@@ -58,7 +59,7 @@ private:
     wxSashEdgePosition trackedEdge = wxSASH_NONE;
 };
 
-class TabbedDocsPane : public wxWindow, public DockingSite, public XmlPersistent {
+class TabbedDocsPane : public wxWindow, public DockingSite, public XmlPersistent, public DocumentsDropTarget {
 public:
     explicit TabbedDocsPane(wxWindow* parent);
     ~TabbedDocsPane() override;
@@ -77,6 +78,8 @@ public:
     void HideTabGroupOf(TabbedDocsPalette* holder);
 
     void AddDocument(Palette* palette, bool show = true);
+    // A window dropped on the workspace's centre: palettes become documents, anything else stays.
+    void AddDocument(wxWindow* window, bool show) override;
     TabbedDocsPalette* GetActiveTabGroup() const;
     std::vector<TabbedDocsPalette*> GetTabGroups() const;
     std::vector<Palette*> GetAllDocuments() const;

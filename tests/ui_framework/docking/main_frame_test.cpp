@@ -70,11 +70,6 @@ wxWindow* MakeDocumentsPane(wxWindow* parent) {
     return new DocumentsPane(parent);
 }
 
-int reachedApp = 0;
-void CountAtApp(wxCommandEvent&) {
-    ++reachedApp;
-}
-
 std::unique_ptr<wxXmlDocument> Parse(const char* xml) {
     wxStringInputStream in(xml);
     auto doc = std::make_unique<wxXmlDocument>();
