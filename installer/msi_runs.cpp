@@ -42,7 +42,8 @@ std::string FormatOne(std::string text, const std::string& value) {
     return text;
 }
 
-// What the system says about a runner's exit code (FormatMessage's text); empty when unknown.
+}  // namespace
+
 std::string SystemMessage(DWORD code) {
     switch (code) {
         case 1602:
@@ -74,8 +75,6 @@ std::string SystemMessage(DWORD code) {
             return {};
     }
 }
-
-}  // namespace
 
 DWORD PackageRunnerResult(DWORD status) {
     // A process hands on only the low byte of its exit code; these results are told apart by it.

@@ -3,6 +3,11 @@
 #include "installer/folder_page.h"
 #include "installer/gui.h"
 #include "installer/gui_call.h"
+#include "installer/install_page.h"
+#include "installer/finish_pages.h"
+#include "installer/msi_runs.h"
+#include "installer/prerequisites.h"
+#include "installer/reboot.h"
 #include "installer/messages.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
@@ -15,12 +20,18 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
+#include "platform/folders.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/gauge.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -129,8 +140,24 @@ protected:
             boxes.push_back(text);
             return kIdYes;
         });
+        SetRestartRequest([this] {
+            ++restarts;
+            return true;
+        });
+        // The machine has the libraries the prerequisite components would bring: only the
+        // product package is installed.
+        platform::RegKey libraries;
+        ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, libraries),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
+        // The desktops, as a desktop session has them.
+        for (auto folder :
+             {platform::folders::SpecialFolder::Desktop, platform::folders::SpecialFolder::CommonDesktop})
+            fs::create_directories(platform::folders::Get(folder));
     }
     void TearDown() override {
+        SetRestartRequest(nullptr);
         SetMessageBoxHandler(nullptr);
         ResetSystemQueries();
         setenv("LANG", "C", 1);
@@ -152,6 +179,7 @@ protected:
                 ASSERT_NE(frame, nullptr);
                 ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
                 drive(*frame);
+                CloseFinishPage(*frame);
             });
             if (beforeWizard)
                 beforeWizard(running.GetOptions());
@@ -165,6 +193,22 @@ protected:
         return wizardResult;
     }
 
+    // The wizard goes on to a finish page (after the installation or a cancel) unless the test
+    // ended it; its Close ends the wizard.
+    void CloseFinishPage(CSFXParentWindow& frame) {
+        if (!frame.IsModal() || frame.CurrentPage() == kPageEnd)
+            return;
+        ASSERT_TRUE(WaitFor(
+            [&] { return frame.CurrentPage() == kPageFinish || frame.CurrentPage() == kPageFinishReboot; },
+            120000))
+            << "page " << frame.CurrentPage();
+        finishPage = frame.CurrentPage();
+        finishTitle = frame.GetTitle().utf8_string();
+        if (beforeClose)
+            beforeClose(frame);
+        Click(frame.NextButton());
+    }
+
     void WriteFileForCab(const std::string& name) {
         penvale::test::WriteFile(scope_.Root() / "src" / name, "new");
     }
@@ -174,6 +218,11 @@ protected:
     // Runs after the configuration was read, right before the wizard.
     std::function<void(Options&)> beforeWizard;
     bool expectWizard = true;
+    // Runs on the finish page before its Close.
+    std::function<void(CSFXParentWindow&)> beforeClose;
+    int finishPage = kNoPage;
+    std::string finishTitle;
+    int restarts = 0;
 };
 
 TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
@@ -235,9 +284,43 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         sim.Text(target.string().c_str());
         ASSERT_TRUE(WaitFor([&] { return folder->GetValue() == target.string(); })) << folder->GetValue();
         Click(next);
+
+        // The installation page: its steps, with Cancel alone at the bottom.
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageInstall; }));
+        auto* steps = Find<wxListCtrl>(&frame, kPageInstall, kIdStepList);
+        ASSERT_EQ(steps->GetItemCount(), 2) << "extraction and the product: nothing to fetch or remove";
+        EXPECT_EQ(steps->GetItemText(1), "Penvale");
+        EXPECT_FALSE(next->IsShown());
+        EXPECT_FALSE(frame.BackButton()->IsShown());
+        EXPECT_EQ(frame.GetTitle(), "Penvale - Progress Indicator");
+        beforeClose = [](CSFXParentWindow& f) {
+            EXPECT_EQ(f.NextButton()->GetLabel(), "&Close");
+            EXPECT_FALSE(f.CancelButton()->IsShown());
+            auto* deleteFiles = Find<wxCheckBox>(&f, kPageFinish, kIdDeleteFiles);
+            EXPECT_TRUE(deleteFiles->IsShown()) << "a custom installation may delete its files";
+            EXPECT_FALSE(Find<wxCheckBox>(&f, kPageFinish, kIdResumeShortcut)->IsShown());
+            Screenshot(&f, "6-finish");
+        };
     });
-    // The installation page comes with the install run: the wizard stops before it.
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(restarts, 0);
+    // Penvale is installed: its files, its component records, the virtual printer and the desktop
+    // shortcut that the package's custom actions make.
+    EXPECT_TRUE(fs::exists(target / "penvale"));
+    EXPECT_TRUE(fs::exists(target / "libbrenwick.so"));
+    EXPECT_EQ(
+        ComponentPath("{6F274144-D431-4E67-BC32-360F1648E999}", "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}"),
+        (target / "penvale").string());
+    std::vector<platform::spooler::PRINTER_INFO_2> printers;
+    platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
+    namespace folders = platform::folders;
+    EXPECT_TRUE(fs::exists(folders::Get(folders::SpecialFolder::CommonDesktop) / "Penvale.desktop") ||
+                fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop"));
     EXPECT_EQ(options.installType, kCustomInstall);
     EXPECT_TRUE(options.licenseAccepted);
     EXPECT_FALSE(options.features[0].selected);
@@ -262,9 +345,10 @@ TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
         EXPECT_EQ(frame.CurrentPage(), kPageFolder);
         EXPECT_EQ(boxes[0],
                   "The Penvale has insufficient privileges to access this directory: /proc/penvale.  ");
-        // Cancel asks, and its Yes ends the wizard on the (not yet present) finish page.
+        // Cancel asks, and its Yes shows the finish page of an incomplete installation.
         Click(frame.CancelButton());
     });
+    EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], Translation::LoadString(74));
     EXPECT_EQ(options.installResult, kResultFailed);
