@@ -121,7 +121,7 @@ private:
     PageLink page_;
     std::vector<ComponentInfo> components_;
     bool succeeded_ = true;
-    int specialRows_ = 0;
+    bool aborted_ = false;
 };
 
 bool InstallRun::PhaseFailed(const char* line) {
@@ -233,14 +233,14 @@ bool InstallRun::Run() {
         page.SetProgressPosition(0);
     });
     page_.SetPhase(kPhaseInstalling);
-    specialRows_ = 0;
-    page_.Call([&](InstallPage& page) { specialRows_ = page.RowIndexSize(); });
 
     for (std::size_t i = 0; i < components_.size(); ++i) {
         bool restarted = false;
         const bool goOn = InstallComponent(i, restarted);
         if (restarted)
             return true;
+        if (aborted_)
+            return false;
         if (!goOn)
             break;
     }
@@ -338,7 +338,8 @@ void InstallRun::ShowFailure(const ComponentInfo& component, DWORD code) {
 
 bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
     if (Aborted()) {
-        succeeded_ = false;
+        // The run ends here: the page has been told.
+        aborted_ = true;
         return false;
     }
     const ComponentInfo& component = components_[i];

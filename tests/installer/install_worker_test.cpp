@@ -12,7 +12,12 @@
 #include "tests/installer/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
+#include "installer/prerequisites.h"
+
 #include "platform/autostart.h"
+#include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/registry.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +341,45 @@ TEST(ComponentFailureText, UsesTheSystemTextOrTheCode) {
     EXPECT_EQ(ComponentFailureText("Penvale", 1603),
               "Installation of Penvale failed.  \nError occured:  Fatal error during installation.");
     EXPECT_EQ(ComponentFailureText("Tool", 42), "Installation of Tool failed.  \nError occured:  42");
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// The program's silent run with its built-in configuration and the product package: the same
+// installation without pages, ending with exit code 0.
+TEST_F(InstallWorkerTest, TheSilentRunInstallsTheProductWithTheBuiltInConfiguration) {
+    SetPackageRunnerPath("");  // the real runner beside the test program
+    platform::RegKey libraries;
+    ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, libraries),
+              ERROR_SUCCESS);
+    ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
+    ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
+    fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::CommonDesktop));
+
+    int code = -1;
+    std::string installPath;
+    {
+        CQuenbyApp app;
+        // SilentMode=YES, as a configuration for silent runs says.
+        app.runWizard = [](CQuenbyApp& running) {
+            running.GetOptions().silentMode = true;
+            return running.runSilent(running);
+        };
+        app.InitInstance({});
+        code = app.ExitCode();
+        installPath = app.GetOptions().installPath;
+        EXPECT_FALSE(app.GetOptions().rebootAtEnd);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_TRUE(fs::exists(fs::path(installPath) / "penvale")) << installPath;
+    EXPECT_EQ(platform::msi::MsiQueryProductState("{6F274144-D431-4E67-BC32-360F1648E999}"),
+              platform::msi::INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(restarts, 0);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "installer/feature_pages.h"
 #include "installer/folder_page.h"
 #include "installer/gui.h"
+#include "installer/continuation.h"
 #include "installer/gui_call.h"
 #include "installer/install_page.h"
+#include "installer/installer_log.h"
 #include "installer/finish_pages.h"
 #include "installer/msi_runs.h"
 #include "installer/prerequisites.h"
@@ -20,7 +22,10 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
+#include "platform/autostart.h"
 #include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 
@@ -187,7 +192,9 @@ protected:
             options = running.GetOptions();
             return wizardResult;
         };
-        app.InitInstance({});
+        app.restartComputer = [](CQuenbyApp& running) { RestartComputer(running.GetOptions()); };
+        app.InitInstance(arguments);
+        exitCode = app.ExitCode();
         // A wizard that ended before it was shown leaves the call above queued.
         penvale::test::PumpEvents();
         return wizardResult;
@@ -223,6 +230,9 @@ protected:
     int finishPage = kNoPage;
     std::string finishTitle;
     int restarts = 0;
+    // The program's arguments, and its exit code afterwards.
+    std::vector<std::string> arguments;
+    int exitCode = -1;
 };
 
 TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
@@ -542,6 +552,139 @@ TEST_F(WizardWindowTest, AWorkersQuestionIsAskedOnTheToolkitsThread) {
     ASSERT_TRUE(askedOnMainThread.has_value());
     EXPECT_TRUE(*askedOnMainThread);
     EXPECT_EQ(penvale::test::ReadFile(fs::path(worker.workingFolder) / "one.txt"), "new");
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// A package that asks for a restart (3010): the wizard ends on the restart page, whose "&Restart"
+// restarts the computer once the program ends.
+TEST_F(WizardWindowTest, APackageAskingForARestartEndsOnTheRestartPage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
+    ASSERT_TRUE(fs::exists(runner)) << (bin ? bin : "");
+    // The real runner, whose success is turned into "installed, restart needed" (3010 arrives as
+    // its low byte, 194).
+    const fs::path script = scope_.Root() / "msiexec-3010.sh";
+    penvale::test::WriteFile(script, "#!/bin/sh\n'" + runner.string() +
+                                         "' \"$@\"\ncode=$?\n[ $code -eq 0 ] && exit 194\nexit $code\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetPackageRunnerPath(script.string());
+    beforeClose = [](CSFXParentWindow& f) {
+        EXPECT_EQ(f.NextButton()->GetLabel(), "&Restart");
+        auto* restart = Find<wxCheckBox>(&f, kPageFinishReboot, kIdRestartNow);
+        EXPECT_TRUE(restart->GetValue());
+        EXPECT_FALSE(f.CancelButton()->IsShown());
+        Screenshot(&f, "7-restart");
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        EXPECT_EQ(frame.NextButton()->GetLabel(), "&Install");
+        Click(frame.NextButton());
+    });
+    SetPackageRunnerPath("");
+    EXPECT_EQ(finishPage, kPageFinishReboot);
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_TRUE(options.rebootAtEnd);
+    EXPECT_EQ(restarts, 1) << "the restart is asked for once, at the end";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(platform::autostart::ReadRunOnce(kRunOnceValueName))
+        << "nothing continues after this restart";
+}
+
+// After a component forced a restart, the desktop starts the program as the autostart entry says:
+// the run goes on at the installation page, finishes, and removes the entry, the continuation file
+// and the resume shortcut.
+TEST_F(WizardWindowTest, TheAutostartEntryContinuesTheInstallationAfterTheRestart) {
+    Options before;
+    before.productName = "Penvale";
+    before.installType = kTypicalInstall;
+    before.workingFolder = GetUserDataFolder(before);
+    before.afterReboot = true;
+    ForceRebootNow(before, true);
+    ASSERT_EQ(restarts, 1);
+    restarts = 0;
+    const auto entry = platform::autostart::ReadRunOnce(kRunOnceValueName);
+    ASSERT_TRUE(entry);
+    const fs::path continuation = fs::path(before.workingFolder) / ContinuationFileName(before);
+    ASSERT_TRUE(fs::exists(continuation));
+    ASSERT_TRUE(fs::exists(ResumeShortcutPath("Penvale")));
+
+    arguments = SplitArguments(entry->arguments);
+    RunProgram([&](CSFXParentWindow& frame) {
+        EXPECT_EQ(frame.CurrentPage(), kPageInstall) << "a continued typical installation starts installing";
+    });
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
+    EXPECT_EQ(exitCode, 0);
+    // A typical installation goes to the configured folder.
+    EXPECT_TRUE(fs::exists(fs::path(options.installPath) / "penvale")) << options.installPath;
+    EXPECT_FALSE(platform::autostart::ReadRunOnce(kRunOnceValueName));
+    EXPECT_FALSE(fs::exists(continuation));
+    EXPECT_FALSE(fs::exists(ResumeShortcutPath("Penvale")));
+    EXPECT_EQ(restarts, 0);
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// Cancel while a package runs: the package is not stopped; once it ended the run stops with the
+// canceling note, and the finish page reports the installation as not complete. The previous
+// version's removal had run, and the new one was never installed: nothing is left registered.
+TEST_F(WizardWindowTest, CancelDuringAPackageRunEndsCleanly) {
+    constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
+    const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
+    const fs::path bin = platform::folders::ModuleFolder();
+    // A previous version is installed.
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait(runner.string(),
+                                   {"/i", (bin / "penvale.msi").string(), "/qn",
+                                    "TARGETDIR=" + (scope_.Root() / "old").string()},
+                                   120000, code),
+              platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    // The runner waits for the test's go before it works.
+    const fs::path go = scope_.Root() / "go";
+    const fs::path script = scope_.Root() / "msiexec-slow.sh";
+    penvale::test::WriteFile(script, "#!/bin/sh\nwhile [ ! -e '" + go.string() +
+                                         "' ]; do sleep 0.05; done\n'" + runner.string() + "' \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetPackageRunnerPath(script.string());
+
+    std::string canceling;
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        auto* page = dynamic_cast<CInstallDlg*>(frame.Page(kPageInstall));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(WaitFor(
+            [&] { return page->GetPhase() == kPhaseUninstalling && page->RunningProcess() != 0; }, 60000));
+        Click(frame.CancelButton());  // the question is answered Yes
+        ASSERT_TRUE(WaitFor([&] { return !frame.CancelButton()->IsEnabled(); }));
+        canceling = page->StatusLine()->GetLabel().utf8_string();
+        EXPECT_EQ(frame.CurrentPage(), kPageInstall) << "the running package is not stopped";
+        penvale::test::WriteFile(go, "");
+    });
+    SetPackageRunnerPath("");
+    EXPECT_EQ(canceling, "Canceling...");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], Translation::LoadString(74));
+    EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
+    EXPECT_EQ(options.installResult, kResultFailed);
+    const std::string log =
+        penvale::test::ReadFile(fs::path(options.workingFolder) / GetLogFileName(options));
+    EXPECT_NE(log.find("User aborted uninstallation"), std::string::npos);
+    EXPECT_NE(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    EXPECT_FALSE(fs::exists(fs::path(options.installPath) / "penvale"));
 }
 
 }  // namespace
