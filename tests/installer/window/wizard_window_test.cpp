@@ -19,6 +19,7 @@
 #include "installer/welcome_page.h"
 #include "installer/wizard_frame.h"
 #include "tests/support/cabinet_maker.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
@@ -685,6 +686,67 @@ TEST_F(WizardWindowTest, CancelDuringAPackageRunEndsCleanly) {
     EXPECT_NE(log.find("User aborted uninstallation"), std::string::npos);
     EXPECT_NE(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
     EXPECT_FALSE(fs::exists(fs::path(options.installPath) / "penvale"));
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// The download phase on the real installation page: a component that is not in the cabinet is
+// fetched from a loopback server, with its row, the totals in the status line and the progress
+// bar following the transfer, and is then installed.
+TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
+    penvale::test::HttpTestServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string package = penvale::test::ReadFile(platform::folders::ModuleFolder() / "penvale.msi");
+    ASSERT_FALSE(package.empty());
+    server.Serve("/builds/extra/extra.msi",
+                 penvale::test::HttpTestServer::Route().Body(package).Paced(16384, 4));
+    beforeWizard = [&](Options& o) {
+        ComponentInfo extra;
+        extra.friendlyName = "Penvale again";
+        extra.installableName = "extra.msi";
+        extra.localFolder = "components\\";
+        extra.webFolder = server.Url("/builds/extra/");
+        extra.silentCommandOptions = "/qn";
+        extra.commandOptions = "/qn";
+        extra.approximateSize = static_cast<std::int32_t>(package.size());
+        o.components.push_back(extra);
+        o.totalApproximateSize += extra.approximateSize;
+    };
+    std::vector<std::string> statuses;
+    int maximum = 0;
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        auto* page = dynamic_cast<CInstallDlg*>(frame.Page(kPageInstall));
+        ASSERT_NE(page, nullptr);
+        auto* steps = page->StepList();
+        ASSERT_EQ(steps->GetItemCount(), 4) << "extraction, download, the product and the extra component";
+        EXPECT_EQ(steps->GetItemText(2), "Penvale");
+        EXPECT_EQ(steps->GetItemText(3), "Penvale again");
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string status = page->StatusLine()->GetLabel().utf8_string();
+                if (page->GetPhase() == kPhaseDownloading && status.rfind("Download Total: ", 0) == 0) {
+                    statuses.push_back(steps->GetItemText(1).utf8_string() + " | " + status);
+                    maximum = std::max(maximum, page->ProgressBar()->GetValue());
+                }
+                return page->GetPhase() > kPhaseDownloading;
+            },
+            60000));
+        Screenshot(&frame, "8-download");
+    });
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/builds/extra/extra.msi"});
+    ASSERT_FALSE(statuses.empty()) << "the download was never shown";
+    EXPECT_EQ(statuses.front().rfind("Downloading component extra.msi from Web | Download Total: ", 0), 0u)
+        << statuses.front();
+    EXPECT_GT(maximum, 0);
+    EXPECT_EQ(penvale::test::ReadFile(fs::path(options.workingFolder) / "components" / "extra.msi"), package);
 }
 
 }  // namespace
