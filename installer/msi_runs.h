@@ -72,9 +72,4 @@ std::string PackageRunnerPath();
 // Makes LoadMsiLibrary fail as on a system without the package library (tests).
 void Tests_SetMsiLibraryMissing(bool missing);
 
-// The silent installation of the configured packages: the previous version's removal, then every
-// component whose installable is a package, from the working folder. False when a step failed
-// (installResult then says so).
-bool RunPackagesSilently(Options& options);
-
 }  // namespace quenby
