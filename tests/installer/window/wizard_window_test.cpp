@@ -363,6 +363,16 @@ TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], Translation::LoadString(74));
     EXPECT_EQ(options.installResult, kResultFailed);
+    // The desktop can be written, so the resume shortcut was offered checked: the run left it and
+    // the continuation file for a later start.
+    EXPECT_TRUE(options.createResumeShortcut);
+    const fs::path shortcut = ResumeShortcutPath("Penvale");
+    ASSERT_TRUE(fs::exists(shortcut));
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait("desktop-file-validate", {shortcut.string()}, 20000, code),
+              platform::WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(fs::exists(fs::path(options.workingFolder) / ContinuationFileName(options)));
 }
 
 TEST_F(WizardWindowTest, RussianTexts) {
