@@ -134,6 +134,9 @@ void ForceRebootNow(Options& options, bool continueAfterRestart) {
             QuenbyMessageBox(Translation::LoadString(72), options.LabelProductName(), kMbOk);
         }
         WriteContinuation(options, options.workingFolder, options.productName);
+        // The program ends after this: its clean-up must keep the shortcut, the continuation and
+        // the files the next run goes on with, as it does for a user who chose to resume later.
+        options.createResumeShortcut = true;
     } else {
         platform::autostart::DeleteRunOnce(kRunOnceValueName);
         DeleteResumeShortcut(options.productName);

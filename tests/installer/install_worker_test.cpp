@@ -301,6 +301,7 @@ TEST_F(InstallWorkerTest, AComponentThatForcesARestartRegistersTheContinuationUn
         fs::remove(scope_.Root() / "args");
         options.components.clear();
         options.afterReboot = false;
+        options.createResumeShortcut = false;
         restarts = 0;
         AddPackage("First").forceReboot = !last;
         AddPackage("Second").forceReboot = last;
@@ -320,6 +321,7 @@ TEST_F(InstallWorkerTest, AComponentThatForcesARestartRegistersTheContinuationUn
         const bool shortcut = fs::exists(ResumeShortcutPath("Penvale"));
         EXPECT_EQ(Runs().size(), last ? 2u : 1u) << "the run ends at the restart";
         EXPECT_EQ(options.afterReboot, !last);
+        EXPECT_EQ(options.createResumeShortcut, !last) << "the program's clean-up keeps what continues";
         EXPECT_EQ(entry.has_value(), !last);
         EXPECT_EQ(continuation, !last);
         EXPECT_EQ(shortcut, !last);
