@@ -2,6 +2,7 @@
 #include "installer/gui.h"
 #include "installer/msi_runs.h"
 #include "installer/quenby_app.h"
+#include "installer/reboot.h"
 #include "installer/wizard_frame.h"
 
 #include <string>
@@ -13,13 +14,10 @@ int main(int argc, char** argv) {
     {
         quenby::CQuenbyApp app;
         app.getComponentPath = quenby::ComponentPath;
-        // Until the install worker exists a silent run fetches the missing components, then runs
-        // the packages.
-        const auto downloads = app.runSilent;
-        app.runSilent = [downloads](quenby::CQuenbyApp& a) {
-            return downloads(a) && quenby::RunPackagesSilently(a.GetOptions());
-        };
         app.runWizard = [](quenby::CQuenbyApp& running) { return quenby::RunWizard(running.GetOptions()); };
+        app.restartComputer = [](quenby::CQuenbyApp& running) {
+            quenby::RestartComputer(running.GetOptions());
+        };
         app.InitInstance(arguments);
         code = app.ExitCode();
     }

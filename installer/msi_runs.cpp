@@ -42,7 +42,8 @@ std::string FormatOne(std::string text, const std::string& value) {
     return text;
 }
 
-// What the system says about a runner's exit code (FormatMessage's text); empty when unknown.
+}  // namespace
+
 std::string SystemMessage(DWORD code) {
     switch (code) {
         case 1602:
@@ -74,8 +75,6 @@ std::string SystemMessage(DWORD code) {
             return {};
     }
 }
-
-}  // namespace
 
 DWORD PackageRunnerResult(DWORD status) {
     // A process hands on only the low byte of its exit code; these results are told apart by it.
@@ -324,38 +323,6 @@ std::string PackageRunnerPath() {
 
 void Tests_SetMsiLibraryMissing(bool missing) {
     g_missing = missing;
-}
-
-bool RunPackagesSilently(Options& options) {
-    const MsiRunPage page;
-    const int uninstall = CheckUninstallFirst(options);
-    if (uninstall == 0 || (uninstall == 1 && !UninstallComponents(options, page))) {
-        options.installResult = kResultFailed;
-        return false;
-    }
-    for (const ComponentInfo& component : options.components) {
-        const std::string name = ToUpperAscii(component.installableName);
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".MSI") != 0)
-            continue;
-        const std::string package =
-            (fs::path(options.workingFolder) / NativePath(component.localFolder) / component.installableName)
-                .string();
-        std::string optionText =
-            options.silentMode ? component.silentCommandOptions : component.commandOptions;
-        if (component.multilingual)
-            AddLanguageTransform(options, package, optionText);
-        const std::string parameters = BuildComponentCommand(options, package, optionText);
-        WriteLog(options, "Installing " + component.friendlyName + ": msiexec " + parameters);
-        const DWORD code = RunPackageRunner(options, parameters, page);
-        if (code == ERROR_SUCCESS_REBOOT_REQUIRED) {
-            options.rebootAtEnd = true;
-        } else if (code != ERROR_SUCCESS) {
-            WriteLogF(options, "Error code is %d", static_cast<int>(code));
-            options.installResult = kResultFailed;
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace quenby

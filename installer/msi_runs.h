@@ -51,6 +51,9 @@ int AddLanguageTransform(Options& options, const std::string& package, std::stri
 // the runner's exit code, or the system's error code when it cannot be started.
 DWORD RunPackageRunner(Options& options, const std::string& parameters, const MsiRunPage& page);
 
+// What the system says about an installer's exit code (FormatMessage's text); empty when unknown.
+std::string SystemMessage(DWORD code);
+
 // The runner's result from its process exit status, which keeps only the low byte of msiexec's
 // codes: 67 is 1603, 194 is 3010 and so on; any other status stands for itself.
 DWORD PackageRunnerResult(DWORD status);
@@ -68,10 +71,5 @@ std::string PackageRunnerPath();
 
 // Makes LoadMsiLibrary fail as on a system without the package library (tests).
 void Tests_SetMsiLibraryMissing(bool missing);
-
-// The silent installation of the configured packages: the previous version's removal, then every
-// component whose installable is a package, from the working folder. False when a step failed
-// (installResult then says so).
-bool RunPackagesSilently(Options& options);
 
 }  // namespace quenby

@@ -1,15 +1,17 @@
 #include "installer/quenby_app.h"
 
 #include "installer/continuation.h"
-#include "installer/download_phase.h"
 #include "installer/gui.h"
+#include "installer/install_worker.h"
 #include "installer/installer_log.h"
 #include "installer/messages.h"
+#include "installer/reboot.h"
 #include "installer/system_queries.h"
 #include "installer/text_util.h"
 #include "installer/translation.h"
 #include "installer/working_folder.h"
 
+#include "platform/autostart.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -130,11 +132,7 @@ CQuenbyApp::CQuenbyApp() {
     SetLogOptions(&options_);
     SetLogFolderChooser(ChooseWorkingFolder);
     System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
-    // Of the install worker's phases, the download is the one built so far.
-    runSilent = [](CQuenbyApp& app) {
-        DownloadPhase phase(app.GetOptions(), nullptr);
-        return RunDownloadStep(app.GetOptions(), phase);
-    };
+    runSilent = [](CQuenbyApp& app) { return RunSilentInstallation(app.GetOptions()); };
 }
 
 CQuenbyApp::~CQuenbyApp() {
@@ -204,6 +202,10 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
         std::string folder;
         for (const std::string& argument : arguments)
             folder += (folder.empty() ? "" : " ") + argument;
+        // Started by the RunOnce value after a restart: the value has done its work.
+        if (platform::autostart::ConsumeRunOnce(kRunOnceValueName, platform::folders::ModulePath(),
+                                                arguments))
+            WriteLog(o, "The RunOnce entry started this run and was removed.");
         ReadContinuationFile(o, folder);
         std::error_code ec;
         if (!fs::exists(folder, ec)) {
@@ -245,6 +247,14 @@ int CQuenbyApp::ExitCode() const {
     if (options_.installResult != kResultNone)
         return options_.installResult;
     return succeeded_ ? 0 : kResultFailed;
+}
+
+bool RunSilentInstallation(Options& options) {
+    // Without pages nothing else prepares the working folder and writes the cabinet there.
+    if (!PrepareTargetPath(options))
+        return false;
+    options.cancelPending = false;
+    return InstallWorkerThread(options, nullptr);
 }
 
 bool CQuenbyApp::RelaunchElevated() {
@@ -314,7 +324,9 @@ bool CQuenbyApp::RunLaunchFiles() {
 void CQuenbyApp::CleanUp() {
     Options& o = options_;
     if (o.createResumeShortcut)
-        WriteContinuationFile(o, o.workingFolder);
+        WriteContinuation(o, o.workingFolder, o.productName);
+    else
+        DeleteResumeShortcut(o.productName);
     FlushPendingLog(o);
     instance_.Release();
     if (o.createResumeShortcut || o.workingFolder.empty())

@@ -49,9 +49,9 @@ public:
     // Starts every launch file; returns true.
     bool RunLaunchFiles();
 
-    // Steps that later parts of the program provide. The wizard runs modally and answers whether
-    // the run counts as successful; the silent run answers the install worker's result (by
-    // default the worker's download step, run with no page).
+    // Steps of the run. The wizard runs modally and answers whether the run counts as
+    // successful; the silent run answers the install worker's result (by default
+    // RunSilentInstallation).
     std::function<bool(CQuenbyApp& app)> runWizard;
     std::function<bool(CQuenbyApp& app)> runSilent;
     // The installed path of a component of a product (both in braces); empty when unknown.
@@ -74,6 +74,10 @@ private:
     std::optional<int> relaunchExitCode_;
     std::atomic<unsigned> comeForward_{0};
 };
+
+// The silent run: the working folder and its cabinet prepared, then the install worker with no
+// page; true when it succeeded.
+bool RunSilentInstallation(Options& options);
 
 // pkexec running the program where it is with "RunAs", through env so that the machine folder,
 // display and language reach it; empty when pkexec is not installed.

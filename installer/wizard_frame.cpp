@@ -2,8 +2,10 @@
 
 #include "installer/color_static.h"
 #include "installer/feature_pages.h"
+#include "installer/finish_pages.h"
 #include "installer/folder_page.h"
 #include "installer/gui.h"
+#include "installer/install_page.h"
 #include "installer/installer_log.h"
 #include "installer/messages.h"
 #include "installer/options.h"
@@ -14,6 +16,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace quenby {
@@ -129,7 +132,7 @@ int CHelpDlg::WrapWidth() const {
 CSFXParentWindow::CSFXParentWindow(Options& options)
     : CSFXParentWindowUI(nullptr, options), navigator_(options, BuildPageTable(options.featureScreen)) {
     // Every page is made now, so each page's own initialisation runs as the wizard opens, in the
-    // order of the table. The installation and finish pages come with the install run.
+    // order of the table.
     for (const PageEntry& entry : navigator_.Table()) {
         CHelpDlg* page = nullptr;
         switch (entry.id) {
@@ -141,6 +144,15 @@ CSFXParentWindow::CSFXParentWindow(Options& options)
                 break;
             case kPageFolder:
                 page = new CBrowseInstallFolderDlg(this);
+                break;
+            case kPageInstall:
+                page = new CInstallDlg(this);
+                break;
+            case kPageFinish:
+                page = new CFinishDlg(this);
+                break;
+            case kPageFinishReboot:
+                page = new CFinishRebootDlg(this);
                 break;
             default:
                 break;
@@ -192,6 +204,10 @@ void CSFXParentWindow::OnCancel() {
 }
 
 void CSFXParentWindow::CancelFromPage() {
+    if (navigator_.Current() == kPageInstall) {
+        CancelInstallation();
+        return;
+    }
     const NavigationStep step = navigator_.Cancel(
         [this](int id) {
             CHelpDlg* page = Page(id);
@@ -203,6 +219,49 @@ void CSFXParentWindow::CancelFromPage() {
         },
         [this](int id, int c) { return MayLeave(id, c); });
     Apply(step);
+}
+
+void CSFXParentWindow::CancelInstallation() {
+    auto* page = dynamic_cast<CInstallDlg*>(Page(kPageInstall));
+    // While the last component installs the worker has taken Cancel away; Escape and the close
+    // box follow it.
+    if (!page || !CancelButton()->IsEnabled())
+        return;
+    Options& o = options_;
+    std::atomic_ref<bool> pending(o.cancelPending);
+    std::atomic_ref<std::int32_t> result(o.installResult);
+    pending.store(true);
+    page->StopTimer();
+    const bool yes = QuenbyMessageBox(Translation::LoadString(74), o.LabelProductName(),
+                                      kMbYesNo | kMbIconQuestion) == kIdYes;
+    page->RestartTimer();
+    if (!yes) {
+        pending.store(false);
+        return;
+    }
+    switch (page->GetPhase()) {
+        case kPhaseExtracting:
+            break;
+        case kPhaseDownloading:
+            page->Phase().AbortByUser();
+            break;
+        case kPhaseUninstalling:
+            WriteLog(o, "User aborted uninstallation");
+            page->StopTimer();
+            break;
+        case kPhaseInstalling:
+            WriteLog(o, "User aborted installation");
+            page->StopTimer();
+            break;
+        default:
+            result.store(kResultAborted);
+            pending.store(false);
+            return;
+    }
+    if (!o.silentMode)
+        page->OnStopped();
+    result.store(kResultAborted);
+    pending.store(false);
 }
 
 void CSFXParentWindow::Apply(const NavigationStep& step) {
@@ -261,8 +320,6 @@ bool RunWizard(Options& options) {
     SetMainWindow(&frame);
     frame.ShowWizard();
     SetMainWindow(nullptr);
-    if (frame.MissingPage() == kPageInstall)
-        WriteLog(options, "The installation itself is not part of this program yet: nothing was installed.");
     return frame.CurrentPage() == kPageEnd;
 }
 

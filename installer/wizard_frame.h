@@ -115,6 +115,8 @@ protected:
 
 private:
     void CancelFromPage();
+    // Cancel on the installation page: the question, then the worker is stopped by its phase.
+    void CancelInstallation();
     void Apply(const NavigationStep& step);
     void ShowPage(int id);
     bool MayLeave(int id, int code);

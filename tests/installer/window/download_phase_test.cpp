@@ -156,11 +156,10 @@ TEST_F(DownloadPhaseTest, TheSilentRunFetchesWhatTheCabinetDidNotDeliver) {
     AddComponent("penvale.msi", server.Url("/builds/penvale/"), 8995328, "");
     options.silentMode = true;
 
-    CQuenbyApp app;
-    app.GetOptions() = options;
-    ASSERT_TRUE(app.runSilent);
-    EXPECT_TRUE(app.runSilent(app));
-    const Options& done = app.GetOptions();
+    // The worker's download step as a silent run takes it: no page.
+    DownloadPhase phase(options, nullptr);
+    EXPECT_TRUE(RunDownloadStep(options, phase));
+    const Options& done = options;
     EXPECT_EQ(ReadFile(Target("penvale.msi", "")), msi);
     EXPECT_EQ(ReadFile(Target("InstMsiW.Exe")), "extracted");
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/builds/penvale/penvale.msi"});

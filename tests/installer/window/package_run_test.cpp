@@ -1,10 +1,12 @@
 // The package runner end to end, in a machine scope of its own: the product package the build
 // made is installed, installed again, removed without a trace, and a package whose custom action
 // fails is rolled back. The runner runs as its own process, started as the set-up program starts it.
+#include "installer/install_worker.h"
 #include "installer/msi_runs.h"
 
 #include "installer/options.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/cabinet_maker.h"
 
 #include "platform/folders.h"
 #include "platform/msi.h"
@@ -246,8 +248,11 @@ TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackag
     options_.silentMode = true;
     options_.workingFolder = (scope_.Root() / "work").string();
     fs::create_directories(options_.workingFolder);
-    fs::copy_file(bin_ / "penvale.msi", fs::path(options_.workingFolder) / "penvale.msi");
+    // The package comes out of the program's cabinet.
+    penvale::test::MakeCabinet(fs::path(options_.workingFolder) / "sfx.cab", bin_, {"penvale.msi"}, true);
+    options_.needsDownload = false;
     ComponentInfo component;
+    component.state = 1;
     component.friendlyName = "Penvale";
     component.installableName = "penvale.msi";
     component.silentCommandOptions = "/qn REBOOT=\"ReallySuppress\"";
@@ -255,10 +260,11 @@ TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackag
     component.silentUninstallFirst = component.uninstallFirst;
     options_.components.push_back(component);
 
-    ASSERT_TRUE(RunPackagesSilently(options_)) << options_.pendingLog;
+    ASSERT_TRUE(InstallWorkerThread(options_, nullptr)) << options_.pendingLog;
+    EXPECT_EQ(options_.installResult, kResultNone);
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
     // A second run finds the product, removes it first, and installs it again.
-    ASSERT_TRUE(RunPackagesSilently(options_)) << options_.pendingLog;
+    ASSERT_TRUE(InstallWorkerThread(options_, nullptr)) << options_.pendingLog;
     EXPECT_NE(options_.pendingLog.find("Successful uninstall"), std::string::npos);
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
     EXPECT_EQ(Remove(kProduct), ERROR_SUCCESS);

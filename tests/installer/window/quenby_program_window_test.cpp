@@ -1,5 +1,5 @@
 // The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
-// and confirms the question ends it as cancelled.
+// and confirms the question, then closes the finish page, ends it as cancelled.
 #include "installer/installer_log.h"
 #include "installer/options.h"
 #include "platform/process.h"
@@ -46,6 +46,9 @@ TEST_F(QuenbyProgramTest, TheWizardOpensAndEscapeCancelsIt) {
     // The question "not yet complete: exit?" is a box captioned with the product name.
     ASSERT_TRUE(PointAt("^Penvale$")) << "the cancel question did not appear";
     ASSERT_TRUE(Xdotool({"key", "Return"}));  // Yes is the default answer
+    // The finish page reports the incomplete installation; Enter presses its Close.
+    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$")) << "the finish page did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
 
     ASSERT_EQ(quenby.Wait(20000), platform::WAIT_OBJECT_0);
     DWORD code = 0;

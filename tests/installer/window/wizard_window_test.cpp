@@ -2,7 +2,14 @@
 #include "installer/feature_pages.h"
 #include "installer/folder_page.h"
 #include "installer/gui.h"
+#include "installer/continuation.h"
 #include "installer/gui_call.h"
+#include "installer/install_page.h"
+#include "installer/installer_log.h"
+#include "installer/finish_pages.h"
+#include "installer/msi_runs.h"
+#include "installer/prerequisites.h"
+#include "installer/reboot.h"
 #include "installer/messages.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
@@ -12,15 +19,25 @@
 #include "installer/welcome_page.h"
 #include "installer/wizard_frame.h"
 #include "tests/support/cabinet_maker.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+
+#include "platform/autostart.h"
+#include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/gauge.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -129,8 +146,24 @@ protected:
             boxes.push_back(text);
             return kIdYes;
         });
+        SetRestartRequest([this] {
+            ++restarts;
+            return true;
+        });
+        // The machine has the libraries the prerequisite components would bring: only the
+        // product package is installed.
+        platform::RegKey libraries;
+        ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, libraries),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
+        // The desktops, as a desktop session has them.
+        for (auto folder :
+             {platform::folders::SpecialFolder::Desktop, platform::folders::SpecialFolder::CommonDesktop})
+            fs::create_directories(platform::folders::Get(folder));
     }
     void TearDown() override {
+        SetRestartRequest(nullptr);
         SetMessageBoxHandler(nullptr);
         ResetSystemQueries();
         setenv("LANG", "C", 1);
@@ -152,6 +185,7 @@ protected:
                 ASSERT_NE(frame, nullptr);
                 ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
                 drive(*frame);
+                CloseFinishPage(*frame);
             });
             if (beforeWizard)
                 beforeWizard(running.GetOptions());
@@ -159,10 +193,28 @@ protected:
             options = running.GetOptions();
             return wizardResult;
         };
-        app.InitInstance({});
+        app.restartComputer = [](CQuenbyApp& running) { RestartComputer(running.GetOptions()); };
+        app.InitInstance(arguments);
+        exitCode = app.ExitCode();
         // A wizard that ended before it was shown leaves the call above queued.
         penvale::test::PumpEvents();
         return wizardResult;
+    }
+
+    // The wizard goes on to a finish page (after the installation or a cancel) unless the test
+    // ended it; its Close ends the wizard.
+    void CloseFinishPage(CSFXParentWindow& frame) {
+        if (!frame.IsModal() || frame.CurrentPage() == kPageEnd)
+            return;
+        ASSERT_TRUE(WaitFor(
+            [&] { return frame.CurrentPage() == kPageFinish || frame.CurrentPage() == kPageFinishReboot; },
+            120000))
+            << "page " << frame.CurrentPage();
+        finishPage = frame.CurrentPage();
+        finishTitle = frame.GetTitle().utf8_string();
+        if (beforeClose)
+            beforeClose(frame);
+        Click(frame.NextButton());
     }
 
     void WriteFileForCab(const std::string& name) {
@@ -174,6 +226,14 @@ protected:
     // Runs after the configuration was read, right before the wizard.
     std::function<void(Options&)> beforeWizard;
     bool expectWizard = true;
+    // Runs on the finish page before its Close.
+    std::function<void(CSFXParentWindow&)> beforeClose;
+    int finishPage = kNoPage;
+    std::string finishTitle;
+    int restarts = 0;
+    // The program's arguments, and its exit code afterwards.
+    std::vector<std::string> arguments;
+    int exitCode = -1;
 };
 
 TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
@@ -235,9 +295,43 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         sim.Text(target.string().c_str());
         ASSERT_TRUE(WaitFor([&] { return folder->GetValue() == target.string(); })) << folder->GetValue();
         Click(next);
+
+        // The installation page: its steps, with Cancel alone at the bottom.
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageInstall; }));
+        auto* steps = Find<wxListCtrl>(&frame, kPageInstall, kIdStepList);
+        ASSERT_EQ(steps->GetItemCount(), 2) << "extraction and the product: nothing to fetch or remove";
+        EXPECT_EQ(steps->GetItemText(1), "Penvale");
+        EXPECT_FALSE(next->IsShown());
+        EXPECT_FALSE(frame.BackButton()->IsShown());
+        EXPECT_EQ(frame.GetTitle(), "Penvale - Progress Indicator");
+        beforeClose = [](CSFXParentWindow& f) {
+            EXPECT_EQ(f.NextButton()->GetLabel(), "&Close");
+            EXPECT_FALSE(f.CancelButton()->IsShown());
+            auto* deleteFiles = Find<wxCheckBox>(&f, kPageFinish, kIdDeleteFiles);
+            EXPECT_TRUE(deleteFiles->IsShown()) << "a custom installation may delete its files";
+            EXPECT_FALSE(Find<wxCheckBox>(&f, kPageFinish, kIdResumeShortcut)->IsShown());
+            Screenshot(&f, "6-finish");
+        };
     });
-    // The installation page comes with the install run: the wizard stops before it.
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(restarts, 0);
+    // Penvale is installed: its files, its component records, the virtual printer and the desktop
+    // shortcut that the package's custom actions make.
+    EXPECT_TRUE(fs::exists(target / "penvale"));
+    EXPECT_TRUE(fs::exists(target / "libbrenwick.so"));
+    EXPECT_EQ(
+        ComponentPath("{6F274144-D431-4E67-BC32-360F1648E999}", "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}"),
+        (target / "penvale").string());
+    std::vector<platform::spooler::PRINTER_INFO_2> printers;
+    platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
+    namespace folders = platform::folders;
+    EXPECT_TRUE(fs::exists(folders::Get(folders::SpecialFolder::CommonDesktop) / "Penvale.desktop") ||
+                fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop"));
     EXPECT_EQ(options.installType, kCustomInstall);
     EXPECT_TRUE(options.licenseAccepted);
     EXPECT_FALSE(options.features[0].selected);
@@ -262,12 +356,23 @@ TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
         EXPECT_EQ(frame.CurrentPage(), kPageFolder);
         EXPECT_EQ(boxes[0],
                   "The Penvale has insufficient privileges to access this directory: /proc/penvale.  ");
-        // Cancel asks, and its Yes ends the wizard on the (not yet present) finish page.
+        // Cancel asks, and its Yes shows the finish page of an incomplete installation.
         Click(frame.CancelButton());
     });
+    EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], Translation::LoadString(74));
     EXPECT_EQ(options.installResult, kResultFailed);
+    // The desktop can be written, so the resume shortcut was offered checked: the run left it and
+    // the continuation file for a later start.
+    EXPECT_TRUE(options.createResumeShortcut);
+    const fs::path shortcut = ResumeShortcutPath("Penvale");
+    ASSERT_TRUE(fs::exists(shortcut));
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait("desktop-file-validate", {shortcut.string()}, 20000, code),
+              platform::WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(fs::exists(fs::path(options.workingFolder) / ContinuationFileName(options)));
 }
 
 TEST_F(WizardWindowTest, RussianTexts) {
@@ -458,6 +563,200 @@ TEST_F(WizardWindowTest, AWorkersQuestionIsAskedOnTheToolkitsThread) {
     ASSERT_TRUE(askedOnMainThread.has_value());
     EXPECT_TRUE(*askedOnMainThread);
     EXPECT_EQ(penvale::test::ReadFile(fs::path(worker.workingFolder) / "one.txt"), "new");
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// A package that asks for a restart (3010): the wizard ends on the restart page, whose "&Restart"
+// restarts the computer once the program ends.
+TEST_F(WizardWindowTest, APackageAskingForARestartEndsOnTheRestartPage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
+    ASSERT_TRUE(fs::exists(runner)) << (bin ? bin : "");
+    // The real runner, whose success is turned into "installed, restart needed" (3010 arrives as
+    // its low byte, 194).
+    const fs::path script = scope_.Root() / "msiexec-3010.sh";
+    penvale::test::WriteFile(script, "#!/bin/sh\n'" + runner.string() +
+                                         "' \"$@\"\ncode=$?\n[ $code -eq 0 ] && exit 194\nexit $code\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetPackageRunnerPath(script.string());
+    beforeClose = [](CSFXParentWindow& f) {
+        EXPECT_EQ(f.NextButton()->GetLabel(), "&Restart");
+        auto* restart = Find<wxCheckBox>(&f, kPageFinishReboot, kIdRestartNow);
+        EXPECT_TRUE(restart->GetValue());
+        EXPECT_FALSE(f.CancelButton()->IsShown());
+        Screenshot(&f, "7-restart");
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        EXPECT_EQ(frame.NextButton()->GetLabel(), "&Install");
+        Click(frame.NextButton());
+    });
+    SetPackageRunnerPath("");
+    EXPECT_EQ(finishPage, kPageFinishReboot);
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_TRUE(options.rebootAtEnd);
+    EXPECT_EQ(restarts, 1) << "the restart is asked for once, at the end";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(platform::autostart::ReadRunOnce(kRunOnceValueName))
+        << "nothing continues after this restart";
+}
+
+// After a component forced a restart, the desktop starts the program as the autostart entry says:
+// the run goes on at the installation page, finishes, and removes the entry, the continuation file
+// and the resume shortcut.
+TEST_F(WizardWindowTest, TheAutostartEntryContinuesTheInstallationAfterTheRestart) {
+    Options before;
+    before.productName = "Penvale";
+    before.installType = kTypicalInstall;
+    before.workingFolder = GetUserDataFolder(before);
+    before.afterReboot = true;
+    ForceRebootNow(before, true);
+    ASSERT_EQ(restarts, 1);
+    restarts = 0;
+    const auto entry = platform::autostart::ReadRunOnce(kRunOnceValueName);
+    ASSERT_TRUE(entry);
+    const fs::path continuation = fs::path(before.workingFolder) / ContinuationFileName(before);
+    ASSERT_TRUE(fs::exists(continuation));
+    ASSERT_TRUE(fs::exists(ResumeShortcutPath("Penvale")));
+
+    arguments = SplitArguments(entry->arguments);
+    RunProgram([&](CSFXParentWindow& frame) {
+        EXPECT_EQ(frame.CurrentPage(), kPageInstall) << "a continued typical installation starts installing";
+    });
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
+    EXPECT_EQ(exitCode, 0);
+    // A typical installation goes to the configured folder.
+    EXPECT_TRUE(fs::exists(fs::path(options.installPath) / "penvale")) << options.installPath;
+    EXPECT_FALSE(platform::autostart::ReadRunOnce(kRunOnceValueName));
+    EXPECT_FALSE(fs::exists(continuation));
+    EXPECT_FALSE(fs::exists(ResumeShortcutPath("Penvale")));
+    EXPECT_EQ(restarts, 0);
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// Cancel while a package runs: the package is not stopped; once it ended the run stops with the
+// canceling note, and the finish page reports the installation as not complete. The previous
+// version's removal had run, and the new one was never installed: nothing is left registered.
+TEST_F(WizardWindowTest, CancelDuringAPackageRunEndsCleanly) {
+    constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
+    const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
+    const fs::path bin = platform::folders::ModuleFolder();
+    // A previous version is installed.
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait(runner.string(),
+                                   {"/i", (bin / "penvale.msi").string(), "/qn",
+                                    "TARGETDIR=" + (scope_.Root() / "old").string()},
+                                   120000, code),
+              platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    // The runner waits for the test's go before it works.
+    const fs::path go = scope_.Root() / "go";
+    const fs::path script = scope_.Root() / "msiexec-slow.sh";
+    penvale::test::WriteFile(script, "#!/bin/sh\nwhile [ ! -e '" + go.string() +
+                                         "' ]; do sleep 0.05; done\n'" + runner.string() + "' \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetPackageRunnerPath(script.string());
+
+    std::string canceling;
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        auto* page = dynamic_cast<CInstallDlg*>(frame.Page(kPageInstall));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(WaitFor(
+            [&] { return page->GetPhase() == kPhaseUninstalling && page->RunningProcess() != 0; }, 60000));
+        Click(frame.CancelButton());  // the question is answered Yes
+        ASSERT_TRUE(WaitFor([&] { return !frame.CancelButton()->IsEnabled(); }));
+        canceling = page->StatusLine()->GetLabel().utf8_string();
+        EXPECT_EQ(frame.CurrentPage(), kPageInstall) << "the running package is not stopped";
+        penvale::test::WriteFile(go, "");
+    });
+    SetPackageRunnerPath("");
+    EXPECT_EQ(canceling, "Canceling...");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], Translation::LoadString(74));
+    EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
+    EXPECT_EQ(options.installResult, kResultFailed);
+    const std::string log =
+        penvale::test::ReadFile(fs::path(options.workingFolder) / GetLogFileName(options));
+    EXPECT_NE(log.find("User aborted uninstallation"), std::string::npos);
+    EXPECT_NE(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    EXPECT_FALSE(fs::exists(fs::path(options.installPath) / "penvale"));
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// The download phase on the real installation page: a component that is not in the cabinet is
+// fetched from a loopback server, with its row, the totals in the status line and the progress
+// bar following the transfer, and is then installed.
+TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
+    penvale::test::HttpTestServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string package = penvale::test::ReadFile(platform::folders::ModuleFolder() / "penvale.msi");
+    ASSERT_FALSE(package.empty());
+    server.Serve("/builds/extra/extra.msi",
+                 penvale::test::HttpTestServer::Route().Body(package).Paced(16384, 4));
+    beforeWizard = [&](Options& o) {
+        ComponentInfo extra;
+        extra.friendlyName = "Penvale again";
+        extra.installableName = "extra.msi";
+        extra.localFolder = "components\\";
+        extra.webFolder = server.Url("/builds/extra/");
+        extra.silentCommandOptions = "/qn";
+        extra.commandOptions = "/qn";
+        extra.approximateSize = static_cast<std::int32_t>(package.size());
+        o.components.push_back(extra);
+        o.totalApproximateSize += extra.approximateSize;
+    };
+    std::vector<std::string> statuses;
+    int maximum = 0;
+    RunProgram([&](CSFXParentWindow& frame) {
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        auto* page = dynamic_cast<CInstallDlg*>(frame.Page(kPageInstall));
+        ASSERT_NE(page, nullptr);
+        auto* steps = page->StepList();
+        ASSERT_EQ(steps->GetItemCount(), 4) << "extraction, download, the product and the extra component";
+        EXPECT_EQ(steps->GetItemText(2), "Penvale");
+        EXPECT_EQ(steps->GetItemText(3), "Penvale again");
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string status = page->StatusLine()->GetLabel().utf8_string();
+                if (page->GetPhase() == kPhaseDownloading && status.rfind("Download Total: ", 0) == 0) {
+                    statuses.push_back(steps->GetItemText(1).utf8_string() + " | " + status);
+                    maximum = std::max(maximum, page->ProgressBar()->GetValue());
+                }
+                return page->GetPhase() > kPhaseDownloading;
+            },
+            60000));
+        Screenshot(&frame, "8-download");
+    });
+    EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/builds/extra/extra.msi"});
+    ASSERT_FALSE(statuses.empty()) << "the download was never shown";
+    EXPECT_EQ(statuses.front().rfind("Downloading component extra.msi from Web | Download Total: ", 0), 0u)
+        << statuses.front();
+    EXPECT_GT(maximum, 0);
+    EXPECT_EQ(penvale::test::ReadFile(fs::path(options.workingFolder) / "components" / "extra.msi"), package);
 }
 
 }  // namespace
