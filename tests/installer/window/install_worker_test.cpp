@@ -10,6 +10,7 @@
 #include "installer/quenby_app.h"
 #include "installer/reboot.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/window_test.h"
 #include "tests/support/cabinet_maker.h"
 
 #include "installer/prerequisites.h"
@@ -280,13 +281,13 @@ TEST_F(InstallWorkerTest, TheOpenCancelQuestionHoldsTheWorkerAndAConfirmedCancel
     std::atomic<int> result{-1};
     std::thread worker([&] { result = InstallWorkerThread(options, &page) ? 1 : 0; });
     // Held before the extraction, the first step that changes anything.
-    for (int i = 0; i < 2000 && page.lastPhase != kPhaseExtracting; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(page.lastPhase, kPhaseExtracting);
+    // The worker's page calls run on this thread, so wait while serving them.
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return page.lastPhase == kPhaseExtracting; }, 10000));
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(fs::exists(work / "penvale.ini"));
     std::atomic_ref<std::int32_t>(options.installResult).store(kResultAborted);
     std::atomic_ref<bool>(options.cancelPending).store(false);
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return result != -1; }, 10000));
     worker.join();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Runs().empty());
