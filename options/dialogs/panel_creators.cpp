@@ -58,6 +58,10 @@ private:
 // In the files of their pages.
 ITarvoOptionsPane* MakeGeneralPane(wxWindow* parent);
 ITarvoOptionsPane* MakeWarningsPane(wxWindow* parent);
+ITarvoOptionsPane* MakeCompliancePane(wxWindow* parent);
+ITarvoOptionsPane* MakeDocInfoPane(wxWindow* parent);
+ITarvoOptionsPane* MakeSavePane(wxWindow* parent);
+ITarvoOptionsPane* MakeViewPane(wxWindow* parent);
 
 Creator& GeneralPanelCreator() {
     static FunctionCreator creator(&MakeGeneralPane, S_OK);
@@ -68,11 +72,11 @@ Creator& WarningsPanelCreator() {
     return creator;
 }
 Creator& CompliancePanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeCompliancePane, S_FALSE);
     return creator;
 }
 Creator& DocInfoPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeDocInfoPane, S_FALSE);
     return creator;
 }
 Creator& PagePanelCreator() {
@@ -80,7 +84,7 @@ Creator& PagePanelCreator() {
     return creator;
 }
 Creator& SavePanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeSavePane, S_FALSE);
     return creator;
 }
 Creator& SecurityPanelCreator() {
@@ -88,7 +92,7 @@ Creator& SecurityPanelCreator() {
     return creator;
 }
 Creator& ViewPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeViewPane, S_FALSE);
     return creator;
 }
 Creator& OptimizationPanelCreator() {

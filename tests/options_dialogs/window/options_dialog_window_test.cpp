@@ -26,9 +26,10 @@ TEST_F(OptionsDialogTest, TheKeyOpensTheTreeAndOkStoresTheEnginesPageInOptionsIn
         ASSERT_TRUE(WaitFor([&] { return box->GetValue(); }));
         Click(dialog.FindWindow(wxID_OK));
     });
-    EXPECT_EQ(labels, (std::vector<wxString>{TarvoGetTranslation(L"General"),
-                                             TarvoGetTranslation(L"DocumentView.Options.Page"),
-                                             TarvoGetTranslation(L"Warnings.Title.Panel.Text")}));
+    EXPECT_EQ(labels,
+              (std::vector<wxString>{
+                  TarvoGetTranslation(L"General"), TarvoGetTranslation(L"DocumentView.Options.Page"),
+                  TarvoGetTranslation(L"Create PDF"), TarvoGetTranslation(L"Warnings.Title.Panel.Text")}));
     EXPECT_EQ(ReadIni(L"brenwick.view", L"OpenPagesPane"), "1");
     EXPECT_TRUE(messages_.empty());
 }
