@@ -1,5 +1,6 @@
 // The PDF pages inside the running program: the Options dialog shows the stored values, changes
 // made by clicks and keys are stored on OK and shown again on reopening; the preview redraws.
+#include "options/dialogs/option_dialogs.h"
 #include "options/dialogs/panel_widgets.h"
 #include "options/dialogs/pdf_panels.h"
 #include "options/model/pdf_options.h"
@@ -154,6 +155,53 @@ TEST_F(OptionsDialogTest, TheFolderBrowserOffersOkOnlyForWritableFolders) {
     }
     std::filesystem::permissions(root / "locked", std::filesystem::perms(0755));
     std::filesystem::remove_all(root);
+}
+
+TEST_F(OptionsDialogTest, ChoosingPdfAIsRefusedWhileAnotherPageEncrypts) {
+    penvale::test::NumberPageCreator& security = security_;
+    security.encrypts = true;
+    Register(L"Test/Security", &security);
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* pdfA = Find<wxRadioButton>(dialog, "ID_RADIOBUTTON2");
+        ASSERT_NE(pdfA, nullptr);
+        ShowPageOf(dialog, pdfA);
+        ASSERT_TRUE(WaitFor([&] { return pdfA->IsShownOnScreen(); }));
+        Click(pdfA);
+        ASSERT_TRUE(WaitFor([&] { return pdfA->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+        ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+        EXPECT_EQ(messages_[0], "Penvale: " + TarvoGetTranslation(L"PdfA_Incompatible_settings"));
+        EXPECT_TRUE(dialog.IsShown());
+        // Plain PDF again: OK stores and closes.
+        auto* plain = Find<wxRadioButton>(dialog, "ID_RADIOBUTTON1");
+        ShowPageOf(dialog, plain);
+        ASSERT_TRUE(WaitFor([&] { return plain->IsShownOnScreen(); }));
+        Click(plain);
+        ASSERT_TRUE(WaitFor([&] { return Find<wxRadioButton>(dialog, "ID_RADIOBUTTON1")->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(ReloadedPdf()->GetSaveAsType(), 0);
+}
+
+TEST_F(OptionsDialogTest, TheCreatePdfDialogShowsTheStoredDocumentInformationAndView) {
+    auto* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions();
+    options->GetPDFOptions()->SetTitle(u"Stored title");
+    options->GetPDFOptions()->SetPageZoom(7);
+    options->Save();
+    options->Load();
+    tarvo::ui::dialogs::options::CCreatePdfOptionsDlg dialog(options);
+    EXPECT_GE(dialog.GetPageCount(), 2u);
+    auto* title = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("ID_TEXTCTRL9"));
+    auto* zoom = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_ZOOM_BOX"));
+    ASSERT_TRUE(title && zoom);
+    EXPECT_EQ(title->GetValue(), "Stored title");
+    EXPECT_EQ(zoom->GetStringSelection(), "100%");
+    // The help button of a page's header.
+    auto* strip = dynamic_cast<wxStaticToolBar*>(dialog.FindWindow("wxID_STATIC_TOOL"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->GetHelpToolbar(), nullptr);
+    EXPECT_NE(strip->GetHelpToolbar()->FindById(wxHelpToolbar::kHelpToolId), nullptr);
 }
 
 // Geometry of a sheet for the preview, switched between portrait and landscape.
