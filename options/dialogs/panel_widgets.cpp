@@ -396,6 +396,11 @@ public:
         if (auto* strip = dynamic_cast<wxStaticToolBar*>(caption)) {
             strip->Bind(wxEVT_SIZE, &wxStaticToolBar::OnSize, strip);
             strip->toolbar_ = new wxHelpToolbar(strip);
+            // The toolkit hides tools that do not fit, so the strip grows to the toolbar.
+            wxSize size = strip->GetSize();
+            size.IncTo(strip->toolbar_->GetBestSize());
+            strip->SetMinSize(size);
+            strip->SetSize(size);
             strip->toolbar_->SetSize(strip->GetClientSize());
         }
         return caption;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/cshelp.h>
 #include <wx/dirctrl.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -202,6 +203,55 @@ TEST_F(OptionsDialogTest, TheCreatePdfDialogShowsTheStoredDocumentInformationAnd
     ASSERT_NE(strip, nullptr);
     ASSERT_NE(strip->GetHelpToolbar(), nullptr);
     EXPECT_NE(strip->GetHelpToolbar()->FindById(wxHelpToolbar::kHelpToolId), nullptr);
+}
+
+// Records the help texts of the windows whose help is asked for; the texts stay with the
+// program's provider.
+class RecordingHelpProvider : public wxHelpProvider {
+public:
+    explicit RecordingHelpProvider(wxHelpProvider* texts) : texts_(texts) {}
+    wxString GetHelp(const wxWindowBase* window) override {
+        return texts_ ? texts_->GetHelp(window) : wxString();
+    }
+    void AddHelp(wxWindowBase* window, const wxString& text) override {
+        if (texts_)
+            texts_->AddHelp(window, text);
+    }
+    void RemoveHelp(wxWindowBase* window) override {
+        if (texts_)
+            texts_->RemoveHelp(window);
+    }
+    bool ShowHelp(wxWindowBase* window) override {
+        const wxString text = GetHelp(window);
+        if (text.empty())
+            return false;
+        shown.push_back(text);
+        return true;
+    }
+    std::vector<wxString> shown;
+
+private:
+    wxHelpProvider* texts_;
+};
+
+TEST_F(OptionsDialogTest, TheHeadersHelpButtonShowsThePagesHelp) {
+    auto* recorder = new RecordingHelpProvider(wxHelpProvider::Get());
+    wxHelpProvider* previous = wxHelpProvider::Set(recorder);
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* pdfA = Find<wxRadioButton>(dialog, "ID_RADIOBUTTON2");
+        ASSERT_NE(pdfA, nullptr);
+        ShowPageOf(dialog, pdfA);
+        wxWindow* strip = nullptr;
+        for (wxWindow* w = pdfA; w && !strip; w = w->GetParent())
+            strip = w->FindWindow("wxID_STATIC_TOOL");
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
+        Click(strip);
+        WaitFor([&] { return !recorder->shown.empty(); });
+        Click(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(recorder->shown, std::vector<wxString>{"@@HelpCompliance@@"});
+    delete wxHelpProvider::Set(previous);
 }
 
 // Geometry of a sheet for the preview, switched between portrait and landscape.
