@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
 #include <cerrno>
@@ -182,9 +183,9 @@ wxString TargetFolderFor(const wxString& storedPath, const wxString& documentsFo
 }
 
 wxString GetMyDocumentsFolder() {
-    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
-    if (!documents.empty() && wxDirExists(documents))
-        return documents;
+    for (const wxString& folder : {wxStandardPaths::Get().GetDocumentsDir(), wxGetHomeDir()})
+        if (!folder.empty() && wxDirExists(folder))
+            return folder;
     return Tr(L"My_Documents_Folder");
 }
 
@@ -478,7 +479,9 @@ bool SavePanelKestrel::ApplyHook() {
     if (folders_->GetSelection() == 1) {
         pdf->SetRecentFolder(1);
     } else {
-        pdf->SetPath(FromWx(targetFolder_));
+        // Without a documents folder the held text is only its name; the stored path stays.
+        if (wxFileName(targetFolder_).IsAbsolute())
+            pdf->SetPath(FromWx(targetFolder_));
         pdf->SetRecentFolder(0);
     }
     return true;

@@ -54,7 +54,8 @@ long ParsePageNumber(const wxString& text);
 // The folder the save page starts from: the stored path, or the documents folder for an empty
 // path and the option's default "My Documents".
 wxString TargetFolderFor(const wxString& storedPath, const wxString& documentsFolder);
-// The user's documents folder; the translated "My_Documents_Folder" when there is none.
+// The user's documents folder, else the home folder; the translated "My_Documents_Folder" when
+// neither exists.
 wxString GetMyDocumentsFolder();
 // True when a file can be created in the folder (a probe file is made and removed).
 bool IsWritableFolder(const wxString& path);

@@ -141,6 +141,19 @@ TEST_F(OptionsDialogTest, PdfPagesStoreClicksAndKeysAndShowThemAgain) {
     std::filesystem::remove_all(target);
 }
 
+TEST_F(OptionsDialogTest, AFolderNameThatIsNoPathIsNotStored) {
+    const std::u16string stored = ReloadedPdf()->GetPath();
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* save = dynamic_cast<SavePanel*>(dialog.FindWindow("ID_PANEL_SAVE"));
+        ASSERT_NE(save, nullptr);
+        // What the page holds when the system has no documents folder.
+        save->SetTargetFolder(TarvoGetTranslation(L"My_Documents_Folder"));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(ReloadedPdf()->GetPath(), stored);
+    EXPECT_EQ(ReloadedPdf()->GetRecentFolder(), 0);
+}
+
 TEST_F(OptionsDialogTest, TheFolderBrowserOffersOkOnlyForWritableFolders) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "penvale-browser-test";
     std::filesystem::create_directories(root / "locked");
