@@ -59,6 +59,10 @@ private:
 ITarvoOptionsPane* MakeGeneralPane(wxWindow* parent);
 ITarvoOptionsPane* MakeWarningsPane(wxWindow* parent);
 ITarvoOptionsPane* MakePagePane(wxWindow* parent);
+ITarvoOptionsPane* MakeCompliancePane(wxWindow* parent);
+ITarvoOptionsPane* MakeDocInfoPane(wxWindow* parent);
+ITarvoOptionsPane* MakeSavePane(wxWindow* parent);
+ITarvoOptionsPane* MakeViewPane(wxWindow* parent);
 
 Creator& GeneralPanelCreator() {
     static FunctionCreator creator(&MakeGeneralPane, S_OK);
@@ -69,11 +73,11 @@ Creator& WarningsPanelCreator() {
     return creator;
 }
 Creator& CompliancePanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeCompliancePane, S_FALSE);
     return creator;
 }
 Creator& DocInfoPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeDocInfoPane, S_FALSE);
     return creator;
 }
 Creator& PagePanelCreator() {
@@ -81,7 +85,7 @@ Creator& PagePanelCreator() {
     return creator;
 }
 Creator& SavePanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeSavePane, S_FALSE);
     return creator;
 }
 Creator& SecurityPanelCreator() {
@@ -89,7 +93,7 @@ Creator& SecurityPanelCreator() {
     return creator;
 }
 Creator& ViewPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeViewPane, S_FALSE);
     return creator;
 }
 Creator& OptimizationPanelCreator() {
