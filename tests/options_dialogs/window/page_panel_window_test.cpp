@@ -29,6 +29,14 @@ namespace {
 
 class PagePanelTest : public OptionsDialogTest {
 protected:
+    static PagePanel* FindPagePanel(wxWindow* window) {
+        if (auto* page = dynamic_cast<PagePanel*>(window))
+            return page;
+        for (wxWindow* child : window->GetChildren())
+            if (PagePanel* page = FindPagePanel(child))
+                return page;
+        return nullptr;
+    }
     void SetUp() override {
         penvale::test::SilenceCups();
         OptionsDialogTest::SetUp();
@@ -38,14 +46,13 @@ protected:
     // Opens Options, brings the Page page forward and runs `script` on it.
     void OnPage(const std::function<void(TreePanesDialog&, PagePanel&)>& script) {
         OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
-            auto* combo = dialog.FindWindow("ID_COMBOBOX2");
+            // Other pages reuse the same control names: look inside the Page page only.
+            PagePanel* page = FindPagePanel(&dialog);
+            ASSERT_NE(page, nullptr);
+            wxWindow* combo = page->FindWindow("ID_COMBOBOX2");
             ASSERT_NE(combo, nullptr);
             ShowPageOf(dialog, combo);
             ASSERT_TRUE(WaitFor([&] { return combo->IsShownOnScreen(); }));
-            PagePanel* page = nullptr;
-            for (wxWindow* w = combo; w && !page; w = w->GetParent())
-                page = dynamic_cast<PagePanel*>(w);
-            ASSERT_NE(page, nullptr);
             script(dialog, *page);
         });
     }
@@ -65,7 +72,7 @@ TEST_F(PagePanelTest, MarginsTypedInInchesAreStoredInThousandthsOfAnInch) {
     const std::u16string savedForm = Options()->GetSelectedForm();
     ASSERT_FALSE(savedForm.empty());
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
-        EXPECT_EQ(dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"))->GetValue(),
+        EXPECT_EQ(dynamic_cast<wxComboBox*>(page.FindWindow("ID_COMBOBOX2"))->GetValue(),
                   wxString::FromUTF8(platform::Utf16ToUtf8(savedForm)));
         penvale::test::TypeInto(Field(page, "ID_TEXTCTRL5"), "0.5 in");
         penvale::test::TypeInto(Field(page, "ID_TEXTCTRL6"), "1 cm");
@@ -85,7 +92,7 @@ TEST_F(PagePanelTest, MarginsAndPreviewTurnWithTheOrientation) {
         penvale::test::TypeInto(Field(page, "ID_TEXTCTRL6"), "1");  // Top, portrait
         const wxRect portraitPage = page.GetPreview()->GetPageRect();
         EXPECT_LT(portraitPage.width, portraitPage.height);
-        Click(dialog.FindWindow("ID_RADIOBUTTON2"));
+        Click(page.FindWindow("ID_RADIOBUTTON2"));
         ASSERT_TRUE(WaitFor([&] { return page.IsLandscape(); }));
         // Leaving the Top field read it; the held top now shows on the right.
         EXPECT_EQ(Field(page, "ID_TEXTCTRL7")->GetValue(), "1.00\"");
@@ -121,7 +128,7 @@ TEST_F(PagePanelTest, AFormAddedInTheFormsDialogIsChosenOnThePageAndStored) {
     });
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
         Click(dialog.FindWindow(XRCID("ID_BUTTON1")));
-        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+        auto* combo = dynamic_cast<wxComboBox*>(page.FindWindow("ID_COMBOBOX2"));
         ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == "Label"; }));
         EXPECT_EQ(page.GetPaperSize(), wxSize(101600, 152400));
         Click(dialog.FindWindow(wxID_OK));
@@ -139,8 +146,8 @@ TEST_F(PagePanelTest, RemovingTheFormInUseChoosesTheDefaultForm) {
         ASSERT_TRUE(WaitFor([&] { return !d.FormExists("Label"); }));
         Click(d.FindWindow(wxID_OK));
     });
-    OnPage([&](TreePanesDialog& dialog, PagePanel&) {
-        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        auto* combo = dynamic_cast<wxComboBox*>(page.FindWindow("ID_COMBOBOX2"));
         EXPECT_EQ(combo->GetValue(), "Label");
         Click(dialog.FindWindow(XRCID("ID_BUTTON1")));
         ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == "Letter"; }));
@@ -190,7 +197,7 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
         mouse.MouseDblClick();
     });
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
-        Click(dialog.FindWindow("ID_BUTTON"));
+        Click(page.FindWindow("ID_BUTTON"));
         ASSERT_TRUE(WaitFor([&] { return list.Ran() && page.GetHeldMargins().left != 0; }));
         const auto held = page.GetHeldMargins();
         EXPECT_EQ((MarginRect{held.left, held.top, held.right, held.bottom}), expected);
@@ -202,8 +209,8 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
 
 TEST_F(PagePanelTest, ASavedFormTheListLacksIsKeptOnOk) {
     SaveForm(u"Gone Form");
-    OnPage([&](TreePanesDialog& dialog, PagePanel&) {
-        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("ID_COMBOBOX2"));
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        auto* combo = dynamic_cast<wxComboBox*>(page.FindWindow("ID_COMBOBOX2"));
         EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
         Click(dialog.FindWindow(wxID_OK));
     });
