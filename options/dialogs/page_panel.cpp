@@ -5,6 +5,7 @@
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/measurement_validator.h"
 #include "options/dialogs/model/cups_destinations.h"
+#include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/printer_list_dlg.h"
 #include "options/model/page_options.h"
 #include "options/model/printer_environment.h"
@@ -25,27 +26,9 @@ namespace tarvo::ui::dialogs {
 
 namespace sp = platform::spooler;
 namespace measurement = tarvo::ui::dialogs::measurement;
+using forms::OpenedPrinter;
 
 namespace {
-
-// The printer for the length of one spooler operation.
-class OpenedPrinter {
-public:
-    explicit OpenedPrinter(const wxString& name) {
-        if (sp::OpenPrinter(name.utf8_string(), &handle_) != ERROR_SUCCESS)
-            handle_ = nullptr;
-    }
-    ~OpenedPrinter() {
-        if (handle_)
-            sp::ClosePrinter(handle_);
-    }
-    OpenedPrinter(const OpenedPrinter&) = delete;
-    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
-    sp::PrinterHandle get() const { return handle_; }
-
-private:
-    sp::PrinterHandle handle_ = nullptr;
-};
 
 // A margin field read as thousandths of an inch; false when its text does not parse.
 bool ReadField(wxTextCtrl* field, int& value) {

@@ -9,25 +9,6 @@ namespace sp = platform::spooler;
 
 namespace {
 
-// An open printer for the length of one operation.
-class OpenedPrinter {
-public:
-    explicit OpenedPrinter(const wxString& name) {
-        if (sp::OpenPrinter(name.utf8_string(), &handle_) != ERROR_SUCCESS)
-            handle_ = nullptr;
-    }
-    ~OpenedPrinter() {
-        if (handle_)
-            sp::ClosePrinter(handle_);
-    }
-    OpenedPrinter(const OpenedPrinter&) = delete;
-    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
-    sp::PrinterHandle get() const { return handle_; }
-
-private:
-    sp::PrinterHandle handle_ = nullptr;
-};
-
 sp::FORM_INFO_1 ToSpooler(const FormEntry& form) {
     sp::FORM_INFO_1 info;
     info.Flags = sp::FORM_USER;

@@ -3,11 +3,32 @@
 // deleted from the spooler through the printer, and the plan that undoes a dialog's additions and
 // removals on Cancel.
 
+#include "platform/spooler.h"
+
 #include <wx/string.h>
 
 #include <vector>
 
 namespace tarvo::ui::dialogs::forms {
+
+// A printer opened for the length of one spooler operation; get() is null when it cannot be opened.
+class OpenedPrinter {
+public:
+    explicit OpenedPrinter(const wxString& name) {
+        if (platform::spooler::OpenPrinter(name.utf8_string(), &handle_) != ERROR_SUCCESS)
+            handle_ = nullptr;
+    }
+    ~OpenedPrinter() {
+        if (handle_)
+            platform::spooler::ClosePrinter(handle_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+    platform::spooler::PrinterHandle get() const { return handle_; }
+
+private:
+    platform::spooler::PrinterHandle handle_ = nullptr;
+};
 
 // Sizes in thousandths of a millimetre.
 struct FormEntry {
