@@ -28,7 +28,6 @@ void BuildWorkspaceDocument(wxXmlDocument& document, const WorkspaceParts& parts
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "workspace");
     XmlSetIntAttr(root, "version", kWorkspaceVersion);
     document.SetRoot(root);
-    // Appended at the end each time; AddChild walks the list, which stays short.
     for (const Slot& slot : kSlots) {
         const WorkspaceElementIo& io = parts.*slot.io;
         if (!io.save)
