@@ -84,11 +84,6 @@ std::vector<DockedPalettesHolder*> DockedGroups(wxWindow* window) {
     return groups;
 }
 
-wxString IdOf(const wxWindow* window) {
-    WindowCreateInfo* info = FindWindowCreateInfoByWindow(window);
-    return info ? info->GetId() : wxString();
-}
-
 class WorkspaceFileTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
