@@ -4,6 +4,9 @@
 #include "app/client/client_app.h"
 
 #include "ui/commands/external_command.h"
+#include "ui/commands/palette_commands.h"
+
+#include "brenwick/panes.h"
 
 namespace tarvo::objects {
 
@@ -51,6 +54,8 @@ HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t*, const wchar_t*, 
 }
 
 HRESULT CTarvoClientApp::registerPalette(const wchar_t* name, ITarvoPaletteDescription* description) {
+    if (name && *name && description)
+        tarvo::ui::commands::CreateActivatePaletteCommand(wxString(name), description);
     return name && *name && description ? E_NOTIMPL : E_INVALIDARG;
 }
 HRESULT CTarvoClientApp::showPalette(const wchar_t*) {
@@ -73,6 +78,8 @@ HRESULT CTarvoClientApp::activatePaletteByHandle(wxWindow* window) {
 }
 
 HRESULT CTarvoClientApp::registerDocumentPane(const wchar_t* name, ITarvoAuxPaneType* type) {
+    if (name && *name && type)
+        tarvo::ui::commands::CreateShowDocumentPaneCommand(type);
     return name && *name && type ? E_NOTIMPL : E_INVALIDARG;
 }
 HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {

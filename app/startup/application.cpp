@@ -24,6 +24,8 @@
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/commands/internal_commands.h"
+#include "ui/commands/window_menus.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/translation.h"
@@ -383,7 +385,9 @@ void Application::CreateMainFrame() {
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
     // The program's own commands; the command registry owns them.
-    new OptionsCommand(*this);
+    tarvo::ui::commands::GetInternalCommandServices().createOptionsCommand = [this] { new OptionsCommand(*this); };
+    tarvo::ui::commands::RegisterInternalCommands();
+    tarvo::ui::commands::InstallWindowMenus();
     InstallFocusHooks();
     InstallKeyboardHook();
 }

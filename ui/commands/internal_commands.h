@@ -1,0 +1,101 @@
+#pragma once
+// The fixed set of the program's own commands (closing windows and documents, document panes,
+// toolbars, dialogs, tab groups, window layout, window switching), and the helpers they share.
+// The main window creates the set once; the command registry keeps it. Parts of the program that
+// sit above this layer (the document engine binding, toolbars, dialogs, the workspace file)
+// install what the commands hand their work to; a command whose part is missing is disabled.
+// GUI thread only.
+
+#include "ui/commands/command_states.h"
+#include "ui/commands/internal_command.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+class wxWindow;
+
+namespace tarvo::ui::layout {
+class Palette;
+}
+
+namespace tarvo::ui::commands {
+
+// The auxiliary panes of the engine's active document window.
+class DocumentPanes {
+public:
+    virtual bool AreDocPanesShown() = 0;
+    // Opens the first registered pane when none is open.
+    virtual void ShowDocPanes() = 0;
+    virtual void HideDocPanes() = 0;
+    virtual bool IsDocPaneShown(const wxString& name) = 0;
+    virtual void ShowDocPane(const wxString& name) = 0;
+    virtual void CloseDocPane(const wxString& name) = 0;
+
+protected:
+    ~DocumentPanes() = default;
+};
+
+enum class WindowCloseResult {
+    kNotEngineWindow,  // not a window of the engine: the command closes it itself
+    kClosed,
+    kKept,  // the engine kept it (the user cancelled)
+};
+
+struct InternalCommandServices {
+    // The document engine's windows.
+    std::function<bool(wxWindow* window)> isEngineWindow;
+    std::function<bool(wxWindow* window)> isPdfView;
+    // Closes this window only when another window shows its document, else the document.
+    std::function<WindowCloseResult(wxWindow* window)> closeDocumentWindow;
+    // Closes the window's whole document with all its windows.
+    std::function<void(wxWindow* window)> closeDocumentOfWindow;
+    std::function<void()> closeAllDocuments;
+    // Null when there is no active document window.
+    std::function<DocumentPanes*()> activeDocumentWindow;
+    // Toolbars: every name, show or hide one, rebuild one from the default recorded at start-up
+    // (false when none was recorded).
+    std::function<std::vector<wxString>()> toolBarNames;
+    std::function<void(const wxString& name, bool show)> showToolBar;
+    std::function<bool(const wxString& name)> restoreToolBarDefault;
+    // Dialogs and the window layout.
+    std::function<void()> showCustomizeDialog;
+    std::function<void()> showWindowsDialog;
+    std::function<void()> showSwitchWindowPopup;
+    std::function<void()> resetWindowLayout;
+    // Creates "Options.command" in its place in the set; empty: no options command.
+    std::function<void()> createOptionsCommand;
+};
+InternalCommandServices& GetInternalCommandServices();
+
+// Creates the fixed set in creation order; once, by the main window.
+void RegisterInternalCommands();
+
+// The palette shown in the active tab group of the documents pane; null when none.
+layout::Palette* GetActiveDocumentPalette();
+// Whether the documents pane holds at least one palette.
+bool HasOpenDocuments();
+// The state the fixed commands answer from, read now.
+ProgramState ReadProgramState();
+
+// Closes one document or palette window; the focus goes to the first remaining document when the
+// active one closed, else back to the active one.
+void CloseWindow(wxWindow* window);
+// Closes the whole document of an engine window; nothing for any other window.
+void CloseDocumentOfWindow(wxWindow* window);
+
+// One of the fixed commands; its states come from AnswerOf.
+class FixedCommand : public InternalCommand {
+public:
+    FixedCommand(InternalCommandKind kind, const wxString& hintId, const wxString& menuTextId,
+                 const wxString& category);
+    bool IsEnabled() override;
+    bool IsChecked() override;
+    InternalCommandKind GetKind() const { return kind_; }
+
+private:
+    InternalCommandKind kind_;
+};
+
+}  // namespace tarvo::ui::commands
