@@ -6,10 +6,13 @@
 #include "ui/framework/tabbed_docs_palette.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/translation.h"
+#include "ui/framework/window_registry.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
+
+#include <map>
 
 namespace tarvo::ui::commands {
 
@@ -168,6 +171,11 @@ void RunResetWindowsLayout() {
         caption, wxYES_NO | wxICON_QUESTION);
     if (answer == wxYES)
         reset();
+}
+
+std::map<const wxWindow*, SwitchToWindow*>& SwitchCommands() {
+    static std::map<const wxWindow*, SwitchToWindow*> commands;
+    return commands;
 }
 
 template <typename F>
@@ -352,6 +360,47 @@ void RegisterInternalCommands() {
         K::kSwitchToPrevWindow, wxString(),
         [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }, false);
     previous->SetShortcut(Shortcut(kVkTab, false, true, true));
+}
+
+SwitchToWindow::SwitchToWindow(const layout::WindowCreateInfo& info)
+    : InternalCommand("SwitchWindow.command", wxString(), wxString(), wxString()), window_(info.GetWindow()) {
+    if (wxWindow* window = window_.get())
+        SwitchCommands()[window] = this;
+}
+
+SwitchToWindow::~SwitchToWindow() {
+    // Only its own entry: a newer command for the same window keeps its one.
+    auto& commands = SwitchCommands();
+    for (auto it = commands.begin(); it != commands.end(); ++it) {
+        if (it->second == this) {
+            commands.erase(it);
+            break;
+        }
+    }
+}
+
+bool SwitchToWindow::IsChecked() {
+    wxWindow* window = window_.get();
+    return window && window == GetActiveDocumentPalette();
+}
+
+void SwitchToWindow::Execute() {
+    if (wxWindow* window = window_.get()) {
+        layout::ActivateOrFloatPalette(window);
+        window->SetFocus();
+    }
+}
+
+layout::WindowCreateInfo* SwitchToWindow::GetWindowCreateInfo() const {
+    wxWindow* window = window_.get();
+    return window ? layout::FindWindowCreateInfoByWindow(window) : nullptr;
+}
+
+SwitchToWindow* FindSwitchToWindowCommand(const wxWindow* window) {
+    const auto& commands = SwitchCommands();
+    const auto it = commands.find(window);
+    // An entry whose window went is stale, even if a new window took its address.
+    return it != commands.end() && it->second->GetWindow() == window ? it->second : nullptr;
 }
 
 }  // namespace tarvo::ui::commands

@@ -10,15 +10,16 @@
 #include "ui/commands/internal_command.h"
 
 #include <wx/string.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <functional>
 #include <vector>
 
-class wxWindow;
-
 namespace tarvo::ui::layout {
 class Palette;
-}
+class WindowCreateInfo;
+}  // namespace tarvo::ui::layout
 
 namespace tarvo::ui::commands {
 
@@ -97,5 +98,25 @@ public:
 private:
     InternalCommandKind kind_;
 };
+
+// "SwitchWindow.command" of one window, made by the Window menu for each window it lists: checked
+// while the window is the active document, it activates the window and gives it the focus. The
+// window is looked up at each use, so a command outliving its window does nothing.
+class SwitchToWindow : public InternalCommand {
+public:
+    explicit SwitchToWindow(const layout::WindowCreateInfo& info);
+    ~SwitchToWindow() override;
+    bool IsChecked() override;
+    wxString GetMenuText() override { return wxString(); }
+    void Execute() override;
+    // The window's record; null once the window is gone.
+    layout::WindowCreateInfo* GetWindowCreateInfo() const;
+    wxWindow* GetWindow() const { return window_.get(); }
+
+private:
+    wxWeakRef<wxWindow> window_;
+};
+// The command made last for the window; null when none lives.
+SwitchToWindow* FindSwitchToWindowCommand(const wxWindow* window);
 
 }  // namespace tarvo::ui::commands

@@ -360,6 +360,27 @@ TEST_F(WorkspaceCommands, KeysSplitTheDocumentsAndTheRegistryMovesOneBack) {
     EXPECT_EQ(pane_->GetTabGroups()[0]->GetPalettes().size(), 2u);
 }
 
+TEST_F(WorkspaceCommands, SwitchToWindowActivatesItsWindowAndForgetsItWhenItGoes) {
+    ASSERT_TRUE(OpenTwo());
+    auto older = std::make_unique<SwitchToWindow>(*FindWindowCreateInfoByWindow(a_));
+    auto forA = std::make_unique<SwitchToWindow>(*FindWindowCreateInfoByWindow(a_));
+    auto forB = std::make_unique<SwitchToWindow>(*FindWindowCreateInfoByWindow(b_));
+    // The older command of a window going leaves the newer one's entry alone.
+    older.reset();
+    EXPECT_EQ(FindSwitchToWindowCommand(a_), forA.get());
+    EXPECT_TRUE(forB->IsChecked());
+    EXPECT_FALSE(forA->IsChecked());
+    ExecuteCommand(forA.get());
+    EXPECT_EQ(GetActiveDocumentPalette(), a_);
+    EXPECT_TRUE(forA->IsChecked());
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == a_; }));
+    CloseWindow(a_);
+    EXPECT_EQ(FindSwitchToWindowCommand(a_), nullptr);
+    EXPECT_EQ(forA->GetWindowCreateInfo(), nullptr);
+    forA->Execute();
+    EXPECT_EQ(GetActiveDocumentPalette(), b_);
+}
+
 TEST_F(WorkspaceCommands, TabContextMenuClosesTheDocumentOfTheTab) {
     ASSERT_TRUE(OpenTwo());
     tabcontrols::DocsTabControl* strip = pane_->GetActiveTabGroup()->GetDocsTabStrip();
