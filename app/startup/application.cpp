@@ -385,7 +385,12 @@ void Application::CreateMainFrame() {
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
     // The program's own commands; the command registry owns them.
-    tarvo::ui::commands::GetInternalCommandServices().createOptionsCommand = [this] { new OptionsCommand(*this); };
+    auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
+    commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
+    commandServices.closeAllDocuments = [] {
+        if (auto* client = tarvo::objects::GetClientAppObject())
+            client->closeAllDocuments();
+    };
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
     InstallFocusHooks();
