@@ -188,6 +188,13 @@ TEST(CommandContainerLayout, InsertPosition) {
     EXPECT_EQ(InsertPosition(names, L"a.command", true), 3u);  // case counts
 }
 
+TEST(CommandContainerLayout, DropDownOpensAboveNearTheBottomOfTheWorkArea) {
+    const ItemRect combo{100, 500, 122, 20, true};
+    EXPECT_EQ(PlaceDropDown(combo, 1000), (ItemRect{100, 520, 122, 200, true}));
+    EXPECT_EQ(PlaceDropDown(combo, 720), (ItemRect{100, 520, 122, 200, true}));
+    EXPECT_EQ(PlaceDropDown(combo, 719), (ItemRect{100, 300, 122, 200, true}));
+}
+
 TEST(CommandContainerLayout, ToolbarGeometry) {
     // Three buttons, grip 7, chevron 16.
     const ToolbarGeometry row = LayoutToolbar(kOrientationRow, {99, 33}, 7, 16);

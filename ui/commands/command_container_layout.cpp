@@ -275,6 +275,12 @@ std::size_t InsertPosition(const std::vector<std::wstring>& names, const std::ws
     return before ? index : index + 1;
 }
 
+ItemRect PlaceDropDown(const ItemRect& combo, int workAreaBottom, int listHeight) {
+    const int below = combo.y + combo.height;
+    const int top = workAreaBottom < below + listHeight ? combo.y - listHeight : below;
+    return {combo.x, top, combo.width, listHeight, true};
+}
+
 int NaturalToolbarLength(int orientation, ItemSize strip, int grip, int chevron) {
     if (orientation == kOrientationRow)
         return grip + strip.width + chevron - 2;

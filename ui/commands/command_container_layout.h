@@ -82,6 +82,12 @@ int ItemAt(const std::vector<ItemRect>& rects, int x, int y);
 std::size_t InsertPosition(const std::vector<std::wstring>& names, const std::wstring& reference,
                            bool before);
 
+// Height of a combo box's drop-down list.
+constexpr int kDropDownHeight = 200;
+// Where a combo box's drop-down list opens (screen coordinates): below the box, or above it
+// when the work area ends less than a list's height below the box.
+ItemRect PlaceDropDown(const ItemRect& combo, int workAreaBottom, int listHeight = kDropDownHeight);
+
 // The children of a toolbar panel and its size. `strip` is the strip's natural size, `grip` and
 // `chevron` the decorators' bitmap widths. `length` is the panel's length along the bar when the
 // bar cuts it short (0 or anything at least natural: not cut); the strip then shrinks so the
