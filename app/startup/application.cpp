@@ -25,6 +25,7 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
 #include "ui/commands/internal_commands.h"
+#include "ui/commands/toolbar.h"
 #include "ui/commands/window_menus.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
@@ -446,6 +447,10 @@ void Application::EmbedEngineCommands() {
     GetSessionExt(session.put());
     if (session)
         session->setEmbedder(embedder.get());
+    // Until the workspace places them, the engine's toolbars go into the top dock bar; their
+    // buttons follow their commands' state on idle.
+    tarvo::ui::layout::DockUndockedToolbars();
+    AddIdleTimer(&tarvo::ui::layout::RefreshToolbarItemStates, 200);
 }
 
 void Application::RestoreLayout() {
@@ -499,9 +504,13 @@ bool Application::CloseApplication() {
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
         frame->HideFrameAndFloatingChildren();
+    // No button outlives its command, and the fields let go of the engine's commands while the
+    // engine is still loaded.
+    for (const wxString& name : tarvo::ui::layout::GetToolBarNames())
+        if (auto* toolbar = tarvo::ui::layout::FindToolBar(name))
+            toolbar->ClearButtons();
     if (clientApp)
         clientApp->disconnectFromServer();
-    // The toolbars give up their command items here once toolbars exist.
     if (frame)
         frame->Destroy();
     RemoveFocusHooks();

@@ -96,7 +96,8 @@ void DockBar::RecalcLayoutAll() {
 
 DockRowItem DockBar::ItemOf(const DockBarRows::Entry& entry) const {
     wxWindow* w = EntryWindow(entry);
-    const wxSize size = w->GetSize();
+    const auto* cuttable = dynamic_cast<const DockRowWindow*>(w);
+    const wxSize size = cuttable ? cuttable->GetFullSize() : w->GetSize();
     return {entry.position, IsVertical() ? size.y : size.x, IsVertical() ? size.x : size.y, w->IsShown()};
 }
 
@@ -160,10 +161,19 @@ void DockBar::RecalcLayout() {
                 continue;
             wxWindow* w = EntryWindow(rows_.Rows()[r][i]);
             const int cross = placement.rowOffsets[r];
+            int itemLength = rows[r][i].length;
+            // An item running past the bar's end is cut to what is left of the bar.
+            if (auto* cuttable = dynamic_cast<DockRowWindow*>(w)) {
+                const int room = length - places[i];
+                const int given =
+                    room < itemLength ? std::max(room, cuttable->GetMinimumLength()) : itemLength;
+                cuttable->SetCutLength(given < itemLength ? given : 0);
+                itemLength = std::min(given, itemLength);
+            }
             if (IsVertical())
-                w->SetSize(cross, places[i], t, rows[r][i].length);
+                w->SetSize(cross, places[i], t, itemLength);
             else
-                w->SetSize(places[i], cross, rows[r][i].length, t);
+                w->SetSize(places[i], cross, itemLength, t);
         }
     }
     const wxSize wanted =
