@@ -61,7 +61,6 @@ ProgramState EngineDocument() {
     s.pdfViewOpen = true;
     s.activeDocumentWindow = true;
     s.documentPanesShown = true;
-    s.toolbars = true;
     s.customizeDialog = true;
     s.windowsDialog = true;
     s.switchWindowPopup = true;
@@ -88,9 +87,9 @@ const Row kRows[] = {
     {"nothing", Nothing, K::kNewVerticalTabGroup, {false, false}},
     {"nothing", Nothing, K::kMoveNextTabGroup, {false, false}},
     {"nothing", Nothing, K::kOptions, {true, false}},
-    // Parts that are not there disable their commands.
-    {"nothing", Nothing, K::kHideToolbars, {false, false}},
-    {"nothing", Nothing, K::kResetToolbars, {false, false}},
+    // Parts that are not there disable their commands; the toolbars are always there.
+    {"nothing", Nothing, K::kHideToolbars, {true, false}},
+    {"nothing", Nothing, K::kResetToolbars, {true, false}},
     {"nothing", Nothing, K::kCustomize, {false, false}},
     {"nothing", Nothing, K::kResetWindowsLayout, {false, false}},
     {"nothing", Nothing, K::kSwitchToNextWindow, {false, false}},
@@ -120,8 +119,6 @@ const Row kRows[] = {
     {"engine document", EngineDocument, K::kCloseDocument, {true, false}},
     {"engine document", EngineDocument, K::kCloseOnExit, {true, false}},
     {"engine document", EngineDocument, K::kShowHideDocPanes, {true, false}},
-    {"engine document", EngineDocument, K::kHideToolbars, {true, false}},
-    {"engine document", EngineDocument, K::kResetToolbars, {true, false}},
     {"engine document", EngineDocument, K::kCustomize, {true, false}},
     {"engine document", EngineDocument, K::kWindows, {true, false}},
     {"engine document", EngineDocument, K::kResetWindowsLayout, {true, false}},

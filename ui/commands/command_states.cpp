@@ -48,11 +48,10 @@ CommandAnswer AnswerOf(InternalCommandKind kind, const ProgramState& s) {
             return {false, false};
         case K::kShowHideDocPanes:
             return {s.activeDocumentWindow, false};
-        case K::kHideToolbars:
-        case K::kResetToolbars:
-            return {s.toolbars, false};
         case K::kCustomize:
             return {s.customizeDialog, false};
+        case K::kHideToolbars:
+        case K::kResetToolbars:
         case K::kOptions:
             return {true, false};
         case K::kFloating:

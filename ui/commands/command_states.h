@@ -56,7 +56,6 @@ struct ProgramState {
     bool activePaletteHasPreviousGroup = false;
     // Parts of the program a command hands its work to; a command whose part is missing is
     // disabled rather than doing nothing.
-    bool toolbars = false;
     bool customizeDialog = false;
     bool windowsDialog = false;
     bool switchWindowPopup = false;

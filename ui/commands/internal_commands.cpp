@@ -1,6 +1,7 @@
 #include "ui/commands/internal_commands.h"
 
 #include "ui/commands/command_services.h"
+#include "ui/commands/toolbar.h"
 #include "ui/framework/palette.h"
 #include "ui/framework/palettes_holder.h"
 #include "ui/framework/tabbed_docs_palette.h"
@@ -247,7 +248,6 @@ ProgramState ReadProgramState() {
             s.activePaletteHasPreviousGroup = pane->CanMoveToAdjacentTabGroup(active, 2);
         }
     }
-    s.toolbars = services.toolBarNames && services.showToolBar;
     s.customizeDialog = static_cast<bool>(services.showCustomizeDialog);
     s.windowsDialog = static_cast<bool>(services.showWindowsDialog);
     s.switchWindowPopup = static_cast<bool>(services.showSwitchWindowPopup);
@@ -311,23 +311,22 @@ void RegisterInternalCommands() {
     Make(
         K::kHideToolbars, kViewCategory,
         [] {
-            const InternalCommandServices& s = GetInternalCommandServices();
-            if (!s.toolBarNames || !s.showToolBar)
-                return;
-            for (const wxString& name : s.toolBarNames())
-                s.showToolBar(name, false);
+            for (const wxString& name : layout::GetToolBarNames()) {
+                if (layout::ToolBar* toolbar = layout::FindToolBar(name))
+                    toolbar->Show(false);
+            }
         },
         Shortcut(kVkF8, false, false, false));
     Make(
         K::kResetToolbars, kViewCategory,
         [] {
-            const InternalCommandServices& s = GetInternalCommandServices();
-            if (!s.toolBarNames || !s.showToolBar)
-                return;
-            for (const wxString& name : s.toolBarNames()) {
-                if (s.restoreToolBarDefault)
-                    s.restoreToolBarDefault(name);
-                s.showToolBar(name, true);
+            const auto& restore = GetInternalCommandServices().restoreToolBarDefault;
+            for (const wxString& name : layout::GetToolBarNames()) {
+                if (restore)
+                    restore(name);
+                // Looked up again: the rebuild may have replaced it.
+                if (layout::ToolBar* toolbar = layout::FindToolBar(name))
+                    toolbar->Show(true);
             }
         },
         Shortcut(kVkF8, true, false, false));

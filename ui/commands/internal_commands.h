@@ -55,10 +55,8 @@ struct InternalCommandServices {
     std::function<void()> closeAllDocuments;
     // Null when there is no active document window.
     std::function<DocumentPanes*()> activeDocumentWindow;
-    // Toolbars: every name, show or hide one, rebuild one from the default recorded at start-up
-    // (false when none was recorded).
-    std::function<std::vector<wxString>()> toolBarNames;
-    std::function<void(const wxString& name, bool show)> showToolBar;
+    // Rebuilds the toolbar of the name from the default recorded at start-up; false when none was
+    // recorded (a toolbar the user made).
     std::function<bool(const wxString& name)> restoreToolBarDefault;
     // Dialogs and the window layout.
     std::function<void()> showCustomizeDialog;

@@ -8,6 +8,7 @@
 #include "ui/commands/command_services.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/commands/palette_commands.h"
+#include "ui/commands/toolbar.h"
 #include "ui/commands/window_menus.h"
 #include "ui/framework/docked_palettes_holder.h"
 #include "ui/framework/docs_panes_place_holder.h"
@@ -32,7 +33,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include <map>
+#include <algorithm>
 
 using namespace tarvo::ui;
 using namespace tarvo::ui::commands;
@@ -456,31 +457,26 @@ TEST_F(WorkspaceCommands, DocumentPaneCommandTogglesItsPaneInTheActiveDocument) 
 }
 
 TEST_F(WorkspaceCommands, ToolbarCommandsHideAndShowEveryToolbar) {
-    EXPECT_FALSE(Enabled("HideToolbars.command"));
-    std::map<wxString, bool> shown{{"Standard.toolbar", true}, {"Mine.toolbar", true}};
+    ToolBar* standard = CreateToolBar("Standard.toolbar", "Standard", 2);
+    ToolBar* mine = CreateCustomToolbar("Mine.toolbar", "Mine");
+    ASSERT_TRUE(standard && mine);
     std::vector<wxString> restored;
-    InternalCommandServices& services = GetInternalCommandServices();
-    services.toolBarNames = [&] {
-        std::vector<wxString> names;
-        for (const auto& entry : shown)
-            names.push_back(entry.first);
-        return names;
-    };
-    services.showToolBar = [&](const wxString& name, bool show) { shown[name] = show; };
-    services.restoreToolBarDefault = [&](const wxString& name) {
+    GetInternalCommandServices().restoreToolBarDefault = [&](const wxString& name) {
         restored.push_back(name);
         return name == "Standard.toolbar";
     };
     ASSERT_TRUE(OpenTwo());
+    ASSERT_TRUE(WaitFor([&] { return standard->IsShownOnScreen() && mine->IsShownOnScreen(); }));
     frame_->Raise();
     b_->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == b_; }));
     wxUIActionSimulator().Char(WXK_F8);
-    ASSERT_TRUE(WaitFor([&] { return !shown["Standard.toolbar"] && !shown["Mine.toolbar"]; }));
+    ASSERT_TRUE(WaitFor([&] { return !standard->IsShown() && !mine->IsShown(); }));
     ExecuteCommandByName("ResetToolbars.command");
-    EXPECT_TRUE(shown["Standard.toolbar"]);
-    EXPECT_TRUE(shown["Mine.toolbar"]);
-    EXPECT_EQ(restored.size(), 2u);
+    EXPECT_TRUE(standard->IsShown());
+    EXPECT_TRUE(mine->IsShown());
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, (std::vector<wxString>{"Mine.toolbar", "Standard.toolbar"}));
 }
 
 TEST_F(WorkspaceCommands, MissingPartsLeaveTheirCommandsDisabledAndTilingIsNotOffered) {
