@@ -404,6 +404,40 @@ TEST_F(WorkspaceCommands, TabContextMenuClosesTheDocumentOfTheTab) {
     EXPECT_EQ(Documents(), std::vector<Palette*>{b_});
 }
 
+TEST_F(WorkspaceCommands, TabDroppedOnTheDocumentsOffersTheEnabledGroupCommands) {
+    ASSERT_TRUE(OpenTwo());
+    tabcontrols::DocsTabControl* strip = pane_->GetActiveTabGroup()->GetDocsTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen() && strip->GetTabs().size() == 2; }));
+    const int index = strip->IndexOfPalette(b_);
+    ASSERT_GE(index, 0);
+    wxPoint at;
+    ASSERT_TRUE(PointAt(
+        strip,
+        [&] {
+            const wxRect tab = strip->GetTabs()[static_cast<std::size_t>(index)]->GetRect();
+            return wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+        },
+        [&] {
+            at = wxGetMousePosition();
+            return strip->GetHover() == index;
+        }));
+    // Enabled: a new group below, one beside, and the way out; the first is chosen.
+    PopupChooser chooser(1);
+    wxUIActionSimulator mouse;
+    mouse.MouseDown();
+    ASSERT_TRUE(WaitFor([&] { return GetActivePalette() == b_; }));
+    const wxRect area = pane_->GetScreenRect();
+    const wxPoint drop(area.x + area.width / 2, area.y + area.height / 2);
+    for (int step = 1; step <= 10; ++step)
+        mouse.MouseMove(at + (drop - at) * step / 10);
+    ASSERT_TRUE(WaitFor([&] { return strip->IsDraggingTab(); }));
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return pane_->GetTabGroups().size() == 2; }));
+    EXPECT_TRUE(chooser.opened);
+    EXPECT_EQ(pane_->GetSplitting(), kGroupsStacked);
+    EXPECT_EQ(FindTabGroup(b_), pane_->GetTabGroups()[1]);
+}
+
 TEST_F(WorkspaceCommands, PaletteCommandCreatesShowsAndTitlesItsPalette) {
     PaneInfo search("Search");
     ASSERT_TRUE(CreateActivatePaletteCommand("Search", static_cast<ITarvoAuxDocumentPaneInfo*>(&search)));
@@ -539,6 +573,12 @@ TEST_F(WorkspaceCommands, CaptionMenuMakesTheToolWindowsPaletteADocument) {
     EXPECT_EQ(GetActivePalette(), palette);
     EXPECT_TRUE(Checked("TabbedDocument.command"));
     EXPECT_FALSE(Checked("Floating.command"));
+    // And back into a tool window of its own.
+    ExecuteCommandByName("Floating.command");
+    EXPECT_TRUE(WaitFor([&] { return palette->IsAloneInToolWindow() && palette->IsShownOnScreen(); }));
+    EXPECT_FALSE(palette->IsTabbedDocument());
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_TRUE(Checked("Floating.command"));
 }
 
 TEST_F(WorkspaceCommands, WindowPositionMenuActsOnTheGroupsShownPalette) {
