@@ -402,4 +402,28 @@ SwitchToWindow* FindSwitchToWindowCommand(const wxWindow* window) {
     return it != commands.end() && it->second->GetWindow() == window ? it->second : nullptr;
 }
 
+SwitchToolBarButton::SwitchToolBarButton(layout::ToolBar* toolbar, const wxString& commandName)
+    : InternalCommand("SwitchToolBarButton.command", wxString(), wxString(), wxString()),
+      toolbar_(toolbar),
+      commandName_(commandName) {}
+
+bool SwitchToolBarButton::IsChecked() {
+    layout::ToolBar* toolbar = toolbar_.get();
+    return toolbar && toolbar->IsButtonShown(commandName_);
+}
+
+wxString SwitchToolBarButton::GetMenuText() {
+    return GetCommandMenuText(commandName_);
+}
+
+void SwitchToolBarButton::Execute() {
+    if (layout::ToolBar* toolbar = toolbar_.get())
+        toolbar->SetButtonShown(commandName_, !toolbar->IsButtonShown(commandName_), true);
+}
+
+wxBitmapBundle SwitchToolBarButton::GetLargeIcon() {
+    Command* command = FindCommandByName(commandName_);
+    return command ? command->GetIcon(2) : wxBitmapBundle();
+}
+
 }  // namespace tarvo::ui::commands

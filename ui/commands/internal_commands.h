@@ -18,6 +18,7 @@
 
 namespace tarvo::ui::layout {
 class Palette;
+class ToolBar;
 class WindowCreateInfo;
 }  // namespace tarvo::ui::layout
 
@@ -116,5 +117,23 @@ private:
 };
 // The command made last for the window; null when none lives.
 SwitchToWindow* FindSwitchToWindowCommand(const wxWindow* window);
+
+// "SwitchToolBarButton.command" of one toolbar and one command, for the toolbar's options popup:
+// checked while the toolbar shows the command's button, it shows or hides that button. Nothing
+// once the toolbar is gone.
+class SwitchToolBarButton : public InternalCommand {
+public:
+    SwitchToolBarButton(layout::ToolBar* toolbar, const wxString& commandName);
+    bool IsChecked() override;
+    // The menu text of the command.
+    wxString GetMenuText() override;
+    void Execute() override;
+    // The command's large icon, for the popup entry.
+    wxBitmapBundle GetLargeIcon();
+
+private:
+    wxWeakRef<layout::ToolBar> toolbar_;
+    wxString commandName_;
+};
 
 }  // namespace tarvo::ui::commands

@@ -72,7 +72,7 @@ private:
     wxString textCommand_;
 };
 
-// The palette a tool window's caption menu acts on: its target palette.
+// A tool window floats already: its Floating entry is checked and does nothing.
 class ToolWindowFloating : public WindowCommand {
 public:
     ToolWindowFloating() : WindowCommand("toolwindow.floating.document", "Floating.command") {}
@@ -80,6 +80,7 @@ public:
     void Execute() override {}
 };
 
+// Makes the tool window's target palette a document.
 class ToolWindowTabbedDocument : public WindowCommand {
 public:
     explicit ToolWindowTabbedDocument(layout::ToolWindow* tool)

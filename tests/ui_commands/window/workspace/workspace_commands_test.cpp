@@ -513,6 +513,27 @@ TEST_F(WorkspaceCommands, ToolbarCommandsHideAndShowEveryToolbar) {
     EXPECT_EQ(restored, (std::vector<wxString>{"Mine.toolbar", "Standard.toolbar"}));
 }
 
+TEST_F(WorkspaceCommands, SwitchToolBarButtonShowsAndHidesItsButton) {
+    ToolBar* toolbar = CreateToolBar("Standard.toolbar", "Standard", 2);
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->AddButton("CloseAllDocuments.command");
+    toolbar->AddButton("ResetWindowsLayout.command");
+    tarvo::ui::res::SetTranslationFunction([](const wchar_t* key) -> wxString { return wxString(key); });
+    SwitchToolBarButton entry(toolbar, "CloseAllDocuments.command");
+    EXPECT_EQ(entry.GetMenuText(), "CloseAllDocuments.menuItem");
+    tarvo::ui::res::SetTranslationFunction(nullptr);
+    EXPECT_TRUE(entry.IsChecked());
+    ExecuteCommand(&entry);
+    EXPECT_FALSE(toolbar->IsButtonShown("CloseAllDocuments.command"));
+    EXPECT_TRUE(toolbar->IsButtonShown("ResetWindowsLayout.command"));
+    EXPECT_FALSE(entry.IsChecked());
+    entry.Execute();
+    EXPECT_TRUE(entry.IsChecked());
+    DestroyToolBar(toolbar);
+    EXPECT_FALSE(entry.IsChecked());
+    entry.Execute();
+}
+
 TEST_F(WorkspaceCommands, MissingPartsLeaveTheirCommandsDisabledAndTilingIsNotOffered) {
     ASSERT_TRUE(OpenTwo());
     for (const char* name :
