@@ -14,7 +14,9 @@
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/docs_tab_control.h"
 #include "ui/framework/drag_manager.h"
+#include "ui/framework/dock_geometry.h"
 #include "ui/framework/ez_mdi_tab_owner.h"
+#include "ui/framework/main_client_window.h"
 #include "ui/framework/main_frame.h"
 #include "ui/framework/palette.h"
 #include "ui/framework/tab_groups.h"
@@ -600,6 +602,38 @@ TEST_F(WorkspaceCommands, CaptionMenuMakesTheToolWindowsPaletteADocument) {
     EXPECT_FALSE(palette->IsTabbedDocument());
     EXPECT_EQ(Documents().size(), 2u);
     EXPECT_TRUE(Checked("Floating.command"));
+}
+
+TEST_F(WorkspaceCommands, WindowPositionButtonFloatsTheDockedPalette) {
+    WindowCreateInfo* info = CreateWindowById(frame_, "Search", "");
+    ASSERT_NE(info, nullptr);
+    auto* palette = static_cast<Palette*>(info->GetWindow());
+    auto* tool = new ToolWindow(palette, wxPoint(300, 300), wxSize(240, 180));
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsShownOnScreen() && tool->IsShownOnScreen(); }));
+    // Docked at the workspace's left edge, the group shows its title bar.
+    MainClientWindow* client = frame_->GetClientWindow();
+    client->ShowDockPreview(tool, kDockLeft);
+    client->Dock(tool);
+    auto* group = dynamic_cast<DockedPalettesHolder*>(GetPalettesHolderOf(palette));
+    ASSERT_NE(group, nullptr);
+    ThinTitleBar* title = group->GetTitleBar();
+    ASSERT_TRUE(WaitFor([&] { return title->IsShownOnScreen() && palette->IsShownOnScreen(); }));
+    EXPECT_FALSE(palette->IsAloneInToolWindow());
+    ASSERT_TRUE(PointAt(
+        title,
+        [&] {
+            // Button positions are inside the title bar's button area.
+            const wxRect button = title->GetOptionsButton()->GetRect();
+            return title->GetBounds().GetPosition() +
+                   wxPoint(button.x + button.width / 2, button.y + button.height / 2);
+        },
+        [&] { return title->GetHot() == title->GetOptionsButton(); }));
+    // The first entry: floating.
+    PopupChooser chooser(1);
+    wxUIActionSimulator().MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return palette->IsAloneInToolWindow(); }));
+    EXPECT_TRUE(chooser.opened);
+    EXPECT_TRUE(WaitFor([&] { return palette->IsShownOnScreen(); }));
 }
 
 TEST_F(WorkspaceCommands, WindowPositionMenuActsOnTheGroupsShownPalette) {
