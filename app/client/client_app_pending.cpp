@@ -4,6 +4,10 @@
 #include "app/client/client_app.h"
 
 #include "ui/commands/external_command.h"
+#include "ui/commands/palette_commands.h"
+#include "ui/commands/toolbar.h"
+
+#include "brenwick/panes.h"
 
 namespace tarvo::objects {
 
@@ -40,17 +44,41 @@ HRESULT CTarvoClientApp::insertSubMenuItem(const wchar_t*, const wchar_t*, const
 HRESULT CTarvoClientApp::attachSubMenu(const wchar_t*, const wchar_t*, const wchar_t*) {
     return E_NOTIMPL;
 }
-HRESULT CTarvoClientApp::createToolBar(const wchar_t*, const wchar_t*) {
-    return E_NOTIMPL;
+// The engine's toolbars start undocked (no dock code); the start-up docks or places them.
+HRESULT CTarvoClientApp::createToolBar(const wchar_t* name, const wchar_t* title) {
+    const wxString toolbarName(name ? name : L"");
+    if (toolbarName.empty())
+        return E_INVALIDARG;
+    if (tarvo::ui::layout::FindToolBar(toolbarName))
+        return S_FALSE;
+    return tarvo::ui::layout::CreateToolBar(toolbarName, wxString(title ? title : L""), 0) ? S_OK : E_FAIL;
 }
-HRESULT CTarvoClientApp::insertToolBarButton(const wchar_t*, const wchar_t*, bool, const wchar_t*) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::insertToolBarButton(const wchar_t* toolBarName, const wchar_t* relativeName,
+                                             bool before, const wchar_t* commandName) {
+    using namespace tarvo::ui;
+    const wxString toolbarName(toolBarName ? toolBarName : L"");
+    const wxString command(commandName ? commandName : L"");
+    if (toolbarName.empty() || command.empty())
+        return E_INVALIDARG;
+    layout::ToolBar* toolbar = layout::FindToolBar(toolbarName);
+    if (!toolbar || !commands::FindCommandByName(command))
+        return E_FAIL;
+    toolbar->InsertButton(command, wxString(relativeName ? relativeName : L""), before);
+    return S_OK;
 }
-HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t*, const wchar_t*, bool) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t* toolBarName, const wchar_t* relativeName,
+                                                bool before) {
+    tarvo::ui::layout::ToolBar* toolbar =
+        tarvo::ui::layout::FindToolBar(wxString(toolBarName ? toolBarName : L""));
+    if (!toolbar)
+        return E_FAIL;
+    toolbar->InsertSeparator(wxString(relativeName ? relativeName : L""), before);
+    return S_OK;
 }
 
 HRESULT CTarvoClientApp::registerPalette(const wchar_t* name, ITarvoPaletteDescription* description) {
+    if (name && *name && description)
+        tarvo::ui::commands::CreateActivatePaletteCommand(wxString(name), description);
     return name && *name && description ? E_NOTIMPL : E_INVALIDARG;
 }
 HRESULT CTarvoClientApp::showPalette(const wchar_t*) {
@@ -73,6 +101,8 @@ HRESULT CTarvoClientApp::activatePaletteByHandle(wxWindow* window) {
 }
 
 HRESULT CTarvoClientApp::registerDocumentPane(const wchar_t* name, ITarvoAuxPaneType* type) {
+    if (name && *name && type)
+        tarvo::ui::commands::CreateShowDocumentPaneCommand(type);
     return name && *name && type ? E_NOTIMPL : E_INVALIDARG;
 }
 HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {

@@ -24,7 +24,10 @@
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/commands/internal_commands.h"
 #include "ui/commands/shortcut.h"
+#include "ui/commands/toolbar.h"
+#include "ui/commands/window_menus.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/translation.h"
@@ -386,7 +389,15 @@ void Application::CreateMainFrame() {
     auto* frame = new PdfMainFrame(GetAppName(), *this);
     SetTopWindow(frame);
     // The program's own commands; the command registry owns them.
-    new OptionsCommand(*this);
+    auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
+    commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
+    commandServices.closeAllDocuments = [] {
+        if (auto* client = tarvo::objects::GetClientAppObject())
+            client->closeAllDocuments();
+    };
+    commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
+    tarvo::ui::commands::RegisterInternalCommands();
+    tarvo::ui::commands::InstallWindowMenus();
     InstallFocusHooks();
     InstallKeyboardHook();
 }
@@ -440,6 +451,10 @@ void Application::EmbedEngineCommands() {
     GetSessionExt(session.put());
     if (session)
         session->setEmbedder(embedder.get());
+    // Until the workspace places them, the engine's toolbars go into the top dock bar; their
+    // buttons follow their commands' state on idle.
+    tarvo::ui::layout::DockUndockedToolbars();
+    AddIdleTimer(&tarvo::ui::layout::RefreshToolbarItemStates, 200);
 }
 
 void Application::RestoreLayout() {
@@ -508,9 +523,13 @@ bool Application::CloseApplication() {
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
         frame->HideFrameAndFloatingChildren();
+    // No button outlives its command, and the fields let go of the engine's commands while the
+    // engine is still loaded.
+    for (const wxString& name : tarvo::ui::layout::GetToolBarNames())
+        if (auto* toolbar = tarvo::ui::layout::FindToolBar(name))
+            toolbar->ClearButtons();
     if (clientApp)
         clientApp->disconnectFromServer();
-    // The toolbars give up their command items here once toolbars exist.
     if (frame)
         frame->Destroy();
     RemoveFocusHooks();

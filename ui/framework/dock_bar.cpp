@@ -7,6 +7,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvo::ui::layout {
 
@@ -96,7 +97,8 @@ void DockBar::RecalcLayoutAll() {
 
 DockRowItem DockBar::ItemOf(const DockBarRows::Entry& entry) const {
     wxWindow* w = EntryWindow(entry);
-    const wxSize size = w->GetSize();
+    const auto* cuttable = dynamic_cast<const DockRowWindow*>(w);
+    const wxSize size = cuttable ? cuttable->GetFullSize() : w->GetSize();
     return {entry.position, IsVertical() ? size.y : size.x, IsVertical() ? size.x : size.y, w->IsShown()};
 }
 
@@ -160,10 +162,19 @@ void DockBar::RecalcLayout() {
                 continue;
             wxWindow* w = EntryWindow(rows_.Rows()[r][i]);
             const int cross = placement.rowOffsets[r];
+            int itemLength = rows[r][i].length;
+            // An item running past the bar's end is cut to what is left of the bar.
+            if (auto* cuttable = dynamic_cast<DockRowWindow*>(w)) {
+                const int room = length - places[i];
+                const int given =
+                    room < itemLength ? std::max(room, cuttable->GetMinimumLength()) : itemLength;
+                cuttable->SetCutLength(given < itemLength ? given : 0);
+                itemLength = std::min(given, itemLength);
+            }
             if (IsVertical())
-                w->SetSize(cross, places[i], t, rows[r][i].length);
+                w->SetSize(cross, places[i], t, itemLength);
             else
-                w->SetSize(places[i], cross, rows[r][i].length, t);
+                w->SetSize(places[i], cross, itemLength, t);
         }
     }
     const wxSize wanted =
@@ -248,13 +259,17 @@ bool DockBar::Load(const wxXmlNode* element) {
         if (row->GetType() != wxXML_ELEMENT_NODE || row->GetName() != "row")
             continue;
         rows_.AppendRow();
-        for (const wxXmlNode* t = row->GetChildren(); t; t = t->GetNext()) {
-            if (t->GetType() != wxXML_ELEMENT_NODE || t->GetName() != "toolbar")
-                continue;
-            if (wxWindow* toolbar = FindToolbar(t->GetAttribute("toolbarName", wxString()))) {
+        std::vector<const wxXmlNode*> entries;
+        for (const wxXmlNode* t = row->GetChildren(); t; t = t->GetNext())
+            if (t->GetType() == wxXML_ELEMENT_NODE && t->GetName() == "toolbar")
+                entries.push_back(t);
+        // Each insert goes to the front of the row, so the last entry goes first: the row keeps the
+        // stored precedence instead of reversing it on every start.
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (wxWindow* toolbar = FindToolbar((*it)->GetAttribute("toolbarName", wxString()))) {
                 // The new row is the last one, whatever rows emptied before it.
                 InsertToolbar(toolbar, static_cast<int>(rows_.Rows().size()) - 1,
-                              XmlGetIntAttr(t, "position", 0));
+                              XmlGetIntAttr(*it, "position", 0));
             }
         }
         rows_.DropEmptyRows();

@@ -16,6 +16,17 @@ namespace tarvo::ui::layout {
 using ToolbarFinder = wxWindow* (*)(const wxString& name);
 void SetToolbarFinder(ToolbarFinder finder);
 
+// A row item that the bar may cut short when its row does not fit: the bar measures it by its
+// full size and tells it the length it gets (0: all of it) before sizing it.
+class DockRowWindow {
+public:
+    virtual ~DockRowWindow() = default;
+    virtual wxSize GetFullSize() const = 0;
+    // The shortest length it can be cut to.
+    virtual int GetMinimumLength() const = 0;
+    virtual void SetCutLength(int length) = 0;
+};
+
 class DockBar : public wxPanel, public ControlBarHolder, public XmlPersistent {
 public:
     // Null for an orientation above 3; the top bar is also the default bar.

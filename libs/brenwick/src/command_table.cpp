@@ -315,6 +315,30 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
     embedder->insertMenuCommand(L"Exit.command", L"Exit.command", L"file_tool_or_MenuItem", nullptr, false);
     embedder->insertMenuCommand(L"Help.command", L"Help.command", L"help_menu", nullptr, false);
     embedder->insertMenuCommand(L"About.command", L"About.command", L"help_menu", nullptr, false);
+    // The toolbars take the commands in the built-in workspace's order; a name the table does not
+    // hold yet is refused by the client and leaves no button.
+    struct ToolbarButtons {
+        const wchar_t* toolbar;
+        std::vector<const wchar_t*> commands;  // null: a separator
+    };
+    const ToolbarButtons toolbars[] = {
+        {L"Standard.toolbar",
+         {L"FileOpen.command", L"CreatePDF.command", L"SaveFile.command", nullptr, L"Copy.command"}},
+        {L"Editing.toolbar", {L"ConvertToWord.command"}},
+        {L"Zoom.toolbar",
+         {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command", L"ZoomWidth.command",
+          L"ZoomHeight.command", L"ZoomPage.command", L"ZoomTo.command", L"LayoutOnePage.command",
+          L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"}},
+    };
+    for (const ToolbarButtons& t : toolbars) {
+        embedder->createToolBar(t.toolbar, L"");
+        for (const wchar_t* command : t.commands) {
+            if (command)
+                embedder->insertToolBarButton(t.toolbar, nullptr, false, command);
+            else
+                embedder->insertToolBarSeparator(t.toolbar, nullptr, false);
+        }
+    }
     return S_OK;
 }
 

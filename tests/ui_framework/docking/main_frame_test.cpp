@@ -224,8 +224,9 @@ TEST_F(MainFrameTest, ToolbarSizedWindowsDockInARowOfTheTopBar) {
     EXPECT_EQ(top->GetSize().y, 26);
     EXPECT_EQ(frame->GetClientWindow()->GetPosition(), wxPoint(5, 26));
 
-    // Stored and read into the empty bottom bar: the row comes back reversed, and an unknown
-    // name or an empty row adds nothing.
+    // Stored and read into the empty bottom bar: the row keeps its stored order (it used to come
+    // back reversed, so every start changed the layout), and an unknown name or an empty row adds
+    // nothing.
     std::unique_ptr<wxXmlNode> saved(top->Save());
     const wxXmlNode* row = saved->GetChildren();
     ASSERT_NE(row, nullptr);
@@ -240,7 +241,8 @@ TEST_F(MainFrameTest, ToolbarSizedWindowsDockInARowOfTheTopBar) {
     ASSERT_EQ(bottom->GetRows().Rows().size(), 1u);
     EXPECT_TRUE(top->GetRows().Rows().empty());
     EXPECT_EQ(top->GetSize().y, 5);
-    EXPECT_EQ(bottom->GetRows().Rows()[0][0].item, first);
+    EXPECT_EQ(bottom->GetRows().Rows()[0][0].item, second);
+    EXPECT_EQ(bottom->GetRows().Rows()[0][1].item, first);
     EXPECT_EQ(first->GetParent(), bottom);
     EXPECT_EQ(bottom->GetSize().y, 26);
     EXPECT_EQ(DockBar::FindAtPoint(bottom->ClientToScreen(wxPoint(10, 3)), 0), bottom);

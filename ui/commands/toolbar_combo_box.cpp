@@ -1,0 +1,348 @@
+// The toolbar combo box and its one drop-down list.
+#include "ui/commands/toolbar_combo_box.h"
+
+#include "ui/commands/command_container.h"
+#include "ui/commands/command_services.h"
+#include "ui/framework/framework_utils.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+
+#include <wx/app.h>
+#include <wx/dc.h>
+#include <wx/display.h>
+#include <wx/listbox.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
+#include <wx/time.h>
+
+#include <set>
+
+namespace tarvo::ui::toolbars::items {
+
+namespace {
+
+std::set<ComboBox*>& LiveComboBoxes() {
+    static std::set<ComboBox*> set;
+    return set;
+}
+
+bool IsLive(ComboBox* combo) {
+    return combo && LiveComboBoxes().count(combo) != 0;
+}
+
+// A press that dismissed a list inside the list's own combo box must not open it again.
+ComboBox* g_dismissedBy = nullptr;
+wxLongLong g_dismissedAt = 0;
+constexpr int kDismissPressWindowMs = 500;
+
+constexpr int kArrowButtonWidth = 15;
+
+int Lightness(const wxColour& colour) {
+    std::uint16_t h = 0;
+    std::uint16_t l = 0;
+    std::uint16_t s = 0;
+    ColorToHls(colour, h, l, s);
+    return l;
+}
+
+wxColour Mix(const wxColour& a, const wxColour& b, double weightA) {
+    const auto channel = [weightA](unsigned char x, unsigned char y) {
+        return static_cast<unsigned char>(weightA * x + (1.0 - weightA) * y);
+    };
+    return wxColour(channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue()));
+}
+
+}  // namespace
+
+// The drop-down list: a transient popup that grabs the pointer, so a click anywhere else closes
+// it and reaches nothing else.
+class DropDownList : public wxPopupTransientWindow {
+public:
+    explicit DropDownList(ComboBox* combo) : wxPopupTransientWindow(combo, wxBORDER_SIMPLE), owner(combo) {
+        list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             wxLB_SINGLE | wxWANTS_CHARS);
+        list->SetFont(GetMenuHFont(0));
+        // Choosing closes the list, which must not happen inside the list's own handler.
+        list->Bind(wxEVT_LISTBOX, [](wxCommandEvent&) { Commit(); });
+        list->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+                Commit();
+            else
+                event.Skip();
+        });
+    }
+
+    void Place(const wxRect& rect) {
+        SetSize(rect);
+        list->SetSize(GetClientSize());
+    }
+
+    static void Commit() {
+        wxTheApp->CallAfter([] {
+            if (IsLive(open ? open->owner : nullptr))
+                open->owner->CommitDropDown(true);
+            else
+                Close();
+        });
+    }
+
+    // Hides and deletes the open list.
+    static void Close() {
+        DropDownList* list = open;
+        if (!list)
+            return;
+        open = nullptr;
+        list->owner = nullptr;
+        list->Dismiss();
+        // The list may be handling one of its own events now.
+        wxTheApp->ScheduleForDestruction(list);
+    }
+
+    static DropDownList* open;
+    ComboBox* owner;
+    wxListBox* list;
+
+protected:
+    void OnDismiss() override {
+        // Dismissed by a press outside the list.
+        if (IsLive(owner) && owner->GetScreenRect().Contains(wxGetMousePosition())) {
+            g_dismissedBy = owner;
+            g_dismissedAt = wxGetLocalTimeMillis();
+        }
+        ComboBox* combo = owner;
+        if (open == this) {
+            open = nullptr;
+            owner = nullptr;
+            wxTheApp->ScheduleForDestruction(this);
+        }
+        if (IsLive(combo))
+            combo->WinControl::Refresh();
+    }
+};
+
+DropDownList* DropDownList::open = nullptr;
+
+ComboBox::ComboBox(CommandContainer* container, const wxString& name) : TextInput(container, name) {
+    static const widgets::windowless::GlyphPoint points[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0},
+                                                             {1, 1}, {2, 1}, {3, 1}, {2, 2}};
+    arrow_.SetPoints(points, std::size(points));
+    LiveComboBoxes().insert(this);
+    if (ITarvoComPtr<ITarvoUnknown> engine = FindEngineCommand(name))
+        optionCommand_ = engine.query<ITarvoOptionDrivenUiCommand>();
+    static bool deactivationBound = false;
+    if (!deactivationBound && wxTheApp) {
+        deactivationBound = true;
+        wxTheApp->Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
+            if (!event.GetActive())
+                CloseAllDropDowns();
+            event.Skip();
+        });
+    }
+    if (GetHandle()) {
+        Bind(wxEVT_LEFT_DOWN, &ComboBox::OnLeftDown, this);
+        Bind(wxEVT_LEFT_UP, &ComboBox::OnLeftUp, this);
+    }
+}
+
+ComboBox::~ComboBox() {
+    if (IsDropDownOpen())
+        DropDownList::Close();
+    if (g_dismissedBy == this)
+        g_dismissedBy = nullptr;
+    LiveComboBoxes().erase(this);
+}
+
+bool ComboBox::IsDropDownOpen() const {
+    return DropDownList::open && DropDownList::open->owner == this;
+}
+
+void ComboBox::CloseAllDropDowns() {
+    DropDownList::Close();
+}
+
+wxListBox* ComboBox::GetOpenDropDownList() {
+    return DropDownList::open ? DropDownList::open->list : nullptr;
+}
+
+void ComboBox::Refresh() {
+    UpdateValue();
+    WinControl::Refresh();
+}
+
+void ComboBox::UpdateValue() {
+    if (!optionCommand_ || !editor)
+        return;
+    wxString text;
+    std::int32_t value = 0;
+    const HRESULT hr = context ? optionCommand_->getCurrentOptionForContext(context.get(), text, &value)
+                               : optionCommand_->getCurrentOption(text, &value);
+    if (text.length() > 255)
+        text.Truncate(255);
+    if (SUCCEEDED(hr) && text != editor->GetValue())
+        editor->ChangeValue(text);
+}
+
+void ComboBox::OnSizeChanged() {
+    const wxSize size = GetClientSize();
+    if (editor)
+        editor->SetSize(2, 2, std::max(0, size.x - 19), std::max(0, size.y - 4));
+}
+
+wxColour ComboBox::BlendColour() const {
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    return IsDropDownOpen() ? Mix(window, highlight, 0.1) : Mix(window, highlight, 0.5);
+}
+
+wxColour ComboBox::ArrowColour(const wxColour& blend) const {
+    if (!IsActive())
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    if (Lightness(blend) >= 70)
+        return *wxBLACK;
+    // On a dark blend the arrow takes the first light enough colour.
+    for (const wxColour& c : {wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT),
+                              wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT), *wxWHITE}) {
+        if (Lightness(c) >= 70)
+            return c;
+    }
+    return *wxBLACK;
+}
+
+void ComboBox::Draw(wxDC& dc) {
+    UpdateValue();
+    const wxSize size = GetClientSize();
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const bool active = IsActive();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(window));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const wxRect button(size.x - kArrowButtonWidth, 0, kArrowButtonWidth, size.y);
+    const wxRect inside(button.x + 1, 1, button.width - 2, std::max(0, size.y - 2));
+    const wxColour blend = BlendColour();
+    if (active) {
+        dc.SetBrush(wxBrush(blend));
+        dc.DrawRectangle(inside);
+    } else if (owner) {
+        // The strip's own background shows through the button.
+        const wxRect r = GetRect();
+        const wxPoint origin = dc.GetDeviceOrigin();
+        dc.SetDeviceOrigin(origin.x - r.x, origin.y - r.y);
+        owner->PaintBackgroundBuffered(dc,
+                                       wxRect(inside.x + r.x, inside.y + r.y, inside.width, inside.height));
+        dc.SetDeviceOrigin(origin.x, origin.y);
+    }
+    const wxColour frame = active ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : window;
+    dc.SetPen(wxPen(frame, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.DrawRectangle(button);
+    arrow_.SetColour(ArrowColour(blend));
+    arrow_.Draw(dc, size.x - 10, size.y / 2 - arrow_.GetHeight() / 2);
+}
+
+void ComboBox::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    if (IsDropDownOpen()) {
+        pendingClose_ = true;
+        return;
+    }
+    const bool dismissedHere =
+        g_dismissedBy == this && wxGetLocalTimeMillis() - g_dismissedAt < kDismissPressWindowMs;
+    g_dismissedBy = nullptr;
+    const wxSize size = GetClientSize();
+    const wxPoint p = event.GetPosition();
+    if (!dismissedHere && p.x >= size.x - kArrowButtonWidth && p.x <= size.x + 1 && p.y >= 0 &&
+        p.y <= size.y) {
+        ShowDropDown();
+        WinControl::Refresh();
+    }
+    pendingClose_ = false;
+}
+
+void ComboBox::OnLeftUp(wxMouseEvent& event) {
+    if (IsDropDownOpen() && pendingClose_) {
+        DropDownList::Close();
+        pendingClose_ = false;
+        WinControl::Refresh();
+    }
+    event.Skip();
+}
+
+void ComboBox::ShowDropDown() {
+    if (IsDropDownOpen() || !GetHandle())
+        return;
+    // Only one list at a time.
+    DropDownList::Close();
+    const wxRect screen = GetScreenRect();
+    int workBottom = screen.GetBottom() + 1 + kDropDownHeight;
+    if (auto* monitor = gdi::Monitor::FromMainWindow())
+        workBottom = monitor->GetWorkArea().GetBottom() + 1;
+    else if (const int index = wxDisplay::GetFromWindow(this); index != wxNOT_FOUND)
+        workBottom = wxDisplay(static_cast<unsigned>(index)).GetClientArea().GetBottom() + 1;
+    const ItemRect place = PlaceDropDown({screen.x, screen.y, screen.width, screen.height, true}, workBottom);
+    auto* list = new DropDownList(this);
+    DropDownList::open = list;
+    list->Place(wxRect(place.x, place.y, place.width, place.height));
+    FillDropDown();
+    list->Popup(list->list);
+}
+
+void ComboBox::FillDropDown() {
+    if (!IsDropDownOpen())
+        return;
+    wxListBox* list = DropDownList::open->list;
+    list->Clear();
+    std::uint32_t count = 0;
+    if (!optionCommand_ || FAILED(optionCommand_->getOptionCount(&count)))
+        count = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        wxString text;
+        std::int32_t value = 0;
+        if (FAILED(optionCommand_->getOption(i, text, &value)))
+            continue;
+        if (text.length() > 255)
+            text.Truncate(255);
+        list->Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+    }
+    // No entry is preselected.
+    list->SetSelection(wxNOT_FOUND);
+}
+
+void ComboBox::CommitDropDown(bool accept) {
+    DropDownList* open = DropDownList::open;
+    if (!open)
+        return;
+    std::int32_t value = 0;
+    if (accept && open->owner == this) {
+        const int selection = open->list->GetSelection();
+        if (selection != wxNOT_FOUND)
+            value =
+                static_cast<std::int32_t>(reinterpret_cast<intptr_t>(open->list->GetClientData(selection)));
+    }
+    DropDownList::Close();
+    if (value != 0)
+        SelectOption(value);
+    else if (IsLive(this))
+        WinControl::Refresh();
+}
+
+void ComboBox::SelectOption(std::int32_t value) {
+    ITarvoSessionExt* session = commands::GetCommandSession();
+    if (!optionCommand_ || !session)
+        return;
+    ITarvoComPtr<ITarvoUiCommand> ui = optionCommand_.query<ITarvoUiCommand>();
+    if (!ui)
+        return;
+    TarvoParameter parameter(tarvo::engine::param::kInteger, sizeof(std::int32_t));
+    parameter.value.i = value;
+    TarvoParameter* parameters[] = {&parameter};
+    const std::uint64_t serial = GetLiveSerial();
+    const HRESULT hr = session->execute(ui.get(), parameters, 1, nullptr, 0);
+    // A refused value leaves the box on the option it showed.
+    if (SUCCEEDED(hr) && widgets::Control::IsAlive(static_cast<widgets::Control*>(this), serial))
+        Refresh();
+}
+
+}  // namespace tarvo::ui::toolbars::items
