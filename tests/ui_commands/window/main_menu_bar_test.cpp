@@ -10,6 +10,7 @@
 #include "ui/commands/menu.h"
 #include "ui/commands/menu_bar.h"
 #include "ui/commands/menu_item.h"
+#include "ui/commands/menu_owner.h"
 #include "ui/commands/recent_files_menu.h"
 #include "ui/commands/view_menus.h"
 #include "ui/commands/window_menu.h"
@@ -435,6 +436,117 @@ TEST_F(MainMenuBar, ToolbarsAndPalettesAppearInTheViewMenu) {
 
     RemoveToolbarMenuItem(zoom);
     EXPECT_EQ(toolbars->GetMenuItemCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the Window menu's entries in order, "|" for a separator, "#n" for the n-th
+// window entry's window label.
+std::vector<wxString> WindowMenuLayout() {
+    std::vector<wxString> out;
+    for (wxMenuItem* item : GetWindowMenu()->GetMenuItems()) {
+        if (item->IsSeparator())
+            out.push_back("|");
+        else if (auto* entry = dynamic_cast<WindowsMenu::MenuItem*>(item))
+            out.push_back(item->GetItemLabel().BeforeFirst(' ') + ":" + entry->GetWindow()->GetLabel());
+        else if (auto* byName = dynamic_cast<MenuItem*>(item))
+            out.push_back(byName->GetCommandName());
+    }
+    return out;
+}
+
+TEST_F(MainMenuBar, TheWindowMenuHoldsTheArrangementCommandsAndTheTenLatestWindows) {
+    CloseFrame();
+    std::vector<std::unique_ptr<Probe>> commands;
+    for (const char* name :
+         {"Floating.command", "TabbedDocument.command", "NewHorizontalTabGroup.command",
+          "NewVerticalTabGroup.command", "MoveNextTabGroup.command", "MovePreviousTabGroup.command",
+          "TileHorizontally.command", "TileVertically.command", "CloseAllDocuments.command",
+          "ResetWindowsLayout.command", "Windows.command"})
+        commands.push_back(std::make_unique<Probe>(name));
+    // The alternative layout names a command nobody registers: it is left out.
+    BuildWindowMenu(true);  // no menu bar: nothing happens
+    OpenFrame();
+    EXPECT_EQ(WindowMenuLayout(),
+              (std::vector<wxString>{
+                  "Floating.command", "TabbedDocument.command", "|", "NewHorizontalTabGroup.command",
+                  "NewVerticalTabGroup.command", "MoveNextTabGroup.command", "MovePreviousTabGroup.command",
+                  "|", "CloseAllDocuments.command", "ResetWindowsLayout.command", "|", "Windows.command"}));
+    CloseFrame();
+    OpenFrame();
+    wxMenu* window = GetWindowMenu();
+    while (window->GetMenuItemCount() > 0)
+        window->Destroy(window->FindItemByPosition(0));
+    BuildWindowMenu(true);
+    EXPECT_EQ(
+        WindowMenuLayout(),
+        (std::vector<wxString>{"Floating.command", "TabbedDocument.command", "|", "TileHorizontally.command",
+                               "TileVertically.command", "|", "CloseAllDocuments.command",
+                               "ResetWindowsLayout.command", "|", "Windows.command"}));
+
+    // Twelve windows: the ten latest are listed, numbered, in front of "Windows.command".
+    layout::TabbedDocsPane* pane = layout::FindExistingTabbedDocsPane();
+    ASSERT_NE(pane, nullptr);
+    std::vector<layout::Palette*> docs;
+    for (int i = 1; i <= 12; ++i) {
+        docs.push_back(new layout::Palette(frame_));
+        docs.back()->SetLabel(wxString::Format("d%d", i));
+        pane->AddDocument(docs.back());
+    }
+    AddWindowMenuItem(*docs[11]);  // listed already: no second entry
+    std::vector<wxString> layout = WindowMenuLayout();
+    ASSERT_EQ(layout.size(), 20u);
+    EXPECT_EQ(layout[9], "1:d12");
+    EXPECT_EQ(layout[18], "10:d3");
+    EXPECT_EQ(layout[19], "Windows.command");
+
+    // The oldest, activated, comes first.
+    BringWindowMenuItemToFront(docs[0]);
+    layout = WindowMenuLayout();
+    EXPECT_EQ(layout[9], "1:d1");
+    EXPECT_EQ(layout[10], "2:d12");
+    EXPECT_EQ(layout[18], "10:d4");
+    EXPECT_EQ(Tests_WindowList().size(), 12u);
+}
+
+TEST_F(MainMenuBar, SmallPopupsRunTheirCommands) {
+    // An engine command of a popup runs through the session even when it says it is disabled:
+    // the engine decides for the value it is given.
+    penvale::test::FakeUiCommand engine("SwitchTo.command");
+    engine.enabled = S_FALSE;
+    penvale::test::FakeSession session;
+    g_session = &session;
+    commands::SetSessionProvider(&CurrentSession);
+    {
+        Menu popup(kPopupMenuName);
+        int value = 7;
+        auto* item = new ExternalCommandMenuItem(&popup, &engine, &value, 3);
+        popup.Append(item);
+        EXPECT_EQ(commands::FindCommandById(item->GetId())->GetName(), "SwitchTo.command");
+        EXPECT_EQ(item->GetItemLabel(), "Open...");
+        EXPECT_FALSE(item->QueryEnabled());
+        item->Execute();
+        ASSERT_EQ(session.runs.size(), 1u);
+        EXPECT_EQ(session.runs[0].command, static_cast<ITarvoCommand*>(&engine));
+        EXPECT_EQ(engine.refs, 2u);
+    }
+    // The item's command went with it.
+    EXPECT_EQ(engine.refs, 1u);
+    EXPECT_EQ(commands::FindCommandByName("SwitchTo.command"), nullptr);
+
+    // The docked group's tab menu reads like the global commands of the same effect.
+    Probe floating("Floating.command");
+    std::unique_ptr<wxMenu> tab(DockedPaletteTabMenu::Create(nullptr));
+    ASSERT_EQ(tab->GetMenuItemCount(), 2u);
+    OfficeLikeMenu::UpdateMenuItems(tab.get());
+    EXPECT_EQ(tab->FindItemByPosition(0)->GetItemLabel(), "&Floating");
+    EXPECT_EQ(tab->FindItemByPosition(1)->GetItemLabel(), "toolwindow.tabbed.document.menuItem");
+    const int id = tab->FindItemByPosition(0)->GetId();
+    ASSERT_NE(commands::FindCommandById(id), nullptr);
+    tab.reset();
+    EXPECT_EQ(commands::FindCommandById(id), nullptr);
 }
 
 }  // namespace
