@@ -169,6 +169,18 @@ TEST_F(MainMenuBar, ComesFromItsResourceWithNamedMenus) {
     auto* panes = dynamic_cast<AbstractMenuItem*>(tabs->FindItemByPosition(1));
     ASSERT_NE(panes, nullptr);
     EXPECT_EQ(panes->GetName(), "");
+
+    // A submenu attached to an item already in a menu, found by its name; mnemonics answer.
+    Menu* help = FindMenuByName("help_menu");
+    auto* holder = new CommandlessMenuItem(help, NextCommandlessItemId(), "", "&More");
+    help->Append(holder);
+    auto* more = new Menu("more_menu");
+    AttachSubMenu(holder, more);
+    more->SetParent(help);
+    EXPECT_EQ(holder->GetSubMenu(), more);
+    EXPECT_EQ(FindMenuItemByName(help, "more_menu"), holder);
+    EXPECT_EQ(MenuCharToItem(help, 'm'), 0);
+    EXPECT_EQ(MenuCharToItem(help, 'o'), -1);
 }
 
 TEST_F(MainMenuBar, OpeningAMenuRefreshesItsItemsFromTheirCommands) {
@@ -436,6 +448,15 @@ TEST_F(MainMenuBar, ToolbarsAndPalettesAppearInTheViewMenu) {
 
     RemoveToolbarMenuItem(zoom);
     EXPECT_EQ(toolbars->GetMenuItemCount(), before + 1);
+
+    // Document pane types: the latest on top, above the resource's separator.
+    Probe paneA("ShowPane.A"), paneB("ShowPane.B");
+    AddDocumentPaneMenuItem("ShowPane.A");
+    AddDocumentPaneMenuItem("ShowPane.B");
+    Menu* tabs = GetDocumentTabsMenu();
+    EXPECT_EQ(tabs->FindItemByPosition(0)->GetId(), paneB.GetId());
+    EXPECT_EQ(tabs->FindItemByPosition(1)->GetId(), paneA.GetId());
+    EXPECT_TRUE(tabs->FindItemByPosition(2)->IsSeparator());
 }
 
 }  // namespace
