@@ -155,7 +155,7 @@ bool MenuResHandler::CanHandle(wxXmlNode* node) {
 }
 
 wxObject* MenuResHandler::DoCreateResource() {
-    auto* parentMenu = wxDynamicCast(m_parent, wxMenu);
+    auto* parentMenu = dynamic_cast<wxMenu*>(m_parent);
     if (m_class == "tarvo::Menu") {
         auto* menu = new Menu(GetName() == "-1" ? wxString() : GetName());
         const wxString label = GetParamValue("label");
@@ -163,7 +163,7 @@ wxObject* MenuResHandler::DoCreateResource() {
         insideMenu_ = true;
         CreateChildren(menu, true);
         insideMenu_ = wasInside;
-        if (auto* bar = wxDynamicCast(m_parent, wxMenuBar)) {
+        if (auto* bar = dynamic_cast<wxMenuBar*>(m_parent)) {
             // The frame shows the translation; a label never reaches the toolkit empty.
             bar->Append(menu, label.empty() ? wxString(" ") : label);
             menu->SetTitleKey(label);

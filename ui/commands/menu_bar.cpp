@@ -34,7 +34,7 @@ std::unique_ptr<OfficeLikeMenu>& Owner() {
 wxFrame* GetMenuBarFrame() {
     if (wxFrame* frame = MenuFrame().get())
         return frame;
-    return wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
+    return wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
 }
 
 bool InstallMainMenuBar(wxFrame* frame, bool alternateWindowsLayout) {
@@ -46,7 +46,7 @@ bool InstallMainMenuBar(wxFrame* frame, bool alternateWindowsLayout) {
     if (!MenuResHandler::IsAddedTo(loader))
         loader->AddHandler(new MenuResHandler);
     wxObject* object = loader->LoadMenuBar(frame, "IDM_MAIN_MENU_BAR", "XML", "main_menu");
-    auto* bar = wxDynamicCast(object, wxMenuBar);
+    auto* bar = dynamic_cast<wxMenuBar*>(object);
     if (!bar) {
         delete object;
         return false;
