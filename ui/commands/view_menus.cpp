@@ -53,15 +53,13 @@ int FirstSeparator(wxMenu* menu) {
 
 }  // namespace
 
-// Shows and hides one toolbar. Its name is the toolbar's with a prefix: toolbar names come from
-// users and workspace files, and a toolbar named like a command must not take that command's
-// place in lookups by name.
+// Shows and hides one toolbar. All of them share one name: toolbar names come from users and
+// workspace files, and a toolbar named like a command must not take that command's place in
+// lookups by name.
 class ToolbarsMenu::MenuItem::Command : public commands::InternalCommand {
 public:
     explicit Command(wxWindow* toolbar)
-        : InternalCommand("ToolbarsMenu." + (toolbar ? toolbar->GetName() : wxString()), wxString(),
-                          wxString(), wxString()),
-          toolbar_(toolbar) {}
+        : InternalCommand("ToolbarsMenu.command", wxString(), wxString(), wxString()), toolbar_(toolbar) {}
     wxString GetMenuText() override { return ToolbarTitle(toolbar_.get()); }
     bool IsEnabled() override { return true; }
     bool IsChecked() override { return toolbar_ && ToolbarShown(toolbar_.get()); }

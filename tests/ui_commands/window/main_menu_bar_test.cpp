@@ -438,6 +438,7 @@ TEST_F(MainMenuBar, ToolbarsAndPalettesAppearInTheViewMenu) {
     EXPECT_TRUE(toolbars->FindItemByPosition(2)->IsSeparator());
     // A toolbar named like a command does not take that command's name.
     EXPECT_EQ(commands::FindCommandByName("FileOpen.command"), nullptr);
+    EXPECT_EQ(commands::FindCommandById(item->GetId())->GetName(), "ToolbarsMenu.command");
 
     wxCommandEvent choose(wxEVT_MENU, item->GetId());
     frame_->GetEventHandler()->ProcessEvent(choose);
