@@ -43,6 +43,26 @@ TEST(CommandPopup, KeepsSeparatorsOnlyBetweenUsableCommands) {
         EXPECT_EQ(Flatten(CollapseCommandList(c.names, usable)), c.expected);
 }
 
+TEST(MenuInsertPositions, ToolbarsBeforeTheFirstSeparatorWindowsBeforeTheLastCommand) {
+    struct ToolbarCase {
+        std::vector<bool> separators;
+        int position;
+    };
+    const std::vector<ToolbarCase> toolbars{
+        {{true, false, false, false}, 0},         // the resource's menu: separator, three commands
+        {{false, false, true, false, false}, 2},  // two toolbars listed already
+        {{false, false}, -1},                     // no separator: no item
+        {{}, -1},
+    };
+    for (const ToolbarCase& c : toolbars)
+        EXPECT_EQ(ToolbarItemPosition(c.separators), c.position);
+
+    EXPECT_EQ(WindowListPosition(12, true), 11u);
+    EXPECT_EQ(WindowListPosition(12, false), 12u);
+    EXPECT_EQ(WindowListPosition(0, false), 0u);
+    EXPECT_EQ(WindowListPosition(0, true), 0u);
+}
+
 class RecentFiles : public penvale::test::ScopedTest {};
 
 TEST_F(RecentFiles, NewestFirstBoundedAndFoldedBySameFile) {

@@ -73,6 +73,17 @@ void AddRecentFile(std::vector<wxString>& files, const wxString& name) {
         files.resize(kMaxRecentFiles);
 }
 
+int ToolbarItemPosition(const std::vector<bool>& isSeparator) {
+    for (std::size_t i = 0; i < isSeparator.size(); ++i)
+        if (isSeparator[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::size_t WindowListPosition(std::size_t itemCount, bool endsWithWindowsCommand) {
+    return endsWithWindowsCommand && itemCount > 0 ? itemCount - 1 : itemCount;
+}
+
 wxString EscapeMenuText(const wxString& text) {
     wxString out;
     out.reserve(text.length());

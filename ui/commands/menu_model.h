@@ -40,6 +40,15 @@ int FindRecentFile(const std::vector<wxString>& files, const wxString& name);
 // a new one goes on top and the oldest drops off past kMaxRecentFiles.
 void AddRecentFile(std::vector<wxString>& files, const wxString& name);
 
+// ---- Insert positions ----------------------------------------------------------------------
+
+// View > Toolbars: a new toolbar's item goes at the first separator (after the toolbars listed,
+// before the menu's own commands); -1 when the menu has no separator.
+int ToolbarItemPosition(const std::vector<bool>& isSeparator);
+// The Window menu: its window list starts in front of a closing "Windows.command" entry, else
+// at the end.
+std::size_t WindowListPosition(std::size_t itemCount, bool endsWithWindowsCommand);
+
 // ---- Labels --------------------------------------------------------------------------------
 
 // A name (file, window title, toolbar title) as menu text: "&" doubled so it marks no

@@ -42,13 +42,10 @@ bool ToolbarShown(wxWindow* toolbar) {
 }
 
 int FirstSeparator(wxMenu* menu) {
-    int position = 0;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSeparator())
-            return position;
-        ++position;
-    }
-    return -1;
+    std::vector<bool> separators;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        separators.push_back(item->IsSeparator());
+    return ToolbarItemPosition(separators);
 }
 
 }  // namespace

@@ -71,10 +71,8 @@ WindowsMenu::MenuItem* ItemOf(const wxWindow* window) {
 // Where the list goes: in front of a closing "Windows.command" entry, else at the end.
 size_t ListAnchor(wxMenu* menu) {
     const size_t count = menu->GetMenuItemCount();
-    if (count == 0)
-        return 0;
-    auto* last = dynamic_cast<MenuItem*>(menu->FindItemByPosition(count - 1));
-    return last && last->GetCommandName() == "Windows.command" ? count - 1 : count;
+    auto* last = count > 0 ? dynamic_cast<MenuItem*>(menu->FindItemByPosition(count - 1)) : nullptr;
+    return WindowListPosition(count, last && last->GetCommandName() == "Windows.command");
 }
 
 void RebuildWindowList() {
