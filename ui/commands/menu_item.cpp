@@ -262,10 +262,8 @@ private:
 
 ExternalCommandMenuItem::ExternalCommandMenuItem(wxMenu* menu, ITarvoUiCommand* uiCommand, void* userData,
                                                  intptr_t value)
-    : AbstractMenuItem(menu, NextCommandlessItemId()),
-      part_(new Part(uiCommand, this)),
-      userData_(userData),
-      value_(value) {
+    // The item takes its command's id once the command exists.
+    : AbstractMenuItem(menu, 0), part_(new Part(uiCommand, this)), userData_(userData), value_(value) {
     SetId(part_->GetId());
     const wxString label = GetDisplayLabel();
     if (!label.empty())

@@ -240,6 +240,10 @@ TEST_F(MainMenuBar, ChoosingAnItemByKeyRunsItsCommandOnce) {
     auto* item = new MenuItem(file, probe.GetId(), "Probe.command");
     file->Insert(0, item);
     AppendMenuItemByName(file, "Open.command");
+    // Checked and given an icon only once the menu opens: the native entry is made again then.
+    Probe toggled("Toggled.command");
+    wxMenuItem* toggledItem = AppendMenuItemByName(file, "Toggled.command");
+    toggled.checked = true;
     commands::BuildAcceleratorTable(frame_);
     int opened = 0;
     frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
@@ -265,6 +269,8 @@ TEST_F(MainMenuBar, ChoosingAnItemByKeyRunsItsCommandOnce) {
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(probe.runs, 1);
     EXPECT_EQ(open.runs, 1);
+    EXPECT_TRUE(toggledItem->IsCheckable());
+    EXPECT_TRUE(toggledItem->IsChecked());
 }
 
 TEST_F(MainMenuBar, APopupKeepsTheEnabledCommandsAndRunsTheChosenOne) {
