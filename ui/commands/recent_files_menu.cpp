@@ -83,6 +83,21 @@ void RecentFilesMenu::RemoveFile(const wxString& fileName) {
     }
 }
 
+void RecentFilesMenu::Clear() {
+    wxMenu* menu = GetRecentFilesMenu();
+    if (!menu)
+        return;
+    std::vector<MenuItem*> entries = Entries(menu);
+    if (entries.empty())
+        return;
+    for (MenuItem* entry : entries)
+        menu->Destroy(entry);
+    // Its command's id is taken when the menu next opens.
+    auto* placeholder = new tarvo::ui::menu::MenuItem(menu, NextCommandlessItemId(), "NoRecentFiles.command");
+    placeholder->SetName("NoRecentFiles.menuItem");
+    menu->Insert(0, placeholder);
+}
+
 std::vector<wxString> RecentFilesMenu::GetFiles() {
     return NamesOf(Entries(GetRecentFilesMenu()));
 }

@@ -24,6 +24,9 @@ public:
     static void RemoveFile(const wxString& fileName);
     // The listed files, newest first.
     static std::vector<wxString> GetFiles();
+    // Takes every file off the list and puts the placeholder back (a workspace that failed to
+    // apply leaves no entries of its own behind).
+    static void Clear();
 
     class MenuItem : public CommandMenuItem {
     public:

@@ -377,6 +377,14 @@ TEST_F(MainMenuBar, RecentFilesOpenAgainAndSurviveARestart) {
     EXPECT_EQ(session.runs.size(), 2u);
     ASSERT_TRUE(WaitFor([] { return RecentFilesMenu::GetFiles().size() == 2; }));
     EXPECT_EQ(RecentFilesMenu::GetFiles(), (std::vector<wxString>{names[0], names[1]}));
+
+    // Cleared (a workspace that failed midway), the list shows its placeholder again.
+    RecentFilesMenu::Clear();
+    EXPECT_TRUE(RecentFilesMenu::GetFiles().empty());
+    EXPECT_EQ(SaveRecentFiles(), nullptr);
+    ASSERT_EQ(GetRecentFilesMenu()->GetMenuItemCount(), 1u);
+    RecentFilesMenu::AddFile(names[1]);
+    EXPECT_EQ(GetRecentFilesMenu()->GetMenuItemCount(), 1u);
 }
 
 TEST_F(MainMenuBar, TheWindowMenuListsTheDocumentsAndSwitchesBetweenThem) {
