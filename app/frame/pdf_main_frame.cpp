@@ -2,9 +2,11 @@
 #include "app/frame/pdf_main_frame.h"
 
 #include "app/frame/main_frame_host.h"
+#include "app/settings/app_settings.h"
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
+#include "ui/commands/menu_bar.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -24,6 +26,8 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    // The menu bar comes after the program's own commands, which its items name.
+    tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());
 }
 
 PdfMainFrame::~PdfMainFrame() {

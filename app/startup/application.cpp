@@ -25,6 +25,8 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
 #include "ui/commands/internal_commands.h"
+#include "ui/commands/recent_files_menu.h"
+#include "ui/commands/window_menu.h"
 #include "ui/commands/shortcut.h"
 #include "ui/commands/toolbar.h"
 #include "ui/commands/window_menus.h"
@@ -386,8 +388,6 @@ void Application::CreateMainFrame() {
     // The document area of the main window makes its documents pane through this.
     tarvo::ui::layout::SetDocumentsPaneFactory(
         [](wxWindow* area) -> wxWindow* { return tarvo::ui::layout::GetTabbedDocsPane(area); });
-    auto* frame = new PdfMainFrame(GetAppName(), *this);
-    SetTopWindow(frame);
     // The program's own commands; the command registry owns them.
     auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
     commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
@@ -398,6 +398,14 @@ void Application::CreateMainFrame() {
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
+    // The Window menu's entries switch through the program's own command.
+    tarvo::ui::menu::SetSwitchCommandFactory(
+        [](tarvo::ui::layout::WindowCreateInfo* info, wxWindow*) -> tarvo::ui::commands::Command* {
+            return info ? new tarvo::ui::commands::SwitchToWindow(*info) : nullptr;
+        });
+    // The menu bar binds its items to the commands by name, so they exist before the frame.
+    auto* frame = new PdfMainFrame(GetAppName(), *this);
+    SetTopWindow(frame);
     InstallFocusHooks();
     InstallKeyboardHook();
 }
@@ -463,7 +471,12 @@ void Application::RestoreLayout() {
     layout::CommandWorkspaceParts commands;
     commands.shortcuts.save = [] { return tarvo::ui::commands::SaveShortcuts(); };
     commands.shortcuts.load = [](const wxXmlNode& element) { tarvo::ui::commands::LoadShortcuts(&element); };
-    commands.reset = [] { tarvo::ui::commands::ResetCustomShortcuts(); };
+    commands.recentFiles.save = [] { return tarvo::ui::menu::SaveRecentFiles(); };
+    commands.recentFiles.load = [](const wxXmlNode& element) { tarvo::ui::menu::LoadRecentFiles(&element); };
+    commands.reset = [] {
+        tarvo::ui::commands::ResetCustomShortcuts();
+        tarvo::ui::menu::RecentFilesMenu::Clear();
+    };
     layout::SetCommandWorkspaceParts(std::move(commands));
     AppSettings::WorkspaceHandlers handlers;
     handlers.apply = [](const wxXmlDocument& document) { return layout::ApplyWorkspace(document); };
