@@ -165,6 +165,14 @@ void ToolBar::LayoutControls() {
         Refresh();
     }
     layingOut_ = false;
+    // A docked toolbar whose buttons changed makes room for itself in its bar; the bar's own
+    // sizing (cut or not) does not change the full size, so this does not feed back.
+    const wxSize full = GetFullSize();
+    if (full != reportedFullSize_) {
+        reportedFullSize_ = full;
+        if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted() && decorators)
+            bar->RecalcLayout();
+    }
 }
 
 void ToolBar::AddButton(const wxString& commandName) {
@@ -290,7 +298,8 @@ ToolBar* CreateToolBar(const wxString& name, const wxString& title, int dockCode
     InstallToolbarFinder();
     DockBar* bar = DockBar::FromDockCode(dockCode);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxCHECK_MSG(parent, nullptr, "a toolbar needs a dock bar or a top window");
+    if (!parent)
+        return nullptr;
     auto* toolbar = new StandardToolbar(parent, name, title);
     ToolbarList().insert(toolbar);
     if (bar) {
@@ -309,7 +318,8 @@ ToolBar* CreateCustomToolbar(const wxString& name, const wxString& title) {
     InstallToolbarFinder();
     DockBar* bar = DockBar::FromDockCode(2);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxCHECK_MSG(parent, nullptr, "a toolbar needs a dock bar or a top window");
+    if (!parent)
+        return nullptr;
     auto* toolbar = new CustomToolbar(parent, name, title);
     if (bar)
         bar->AddControlBar(toolbar);

@@ -10,9 +10,10 @@
 #include "ui/framework/glyph.h"
 
 #include <cstdint>
+#include <vector>
 
 class ITarvoOptionDrivenUiCommand;
-class wxListBox;
+class wxVListBox;
 
 namespace tarvo::ui::toolbars::items {
 
@@ -42,8 +43,9 @@ public:
 
     // Closes whichever list is open.
     static void CloseAllDropDowns();
-    // The open list, or null.
-    static wxListBox* GetOpenDropDownList();
+    // The open list, or null; and the texts of its entries.
+    static wxVListBox* GetOpenDropDownList();
+    static std::vector<wxString> GetDropDownEntries();
 
 private:
     void OnLeftDown(wxMouseEvent& event);
