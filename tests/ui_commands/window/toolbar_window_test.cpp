@@ -244,6 +244,45 @@ TEST_F(ToolbarWindowTest, AClickRunsTheCommandOnceAndADisabledButtonIgnoresClick
     ASSERT_TRUE(WaitFor([&] { return disabled->runs == 1; }));
 }
 
+TEST_F(ToolbarWindowTest, HidingAButtonShrinksTheToolbarAndItsBarLaysItOutAgain) {
+    for (const char* name : {"A.command", "B.command", "C.command"}) {
+        new IconCommand(name);
+        toolbar->AddButton(name);
+    }
+    ASSERT_TRUE(WaitFor([&] { return toolbar->GetSize() == wxSize(120, 32); }));
+    layout::ToolBar* next = layout::CreateToolBar("Next.toolbar", "", 2);
+    next->AddButton("A.command");
+    layout::DockBar* bar = toolbar->GetDockBar();
+    bar->InsertToolbar(next, bar->RowOfToolbar(toolbar), 120);
+    ASSERT_TRUE(WaitFor([&] { return next->GetPosition().x == 120; }));
+
+    toolbar->SetButtonShown("B.command", false, true);
+    EXPECT_EQ(toolbar->GetSize(), wxSize(87, 32));
+    EXPECT_FALSE(toolbar->IsButtonShown("B.command"));
+    EXPECT_EQ(next->GetPosition().x, 120);  // it keeps its wanted place
+    toolbar->SetButtonShown("B.command", false, true);
+    EXPECT_EQ(toolbar->GetSize(), wxSize(87, 32));
+    toolbar->SetButtonShown("B.command", true, true);
+    EXPECT_EQ(toolbar->GetSize(), wxSize(120, 32));
+    layout::DestroyToolBar(next);
+    EXPECT_EQ(layout::FindToolBar("Next.toolbar"), nullptr);
+}
+
+TEST_F(ToolbarWindowTest, AToolbarInTheLeftBarIsAColumn) {
+    for (const char* name : {"A.command", "B.command", "C.command"})
+        new IconCommand(name);
+    layout::ToolBar* column = layout::CreateToolBar("Column.toolbar", "", 4);
+    ASSERT_NE(column, nullptr);
+    for (const char* name : {"A.command", "B.command", "C.command"})
+        column->AddButton(name);
+    EXPECT_EQ(column->GetOrientation(), toolbars::kOrientationColumn);
+    EXPECT_EQ(column->GetDockBar(), frame->GetDockBar(2));
+    EXPECT_EQ(column->GetClientSize(), wxSize(32, 119));
+    EXPECT_EQ(column->GetCommandContainer()->FindItem("C.command")->GetControl()->GetRect(),
+              wxRect(0, 66, 32, 32));
+    layout::DestroyToolBar(column);
+}
+
 TEST_F(ToolbarWindowTest, AButtonWhoseCommandIsDeletedStaysInert) {
     auto* command = new IconCommand("Gone.command");
     toolbar->AddButton("Gone.command");
