@@ -149,9 +149,16 @@ public:
 
 protected:
     void OnDismiss() override {
-        // Dismissed by a press outside the list.
-        if (IsLive(owner) && owner->GetScreenRect().Contains(wxGetMousePosition())) {
-            g_dismissedBy = owner;
+        // Dismissed by a press outside the list, which the pointer grab keeps from its window.
+        // A press on a combo box counts as handled: on the list's own box it only closes the
+        // list, on another box's arrow it opens that box's list.
+        const wxPoint mouse = wxGetMousePosition();
+        ComboBox* pressed = nullptr;
+        for (ComboBox* combo : LiveComboBoxes())
+            if (combo->GetHandle() && combo->IsShownOnScreen() && combo->GetScreenRect().Contains(mouse))
+                pressed = combo;
+        if (pressed) {
+            g_dismissedBy = pressed;
             g_dismissedAt = wxGetLocalTimeMillis();
         }
         ComboBox* combo = owner;
@@ -162,6 +169,14 @@ protected:
         }
         if (IsLive(combo))
             combo->WinControl::Refresh();
+        if (pressed && pressed != combo && pressed->IsOnArrow(pressed->ScreenToClient(mouse))) {
+            wxTheApp->CallAfter([pressed] {
+                if (IsLive(pressed)) {
+                    pressed->ShowDropDown();
+                    pressed->WinControl::Refresh();
+                }
+            });
+        }
     }
 };
 
@@ -307,17 +322,20 @@ void ComboBox::OnLeftDown(wxMouseEvent& event) {
         pendingClose_ = true;
         return;
     }
+    // The press that closed a list, should it arrive here too, is done with.
     const bool dismissedHere =
         g_dismissedBy == this && wxGetLocalTimeMillis() - g_dismissedAt < kDismissPressWindowMs;
     g_dismissedBy = nullptr;
-    const wxSize size = GetClientSize();
-    const wxPoint p = event.GetPosition();
-    if (!dismissedHere && p.x >= size.x - kArrowButtonWidth && p.x <= size.x + 1 && p.y >= 0 &&
-        p.y <= size.y) {
+    if (!dismissedHere && IsOnArrow(event.GetPosition())) {
         ShowDropDown();
         WinControl::Refresh();
     }
     pendingClose_ = false;
+}
+
+bool ComboBox::IsOnArrow(const wxPoint& p) const {
+    const wxSize size = GetClientSize();
+    return p.x >= size.x - kArrowButtonWidth && p.x <= size.x + 1 && p.y >= 0 && p.y <= size.y;
 }
 
 void ComboBox::OnLeftUp(wxMouseEvent& event) {

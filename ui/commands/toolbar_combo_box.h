@@ -40,6 +40,8 @@ public:
     // again when the engine took it.
     void SelectOption(std::int32_t value);
     bool IsDropDownOpen() const;
+    // Whether a point (client coordinates) lies on the arrow button.
+    bool IsOnArrow(const wxPoint& point) const;
 
     // Closes whichever list is open.
     static void CloseAllDropDowns();

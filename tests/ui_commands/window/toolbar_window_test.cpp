@@ -338,6 +338,11 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     ZoomCommand engine;
     // Goes before the engine command it holds.
     auto command = std::make_unique<commands::ExternalCommand>(&engine);
+    // The combo boxes hold the engine command: they go first, however the test ends.
+    struct ClearFirst {
+        layout::ToolBar* toolbar;
+        ~ClearFirst() { toolbar->ClearButtons(); }
+    } clearFirst{toolbar};
     session.onExecute = [&](ITarvoCommand*, TarvoParameter* const* parameters, uint32_t count) {
         if (count == 1 && session.result == S_OK)
             engine.current = wxString::Format("%d%%", parameters[0]->value.i);
@@ -394,6 +399,50 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     toolbar->ClearButtons();
     EXPECT_EQ(toolbars::items::ComboBox::GetOpenDropDownList(), nullptr);
     PumpEvents();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolbarWindowTest, ASecondClickClosesTheListAndAnotherComboBoxTakesItOver) {
+    ZoomCommand engine;
+    auto command = std::make_unique<commands::ExternalCommand>(&engine);
+    // The combo boxes hold the engine command: they go first, however the test ends.
+    struct ClearFirst {
+        layout::ToolBar* toolbar;
+        ~ClearFirst() { toolbar->ClearButtons(); }
+    } clearFirst{toolbar};
+    toolbars::CommandContainer* strip = toolbar->GetCommandContainer();
+    auto* first = strip->AddComboBox("ZoomTo.command");
+    auto* second = strip->AddComboBox("");  // no command: an empty list
+    toolbar->LayoutControls();
+    ASSERT_TRUE(WaitFor([&] { return first->IsShownOnScreen() && second->IsShownOnScreen(); }));
+    const auto arrow = [](toolbars::items::ComboBox* combo) {
+        const wxSize size = combo->GetClientSize();
+        return combo->ClientToScreen(wxPoint(size.x - 7, size.y / 2));
+    };
+    using toolbars::items::ComboBox;
+
+    Click(arrow(first));
+    ASSERT_TRUE(WaitFor([&] { return first->IsDropDownOpen(); }));
+    // Clicking the box again closes its list and does not open it anew.
+    Click(arrow(first));
+    ASSERT_TRUE(WaitFor([&] { return ComboBox::GetOpenDropDownList() == nullptr; }));
+    PumpEvents();
+    EXPECT_FALSE(first->IsDropDownOpen());
+    EXPECT_TRUE(session.runs.empty());
+
+    first->ShowDropDown();
+    ASSERT_TRUE(WaitFor([&] { return first->IsDropDownOpen(); }));
+    // The other box's arrow closes the first list and opens its own (empty) one.
+    Click(arrow(second));
+    ASSERT_TRUE(WaitFor([&] { return !first->IsDropDownOpen(); }));
+    ASSERT_TRUE(WaitFor([&] { return second->IsDropDownOpen(); }));
+    EXPECT_TRUE(ComboBox::GetDropDownEntries().empty());
+    ComboBox::CloseAllDropDowns();
+    EXPECT_EQ(ComboBox::GetOpenDropDownList(), nullptr);
+    EXPECT_TRUE(session.runs.empty());
 }
 
 }  // namespace
