@@ -3,6 +3,7 @@
 
 #include "ui/commands/command_container.h"
 #include "ui/commands/toolbar_decorators.h"
+#include "ui/framework/delegate.h"
 #include "ui/framework/gradient.h"
 #include "ui/framework/translation.h"
 
@@ -34,12 +35,23 @@ bool g_showTooltips = true;
 const wxColour kLight(250, 250, 250);
 const wxColour kDark(160, 160, 160);
 
-void InstallToolbarFinder() {
+// Asks every toolbar's items again when a command ran or the engine says its commands changed.
+class RefreshAfterCommands : public events::IDelegate0<void> {
+public:
+    bool Equals(const events::IComparableDelegate& other) const override {
+        return dynamic_cast<const RefreshAfterCommands*>(&other) != nullptr;
+    }
+    bool IsBoundTo(const void* object) const override { return object == &ToolbarList(); }
+    void Invoke() override { RefreshToolbarItemStates(); }
+};
+
+void InstallToolbarHooks() {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     SetToolbarFinder([](const wxString& name) -> wxWindow* { return FindToolBar(name); });
+    events::CommandExecutedDelegate.Add(new RefreshAfterCommands);
 }
 
 }  // namespace
@@ -295,7 +307,7 @@ std::vector<wxString> GetToolBarNames() {
 ToolBar* CreateToolBar(const wxString& name, const wxString& title, int dockCode) {
     if (ToolBar* existing = FindToolBar(name))
         return existing;
-    InstallToolbarFinder();
+    InstallToolbarHooks();
     DockBar* bar = DockBar::FromDockCode(dockCode);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!parent)
@@ -315,7 +327,7 @@ ToolBar* CreateToolBar(const wxString& name, const wxString& title, int dockCode
 ToolBar* CreateCustomToolbar(const wxString& name, const wxString& title) {
     if (ToolBar* existing = FindToolBar(name))
         return existing;
-    InstallToolbarFinder();
+    InstallToolbarHooks();
     DockBar* bar = DockBar::FromDockCode(2);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!parent)
