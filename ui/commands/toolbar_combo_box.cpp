@@ -228,11 +228,11 @@ void ComboBox::CloseAllDropDowns() {
     DropDownList::Close();
 }
 
-wxVListBox* ComboBox::GetOpenDropDownList() {
+wxVListBox* ComboBox::Tests_GetOpenDropDownList() {
     return DropDownList::open ? DropDownList::open->list : nullptr;
 }
 
-std::vector<wxString> ComboBox::GetDropDownEntries() {
+std::vector<wxString> ComboBox::Tests_GetDropDownEntries() {
     std::vector<wxString> texts;
     if (DropDownList::open)
         for (const auto& entry : DropDownList::open->list->entries)

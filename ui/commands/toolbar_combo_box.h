@@ -45,9 +45,9 @@ public:
 
     // Closes whichever list is open.
     static void CloseAllDropDowns();
-    // The open list, or null; and the texts of its entries.
-    static wxVListBox* GetOpenDropDownList();
-    static std::vector<wxString> GetDropDownEntries();
+    // Tests: the open list, or null; and the texts of its entries.
+    static wxVListBox* Tests_GetOpenDropDownList();
+    static std::vector<wxString> Tests_GetDropDownEntries();
 
 private:
     void OnLeftDown(wxMouseEvent& event);

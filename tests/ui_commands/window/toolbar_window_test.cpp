@@ -359,21 +359,22 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     // A real click on the arrow opens the list of the options that could be read.
     const wxSize size = combo->GetClientSize();
     Click(combo->ClientToScreen(wxPoint(size.x - 7, size.y / 2)));
-    ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::GetOpenDropDownList() != nullptr; }));
-    EXPECT_EQ(toolbars::items::ComboBox::GetDropDownEntries(),
+    ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::Tests_GetOpenDropDownList() != nullptr; }));
+    EXPECT_EQ(toolbars::items::ComboBox::Tests_GetDropDownEntries(),
               (std::vector<wxString>{"50%", "100%", "Fit Width"}));
-    EXPECT_EQ(toolbars::items::ComboBox::GetOpenDropDownList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(toolbars::items::ComboBox::Tests_GetOpenDropDownList()->GetSelection(), wxNOT_FOUND);
     // It opens under the box.
-    EXPECT_EQ(toolbars::items::ComboBox::GetOpenDropDownList()->GetParent()->GetScreenPosition().y,
+    EXPECT_EQ(toolbars::items::ComboBox::Tests_GetOpenDropDownList()->GetParent()->GetScreenPosition().y,
               combo->GetScreenRect().GetBottom() + 1);
 
     // A real click on an entry chooses it.
     const auto choose = [&](int index) {
-        wxVListBox* open = toolbars::items::ComboBox::GetOpenDropDownList();
+        wxVListBox* open = toolbars::items::ComboBox::Tests_GetOpenDropDownList();
         ASSERT_NE(open, nullptr);
         const int row = GetMenuFontHeight() + 4;
         Click(open->ClientToScreen(wxPoint(20, row * index + row / 2)));
-        ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::GetOpenDropDownList() == nullptr; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return toolbars::items::ComboBox::Tests_GetOpenDropDownList() == nullptr; }));
         PumpEvents();
     };
     choose(1);
@@ -387,7 +388,7 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     // A value the engine refuses leaves the box on the previous option.
     session.result = E_INVALIDARG;
     combo->ShowDropDown();
-    ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::GetOpenDropDownList() != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::Tests_GetOpenDropDownList() != nullptr; }));
     choose(0);
     ASSERT_EQ(session.runs.size(), 2u);
     EXPECT_EQ(session.runs[1].copies[0].value.i, 50);
@@ -395,9 +396,9 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
 
     // Deleting the combo box while its list is open closes the list with it.
     combo->ShowDropDown();
-    ASSERT_NE(toolbars::items::ComboBox::GetOpenDropDownList(), nullptr);
+    ASSERT_NE(toolbars::items::ComboBox::Tests_GetOpenDropDownList(), nullptr);
     toolbar->ClearButtons();
-    EXPECT_EQ(toolbars::items::ComboBox::GetOpenDropDownList(), nullptr);
+    EXPECT_EQ(toolbars::items::ComboBox::Tests_GetOpenDropDownList(), nullptr);
     PumpEvents();
 }
 
@@ -428,7 +429,7 @@ TEST_F(ToolbarWindowTest, ASecondClickClosesTheListAndAnotherComboBoxTakesItOver
     ASSERT_TRUE(WaitFor([&] { return first->IsDropDownOpen(); }));
     // Clicking the box again closes its list and does not open it anew.
     Click(arrow(first));
-    ASSERT_TRUE(WaitFor([&] { return ComboBox::GetOpenDropDownList() == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return ComboBox::Tests_GetOpenDropDownList() == nullptr; }));
     PumpEvents();
     EXPECT_FALSE(first->IsDropDownOpen());
     EXPECT_TRUE(session.runs.empty());
@@ -439,9 +440,9 @@ TEST_F(ToolbarWindowTest, ASecondClickClosesTheListAndAnotherComboBoxTakesItOver
     Click(arrow(second));
     ASSERT_TRUE(WaitFor([&] { return !first->IsDropDownOpen(); }));
     ASSERT_TRUE(WaitFor([&] { return second->IsDropDownOpen(); }));
-    EXPECT_TRUE(ComboBox::GetDropDownEntries().empty());
+    EXPECT_TRUE(ComboBox::Tests_GetDropDownEntries().empty());
     ComboBox::CloseAllDropDowns();
-    EXPECT_EQ(ComboBox::GetOpenDropDownList(), nullptr);
+    EXPECT_EQ(ComboBox::Tests_GetOpenDropDownList(), nullptr);
     EXPECT_TRUE(session.runs.empty());
 }
 
