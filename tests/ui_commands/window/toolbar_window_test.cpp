@@ -104,12 +104,12 @@ public:
         return getCurrentOption(text, value);
     }
     HRESULT getOptionCount(uint32_t* count) override {
-        *count = 4;
+        *count = 5;
         return S_OK;
     }
     HRESULT getOption(uint32_t index, wxString& text, int32_t* value) override {
         static const std::pair<const char*, int32_t> options[] = {
-            {"50%", 50}, {"broken", 7}, {"100%", 100}, {"Fit Width", -1}};
+            {"50%", 50}, {"broken", 7}, {"100%", 100}, {"Fit Width", -1}, {"nothing", 0}};
         if (index == 1)
             return E_FAIL;  // skipped
         text = options[index].first;
@@ -361,7 +361,7 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     Click(combo->ClientToScreen(wxPoint(size.x - 7, size.y / 2)));
     ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::Tests_GetOpenDropDownList() != nullptr; }));
     EXPECT_EQ(toolbars::items::ComboBox::Tests_GetDropDownEntries(),
-              (std::vector<wxString>{"50%", "100%", "Fit Width"}));
+              (std::vector<wxString>{"50%", "100%", "Fit Width", "nothing"}));
     EXPECT_EQ(toolbars::items::ComboBox::Tests_GetOpenDropDownList()->GetSelection(), wxNOT_FOUND);
     // It opens under the box.
     EXPECT_EQ(toolbars::items::ComboBox::Tests_GetOpenDropDownList()->GetParent()->GetScreenPosition().y,
@@ -393,6 +393,12 @@ TEST_F(ToolbarWindowTest, TheComboBoxRunsItsCommandWithTheChosenValue) {
     ASSERT_EQ(session.runs.size(), 2u);
     EXPECT_EQ(session.runs[1].copies[0].value.i, 50);
     EXPECT_EQ(combo->GetEditor()->GetValue(), "100%");
+
+    // An entry of value 0 only closes the list.
+    combo->ShowDropDown();
+    ASSERT_TRUE(WaitFor([&] { return toolbars::items::ComboBox::Tests_GetOpenDropDownList() != nullptr; }));
+    choose(3);
+    EXPECT_EQ(session.runs.size(), 2u);
 
     // Deleting the combo box while its list is open closes the list with it.
     combo->ShowDropDown();
