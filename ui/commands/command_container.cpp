@@ -281,6 +281,13 @@ void WindowBasedCommandContainer::OnMouse(wxMouseEvent& event) {
     // Right clicks reach the toolbar (its context menu).
     if (event.GetEventType() == wxEVT_RIGHT_UP || event.GetEventType() == wxEVT_RIGHT_DOWN)
         event.Skip();
+    // A quick second click on a button is a click too, not a double click.
+    if (event.GetEventType() == wxEVT_LEFT_DCLICK) {
+        wxMouseEvent press(event);
+        press.SetEventType(wxEVT_LEFT_DOWN);
+        HandleMouseEvent(press);
+        return;
+    }
     // A click may destroy this window: nothing of it is used after the call.
     HandleMouseEvent(event);
 }

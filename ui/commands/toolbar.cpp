@@ -3,6 +3,8 @@
 
 #include "ui/commands/command_container.h"
 #include "ui/commands/toolbar_decorators.h"
+#include "ui/commands/view_menus.h"
+#include "ui/framework/delegate.h"
 #include "ui/framework/gradient.h"
 #include "ui/framework/translation.h"
 
@@ -34,12 +36,27 @@ bool g_showTooltips = true;
 const wxColour kLight(250, 250, 250);
 const wxColour kDark(160, 160, 160);
 
-void InstallToolbarFinder() {
+// Asks every toolbar's items again when a command ran or the engine says its commands changed.
+class RefreshAfterCommands : public events::IDelegate0<void> {
+public:
+    bool Equals(const events::IComparableDelegate& other) const override {
+        return dynamic_cast<const RefreshAfterCommands*>(&other) != nullptr;
+    }
+    bool IsBoundTo(const void* object) const override { return object == &ToolbarList(); }
+    void Invoke() override { RefreshToolbarItemStates(); }
+};
+
+void InstallToolbarHooks() {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     SetToolbarFinder([](const wxString& name) -> wxWindow* { return FindToolBar(name); });
+    menu::GetToolbarMenuServices().displayTitle = [](wxWindow* window) {
+        auto* toolbar = dynamic_cast<ToolBar*>(window);
+        return toolbar ? toolbar->GetDisplayTitle() : wxString();
+    };
+    events::CommandExecutedDelegate.Add(new RefreshAfterCommands);
 }
 
 }  // namespace
@@ -65,6 +82,7 @@ ToolBar::ToolBar(wxWindow* parent, const wxString& name)
 ToolBar::~ToolBar() {
     // Whatever destroys it (the list, the main frame, a dock bar) leaves no stale entry behind.
     ToolbarList().erase(this);
+    menu::RemoveToolbarMenuItem(this);
     if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted())
         bar->RemoveToolbar(this);
 }
@@ -165,6 +183,14 @@ void ToolBar::LayoutControls() {
         Refresh();
     }
     layingOut_ = false;
+    // A docked toolbar whose buttons changed makes room for itself in its bar; the bar's own
+    // sizing (cut or not) does not change the full size, so this does not feed back.
+    const wxSize full = GetFullSize();
+    if (full != reportedFullSize_) {
+        reportedFullSize_ = full;
+        if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted() && decorators)
+            bar->RecalcLayout();
+    }
 }
 
 void ToolBar::AddButton(const wxString& commandName) {
@@ -287,12 +313,14 @@ std::vector<wxString> GetToolBarNames() {
 ToolBar* CreateToolBar(const wxString& name, const wxString& title, int dockCode) {
     if (ToolBar* existing = FindToolBar(name))
         return existing;
-    InstallToolbarFinder();
+    InstallToolbarHooks();
     DockBar* bar = DockBar::FromDockCode(dockCode);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxCHECK_MSG(parent, nullptr, "a toolbar needs a dock bar or a top window");
+    if (!parent)
+        return nullptr;
     auto* toolbar = new StandardToolbar(parent, name, title);
     ToolbarList().insert(toolbar);
+    menu::AddToolbarMenuItem(toolbar);
     if (bar) {
         toolbar->DockTo(bar);
     } else {
@@ -306,14 +334,16 @@ ToolBar* CreateToolBar(const wxString& name, const wxString& title, int dockCode
 ToolBar* CreateCustomToolbar(const wxString& name, const wxString& title) {
     if (ToolBar* existing = FindToolBar(name))
         return existing;
-    InstallToolbarFinder();
+    InstallToolbarHooks();
     DockBar* bar = DockBar::FromDockCode(2);
     wxWindow* parent = bar ? static_cast<wxWindow*>(bar) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxCHECK_MSG(parent, nullptr, "a toolbar needs a dock bar or a top window");
+    if (!parent)
+        return nullptr;
     auto* toolbar = new CustomToolbar(parent, name, title);
     if (bar)
         bar->AddControlBar(toolbar);
     ToolbarList().insert(toolbar);
+    menu::AddToolbarMenuItem(toolbar);
     return toolbar;
 }
 

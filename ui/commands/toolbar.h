@@ -87,6 +87,7 @@ private:
     int floatingWidth_ = 32768;
     DockBar* lastDockBar_ = nullptr;
     int cutLength_ = 0;
+    wxSize reportedFullSize_;
     bool layingOut_ = false;
 };
 

@@ -12,12 +12,14 @@
 #include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/display.h>
-#include <wx/listbox.h>
+#include <wx/vlbox.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/time.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace tarvo::ui::toolbars::items {
 
@@ -56,16 +58,57 @@ wxColour Mix(const wxColour& a, const wxColour& b, double weightA) {
 
 }  // namespace
 
+// The entries of the drop-down list, drawn by the program: only the user's own clicks and keys
+// choose an entry.
+class DropDownListBox : public wxVListBox {
+public:
+    explicit DropDownListBox(wxWindow* parent)
+        : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS) {
+        SetFont(GetMenuHFont(0));
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        // The entry under the mouse is the one a release chooses.
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            const int row = VirtualHitTest(event.GetPosition().y);
+            if (row != wxNOT_FOUND && row != GetSelection())
+                SetSelection(row);
+            event.Skip();
+        });
+    }
+
+    void Append(const wxString& text, std::int32_t value) {
+        entries.emplace_back(text, value);
+        SetItemCount(entries.size());
+    }
+    void Clear() {
+        entries.clear();
+        SetItemCount(0);
+    }
+
+    std::vector<std::pair<wxString, std::int32_t>> entries;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+        if (n >= entries.size())
+            return;
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                       : wxSYS_COLOUR_WINDOWTEXT));
+        dc.DrawText(entries[n].first, rect.x + 2, rect.y + 1);
+    }
+    wxCoord OnMeasureItem(size_t) const override { return GetMenuFontHeight() + 4; }
+};
+
 // The drop-down list: a transient popup that grabs the pointer, so a click anywhere else closes
 // it and reaches nothing else.
 class DropDownList : public wxPopupTransientWindow {
 public:
     explicit DropDownList(ComboBox* combo) : wxPopupTransientWindow(combo, wxBORDER_SIMPLE), owner(combo) {
-        list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxLB_SINGLE | wxWANTS_CHARS);
-        list->SetFont(GetMenuHFont(0));
+        list = new DropDownListBox(this);
         // Choosing closes the list, which must not happen inside the list's own handler.
-        list->Bind(wxEVT_LISTBOX, [](wxCommandEvent&) { Commit(); });
+        list->Bind(wxEVT_LEFT_UP, [](wxMouseEvent& event) {
+            event.Skip();
+            Commit();
+        });
         list->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
                 Commit();
@@ -102,13 +145,20 @@ public:
 
     static DropDownList* open;
     ComboBox* owner;
-    wxListBox* list;
+    DropDownListBox* list;
 
 protected:
     void OnDismiss() override {
-        // Dismissed by a press outside the list.
-        if (IsLive(owner) && owner->GetScreenRect().Contains(wxGetMousePosition())) {
-            g_dismissedBy = owner;
+        // Dismissed by a press outside the list, which the pointer grab keeps from its window.
+        // A press on a combo box counts as handled: on the list's own box it only closes the
+        // list, on another box's arrow it opens that box's list.
+        const wxPoint mouse = wxGetMousePosition();
+        ComboBox* pressed = nullptr;
+        for (ComboBox* combo : LiveComboBoxes())
+            if (combo->GetHandle() && combo->IsShownOnScreen() && combo->GetScreenRect().Contains(mouse))
+                pressed = combo;
+        if (pressed) {
+            g_dismissedBy = pressed;
             g_dismissedAt = wxGetLocalTimeMillis();
         }
         ComboBox* combo = owner;
@@ -119,6 +169,14 @@ protected:
         }
         if (IsLive(combo))
             combo->WinControl::Refresh();
+        if (pressed && pressed != combo && pressed->IsOnArrow(pressed->ScreenToClient(mouse))) {
+            wxTheApp->CallAfter([pressed] {
+                if (IsLive(pressed)) {
+                    pressed->ShowDropDown();
+                    pressed->WinControl::Refresh();
+                }
+            });
+        }
     }
 };
 
@@ -135,9 +193,17 @@ ComboBox::ComboBox(CommandContainer* container, const wxString& name) : TextInpu
     if (!deactivationBound && wxTheApp) {
         deactivationBound = true;
         wxTheApp->Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
-            if (!event.GetActive())
-                CloseAllDropDowns();
             event.Skip();
+            if (event.GetActive())
+                return;
+            // Opening the list itself moves the focus to it, which the toolkit may report as a
+            // deactivation; only a focus outside the program closes the list.
+            wxTheApp->CallAfter([] {
+                DropDownList* list = DropDownList::open;
+                wxWindow* focus = wxWindow::FindFocus();
+                if (list && !wxTheApp->IsActive() && !(focus && (focus == list || list->IsDescendant(focus))))
+                    CloseAllDropDowns();
+            });
         });
     }
     if (GetHandle()) {
@@ -162,8 +228,16 @@ void ComboBox::CloseAllDropDowns() {
     DropDownList::Close();
 }
 
-wxListBox* ComboBox::GetOpenDropDownList() {
+wxVListBox* ComboBox::Tests_GetOpenDropDownList() {
     return DropDownList::open ? DropDownList::open->list : nullptr;
+}
+
+std::vector<wxString> ComboBox::Tests_GetDropDownEntries() {
+    std::vector<wxString> texts;
+    if (DropDownList::open)
+        for (const auto& entry : DropDownList::open->list->entries)
+            texts.push_back(entry.first);
+    return texts;
 }
 
 void ComboBox::Refresh() {
@@ -248,17 +322,20 @@ void ComboBox::OnLeftDown(wxMouseEvent& event) {
         pendingClose_ = true;
         return;
     }
+    // The press that closed a list, should it arrive here too, is done with.
     const bool dismissedHere =
         g_dismissedBy == this && wxGetLocalTimeMillis() - g_dismissedAt < kDismissPressWindowMs;
     g_dismissedBy = nullptr;
-    const wxSize size = GetClientSize();
-    const wxPoint p = event.GetPosition();
-    if (!dismissedHere && p.x >= size.x - kArrowButtonWidth && p.x <= size.x + 1 && p.y >= 0 &&
-        p.y <= size.y) {
+    if (!dismissedHere && IsOnArrow(event.GetPosition())) {
         ShowDropDown();
         WinControl::Refresh();
     }
     pendingClose_ = false;
+}
+
+bool ComboBox::IsOnArrow(const wxPoint& p) const {
+    const wxSize size = GetClientSize();
+    return p.x >= size.x - kArrowButtonWidth && p.x <= size.x + 1 && p.y >= 0 && p.y <= size.y;
 }
 
 void ComboBox::OnLeftUp(wxMouseEvent& event) {
@@ -292,7 +369,7 @@ void ComboBox::ShowDropDown() {
 void ComboBox::FillDropDown() {
     if (!IsDropDownOpen())
         return;
-    wxListBox* list = DropDownList::open->list;
+    DropDownListBox* list = DropDownList::open->list;
     list->Clear();
     std::uint32_t count = 0;
     if (!optionCommand_ || FAILED(optionCommand_->getOptionCount(&count)))
@@ -304,7 +381,7 @@ void ComboBox::FillDropDown() {
             continue;
         if (text.length() > 255)
             text.Truncate(255);
-        list->Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+        list->Append(text, value);
     }
     // No entry is preselected.
     list->SetSelection(wxNOT_FOUND);
@@ -317,9 +394,8 @@ void ComboBox::CommitDropDown(bool accept) {
     std::int32_t value = 0;
     if (accept && open->owner == this) {
         const int selection = open->list->GetSelection();
-        if (selection != wxNOT_FOUND)
-            value =
-                static_cast<std::int32_t>(reinterpret_cast<intptr_t>(open->list->GetClientData(selection)));
+        if (selection != wxNOT_FOUND && static_cast<std::size_t>(selection) < open->list->entries.size())
+            value = open->list->entries[static_cast<std::size_t>(selection)].second;
     }
     DropDownList::Close();
     if (value != 0)

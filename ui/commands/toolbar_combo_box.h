@@ -10,9 +10,10 @@
 #include "ui/framework/glyph.h"
 
 #include <cstdint>
+#include <vector>
 
 class ITarvoOptionDrivenUiCommand;
-class wxListBox;
+class wxVListBox;
 
 namespace tarvo::ui::toolbars::items {
 
@@ -39,11 +40,14 @@ public:
     // again when the engine took it.
     void SelectOption(std::int32_t value);
     bool IsDropDownOpen() const;
+    // Whether a point (client coordinates) lies on the arrow button.
+    bool IsOnArrow(const wxPoint& point) const;
 
     // Closes whichever list is open.
     static void CloseAllDropDowns();
-    // The open list, or null.
-    static wxListBox* GetOpenDropDownList();
+    // Tests: the open list, or null; and the texts of its entries.
+    static wxVListBox* Tests_GetOpenDropDownList();
+    static std::vector<wxString> Tests_GetDropDownEntries();
 
 private:
     void OnLeftDown(wxMouseEvent& event);

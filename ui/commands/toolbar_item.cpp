@@ -126,7 +126,7 @@ void Button::DrawIcon(wxDC& dc, int normalKind, int greyKind, int size) {
         if (!bitmap.IsOk()) {
             const wxBitmap colour = IconAt(normal, size);
             if (colour.IsOk())
-                bitmap = colour.ConvertToDisabled();
+                bitmap = wxBitmap(colour.ConvertToImage().ConvertToGreyscale().ConvertToDisabled());
         }
     }
     if (!bitmap.IsOk())

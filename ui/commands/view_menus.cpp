@@ -114,10 +114,14 @@ void AddToolbarMenuItem(wxWindow* toolbar) {
 }
 
 void RemoveToolbarMenuItem(wxWindow* toolbar) {
-    Menu* menu = GetToolbarsMenu();
+    // The map first: a menu bar already gone took its items out of it, and its frame may be
+    // half destroyed by now.
     auto& map = ToolbarMap();
     auto it = map.find(toolbar);
-    if (!menu || it == map.end())
+    if (it == map.end())
+        return;
+    Menu* menu = GetToolbarsMenu();
+    if (!menu)
         return;
     ToolbarsMenu::MenuItem* item = it->second;
     for (wxMenuItem* i : menu->GetMenuItems()) {
