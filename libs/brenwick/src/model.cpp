@@ -147,7 +147,9 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     ITarvoClientApp* client = session->Client();
     if (showWindow && client) {
         ITarvoClientWindow* window = nullptr;
-        client->createDocumentWindow(m, &window);
+        // The window is made hidden in the document area; activating it shows it.
+        if (SUCCEEDED(client->createDocumentWindow(m, &window)) && window)
+            client->activateClientWindow(window);
         client->addRecentFile(path.wc_str());
     }
     Events().fire(tarvo::engine::events::kDocumentListChanged, m);
