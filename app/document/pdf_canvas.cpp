@@ -114,13 +114,16 @@ void PdfCanvas::FireForDocument(uint32_t event) {
 }
 
 void PdfCanvas::OnDraw(wxDC& dc) {
-    const wxRect box = GetUpdateRegion().GetBox();
+    PaintArea(dc, GetUpdateRegion().GetBox());
+}
+
+void PdfCanvas::PaintArea(wxDC& dc, const wxRect& area) {
     ITarvoComPtr<ITarvoView> view = GetView();
-    if (!view || box.width <= 0 || box.height <= 0)
+    if (!view || area.width <= 0 || area.height <= 0)
         return;
     // The engine draws only while the paint's DC is lent to it.
     viewport_->LendPaintDC(&dc);
-    view->redraw(&box);
+    view->redraw(&area);
     viewport_->LendPaintDC(nullptr);
 }
 

@@ -64,6 +64,8 @@ public:
     // Paints through the engine's view (wxScrollHelper calls it with a DC prepared for the
     // scroll position).
     void OnDraw(wxDC& dc) override;
+    // Has the view draw an area (client coordinates) into a DC prepared for the scroll position.
+    void PaintArea(wxDC& dc, const wxRect& area);
 
     // Ctrl turns fire the engine's zoom events; other turns scroll in whole notches. Answers
     // whether the turn was used.
