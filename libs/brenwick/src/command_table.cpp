@@ -3,6 +3,7 @@
 
 #include "brenwick_internal.h"
 #include "command_icons.h"
+#include "pdf_create.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
@@ -263,6 +264,13 @@ void BuildCommandTable() {
                             ITarvoClientApp* client = s.Client();
                             return client ? client->showAbout() : E_FAIL;
                         }}));
+    AddFileCommands();
+}
+
+void AddTableCommand(CommandSpec spec) {
+    Table().push_back(std::make_unique<UiCommand>(
+        UiCommand::Spec{spec.name, spec.menuText, spec.hint, spec.category, spec.shortcut,
+                        std::move(spec.declare), std::move(spec.run)}));
 }
 
 uint32_t CommandCount() {

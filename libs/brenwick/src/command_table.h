@@ -5,6 +5,8 @@
 #include "brenwick/commands.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class ITarvoAppCommandEmbedder;
 class TarvoParameter;
@@ -12,6 +14,19 @@ class TarvoParameter;
 namespace brenwick {
 
 class Session;
+
+// A command added to the table while it is built: its name, built-in English texts, category,
+// packed shortcut (0 none), the parameters it declares and what it does.
+struct CommandSpec {
+    const char* name;
+    const char* menuText;
+    const char* hint;
+    const char* category;
+    uint32_t shortcut;
+    std::function<void(std::vector<CTarvoParameterBase*>&)> declare;
+    std::function<HRESULT(Session&, const std::vector<CTarvoParameterBase*>&)> run;
+};
+void AddTableCommand(CommandSpec spec);
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

@@ -80,6 +80,13 @@ bool ConfirmClose(Model& model) {
 }
 
 }  // namespace
+
+ITarvoModelInfo* NewModel(const wxString& path, int32_t kind) {
+    auto* model = new Model(path, false, kind);
+    model->addRef();
+    return model;
+}
+
 }  // namespace brenwick
 
 bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {

@@ -154,7 +154,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
     uint32_t count = 0;
     session_->getRegisteredObjectCount(&count);
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(count, 6u);
 }
 
 TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {
@@ -200,7 +200,9 @@ TEST_F(EngineSessionTest, ExitAsksTheClientToCloseAndAnswersItsRefusal) {
 TEST_F(EngineSessionTest, SetEmbedderRegistersInTableOrderAndPlacesTheMenus) {
     RecordingEmbedder embedder;
     ASSERT_EQ(session_->setEmbedder(&embedder), S_OK);
-    EXPECT_EQ(embedder.registered, (std::vector<wxString>{"Exit.command", "Help.command", "About.command"}));
+    EXPECT_EQ(embedder.registered,
+              (std::vector<wxString>{"Exit.command", "Help.command", "About.command", "FileOpen.command",
+                                     "CreatePDFFromFile.command", "CreatePDFFromMultipleFiles.command"}));
     EXPECT_EQ(embedder.placed,
               (std::vector<wxString>{
                   "file_tool_or_MenuItem:-:separator", "file_tool_or_MenuItem:Exit.command:Exit.command",
