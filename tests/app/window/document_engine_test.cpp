@@ -4,7 +4,9 @@
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
 #include "app/transfer/dropped_file_dispatch.h"
+#include "app/document/aux_pane.h"
 #include "client_app_fixture.h"
+#include "document_fakes.h"
 #include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
 
@@ -218,6 +220,58 @@ TEST_F(DocumentEngineTest, ClosingTheWindowFiresTheEventsAroundItsDestruction) {
     EXPECT_FALSE(watched);
     // The client heard 3859 and forgot the window.
     EXPECT_FALSE(object_->Tests_HasWindow(window));
+}
+
+TEST_F(DocumentEngineTest, EachDocumentGivesItsPanesCommandsOfTheirOwn) {
+    penvale::test::FakePaneType pages("Pages");
+    RegisterAuxPaneType("Pages", &pages);
+    const auto a = Picture("a.png", *wxRED), b = Picture("b.png", *wxGREEN);
+    g_answer = wxNO;
+    ASSERT_TRUE(Drop({a, b}));
+    ASSERT_EQ(opened_.size(), 2u);
+    std::vector<wxString> names;
+    for (DocumentWindow* window : opened_) {
+        AuxPane* pane = window->GetHolder()->FindPane("Pages");
+        ASSERT_NE(pane, nullptr);
+        names.push_back(pane->GetActivateCommand()->GetName());
+        EXPECT_EQ(names.back(), "activate.aux.pane.Pages." + GetPaletteParam(window));
+        EXPECT_EQ(tarvo::ui::commands::FindCommandByName(names.back()), pane->GetActivateCommand());
+    }
+    EXPECT_NE(names[0], names[1]);
+
+    // Running a pane's command opens the strip on it; running it again closes every pane.
+    DocumentWindow* window = opened_.front();
+    tarvo::ui::commands::ExecuteCommandByName(names[0]);
+    EXPECT_TRUE(window->AreDocPanesShown());
+    EXPECT_TRUE(window->IsDocPaneShown("Pages"));
+    tarvo::ui::commands::ExecuteCommandByName(names[0]);
+    EXPECT_FALSE(window->AreDocPanesShown());
+    ClearAuxPaneTypes();
+    EXPECT_EQ(pages.refs, 1u);
+}
+
+TEST_F(DocumentEngineTest, TheNavigationBarListensUntilItsWindowGoes) {
+    const auto a = Picture("a.png", *wxRED);
+    ASSERT_TRUE(Drop({a}));
+    ASSERT_EQ(opened_.size(), 1u);
+    NavigationBar* bar = opened_.front()->GetNavigationBar();
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(bar->queryInterface("Tarvo.ITarvoView", &out), E_FAIL);
+    EXPECT_EQ(out, reinterpret_cast<void*>(1));
+    ASSERT_EQ(bar->queryInterface("tarvo.itarvoeventlistener", &out), S_OK);
+    EXPECT_EQ(out, static_cast<ITarvoEventListener*>(bar));
+    bar->release();
+    // No page moves are registered and no view reports a page yet.
+    const NavigationBar::NavigationState state = NavigationBar::ComputeNavigationState();
+    EXPECT_EQ(state.flags, 0);
+    EXPECT_EQ(state.page, 0);
+
+    ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager();
+    EXPECT_EQ(events->fire(tarvo::engine::events::kCurrentPageChanged, nullptr), S_OK);
+    opened_.front()->close();
+    // Unsubscribed with its window: the events reach nothing destroyed.
+    EXPECT_EQ(events->fire(tarvo::engine::events::kCommandExecuted, nullptr), S_OK);
+    EXPECT_EQ(events->fire(tarvo::engine::events::kCurrentPageChanged, nullptr), S_OK);
 }
 
 }  // namespace
