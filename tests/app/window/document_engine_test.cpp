@@ -3,6 +3,8 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
+#include "app/frame/main_frame_host.h"
+#include "app/frame/pdf_main_frame.h"
 #include "app/transfer/dropped_file_dispatch.h"
 #include "app/document/aux_pane.h"
 #include "client_app_fixture.h"
@@ -23,7 +25,10 @@
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/dnd.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -272,6 +277,66 @@ TEST_F(DocumentEngineTest, TheNavigationBarListensUntilItsWindowGoes) {
     // Unsubscribed with its window: the events reach nothing destroyed.
     EXPECT_EQ(events->fire(tarvo::engine::events::kCommandExecuted, nullptr), S_OK);
     EXPECT_EQ(events->fire(tarvo::engine::events::kCurrentPageChanged, nullptr), S_OK);
+}
+
+class QuietHost : public MainFrameHost {
+public:
+    void CloseFromFrame() override {}
+    bool CloseApplication() override { return true; }
+    void ShowMainFrame() override {}
+    void RunPostStartWork() override {}
+};
+
+TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
+    const auto a = Picture("a.png", *wxRED), b = Picture("b.png", *wxGREEN), c = Picture("c.png", *wxBLUE);
+    QuietHost host;
+    auto* main = new PdfMainFrame("penvale", host);
+    main->SetSize(300, 0, 400, 300);
+    main->Show();
+    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(0, 320), wxSize(200, 150));
+    sourceFrame->Show();
+    ASSERT_TRUE(
+        penvale::test::WaitFor([&] { return main->IsShownOnScreen() && sourceFrame->IsShownOnScreen(); }));
+    penvale::test::PumpEvents();
+
+    g_answer = wxYES;
+    const wxPoint from = sourceFrame->GetScreenRect().GetPosition() + wxPoint(40, 40);
+    const wxPoint to = main->GetScreenRect().GetPosition() + wxPoint(150, 120);
+    wxDragResult result = wxDragError;
+    sourceFrame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+        wxFileDataObject files;
+        for (const auto& file : {a, b, c})
+            files.AddFile(file.string());
+        wxDropSource source(files, sourceFrame);
+        wxTimer mover;
+        int step = 0;
+        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            ++step;
+            if (step <= 5)
+                sim.MouseMove(from + (to - from) * step / 5);
+            else if (step == 7)
+                sim.MouseUp();
+        });
+        mover.Start(60);
+        result = source.DoDragDrop(wxDrag_CopyOnly);
+        mover.Stop();
+    });
+    wxUIActionSimulator sim;
+    sim.MouseMove(from);
+    sim.MouseDown();
+    // The dispatch runs after the drop has ended.
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return !opened_.empty(); }, 6000));
+    sim.MouseUp();
+    penvale::test::PumpEvents();
+    EXPECT_EQ(result, wxDragCopy);
+    ASSERT_EQ(g_questions.size(), 1u);
+    ASSERT_EQ(opened_.size(), 1u);
+    const wxString created = ActiveDocumentName();
+    EXPECT_EQ(RunCommand("pdfinfo '" + created.utf8_string() + "' | grep '^Pages:'"), "Pages:           3\n");
+    sourceFrame->Destroy();
+    main->Destroy();
+    penvale::test::PumpEvents();
 }
 
 }  // namespace
