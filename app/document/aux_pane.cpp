@@ -128,7 +128,8 @@ AuxPane::AuxPane(AuxPanesHolder* holder, ITarvoAuxPane* enginePane)
 }
 
 AuxPane::~AuxPane() {
-    delete command_;
+    // Every command still registered is deleted when the program ends; that may come first.
+    tarvo::ui::commands::DeleteCommandIfRegistered(command_);
     auto& live = LivePanes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager())

@@ -2,6 +2,7 @@
 #include "app/document/canvas_drop_target.h"
 
 #include "app/document/document_window.h"
+#include "app/transfer/dropped_file_dispatch.h"
 
 #include "brenwick/client.h"
 #include "brenwick/model.h"
@@ -19,11 +20,6 @@ namespace tarvo::ui::document {
 namespace {
 
 using tarvo::ui::commands::ExternalCommand;
-
-GeneralDropHandler& GeneralHandler() {
-    static GeneralDropHandler handler;
-    return handler;
-}
 
 void ShowPermissionMessage() {
     tarvo::ui::commands::ShowCommandMessageBox(TarvoGetTranslation(L"Secur.Unsufficient.Permissions"),
@@ -52,10 +48,6 @@ ExternalCommand* FindExternal(const wxString& name) {
 }
 
 }  // namespace
-
-void SetGeneralDropHandler(GeneralDropHandler handler) {
-    GeneralHandler() = std::move(handler);
-}
 
 PdfCanvas::DropTarget::DropTarget(PdfCanvas* canvas) : canvas_(canvas) {
     RegisterDragDrop(canvas);
@@ -147,8 +139,8 @@ void PdfCanvas::OnDropData(wxDataObject* data, int x, int y) {
             command->ExecuteWithArguments(nullptr, 0);
         else
             ShowPermissionMessage();
-    } else if (const GeneralDropHandler& handler = GeneralHandler()) {
-        handler(data, wxPoint(x, y));
+    } else {
+        shared::dnd::DispatchDroppedFiles(data, x, y);
     }
 }
 

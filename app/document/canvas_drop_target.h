@@ -7,8 +7,6 @@
 #include "app/document/pdf_canvas.h"
 #include "app/transfer/drop_target.h"
 
-#include <functional>
-
 namespace tarvo::ui::document {
 
 class PdfCanvas::DropTarget : public shared::dnd::DropTarget {
@@ -25,10 +23,5 @@ protected:
 private:
     PdfCanvas* canvas_;
 };
-
-// The general handling of dropped files without a directive (data, screen point). Installed by
-// the program; empty: such drops do nothing.
-using GeneralDropHandler = std::function<void(wxDataObject* data, const wxPoint& point)>;
-void SetGeneralDropHandler(GeneralDropHandler handler);
 
 }  // namespace tarvo::ui::document

@@ -5,7 +5,11 @@
 
 #include "platform/utf16.h"
 #include "ui/commands/command.h"
+#include "ui/commands/external_command.h"
 
+#include "brenwick/commands.h"
+
+#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
 
@@ -23,6 +27,27 @@ namespace {
 constexpr int kButtonSize = 28;
 constexpr int kDocButtonSize = 24;
 constexpr int kGap = 1;
+
+// Runs the command with the text as its first plain parameter.
+void RunWithText(const wxString& commandName, const wxString& text) {
+    Command* command = FindCommandByName(commandName);
+    if (!command || !command->IsEnabled())
+        return;
+    const std::u16string typed = platform::Utf8ToUtf16(text.utf8_string());
+    std::unique_ptr<TarvoParameter> record = tarvo::objects::MakeTextParameter(typed.c_str());
+    TarvoParameter* parameters[] = {record.get()};
+    command->ExecuteWithArguments(parameters, 1);
+}
+
+// The engine command's options, when it offers any.
+ITarvoComPtr<ITarvoOptionDrivenUiCommand> OptionsOf(const wxString& commandName) {
+    auto* external = dynamic_cast<tarvo::ui::commands::ExternalCommand*>(FindCommandByName(commandName));
+    ITarvoUiCommand* ui = external ? external->GetUiCommand() : nullptr;
+    ITarvoComPtr<ITarvoOptionDrivenUiCommand> options;
+    if (ui && FAILED(ui->queryInterface(ITarvoOptionDrivenUiCommand::iid, options.putVoid())))
+        options.detach();
+    return options;
+}
 
 }  // namespace
 
@@ -102,17 +127,37 @@ void CommandGroup::AddTextInput(const wxString& commandName, int width) {
         return;
     auto* text = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(width, -1),
                                 wxTE_PROCESS_ENTER | wxTE_CENTRE);
-    text->Bind(wxEVT_TEXT_ENTER, [commandName, text](wxCommandEvent&) {
-        Command* command = FindCommandByName(commandName);
-        if (!command || !command->IsEnabled())
-            return;
-        // The typed text goes to the command as its first plain parameter.
-        const std::u16string typed = platform::Utf8ToUtf16(text->GetValue().utf8_string());
-        std::unique_ptr<TarvoParameter> record = tarvo::objects::MakeTextParameter(typed.c_str());
-        TarvoParameter* parameters[] = {record.get()};
-        command->ExecuteWithArguments(parameters, 1);
-    });
+    text->Bind(wxEVT_TEXT_ENTER,
+               [commandName, text](wxCommandEvent&) { RunWithText(commandName, text->GetValue()); });
     items_.push_back(Item{nullptr, text, commandName});
+}
+
+void CommandGroup::AddComboBox(const wxString& commandName, int width) {
+    wxWindow* parent = GetHost();
+    if (!parent)
+        return;
+    auto* combo = new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(width, -1), 0,
+                                 nullptr, wxTE_PROCESS_ENTER);
+    // The options are asked for when the list opens, so they follow the document shown.
+    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [commandName, combo](wxCommandEvent& event) {
+        event.Skip();
+        ITarvoComPtr<ITarvoOptionDrivenUiCommand> options = OptionsOf(commandName);
+        uint32_t count = 0;
+        wxArrayString texts;
+        if (options && SUCCEEDED(options->getOptionCount(&count)))
+            for (uint32_t i = 0; i < count && i < 64; ++i) {
+                wxString text;
+                int32_t value = 0;
+                if (SUCCEEDED(options->getOption(i, text, &value)))
+                    texts.Add(text);
+            }
+        combo->Set(texts);
+    });
+    combo->Bind(wxEVT_COMBOBOX,
+                [commandName, combo](wxCommandEvent&) { RunWithText(commandName, combo->GetValue()); });
+    combo->Bind(wxEVT_TEXT_ENTER,
+                [commandName, combo](wxCommandEvent&) { RunWithText(commandName, combo->GetValue()); });
+    items_.push_back(Item{nullptr, combo, commandName});
 }
 
 CommandButton* CommandGroup::FindItem(const wxString& commandName) const {

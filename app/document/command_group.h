@@ -49,6 +49,9 @@ public:
     bool AddDocButton(const wxString& commandName);
     // A text field (a child of the host window) that runs the command with what was typed on Enter.
     void AddTextInput(const wxString& commandName, int width);
+    // A combo box (a child of the host window) that offers the engine command's options and runs
+    // the command with the chosen or typed text.
+    void AddComboBox(const wxString& commandName, int width);
     CommandButton* FindItem(const wxString& commandName) const;
     // The document the group's commands work on (held with a reference).
     void SetContext(ITarvoComPtr<ITarvoModelInfo> model) { context_ = model; }
@@ -64,7 +67,7 @@ public:
 private:
     struct Item {
         CommandButton* button = nullptr;  // owned by the container's control list
-        wxTextCtrl* text = nullptr;       // a child of the host
+        wxWindow* text = nullptr;         // a text field or combo box, a child of the host
         wxString name;
     };
     std::vector<Item> items_;

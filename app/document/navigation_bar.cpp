@@ -51,7 +51,7 @@ NavigationBar::NavigationBar(DocumentWindow* documentWindow)
     AddDocButton(layout_->Group(), "LayoutOnePage.command");
     AddDocButton(layout_->Group(), "LayoutTwoPages.command");
     AddDocButton(zoom_->Group(), "ZoomIn.command");
-    zoom_->Group().AddTextInput("ZoomTo.command", 70);
+    zoom_->Group().AddComboBox("ZoomTo.command", 100);
     AddDocButton(zoom_->Group(), "ZoomOut.command");
     AddDocButton(navigation_->Group(), "NavigateFirstPage.command");
     AddDocButton(navigation_->Group(), "NavigatePreviousPage.command");

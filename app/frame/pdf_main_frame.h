@@ -7,6 +7,9 @@
 #include "ui/framework/main_frame.h"
 
 class MainFrameHost;
+namespace shared::dnd {
+class DropTarget;
+}
 class WindowMessageEvent;
 
 class PdfMainFrame : public tarvo::ui::layout::MainFrame {
@@ -38,5 +41,6 @@ private:
     void OnWindowMessage(WindowMessageEvent& event);
 
     MainFrameHost& host_;
-    wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+    wxWindow* keyTarget_ = nullptr;                  // owned by the frame as its child
+    shared::dnd::DropTarget* dropTarget_ = nullptr;  // one reference
 };

@@ -3,6 +3,7 @@
 
 #include "brenwick_internal.h"
 #include "command_icons.h"
+#include "pdf_create.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
@@ -254,6 +255,7 @@ void BuildCommandTable() {
                             ITarvoClientApp* client = s.Client();
                             return client ? client->showAbout() : E_FAIL;
                         }}));
+    AddFileCommands();
     AddDocumentCommands();
 }
 

@@ -1,14 +1,11 @@
-// Commands on documents: opening, inserting pages, zooming, page layout and moving between pages.
+// Commands on documents: inserting pages, zooming, page layout and moving between pages.
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
 #include "page_view.h"
-#include "ui_hook.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
-
-#include <wx/filedlg.h>
 
 namespace brenwick {
 namespace {
@@ -21,41 +18,6 @@ const wxString& StringParameter(const Parameters& p, size_t i) {
 }
 bool BoolParameter(const Parameters& p, size_t i) {
     return static_cast<CTarvoBooleanParameter*>(p[i])->getValue();
-}
-
-// Asks for a PDF file; empty when the user cancelled.
-wxString AskForFile() {
-    wxString answer;
-    if (const TarvoUiHook& hook = UiHook()) {
-        hook("open", "PDF files (*.pdf)|*.pdf", answer);
-        return answer;
-    }
-    wxFileDialog dialog(CSessionInfo::getClientMainWnd(), wxFileSelectorPromptStr, wxString(), wxString(),
-                        "PDF files (*.pdf)|*.pdf;*.PDF|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
-}
-
-HRESULT OpenFile(Session& session, const Parameters& p) {
-    wxString path = StringParameter(p, 0);
-    if (path.empty() && (path = AskForFile()).empty())
-        return S_FALSE;
-    // A document already open comes to the front instead of opening twice.
-    uint32_t count = 0;
-    session.getModelCount(&count);
-    for (uint32_t i = 0; i < count; ++i) {
-        ITarvoComPtr<ITarvoModelInfo> open;
-        wxString name;
-        if (FAILED(session.getModel(i, open.put())) || !open || FAILED(open->getName(name)) || name != path)
-            continue;
-        session.setActiveModel(open.get());
-        ITarvoClientWindow* window = nullptr;
-        if (ITarvoClientApp* client = session.Client();
-            client && SUCCEEDED(client->findClientWindow(open.get(), &window)) && window)
-            client->activateClientWindow(window);
-        return S_OK;
-    }
-    ITarvoComPtr<ITarvoModelInfo> model;
-    return LoadDocument(path, BoolParameter(p, 1), true, !BoolParameter(p, 2), model.put());
 }
 
 bool ActiveWritable() {
@@ -135,14 +97,6 @@ CommandSpec PageCommand(const char* name, const char* text, const char* hint,
 }  // namespace
 
 void AddDocumentCommands() {
-    AddCommand(CommandSpec{"FileOpen.command", "&Open...", "Opens a PDF document", "File.command.category",
-                           kCtrl | 'O',
-                           [](Parameters& p) {
-                               p.push_back(new CTarvoStringParameter("FileName"));
-                               p.push_back(new CTarvoBooleanParameter("PdfA", false));
-                               p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
-                           },
-                           OpenFile});
     AddCommand(
         CommandSpec{"InsertPages.command", "&Pages from File...", "Inserts the pages of a file",
                     "Insert.command.category", 0,
@@ -179,8 +133,6 @@ void AddDocumentCommands() {
 }
 
 void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder) {
-    embedder->insertMenuCommand(L"FileOpen.command", L"FileOpen.command", L"file_tool_or_MenuItem",
-                                L"CloseDocument.menuItem", true);
     embedder->insertMenuCommand(L"InsertPages.command", L"InsertPages.command", L"insert__menu", nullptr,
                                 false);
     const wchar_t* groups[][4] = {

@@ -158,6 +158,19 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     return S_OK;
 }
 
+ITarvoModelInfo* NewModel(const wxString& path, int32_t kind) {
+    wxString error;
+    std::unique_ptr<PdfSource> source = PdfSource::Open(path, error);
+    if (!source) {
+        Trace(2, "cannot open " + path + ": " + error);
+        return nullptr;
+    }
+    auto* model = new Model(path, false, kind);
+    model->SetSource(std::move(source));
+    model->addRef();
+    return model;
+}
+
 }  // namespace brenwick
 
 bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {

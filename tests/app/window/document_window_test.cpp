@@ -3,117 +3,77 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
+#include "document_fakes.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
+#include "brenwick/commands.h"
+#include "ui/commands/external_command.h"
 #include "ui/framework/sash_control.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sashwin.h>
 #include <wx/uiaction.h>
 
 using namespace tarvo::ui::document;
+using penvale::test::FakeModel;
+using penvale::test::FakePanesState;
+using penvale::test::FakePaneType;
 
 namespace {
 
-class FakeModel final : public ITarvoModelInfo {
+// A zoom command of the engine that offers a few factors.
+class ZoomToCommand final : public ITarvoUiCommand, public ITarvoOptionDrivenUiCommand {
 public:
-    HRESULT queryInterface(const char*, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getId(int32_t* id) override {
-        *id = 7;
-        return S_OK;
-    }
-    HRESULT getName(wxString& name) override {
-        name = "/docs/a.pdf";
-        return S_OK;
-    }
-    uint32_t refs = 1;
-};
-
-class FakePane final : public ITarvoAuxPane {
-public:
-    FakePane(wxWindow* parent, wxString name) : name_(std::move(name)), window_(new wxPanel(parent)) {}
-    HRESULT queryInterface(const char*, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t addRef() override { return ++refs_; }
-    uint32_t release() override {
-        if (--refs_ == 0) {
-            delete this;
-            return 0;
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (TarvoIidEquals(id, ITarvoOptionDrivenUiCommand::iid))
+            *out = static_cast<ITarvoOptionDrivenUiCommand*>(this);
+        else if (TarvoIidEquals(id, ITarvoUiCommand::iid) || TarvoIidEquals(id, ITarvoCommand::iid))
+            *out = static_cast<ITarvoUiCommand*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
         }
-        return refs_;
+        addRef();
+        return S_OK;
     }
+    uint32_t addRef() override { return ++refs; }
+    uint32_t release() override { return --refs; }
     HRESULT getName(wxString& name) override {
-        name = name_;
+        name = "ZoomTo.command";
         return S_OK;
     }
-    wxBitmapBundle getIcon() override { return {}; }
-    HRESULT getCaption(wxString& caption) override {
-        caption = name_ + ".Title";
+    HRESULT getParameters(std::vector<CTarvoParameterBase*>&) override { return S_OK; }
+    HRESULT getMenuText(wxString& text) override {
+        text = "Zoom";
         return S_OK;
     }
-    HRESULT onPaneShown(bool) override { return S_OK; }
-    wxWindow* getWindow() override { return window_; }
-
-private:
-    wxString name_;
-    wxWindow* window_;
-    uint32_t refs_ = 0;
-};
-
-class FakePaneType final : public ITarvoAuxPaneType {
-public:
-    explicit FakePaneType(wxString name) : name_(std::move(name)) {}
-    HRESULT queryInterface(const char*, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
+    HRESULT getHint(wxString& text) override { return getMenuText(text); }
+    HRESULT getCategory(wxString& category) override {
+        category.clear();
+        return S_OK;
     }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getPaneInfo(ITarvoAuxDocumentPaneInfo** info) override {
-        *info = nullptr;
-        return E_NOTIMPL;
+    wxBitmapBundle getIcon(int) override { return {}; }
+    HRESULT isEnabled() override { return S_OK; }
+    HRESULT isChecked() override { return S_FALSE; }
+    HRESULT getCurrentOption(wxString& text, int32_t* value) override { return getOption(0, text, value); }
+    HRESULT getCurrentOptionForContext(ITarvoUnknown*, wxString& text, int32_t* value) override {
+        return getOption(0, text, value);
     }
-    HRESULT createPane(wxWindow* parent, ITarvoModelInfo*, ITarvoAuxPane** pane) override {
-        if (fail)
-            return E_FAIL;
-        *pane = new FakePane(parent, name_);
-        (*pane)->addRef();
+    HRESULT getOptionCount(uint32_t* count) override {
+        *count = 3;
+        return S_OK;
+    }
+    HRESULT getOption(uint32_t index, wxString& text, int32_t* value) override {
+        const int32_t factors[] = {50, 100, 200};
+        *value = factors[index % 3];
+        text = wxString::Format("%d%%", *value);
         return S_OK;
     }
     uint32_t refs = 1;
-    bool fail = false;
-
-private:
-    wxString name_;
-};
-
-class FakePanesState final : public ITarvoPanesState {
-public:
-    explicit FakePanesState(int32_t state) : state_(state) {}
-    HRESULT queryInterface(const char*, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getState(int32_t* state) override {
-        *state = state_;
-        return S_OK;
-    }
-    uint32_t refs = 1;
-
-private:
-    int32_t state_;
 };
 
 class TestDocument : public DocumentWindow {
@@ -276,6 +236,23 @@ TEST(AuxPaneTypeTest, NamesSortByCharacterCodeAndASecondRegistrationReplacesTheF
     EXPECT_TRUE(GetAuxPaneTypeNames().empty());
     EXPECT_EQ(FindAuxPaneType("pages").get(), nullptr);
     EXPECT_EQ(lower.refs, 1u);
+}
+
+TEST_F(DocumentWindowTest, TheZoomBoxOffersTheEngineCommandsFactors) {
+    ZoomToCommand zoom;
+    ASSERT_TRUE(tarvo::ui::commands::EmbedExternalCommand(&zoom));
+    Open({});
+    wxComboBox* box = nullptr;
+    for (wxWindow* child : document_->GetNavigationBar()->GetZoomGroup()->GetChildren())
+        if (auto* combo = dynamic_cast<wxComboBox*>(child))
+            box = combo;
+    ASSERT_NE(box, nullptr);
+    wxCommandEvent dropDown(wxEVT_COMBOBOX_DROPDOWN, box->GetId());
+    dropDown.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(dropDown);
+    ASSERT_EQ(box->GetCount(), 3u);
+    EXPECT_EQ(box->GetString(1), "100%");
+    tarvo::ui::commands::DeleteCommandIfRegistered(tarvo::ui::commands::FindCommandByName("ZoomTo.command"));
 }
 
 }  // namespace

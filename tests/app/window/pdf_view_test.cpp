@@ -241,20 +241,21 @@ TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {
     EXPECT_DOUBLE_EQ(pages[3].width, 612);
 }
 
-TEST_F(PdfViewTest, FilesWithoutADirectiveGoToTheGeneralDropHandling) {
+TEST_F(PdfViewTest, APdfDroppedWithoutADirectiveOpensAsADocumentOfItsOwn) {
     PdfView* view = Open(pdf_);
     ASSERT_NE(view, nullptr);
-    std::vector<wxString> handed;
-    SetGeneralDropHandler(
-        [&](wxDataObject* data, const wxPoint&) { handed = shared::dnd::GetDroppedFileNames(data); });
+    const std::string other = (scope_.Temp() / "other.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 2, 300, 300));
     auto* data = new shared::dnd::DataObject;
     data->AddRef();
-    const std::string uri = "file:///tmp/picture.png\r\n";
+    const std::string uri = "file://" + other + "\r\n";
     data->AppendData(wxDataFormat(wxDF_FILENAME), uri.data(), uri.size());
     view->GetPdfCanvas()->OnDropData(data, 0, 0);
     data->Release();
-    SetGeneralDropHandler(nullptr);
-    EXPECT_EQ(handed, std::vector<wxString>{"/tmp/picture.png"});
+    uint32_t count = 0;
+    session_->getModelCount(&count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(other)));
     EXPECT_EQ(Pages(view->GetPdfCanvas()).size(), 3u);
 }
 
