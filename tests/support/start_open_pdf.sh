@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens a PDF named on the program's command line and reads it as a user does: the document's
 # first page shows in a tab as pdftoppm draws it at the same size; Page Down moves on through the
-# document; Ctrl with the wheel zooms out and in. The program then ends with 0 when its window is
+# document; Ctrl with the wheel and the zoom commands' keys zoom out and in. The program then ends with 0 when its window is
 # closed.
 set -u
 prog=$1
@@ -57,10 +57,24 @@ read -r _ _ smaller <<<"$(find_page "$after")"
 echo "after Ctrl+wheel down: $smaller pixels wide"
 [ "${smaller:-0}" -lt "$width" ] || fail "Ctrl+wheel down did not zoom out"
 state=$("${page[@]}" find)
-xdotool keydown ctrl click 4 click 4 keyup ctrl
+xdotool keydown ctrl click 4 keyup ctrl
 read -r _ _ larger <<<"$(find_page "$state")"
-echo "after Ctrl+wheel up twice: $larger pixels wide"
+echo "after Ctrl+wheel up: $larger pixels wide"
 [ "${larger:-0}" -gt "$smaller" ] || fail "Ctrl+wheel up did not zoom in"
+
+# The zoom commands' keys, one press at a time: each changes what is drawn.
+for _ in 1 2; do
+    state=$("${page[@]}" find)
+    xdotool key ctrl+minus
+    read -r _ _ keyed <<<"$(find_page "$state")"
+done
+echo "after Ctrl+- twice: $keyed pixels wide"
+[ "${keyed:-0}" -lt "$smaller" ] || fail "Ctrl+- did not zoom out"
+state=$("${page[@]}" find)
+xdotool key ctrl+equal
+read -r _ _ larger <<<"$(find_page "$state")"
+echo "after Ctrl+=: $larger pixels wide"
+[ "${larger:-0}" -gt "$keyed" ] || fail "Ctrl+= did not zoom in"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"
