@@ -2,6 +2,7 @@
 // document's window.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "document_model.h"
 #include "pdf_create.h"
 #include "ui_hook.h"
 
@@ -209,7 +210,12 @@ void AddFileCommands() {
                                  return S_FALSE;
                              path = chosen[0];
                          }
-                         return OpenPdf(s, path, BoolValue(p, "ShowWarnings", true));
+                         const HRESULT opened = OpenPdf(s, path, BoolValue(p, "ShowWarnings", true));
+                         // A document opened as PDF/A keeps its pages as they are.
+                         if (opened == S_OK && BoolValue(p, "PdfA", false))
+                             if (Model* model = ActiveModel())
+                                 model->SetReadOnly(true);
+                         return opened;
                      }});
     AddTableCommand({"CreatePDFFromFile.command", "Create PDF from &File...",
                      "Creates a PDF document from a file", "File.command.category", 0,

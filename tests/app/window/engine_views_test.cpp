@@ -317,6 +317,16 @@ TEST_F(EngineViewsTest, InsertPagesPutsAnotherFilesPagesAfterTheTargetPage) {
     EXPECT_EQ(Pages().size(), 7u);
 }
 
+TEST_F(EngineViewsTest, ADocumentOpenedAsPdfAKeepsItsPages) {
+    auto* pdfA = new CTarvoBooleanParameter("PdfA", false);
+    pdfA->setValue(true);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", pdf_), pdfA}), S_OK);
+    ITarvoComPtr<ITarvoCommand> insert = CSessionInfo::findCommand(L"InsertPages.command");
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
+    EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", pdf_)}), E_FAIL);
+}
+
 TEST_F(EngineViewsTest, AClosingWindowDetachesItsViewsFromItsViewports) {
     OpenAndView();
     struct Window final : ITarvoClientWindow {

@@ -241,6 +241,44 @@ TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {
     EXPECT_DOUBLE_EQ(pages[3].width, 612);
 }
 
+int g_messages = 0;
+wxString g_lastMessage;
+
+TEST_F(PdfViewTest, PagesDroppedOnAReadOnlyDocumentAreRefusedWithOneMessage) {
+    // Opened as PDF/A: the engine's insert command is disabled.
+    auto* command = tarvo::ui::commands::FindFileOpenCommand();
+    ASSERT_NE(command, nullptr);
+    std::vector<CTarvoParameterBase*> parameters;
+    command->GetParameters(parameters);
+    static_cast<CTarvoStringParameter*>(parameters[0])->setValue(wxString::FromUTF8(pdf_));
+    static_cast<CTarvoBooleanParameter*>(parameters[1])->setValue(true);
+    std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
+    command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
+    for (auto* p : parameters)
+        delete p;
+    auto* info = tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(pdf_));
+    auto* view = info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    g_messages = 0;
+    tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString&, long) {
+        ++g_messages;
+        g_lastMessage = text;
+        return wxOK;
+    });
+    auto* data = new shared::dnd::DataObject;
+    data->AddRef();
+    const std::string uri = "file://" + pdf_ + "\r\nfile://" + pdf_ + "\r\n";
+    data->AppendData(wxDataFormat(wxDF_FILENAME), uri.data(), uri.size());
+    const shared::dnd::DataBlock directive = shared::dnd::EncodeDropDirective("Tarvo.Insert.as.Pages");
+    data->AppendData(shared::dnd::DropDirectiveFormat(), directive.data(), directive.size());
+    view->GetPdfCanvas()->OnDropData(data, 0, 0);
+    data->Release();
+    tarvo::ui::commands::SetMessageBoxFunction(nullptr);
+    EXPECT_EQ(g_messages, 1);  // once per drop, not per file
+    EXPECT_EQ(g_lastMessage, TarvoGetTranslation(L"Secur.Unsufficient.Permissions"));
+    EXPECT_EQ(Pages(view->GetPdfCanvas()).size(), 3u);
+}
+
 TEST_F(PdfViewTest, APdfDroppedWithoutADirectiveOpensAsADocumentOfItsOwn) {
     PdfView* view = Open(pdf_);
     ASSERT_NE(view, nullptr);
