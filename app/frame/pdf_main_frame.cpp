@@ -8,6 +8,9 @@
 #include "app/transfer/dropped_file_dispatch.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
+#include "ui/commands/external_command.h"
+
+#include "brenwick/parameters.h"
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
@@ -123,4 +126,23 @@ void PdfMainFrame::ExecuteCommandId(int id) {
 bool PdfMainFrame::CloseApplicationFromFrame() {
     host_.CloseFromFrame();
     return false;
+}
+
+void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
+    tarvo::ui::commands::ExternalCommand* command = tarvo::ui::commands::FindFileOpenCommand();
+    if (!command)
+        return;
+    std::vector<CTarvoParameterBase*> parameters;
+    command->GetParameters(parameters);
+    for (CTarvoParameterBase* p : parameters) {
+        const wxString name(p->getName());
+        if (name.IsSameAs("FileName", false) && p->getType() == tarvo::engine::param::kString)
+            static_cast<CTarvoStringParameter*>(p)->setValue(fileName);
+        else if (name.IsSameAs("PdfA", false) && p->getType() == tarvo::engine::param::kBoolean)
+            static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);
+    }
+    std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
+    command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
+    for (CTarvoParameterBase* p : parameters)
+        delete p;
 }

@@ -27,6 +27,9 @@ public:
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
 
+    // Runs the engine's "FileOpen.command" for the file; nothing when the engine has none.
+    void OpenFile(const wxString& fileName, bool pdfA);
+
 protected:
     // Menu and accelerator ids run their command when it is enabled.
     void ExecuteCommandId(int id) override;

@@ -10,23 +10,32 @@
 
 class ITarvoAppCommandEmbedder;
 class TarvoParameter;
+class CTarvoParameterBase;
 
 namespace brenwick {
 
 class Session;
 
-// A command added to the table while it is built: its name, built-in English texts, category,
-// packed shortcut (0 none), the parameters it declares and what it does.
+using Parameters = std::vector<CTarvoParameterBase*>;
+
+// One command of the table.
 struct CommandSpec {
     const char* name;
-    const char* menuText;
+    const char* menuText;  // built-in English when the catalogs have none
     const char* hint;
     const char* category;
-    uint32_t shortcut;
-    std::function<void(std::vector<CTarvoParameterBase*>&)> declare;
-    std::function<HRESULT(Session&, const std::vector<CTarvoParameterBase*>&)> run;
+    uint32_t shortcut;  // packed; 0 none
+    std::function<void(Parameters&)> declare;
+    std::function<HRESULT(Session&, const Parameters&)> run;
+    std::function<bool()> enabled = nullptr;  // empty: always enabled
 };
-void AddTableCommand(CommandSpec spec);
+void AddCommand(CommandSpec spec);
+inline void AddTableCommand(CommandSpec spec) {
+    AddCommand(std::move(spec));
+}
+// The commands on documents, their views and pages (document_commands.cpp).
+void AddDocumentCommands();
+void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder);
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

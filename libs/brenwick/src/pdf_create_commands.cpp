@@ -15,7 +15,6 @@
 namespace brenwick {
 namespace {
 
-using Parameters = std::vector<CTarvoParameterBase*>;
 using namespace tarvo::engine::param;
 
 // Whether the client asked for the pages pane with every document: 2 opens the panes strip.
@@ -111,6 +110,8 @@ ITarvoModelInfo* FindOpenModel(Session& session, const wxString& path) {
 HRESULT OpenModel(Session& session, const wxString& path, int32_t kind) {
     ITarvoComPtr<ITarvoModelInfo> model;
     model.attach(NewModel(path, kind));
+    if (!model)
+        return E_FAIL;
     session.AddModel(model.get());
     ITarvoClientApp* client = session.Client();
     ITarvoClientWindow* window = nullptr;
@@ -119,6 +120,8 @@ HRESULT OpenModel(Session& session, const wxString& path, int32_t kind) {
         state->addRef();
         window->applyPanesState(state);
         state->release();
+        // The window is made hidden in the document area; activating it shows it.
+        client->activateClientWindow(window);
     }
     if (client && kind == 0)
         client->addRecentFile(path.wc_str());
@@ -148,13 +151,17 @@ wxArrayString AskForFiles(Session& session, bool multiple) {
 HRESULT OpenPdf(Session& session, const wxString& path, bool showWarnings) {
     if (ITarvoModelInfo* open = FindOpenModel(session, path)) {
         session.setActiveModel(open);
+        ITarvoClientWindow* window = nullptr;
+        if (ITarvoClientApp* client = session.Client();
+            client && SUCCEEDED(client->findClientWindow(open, &window)) && window)
+            client->activateClientWindow(window);
         return S_OK;
     }
-    if (!LooksLikePdf(path)) {
+    if (!LooksLikePdf(path) || FAILED(OpenModel(session, path, 0))) {
         Warn(session, showWarnings, "The file is not a PDF document: " + path);
         return E_FAIL;
     }
-    return OpenModel(session, path, 0);
+    return S_OK;
 }
 
 HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool showWarnings) {
