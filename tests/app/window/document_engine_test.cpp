@@ -261,6 +261,18 @@ TEST_F(DocumentEngineTest, EachDocumentGivesItsPanesCommandsOfTheirOwn) {
     EXPECT_EQ(pages.refs, 1u);
 }
 
+TEST_F(DocumentEngineTest, TheEngineOpensThePanesStripWhenTheUserAskedForThePagesPane) {
+    penvale::test::FakePaneType pages("Pages");
+    RegisterAuxPaneType("Pages", &pages);
+    ASSERT_EQ(object_->writeProperty(L"brenwick.view", L"OpenPagesPane", L"1"), S_OK);
+    ASSERT_TRUE(Drop({Picture("a.png", *wxRED)}));
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_TRUE(opened_[0]->AreDocPanesShown());
+    EXPECT_TRUE(opened_[0]->IsDocPaneShown("Pages"));
+    EXPECT_EQ(opened_[0]->GetHolder()->GetSize().x, 220);
+    ClearAuxPaneTypes();
+}
+
 TEST_F(DocumentEngineTest, TheNavigationBarListensUntilItsWindowGoes) {
     const auto a = Picture("a.png", *wxRED);
     ASSERT_TRUE(Drop({a}));
