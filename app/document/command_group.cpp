@@ -53,12 +53,18 @@ ITarvoComPtr<ITarvoOptionDrivenUiCommand> OptionsOf(const wxString& commandName)
 
 CommandButton::CommandButton(tarvo::ui::widgets::ControlContainer* container, const wxString& commandName,
                              int size)
-    : ToolButton(container), name_(commandName), width_(size), height_(size) {
+    : ToolButton(container), name_(commandName), width_(size), height_(size), host_(container->GetHost()) {
     Show(true);
 }
 
 void CommandButton::OnClick() {
-    tarvo::ui::commands::ExecuteCommand(FindCommandByName(name_));
+    // A command may close the window the button lives in: it runs after the click.
+    const wxString name = name_;
+    auto run = [name] { tarvo::ui::commands::ExecuteCommand(FindCommandByName(name)); };
+    if (host_)
+        tarvo::ui::widgets::windowless::RunAfterClick(host_, run);
+    else
+        run();
 }
 
 void CommandButton::DrawForeground(wxDC& dc) {

@@ -35,6 +35,7 @@ private:
     wxString name_;
     int width_;
     int height_;
+    wxWindow* host_;
 };
 
 class CommandGroup : public tarvo::ui::widgets::ControlContainer {

@@ -18,10 +18,6 @@ void Trace(int level, const wxString& text);
 ILocaleManager* LocaleManager();
 
 class Session;
-// A new document of the path (out+1), not yet in any session: kind 0 opened from a file, 1 created.
-// Null when its pages cannot be read.
-ITarvoModelInfo* NewModel(const wxString& path, int32_t kind);
-
 // The live session, borrowed; null outside connectClient ... releaseSession.
 Session* CurrentSession();
 

@@ -30,9 +30,6 @@ struct CommandSpec {
     std::function<bool()> enabled = nullptr;  // empty: always enabled
 };
 void AddCommand(CommandSpec spec);
-inline void AddTableCommand(CommandSpec spec) {
-    AddCommand(std::move(spec));
-}
 // The commands on documents, their views and pages (document_commands.cpp).
 void AddDocumentCommands();
 void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder);

@@ -65,8 +65,9 @@ Model* FindModel(ITarvoModelInfo* model);
 Model* ActiveModel();
 
 // Opens a PDF file as a new document of the session (model out+1) and, with showWindow, has the
-// client make its window. Errors go to the user unless quiet.
+// client make its window and tells the window its panes state. Errors go to the user unless
+// quiet. kind: 0 opened from a file (a recent file), 1 made by the engine.
 HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
-                     ITarvoModelInfo** model);
+                     ITarvoModelInfo** model, int32_t kind = 0);
 
 }  // namespace brenwick

@@ -1,6 +1,7 @@
 // Documents of the session and closing them. Documents read from files come with the engine's
 // document stage; a test can open one without a file.
 #include "brenwick_internal.h"
+#include "panes_state.h"
 #include "document_model.h"
 #include "page_view.h"
 #include "option_pages.h"
@@ -123,7 +124,7 @@ Model* ActiveModel() {
 }
 
 HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
-                     ITarvoModelInfo** model) {
+                     ITarvoModelInfo** model, int32_t kind) {
     if (!model)
         return E_POINTER;
     *model = nullptr;
@@ -139,7 +140,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
             ShowEngineMessage(path + "\n\n" + error, answer);
         return E_FAIL;
     }
-    auto* m = new Model(path, false, 0);
+    auto* m = new Model(path, false, kind);
     m->addRef();
     m->SetSource(std::move(source));
     m->SetReadOnly(readOnly);
@@ -148,27 +149,17 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     if (showWindow && client) {
         ITarvoClientWindow* window = nullptr;
         // The window is made hidden in the document area; activating it shows it.
-        if (SUCCEEDED(client->createDocumentWindow(m, &window)) && window)
+        if (SUCCEEDED(client->createDocumentWindow(m, &window)) && window) {
+            ApplyPanesState(client, window);
             client->activateClientWindow(window);
-        client->addRecentFile(path.wc_str());
+        }
+        if (kind == 0)
+            client->addRecentFile(path.wc_str());
     }
     Events().fire(tarvo::engine::events::kDocumentListChanged, m);
     session->setActiveModel(m);
     *model = m;
     return S_OK;
-}
-
-ITarvoModelInfo* NewModel(const wxString& path, int32_t kind) {
-    wxString error;
-    std::unique_ptr<PdfSource> source = PdfSource::Open(path, error);
-    if (!source) {
-        Trace(2, "cannot open " + path + ": " + error);
-        return nullptr;
-    }
-    auto* model = new Model(path, false, kind);
-    model->SetSource(std::move(source));
-    model->addRef();
-    return model;
 }
 
 }  // namespace brenwick

@@ -11,50 +11,11 @@
 #include "brenwick/session_info.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 
 namespace brenwick {
 namespace {
 
 using namespace tarvo::engine::param;
-
-// Whether the client asked for the pages pane with every document: 2 opens the panes strip.
-class PanesState final : public ITarvoPanesState {
-public:
-    explicit PanesState(int32_t state) : state_(state) {}
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (!TarvoIidEquals(id, ITarvoUnknown::iid) && !TarvoIidEquals(id, ITarvoPanesState::iid)) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<ITarvoPanesState*>(this);
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs_; }
-    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
-    HRESULT getState(int32_t* state) override {
-        if (!state)
-            return E_POINTER;
-        *state = state_;
-        return S_OK;
-    }
-
-private:
-    int32_t state_;
-    uint32_t refs_ = 0;
-};
-
-int32_t PanesStateNumber(ITarvoClientApp* client) {
-    ITarvoComPtr<ITarvoPropertyBag> bag;
-    wxString value;
-    if (client && SUCCEEDED(client->queryInterface(ITarvoPropertyBag::iid, bag.putVoid())) && bag &&
-        SUCCEEDED(bag->readProperty(L"brenwick.view", L"OpenPagesPane", value)) && value == "1")
-        return 2;
-    return 1;
-}
 
 const CTarvoParameterBase* Find(const Parameters& p, const char* name) {
     for (const CTarvoParameterBase* parameter : p)
@@ -77,20 +38,11 @@ bool BoolValue(const Parameters& p, const char* name, bool fallback) {
                : fallback;
 }
 
-void Warn(Session& session, bool showWarnings, const wxString& text) {
+void Warn(bool showWarnings, const wxString& text) {
     Trace(3, text);
-    if (!showWarnings)
-        return;
     wxString answer;
-    if (const TarvoUiHook& hook = UiHook()) {
-        hook("message", text, answer);
-        return;
-    }
-    ITarvoClientApp* client = session.Client();
-    wxString caption;
-    if (client)
-        client->getApplicationName(caption);
-    wxMessageBox(text, caption, wxOK | wxICON_WARNING, client ? client->getMainWindowHandle() : nullptr);
+    if (showWarnings)
+        ShowEngineMessage(text, answer);
 }
 
 // An open document of the path, borrowed; null when none.
@@ -105,30 +57,6 @@ ITarvoModelInfo* FindOpenModel(Session& session, const wxString& path) {
             return model.get();  // the session keeps its own reference
     }
     return nullptr;
-}
-
-// Puts a new document into the session and has the client show it.
-HRESULT OpenModel(Session& session, const wxString& path, int32_t kind) {
-    ITarvoComPtr<ITarvoModelInfo> model;
-    model.attach(NewModel(path, kind));
-    if (!model)
-        return E_FAIL;
-    session.AddModel(model.get());
-    ITarvoClientApp* client = session.Client();
-    ITarvoClientWindow* window = nullptr;
-    if (client && SUCCEEDED(client->createDocumentWindow(model.get(), &window)) && window) {
-        PanesState* state = new PanesState(PanesStateNumber(client));
-        state->addRef();
-        window->applyPanesState(state);
-        state->release();
-        // The window is made hidden in the document area; activating it shows it.
-        client->activateClientWindow(window);
-    }
-    if (client && kind == 0)
-        client->addRecentFile(path.wc_str());
-    Events().fire(tarvo::engine::events::kDocumentListChanged, model.get());
-    session.setActiveModel(model.get());
-    return S_OK;
 }
 
 // Asks for files to open; empty when the user cancelled.
@@ -149,7 +77,8 @@ wxArrayString AskForFiles(Session& session, bool multiple) {
     return paths;
 }
 
-HRESULT OpenPdf(Session& session, const wxString& path, bool showWarnings) {
+// Brings an open document of the path to the front, else opens the file with its window.
+HRESULT OpenPdf(Session& session, const wxString& path, bool readOnly, bool showWarnings) {
     if (ITarvoModelInfo* open = FindOpenModel(session, path)) {
         session.setActiveModel(open);
         ITarvoClientWindow* window = nullptr;
@@ -158,27 +87,25 @@ HRESULT OpenPdf(Session& session, const wxString& path, bool showWarnings) {
             client->activateClientWindow(window);
         return S_OK;
     }
-    if (!LooksLikePdf(path) || FAILED(OpenModel(session, path, 0))) {
-        Warn(session, showWarnings, "The file is not a PDF document: " + path);
-        return E_FAIL;
-    }
-    return S_OK;
+    ITarvoComPtr<ITarvoModelInfo> model;
+    return LoadDocument(path, readOnly, true, !showWarnings, model.put());
 }
 
 HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool showWarnings) {
     ITarvoClientApp* client = session.Client();
     const wxString folder = client ? client->getTempFolder() : wxString();
     if (folder.empty()) {
-        Warn(session, showWarnings, "There is no folder for new documents.");
+        Warn(showWarnings, "There is no folder for new documents.");
         return E_FAIL;
     }
     const wxString output = CreatedPdfPath(folder, inputs.front());
     wxString error;
     if (!WritePdfFromFiles(inputs, output, client && client->isMetricSystem() == 1, error)) {
-        Warn(session, showWarnings, error);
+        Warn(showWarnings, error);
         return E_FAIL;
     }
-    return OpenModel(session, output, 1);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    return LoadDocument(output, false, true, !showWarnings, model.put(), 1);
 }
 
 void DeclareFileName(Parameters& p) {
@@ -195,48 +122,42 @@ void DeclareCreateFlags(Parameters& p) {
 
 void AddFileCommands() {
     constexpr uint32_t kCtrl = 1u << 16;
-    AddTableCommand({"FileOpen.command", "&Open...", "Opens a PDF document", "File.command.category",
-                     kCtrl | 'O',
-                     [](Parameters& p) {
-                         DeclareFileName(p);
-                         p.push_back(new CTarvoBooleanParameter("PdfA", false));
-                         p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
-                     },
-                     [](Session& s, const Parameters& p) {
-                         wxString path = StringValue(p, "FileName");
-                         if (path.empty()) {
-                             const wxArrayString chosen = AskForFiles(s, false);
-                             if (chosen.empty())
-                                 return S_FALSE;
-                             path = chosen[0];
-                         }
-                         const HRESULT opened = OpenPdf(s, path, BoolValue(p, "ShowWarnings", true));
-                         // A document opened as PDF/A keeps its pages as they are.
-                         if (opened == S_OK && BoolValue(p, "PdfA", false))
-                             if (Model* model = ActiveModel())
-                                 model->SetReadOnly(true);
-                         return opened;
-                     }});
-    AddTableCommand({"CreatePDFFromFile.command", "Create PDF from &File...",
-                     "Creates a PDF document from a file", "File.command.category", 0,
-                     [](Parameters& p) {
-                         DeclareFileName(p);
-                         DeclareCreateFlags(p);
-                     },
-                     [](Session& s, const Parameters& p) {
-                         wxString path = StringValue(p, "FileName");
-                         if (path.empty()) {
-                             const wxArrayString chosen = AskForFiles(s, false);
-                             if (chosen.empty())
-                                 return S_FALSE;
-                             path = chosen[0];
-                         }
-                         const bool warn = BoolValue(p, "ShowWarnings", true);
-                         if (LooksLikePdf(path))
-                             return OpenPdf(s, path, warn);
-                         return CreateFrom(s, {path}, warn);
-                     }});
-    AddTableCommand(
+    AddCommand({"FileOpen.command", "&Open...", "Opens a PDF document", "File.command.category", kCtrl | 'O',
+                [](Parameters& p) {
+                    DeclareFileName(p);
+                    p.push_back(new CTarvoBooleanParameter("PdfA", false));
+                    p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
+                },
+                [](Session& s, const Parameters& p) {
+                    wxString path = StringValue(p, "FileName");
+                    if (path.empty()) {
+                        const wxArrayString chosen = AskForFiles(s, false);
+                        if (chosen.empty())
+                            return S_FALSE;
+                        path = chosen[0];
+                    }
+                    return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
+                }});
+    AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
+                "File.command.category", 0,
+                [](Parameters& p) {
+                    DeclareFileName(p);
+                    DeclareCreateFlags(p);
+                },
+                [](Session& s, const Parameters& p) {
+                    wxString path = StringValue(p, "FileName");
+                    if (path.empty()) {
+                        const wxArrayString chosen = AskForFiles(s, false);
+                        if (chosen.empty())
+                            return S_FALSE;
+                        path = chosen[0];
+                    }
+                    const bool warn = BoolValue(p, "ShowWarnings", true);
+                    if (LooksLikePdf(path))
+                        return OpenPdf(s, path, false, warn);
+                    return CreateFrom(s, {path}, warn);
+                }});
+    AddCommand(
         {"CreatePDFFromMultipleFiles.command", "&Combine Files...",
          "Creates one PDF document from several files", "File.command.category", 0,
          [](Parameters& p) {

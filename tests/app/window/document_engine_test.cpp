@@ -18,7 +18,10 @@
 #include "brenwick/session.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/sash_control.h"
+#include "ui/framework/tabbed_docs_palette.h"
+#include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/window_registry.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +50,9 @@ public:
 class DocumentCreator final : public WindowCreator {
 public:
     WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
-        return new penvale::test::WindowRecord(id, param, new PlainDocument(parent));
+        auto* document = new PlainDocument(parent);
+        document->Show();  // shown documents join the documents pane's tabs
+        return new penvale::test::WindowRecord(id, param, document);
     }
 };
 
@@ -81,7 +86,7 @@ protected:
             [this](ITarvoModelInfo* model) -> ITarvoClientWindow* {
                 wxString name;
                 model->getName(name);
-                WindowCreateInfo* info = CreateWindowById(frame_, "PdfDocument", name);
+                WindowCreateInfo* info = CreateWindowById(parent_ ? parent_ : frame_, "PdfDocument", name);
                 auto* window = info ? dynamic_cast<DocumentWindow*>(info->GetWindow()) : nullptr;
                 if (!window)
                     return nullptr;
@@ -137,6 +142,7 @@ protected:
     wxFrame* frame_ = nullptr;
     ITarvoComPtr<ITarvoSessionExt> session_;
     std::vector<DocumentWindow*> opened_;
+    wxWindow* parent_ = nullptr;  // where new document windows go; the plain frame when null
 };
 
 TEST_F(DocumentEngineTest, ADocumentTheEngineMakesShowsItsPanesStripAndNavigationBar) {
@@ -255,6 +261,18 @@ TEST_F(DocumentEngineTest, EachDocumentGivesItsPanesCommandsOfTheirOwn) {
     EXPECT_EQ(pages.refs, 1u);
 }
 
+TEST_F(DocumentEngineTest, TheEngineOpensThePanesStripWhenTheUserAskedForThePagesPane) {
+    penvale::test::FakePaneType pages("Pages");
+    RegisterAuxPaneType("Pages", &pages);
+    ASSERT_EQ(object_->writeProperty(L"brenwick.view", L"OpenPagesPane", L"1"), S_OK);
+    ASSERT_TRUE(Drop({Picture("a.png", *wxRED)}));
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_TRUE(opened_[0]->AreDocPanesShown());
+    EXPECT_TRUE(opened_[0]->IsDocPaneShown("Pages"));
+    EXPECT_EQ(opened_[0]->GetHolder()->GetSize().x, 220);
+    ClearAuxPaneTypes();
+}
+
 TEST_F(DocumentEngineTest, TheNavigationBarListensUntilItsWindowGoes) {
     const auto a = Picture("a.png", *wxRED);
     ASSERT_TRUE(Drop({a}));
@@ -335,6 +353,58 @@ TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
     const wxString created = ActiveDocumentName();
     EXPECT_EQ(RunCommand("pdfinfo '" + created.utf8_string() + "' | grep '^Pages:'"), "Pages:           3\n");
     sourceFrame->Destroy();
+    main->Destroy();
+    penvale::test::PumpEvents();
+}
+
+TEST_F(DocumentEngineTest, DocumentsADropOpenedMoveIntoTheTabGroupUnderTheDropPoint) {
+    // As start-up does: the main window's document area makes the documents pane, and documents
+    // made for the top window go into it.
+    SetDocumentsPaneFactory([](wxWindow* area) -> wxWindow* { return GetTabbedDocsPane(area); });
+    RegisterDocumentId("PdfDocument");
+    QuietHost host;
+    auto* main = new PdfMainFrame("penvale", host);
+    wxTheApp->SetTopWindow(main);
+    main->SetSize(0, 0, 800, 500);
+    main->Show();
+    parent_ = main;
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return main->IsShownOnScreen(); }));
+    TabbedDocsPane* pane = FindExistingTabbedDocsPane();
+    ASSERT_NE(pane, nullptr);
+
+    const auto a = Picture("a.png", *wxRED), b = Picture("b.png", *wxGREEN), c = Picture("c.png", *wxBLUE);
+    ASSERT_TRUE(Drop({a}));
+    ASSERT_TRUE(Drop({b}));
+    ASSERT_EQ(opened_.size(), 2u);
+    DocumentWindow* first = opened_[0];
+    DocumentWindow* second = opened_[1];
+    ASSERT_NE(FindTabGroup(second), nullptr);
+    ASSERT_TRUE(pane->CanNewVerticalTabGroup(second));
+    pane->NewTabGroup(second, true);
+    penvale::test::PumpEvents();
+    ASSERT_EQ(pane->GetTabGroups().size(), 2u);
+    TabbedDocsPalette* target = FindTabGroup(first);
+    TabbedDocsPalette* secondGroup = FindTabGroup(second);
+    ASSERT_NE(target, secondGroup);
+
+    // A drop on the first document's group: the document it opens goes there, the others stay.
+    const wxPoint point = target->GetScreenRect().GetPosition() + wxPoint(20, 40);
+    const int index = pane->GetTabGroupIndexAt(point.x, point.y);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(pane->GetTabGroups()[index], target);
+    // New documents go to the active group unless the drop moves them.
+    ActivateOrFloatPalette(second);
+    penvale::test::PumpEvents();
+    ASSERT_EQ(pane->GetActiveTabGroup(), secondGroup);
+    wxFileDataObject data;
+    data.AddFile(c.string());
+    ASSERT_TRUE(shared::dnd::DispatchDroppedFiles(&data, point.x, point.y));
+    ASSERT_EQ(opened_.size(), 3u);
+    EXPECT_EQ(FindTabGroup(opened_[2]), target);
+    EXPECT_EQ(FindTabGroup(second), secondGroup);
+    parent_ = nullptr;
+    wxTheApp->SetTopWindow(nullptr);
+    SetDocumentsPaneFactory(nullptr);
     main->Destroy();
     penvale::test::PumpEvents();
 }
