@@ -97,9 +97,36 @@ wxBitmap PageView::RenderedPage(size_t index) {
         image.SetRGB(wxRect(0, 0, box.width, box.height), 0xff, 0xff, 0xff);
     }
     cache_.push_front({index, generation, box.width, box.height, wxBitmap(image)});
-    if (cache_.size() > kRenderCacheSize)
+    int64_t pixels = 0;
+    for (const CachedPage& c : cache_)
+        pixels += int64_t{c.width} * c.height;
+    while (cache_.size() > 1 && (cache_.size() > kRenderCacheSize || pixels > kRenderCachePixels)) {
+        pixels -= int64_t{cache_.back().width} * cache_.back().height;
         cache_.pop_back();
+    }
     return cache_.front().bitmap;
+}
+
+void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
+    const PageBox& box = layout_.pages[index];
+    if (int64_t{box.width} * box.height <= kWholePagePixels) {
+        dc.DrawBitmap(RenderedPage(index), box.left, box.top);
+        return;
+    }
+    // A huge page: only what shows, in page pixels.
+    const wxRect visible = wxRect(box.left, box.top, box.width, box.height).Intersect(area);
+    wxRect part = visible;
+    part.Offset(-box.left, -box.top);
+    PdfSource* source = model_.Source();
+    const wxImage image = source ? source->Render(index, layout_.scale, part) : wxImage();
+    ++g_renderCount;
+    if (image.IsOk()) {
+        dc.DrawBitmap(wxBitmap(image), visible.x, visible.y);
+    } else {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(visible);
+    }
 }
 
 HRESULT PageView::redraw(const wxRect* rect) {
@@ -132,7 +159,7 @@ HRESULT PageView::redraw(const wxRect* rect) {
         wxRect page(box.left, box.top, box.width, box.height);
         if (!page.Intersects(area))
             continue;
-        dc->DrawBitmap(RenderedPage(i), box.left, box.top);
+        DrawPage(*dc, i, area);
         if (selected_ == i + 1) {
             dc->SetPen(wxPen(kSelection, 2));
             dc->SetBrush(*wxTRANSPARENT_BRUSH);

@@ -82,6 +82,8 @@ public:
 
 private:
     wxBitmap RenderedPage(size_t index);
+    // Draws the page's part inside area (document pixels).
+    void DrawPage(wxDC& dc, size_t index, const wxRect& area);
     void Refresh();
     void FireForModel(uint32_t event);
     // Keeps the current page in sight after a layout change.
@@ -111,7 +113,10 @@ void HandleViewEvent(uint32_t event, void* sender);
 // The active document's active view, or null.
 PageView* ActiveView();
 
-// Rendered pages kept per view.
+// Rendered pages kept per view, and the pixels they may hold together.
 constexpr size_t kRenderCacheSize = 16;
+constexpr int64_t kRenderCachePixels = 48 * 1000 * 1000;
+// A page larger than this is drawn in the visible part only, and not kept.
+constexpr int64_t kWholePagePixels = 16 * 1000 * 1000;
 
 }  // namespace brenwick

@@ -70,6 +70,10 @@ void PdfSource::InsertPages(const PdfSource& other, size_t index) {
 }
 
 wxImage PdfSource::Render(size_t index, double scale) const {
+    return Render(index, scale, wxRect(0, 0, -1, -1));
+}
+
+wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
     if (index >= pages_.size() || !(scale > 0))
         return wxImage();
     const Page& p = pages_[index];
@@ -82,7 +86,8 @@ wxImage PdfSource::Render(size_t index, double scale) const {
     renderer.set_image_format(poppler::image::format_argb32);
     renderer.set_paper_color(0xffffffff);
     const double dpi = 72.0 * scale;
-    poppler::image image = renderer.render_page(page.get(), dpi, dpi);
+    poppler::image image =
+        renderer.render_page(page.get(), dpi, dpi, part.x, part.y, part.width, part.height);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
         return wxImage();
     const int w = image.width(), h = image.height();

@@ -3,6 +3,7 @@
 // inserted from another file share that file's parsed document instead of copying it.
 
 #include <poppler-document.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -25,6 +26,8 @@ public:
     void InsertPages(const PdfSource& other, size_t index);
     // The page drawn at scale pixels per point on white; an empty image for a bad index.
     wxImage Render(size_t index, double scale) const;
+    // Only the part of that picture inside part (pixels from the page's top left corner).
+    wxImage Render(size_t index, double scale, const wxRect& part) const;
     // Plain text of the page (empty for a bad index).
     wxString PageText(size_t index) const;
     // Changes with every insertion, so pages rendered for an older page list are not reused.

@@ -250,6 +250,22 @@ TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
     EXPECT_EQ(Tests_BrenwickRenderCount(), rendered + 1);
 }
 
+TEST_F(EngineViewsTest, AHugePageIsDrawnInItsVisiblePartOnly) {
+    pdf_ = (scope_.Temp() / "poster.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 1, 5000, 5000));
+    OpenAndView();
+    ASSERT_EQ(Run(L"ZoomActual.command"), S_OK);  // 6667 pixels square: too large to keep whole
+    const size_t before = Tests_BrenwickRenderCount();
+    const wxImage drawn = viewport_->Paint();
+    viewport_->Paint();
+    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 2u);  // drawn anew each time, not kept
+    const std::string out = (scope_.Temp() / "corner").string();
+    const std::string command =
+        "pdftoppm -r 96 -x 0 -y 0 -W 492 -H 392 -singlefile -png '" + pdf_ + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_LT(MeanDifference(drawn, wxPoint(8, 8), wxImage(out + ".png")), 6.0);
+}
+
 TEST_F(EngineViewsTest, PageCommandsMoveTheCurrentPageWithinTheDocument) {
     OpenAndView();
     EXPECT_EQ(CurrentPage(), 1);
