@@ -3,6 +3,7 @@
 // request, a second model and a drop with the insert-pages directive.
 #include "app/client/client_app.h"
 #include "app/client/widget_factory.h"
+#include "app/document/aux_pane.h"
 #include "app/document/canvas_drop_target.h"
 #include "app/document/pdf_canvas.h"
 #include "app/document/pdf_view.h"
@@ -14,8 +15,10 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
 #include "ui/commands/external_command.h"
+#include "ui/framework/palette.h"
 #include "ui/framework/window_registry.h"
 
+#include "tests/app/window/document_fakes.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -239,6 +242,31 @@ TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {
     EXPECT_DOUBLE_EQ(pages[1].width, 300);
     EXPECT_DOUBLE_EQ(pages[2].width, 300);
     EXPECT_DOUBLE_EQ(pages[3].width, 612);
+}
+
+TEST_F(PdfViewTest, TheEnginesDocumentPanesAreShownInTheActivePdfView) {
+    auto* object = tarvo::objects::GetClientAppObject();
+    penvale::test::FakePaneType type("Tarvo.DocPane.Test");
+    EXPECT_EQ(object->registerDocumentPane(L"", &type), E_INVALIDARG);
+    EXPECT_EQ(object->registerDocumentPane(L"Tarvo.DocPane.Test", nullptr), E_INVALIDARG);
+    EXPECT_EQ(object->showDocumentPane(nullptr), E_INVALIDARG);
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(object->registerDocumentPane(L"Tarvo.DocPane.Test", &type), S_OK);
+    tarvo::ui::layout::SetActivePalette(nullptr);
+    EXPECT_EQ(object->showDocumentPane(L"Tarvo.DocPane.Test"), E_FAIL);  // no PDF view is active
+    tarvo::ui::layout::SetActivePalette(view);
+    EXPECT_EQ(object->showDocumentPane(L"Tarvo.DocPane.Unknown"), E_FAIL);
+    ASSERT_EQ(object->showDocumentPane(L"Tarvo.DocPane.Test"), S_OK);  // made now
+    AuxPane* pane = FindLiveAuxPane("Tarvo.DocPane.Test");
+    ASSERT_NE(pane, nullptr);
+    view->HideDocPanes();
+    ASSERT_EQ(object->showDocumentPane(L"Tarvo.DocPane.Test"), S_OK);  // the live pane again
+    EXPECT_EQ(FindLiveAuxPane("Tarvo.DocPane.Test"), pane);
+    EXPECT_TRUE(view->IsDocPaneShown("Tarvo.DocPane.Test"));
+    tarvo::ui::layout::SetActivePalette(nullptr);
+    view->close();
+    ClearAuxPaneTypes();
 }
 
 int g_messages = 0;
