@@ -269,6 +269,29 @@ TEST_F(PdfViewTest, TheEnginesDocumentPanesAreShownInTheActivePdfView) {
     ClearAuxPaneTypes();
 }
 
+TEST_F(PdfViewTest, FocusGoesToTheCanvasOnlyForTheActiveDocument) {
+    PdfView* first = Open(pdf_);
+    const std::string other = (scope_.Temp() / "other.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 1));
+    PdfView* second = Open(other);
+    ASSERT_TRUE(first && second);
+    // The second document is the session's active one: focusing the first view keeps the focus
+    // on the view itself.
+    first->SetFocus();
+    wxFocusEvent focus(wxEVT_SET_FOCUS, first->GetId());
+    focus.SetEventObject(first);
+    first->GetEventHandler()->ProcessEvent(focus);
+    penvale::test::PumpEvents();
+    EXPECT_NE(wxWindow::FindFocus(), first->GetPdfCanvas());
+    EXPECT_NE(wxWindow::FindFocus(), second->GetPdfCanvas());
+    // Once its document is active, the view hands the focus to its canvas.
+    ITarvoComPtr<ITarvoModelInfo> model;
+    first->getModel(model);
+    session_->setActiveModel(model.get());
+    first->GetEventHandler()->ProcessEvent(focus);
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first->GetPdfCanvas(); }, 2000));
+}
+
 int g_messages = 0;
 wxString g_lastMessage;
 
