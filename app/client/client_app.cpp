@@ -1,5 +1,6 @@
 // The client application object: identity, creation, connection to the engine and shut-down.
 #include "app/client/client_app.h"
+#include "app/document/external_palette.h"
 
 #include "app/client/client_app_host.h"
 #include "app/tracer/event_tracer.h"
@@ -334,6 +335,7 @@ HRESULT CTarvoClientApp::setLocale(int32_t language) {
         if (entry && host_)
             host_->GetFacade().SetLocale(entry->winPrimary, entry->winSub);
         language_ = language;
+        tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -7,6 +7,9 @@
 #include "ui/framework/main_frame.h"
 
 class MainFrameHost;
+namespace shared::dnd {
+class DropTarget;
+}
 class WindowMessageEvent;
 
 class PdfMainFrame : public tarvo::ui::layout::MainFrame {
@@ -24,6 +27,9 @@ public:
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
 
+    // Runs the engine's "FileOpen.command" for the file; nothing when the engine has none.
+    void OpenFile(const wxString& fileName, bool pdfA);
+
 protected:
     // Menu and accelerator ids run their command when it is enabled.
     void ExecuteCommandId(int id) override;
@@ -35,5 +41,6 @@ private:
     void OnWindowMessage(WindowMessageEvent& event);
 
     MainFrameHost& host_;
-    wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+    wxWindow* keyTarget_ = nullptr;                  // owned by the frame as its child
+    shared::dnd::DropTarget* dropTarget_ = nullptr;  // one reference
 };

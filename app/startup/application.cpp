@@ -1,5 +1,6 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
+#include "app/document/pdf_view.h"
 #include "app/startup/options_command.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panel_creators.h"
@@ -381,6 +382,13 @@ void Application::CreateClientApplication() {
 
 void Application::RegisterWindowCreators() {
     TraceStep("registering the window creators");
+    // Documents by their id, the engine's palettes through the fallback.
+    tarvo::ui::layout::RegisterWindowCreator("PdfDocument", this);
+    tarvo::ui::layout::RegisterWindowCreator(wxString(), this);
+    tarvo::objects::CTarvoClientApp::SetDocumentWindowOpener(
+        [](ITarvoModelInfo* model) -> ITarvoClientWindow* {
+            return tarvo::ui::document::OpenPdfDocumentWindow(model);
+        });
 }
 
 void Application::CreateMainFrame() {
@@ -642,6 +650,11 @@ void Application::RunPostStartWork() {
         splashThread.join();
     if (RunScriptsAfterStart())
         return;
+    // Files named on the command line open as documents (conversions come with their own work).
+    if (PendingFiles::GetMode() != 2)
+        if (PdfMainFrame* frame = PdfMainFrame::Instance())
+            for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
+                frame->OpenFile(PendingFiles::GetAt(i), PendingFiles::GetMode() == 1);
 }
 
 bool RunScriptsAfterStart() {

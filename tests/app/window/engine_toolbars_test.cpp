@@ -136,7 +136,8 @@ TEST_F(EngineToolbars, AreDockedInTheTopBarAndAClickRunsTheEnginesCommandOnce) {
     EXPECT_EQ(embedder->insertToolBarButton(L"", nullptr, false, L"Help.command"), E_INVALIDARG);
     EXPECT_EQ(embedder->insertToolBarSeparator(L"No.toolbar", nullptr, false), E_FAIL);
     layout::ToolBar* standard = layout::FindToolBar("Standard.toolbar");
-    EXPECT_EQ(standard->GetItemNames(false), std::vector<wxString>{"Help.command"});
+    // The engine's own button first, the one inserted after it at the end.
+    EXPECT_EQ(standard->GetItemNames(false), (std::vector<wxString>{"FileOpen.command", "Help.command"}));
 
     frame->ApplyPlacementAndShow();
     ASSERT_TRUE(WaitFor([&] { return standard->IsShownOnScreen() && standard->GetSize().y >= 30; }));

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Opens a PDF named on the program's command line and reads it as a user does: the document's
+# first page shows in a tab as pdftoppm draws it at the same size; Page Down moves on through the
+# document; Ctrl with the wheel and the zoom commands' keys zoom out and in. The program then ends with 0 when its window is
+# closed.
+set -u
+prog=$1
+here=$(dirname "$0")
+. "$here/program_env.sh"
+page=("python3" "$here/screen_page.py")
+
+fail() {
+    echo "$*" >&2
+    kill "$pid" 2>/dev/null
+    exit 1
+}
+
+pdf=$home/three.pdf
+"${page[@]}" makepdf "$pdf" 3 || exit 1
+"$prog" -i "$pdf" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+for _ in $(seq 1 200); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$((wid))" ] && break
+    sleep 0.05
+done
+
+# The page's blank top margin: left, top and width on the screen.
+find_page() {
+    local found= _
+    for _ in $(seq 1 100); do
+        found=$("${page[@]}" find)
+        [ -n "$found" ] && [ "$found" != "${1:-}" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+read -r left top width <<<"$(find_page)"
+[ -n "${width:-}" ] || fail "no page was drawn"
+height=$(((width * 792 + 306) / 612))
+same=$("${page[@]}" compare "$pdf" 1 "$width" "$height" "$left" "$top" 400)
+other=$("${page[@]}" compare "$pdf" 2 "$width" "$height" "$left" "$top" 400)
+echo "page 1 at $left,$top, $width pixels wide: difference $same to page 1, $other to page 2"
+awk -v a="$same" 'BEGIN { exit !(a < 3) }' || fail "the drawn page differs from pdftoppm's page 1"
+awk -v a="$same" -v b="$other" 'BEGIN { exit !(b > a + 5) }' || fail "the comparison does not tell pages apart"
+
+before="$left $top $width"
+xdotool key Next
+after=$(find_page "$before")
+[ "$after" != "$before" ] || fail "Page Down did not move the document"
+echo "after Page Down: $after"
+
+xdotool mousemove $((left + width / 2)) $((top + 100))
+xdotool keydown ctrl click 5 keyup ctrl
+read -r _ _ smaller <<<"$(find_page "$after")"
+echo "after Ctrl+wheel down: $smaller pixels wide"
+[ "${smaller:-0}" -lt "$width" ] || fail "Ctrl+wheel down did not zoom out"
+state=$("${page[@]}" find)
+xdotool keydown ctrl click 4 keyup ctrl
+read -r _ _ larger <<<"$(find_page "$state")"
+echo "after Ctrl+wheel up: $larger pixels wide"
+[ "${larger:-0}" -gt "$smaller" ] || fail "Ctrl+wheel up did not zoom in"
+
+# The zoom commands' keys, one press at a time: each changes what is drawn.
+for _ in 1 2; do
+    state=$("${page[@]}" find)
+    xdotool key ctrl+minus
+    read -r _ _ keyed <<<"$(find_page "$state")"
+done
+echo "after Ctrl+- twice: $keyed pixels wide"
+[ "${keyed:-0}" -lt "$smaller" ] || fail "Ctrl+- did not zoom out"
+state=$("${page[@]}" find)
+xdotool key ctrl+equal
+read -r _ _ larger <<<"$(find_page "$state")"
+echo "after Ctrl+=: $larger pixels wide"
+[ "${larger:-0}" -gt "$keyed" ] || fail "Ctrl+= did not zoom in"
+
+wmctrl -ic "$wid"
+wait_for_exit "$pid"
+[ "$rc" = running ] && { echo "the program did not end after its window was closed" >&2; exit 1; }
+[ "$rc" = 0 ] || echo "the program ended with $rc" >&2
+exit "$rc"
