@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -88,9 +87,8 @@ std::string RegisteredMessageName(UINT id) {
 
 struct Endpoint::State {
     std::mutex mutex;
-    std::condition_variable changed;
     bool open = false;
-    Handler handler;
+    Handler handler;  // run on the GUI thread only
     GuiRunner runOnGui;
     int socketFd = -1;
     int wakeFds[2] = {-1, -1};
@@ -136,43 +134,36 @@ bool ReadRecord(int peer, Message& message) {
 }  // namespace
 
 void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer) {
-    if (!runtime::PeerIsThisUser(peer))
-        return;
     Message message;
-    if (!ReadRecord(peer, message))
+    if (!runtime::PeerIsThisUser(peer) || !ReadRecord(peer, message)) {
+        close(peer);
         return;
-    struct Job {
-        bool done = false;
-        LRESULT result = 0;
-    };
-    auto job = std::make_shared<Job>();
+    }
     GuiRunner runner;
     {
         std::lock_guard lock(mutex);
-        if (!open)
-            return;
-        runner = runOnGui;
+        if (open)
+            runner = runOnGui;
     }
-    runner([self, job, message = std::move(message)] {
+    if (!runner) {
+        close(peer);
+        return;
+    }
+    // The GUI thread answers and closes the connection itself, so this thread never waits for
+    // it: a message handled in a modal loop does not hold up the messages behind it.
+    runner([self, peer, message = std::move(message)] {
         Handler run;
         {
             std::lock_guard lock(self->mutex);
             if (self->open)
                 run = self->handler;
         }
-        const LRESULT result = run ? run(message) : 0;
-        std::lock_guard lock(self->mutex);
-        job->result = result;
-        job->done = true;
-        self->changed.notify_all();
+        if (run) {
+            const std::int64_t answer = run(message);
+            runtime::WriteExactly(peer, &answer, sizeof answer, Clock::now() + kRecordTimeout);
+        }
+        close(peer);
     });
-    std::int64_t answer = 0;
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return job->done || !open; });
-        answer = job->done ? job->result : 0;
-    }
-    runtime::WriteExactly(peer, &answer, sizeof answer, Clock::now() + kRecordTimeout);
 }
 
 void Endpoint::State::Serve(const std::shared_ptr<State>& self) {
@@ -189,7 +180,6 @@ void Endpoint::State::Serve(const std::shared_ptr<State>& self) {
         if (peer < 0)
             continue;
         Answer(self, peer);
-        close(peer);
     }
 }
 
@@ -246,7 +236,6 @@ void Endpoint::Close() {
             return;
         s.open = false;
         s.handler = nullptr;
-        s.changed.notify_all();
     }
     const char wake = 1;
     [[maybe_unused]] const ssize_t written = write(s.wakeFds[1], &wake, 1);

@@ -56,7 +56,7 @@ public:
     // Each message is answered by `handler`, run through `runOnGui`. False (errno set) when the
     // folder or the socket cannot be made.
     bool Open(std::string_view kind, Handler handler, GuiRunner runOnGui);
-    // Stops taking messages; a message waiting for the GUI thread is answered 0.
+    // Stops taking messages; a message still waiting for the GUI thread gets no answer.
     void Close();
     bool IsOpen() const;
     // The endpoint's address, for SendMessageTimeout.

@@ -1,6 +1,7 @@
 // The program's main window.
 #include "app/frame/pdf_main_frame.h"
 
+#include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
@@ -24,9 +25,21 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    probeMessage_ = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
+    // Other processes of the user reach the frame here; each message is run on the GUI thread.
+    endpoint_.Open(
+        kMainFrameEndpointKind,
+        [this](const platform::messages::Message& m) {
+            return HandleWindowMessage(m.message, m.wParam, m.lParam, m.data);
+        },
+        [](std::function<void()> job) {
+            if (wxTheApp)
+                wxTheApp->CallAfter(std::move(job));
+        });
 }
 
 PdfMainFrame::~PdfMainFrame() {
+    endpoint_.Close();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
     tarvo::ui::clipboard::DataExchange::StopTracking();
@@ -37,18 +50,6 @@ PdfMainFrame::~PdfMainFrame() {
 
 PdfMainFrame* PdfMainFrame::Instance() {
     return g_mainFrame;
-}
-
-LPARAM PdfMainFrame::HandleWindowMessage(UINT message, WPARAM, LPARAM lParam) {
-    if (message != kStartupMessage)
-        return 0;
-    if ((lParam & 0xFFFF) == 1) {
-        host_.CloseApplication();
-    } else {
-        host_.ShowMainFrame();
-        host_.RunPostStartWork();
-    }
-    return 0;
 }
 
 void PdfMainFrame::FocusKeyTarget() {
@@ -62,10 +63,6 @@ void PdfMainFrame::OnActivate(wxActivateEvent& event) {
     if (event.GetActive())
         FocusKeyTarget();
     event.Skip();
-}
-
-void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
-    HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
 }
 
 void PdfMainFrame::ExecuteCommandId(int id) {

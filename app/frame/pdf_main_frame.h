@@ -2,9 +2,13 @@
 // The program's main window. Created hidden during start-up; shown when the start-up message
 // arrives; closed only through the application's orderly close.
 
+#include "platform/messages.h"
 #include "platform/wintypes.h"
 
 #include "ui/framework/main_frame.h"
+
+#include <cstdint>
+#include <span>
 
 class MainFrameHost;
 class WindowMessageEvent;
@@ -18,8 +22,17 @@ public:
     // The main frame while it exists; null before and after.
     static PdfMainFrame* Instance();
 
-    // The program's own window messages (start-up message, ...). Answers the message's result.
-    LPARAM HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The program's own window messages: the single-instance probe, a handed-over command line,
+    // a remote-command record (WM_COPYDATA with `data`) and the start-up message. Answers the
+    // message's result. Other processes of the user reach it through the frame's endpoint.
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                std::span<const std::uint8_t> data = {});
+
+    // Runs the engine's "FileOpen.command" for one file; nothing when the command is missing.
+    static void OpenFile(const wxString& fileName, bool pdfA);
+
+    // The address other processes send the frame's messages to; empty when it could not open.
+    std::string GetEndpointAddress() const { return endpoint_.Address(); }
 
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
@@ -33,7 +46,15 @@ protected:
 private:
     void OnActivate(wxActivateEvent& event);
     void OnWindowMessage(WindowMessageEvent& event);
+    // A remote-command record: runs the named engine command once with the record's parameters.
+    // 1 when it ran, 0 when the record is not one, is malformed, or the command is missing or
+    // failed.
+    LRESULT RunRemoteCommand(std::span<const std::uint8_t> data);
+    // Restores and raises the frame when a second start asked for it.
+    void ComeForward();
 
     MainFrameHost& host_;
     wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+    UINT probeMessage_ = 0;
+    platform::messages::Endpoint endpoint_;
 };

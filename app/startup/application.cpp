@@ -1,6 +1,8 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
 #include "app/startup/options_command.h"
+#include "app/startup/post_start_work.h"
+#include "app/startup/single_instance.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panel_creators.h"
 #include "options/dialogs/xrc_panel.h"
@@ -26,11 +28,13 @@
 #include "ui/commands/command_services.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
+#include "ui/framework/tool_window.h"
 #include "ui/framework/translation.h"
 #include "ui/framework/xrc_loader.h"
 
 #include "brenwick/session_info.h"
 
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -40,6 +44,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -240,7 +245,18 @@ void Application::ParseCommandLine() {
 
 bool Application::ProbeRunningInstance() {
     TraceStep("looking for a running instance");
-    return false;
+    const CommandLineOptions& options = GetCommandLineOptions();
+    const bool infoOrHelp = options.info || options.help;
+    const std::optional<std::string> running = InstanceProbe(!infoOrHelp);
+    if (!running)
+        return false;
+    // Information and help are shown by this instance itself.
+    if (infoOrHelp)
+        return false;
+    // A hand-over the running instance did not take is not success.
+    if (Arguments().size() > 1 && !HandOverCommandLine(*running, Arguments()))
+        SetExitCode(1);
+    return true;
 }
 
 void Application::InstallToolkitServices() {
@@ -580,6 +596,7 @@ void Application::ShowInfo() {
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
         frame->ApplyPlacementAndShow();
+        tarvo::ui::layout::FloatLoosePalettes();
         frame->Raise();
         frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");
@@ -592,6 +609,15 @@ void Application::RunPostStartWork() {
         splashThread.join();
     if (RunScriptsAfterStart())
         return;
+    OpenOrConvertPendingFiles();
+}
+
+bool Application::IsStartupComplete() {
+    return initialized;
+}
+
+void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
+    TakeCommandLine(commandLine, wxGetCwd());
 }
 
 bool RunScriptsAfterStart() {
