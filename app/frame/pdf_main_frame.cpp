@@ -1,11 +1,13 @@
 // The program's main window.
 #include "app/frame/pdf_main_frame.h"
 
+#include "app/frame/editing_keys.h"
 #include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
+#include "ui/framework/palette.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -25,6 +27,8 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
+    wxEvtHandler::AddFilter(this);
     probeMessage_ = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
     // Other processes of the user reach the frame here; each message is run on the GUI thread.
     endpoint_.Open(
@@ -39,6 +43,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
 }
 
 PdfMainFrame::~PdfMainFrame() {
+    wxEvtHandler::RemoveFilter(this);
     endpoint_.Close();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
@@ -63,6 +68,31 @@ void PdfMainFrame::OnActivate(wxActivateEvent& event) {
     if (event.GetActive())
         FocusKeyTarget();
     event.Skip();
+}
+
+void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
+    using namespace tarvo::ui::layout;
+    event.Skip();
+    wxWindow* focus = FindFocus();
+    Palette* palette = focus ? FindAncestor<Palette>(focus, true) : nullptr;
+    const tarvo::objects::KeyPress key{event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
+                                       event.AltDown()};
+    if (!tarvo::objects::KeyBypassesAccelerators(key, palette && palette == GetActivePalette(),
+                                                 palette && IsDocumentWindow(palette)))
+        return;
+    // The toolkit looks the accelerators up right after this hook, within the same key press.
+    keyForPalette_ = true;
+    CallAfter([this] { keyForPalette_ = false; });
+}
+
+int PdfMainFrame::FilterEvent(wxEvent& event) {
+    // Ignored, the accelerator counts as not handled and the key reaches the focused window. The
+    // toolkit's accelerator event names no object: it is the command event of this key press.
+    if (keyForPalette_ && (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_BUTTON)) {
+        keyForPalette_ = false;
+        return Event_Ignore;
+    }
+    return Event_Skip;
 }
 
 void PdfMainFrame::ExecuteCommandId(int id) {

@@ -7,13 +7,15 @@
 
 #include "ui/framework/main_frame.h"
 
+#include <wx/eventfilter.h>
+
 #include <cstdint>
 #include <span>
 
 class MainFrameHost;
 class WindowMessageEvent;
 
-class PdfMainFrame : public tarvo::ui::layout::MainFrame {
+class PdfMainFrame : public tarvo::ui::layout::MainFrame, private wxEventFilter {
 public:
     // The host is the application object that makes the frame; it outlives the frame.
     PdfMainFrame(const wxString& title, MainFrameHost& host);
@@ -45,6 +47,11 @@ protected:
 
 private:
     void OnActivate(wxActivateEvent& event);
+    // Editing keys for the active tool palette skip the accelerators (see editing_keys.h): the
+    // char hook notes the key, the filter keeps the accelerator's command from running, and the
+    // key goes on to the focused window.
+    void OnCharHook(wxKeyEvent& event);
+    int FilterEvent(wxEvent& event) override;
     void OnWindowMessage(WindowMessageEvent& event);
     // A remote-command record: runs the named engine command once with the record's parameters.
     // 1 when it ran, 0 when the record is not one, is malformed, or the command is missing or
@@ -55,6 +62,7 @@ private:
 
     MainFrameHost& host_;
     wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+    bool keyForPalette_ = false;
     UINT probeMessage_ = 0;
     platform::messages::Endpoint endpoint_;
 };
