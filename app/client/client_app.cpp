@@ -1,5 +1,6 @@
 // The client application object: identity, creation, connection to the engine and shut-down.
 #include "app/client/client_app.h"
+#include "app/frame/pdf_main_frame.h"
 
 #include "app/client/client_app_host.h"
 #include "app/tracer/event_tracer.h"
@@ -334,6 +335,8 @@ HRESULT CTarvoClientApp::setLocale(int32_t language) {
         if (entry && host_)
             host_->GetFacade().SetLocale(entry->winPrimary, entry->winSub);
         language_ = language;
+        if (PdfMainFrame* frame = PdfMainFrame::Instance())
+            frame->RelabelMenus();
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -4,6 +4,7 @@
 #include "app/frame/editing_keys.h"
 #include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
+#include "app/frame/main_menu.h"
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
@@ -25,7 +26,9 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     keyTarget_->SetSize(0, 0, 1, 1);
     keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
+    LoadMenuBar();
     Centre(wxBOTH);
+    RelabelMenus();
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
     wxEvtHandler::AddFilter(this);
@@ -45,6 +48,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
 PdfMainFrame::~PdfMainFrame() {
     wxEvtHandler::RemoveFilter(this);
     endpoint_.Close();
+    tarvo::objects::ForgetMenuNames();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
     tarvo::ui::clipboard::DataExchange::StopTracking();

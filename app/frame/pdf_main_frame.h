@@ -36,6 +36,20 @@ public:
     // The address other processes send the frame's messages to; empty when it could not open.
     std::string GetEndpointAddress() const { return endpoint_.Address(); }
 
+    // Re-translates the titles of the menu bar's menus from their keys.
+    void RelabelMenus();
+
+    // The document engine places its items in the menus (through the client application):
+    // HRESULT-style answers, S_FALSE (1) where the item or submenu is there already.
+    HRESULT InsertMenuCommand(const wchar_t* itemName, const wchar_t* commandName, const wchar_t* menuName,
+                              const wchar_t* relativeName, bool before);
+    HRESULT InsertCommandlessItem(const wchar_t* label, const wchar_t* itemName, const wchar_t* menuName,
+                                  const wchar_t* relativeName, bool before);
+    HRESULT InsertCommandlessItemWithSubMenu(const wchar_t* label, const wchar_t* itemName,
+                                             const wchar_t* menuName, const wchar_t* relativeName,
+                                             bool before);
+    HRESULT AttachNamedSubMenu(const wchar_t* subMenuName, const wchar_t* menuName, const wchar_t* itemName);
+
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
 
@@ -47,6 +61,7 @@ protected:
 
 private:
     void OnActivate(wxActivateEvent& event);
+    void LoadMenuBar();
     // Editing keys for the active tool palette skip the accelerators (see editing_keys.h): the
     // char hook notes the key, the filter keeps the accelerator's command from running, and the
     // key goes on to the focused window.

@@ -1,6 +1,5 @@
 // The main frame's own messages: the single-instance probe and hand-over, remote commands and
 // the start-up message; and opening a file through the engine.
-#include "app/client/client_app.h"
 #include "app/command_line/command_line.h"
 #include "app/command_line/tarvo_parameter.h"
 #include "app/frame/instance_messages.h"
@@ -87,7 +86,7 @@ LRESULT PdfMainFrame::RunRemoteCommand(std::span<const std::uint8_t> data) {
         case RemoteRecord::Parsed:
             break;
     }
-    ITarvoSessionExt* session = GetProcessSession();
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
     if (!session)
         return 0;
     const wxString name = wxString::FromUTF8(platform::Utf16ToUtf8(record.name));
