@@ -2,6 +2,7 @@
 #include "app/frame/pdf_main_frame.h"
 
 #include "app/frame/editing_keys.h"
+#include "app/frame/frame_drop_target.h"
 #include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/frame/main_menu.h"
@@ -31,6 +32,9 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     RelabelMenus();
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
+    // Files dropped on the window go to the dropped-file dispatch.
+    dropTarget_ = new tarvo::objects::MainFrameDropTarget(this);
+    dropTarget_->AddRef();
     wxEvtHandler::AddFilter(this);
     probeMessage_ = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
     // Other processes of the user reach the frame here; each message is run on the GUI thread.
@@ -49,6 +53,7 @@ PdfMainFrame::~PdfMainFrame() {
     wxEvtHandler::RemoveFilter(this);
     endpoint_.Close();
     tarvo::objects::ForgetMenuNames();
+    dropTarget_->Release();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
     tarvo::ui::clipboard::DataExchange::StopTracking();

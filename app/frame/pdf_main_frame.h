@@ -13,6 +13,9 @@
 #include <span>
 
 class MainFrameHost;
+namespace tarvo::objects {
+class MainFrameDropTarget;
+}
 class WindowMessageEvent;
 
 class PdfMainFrame : public tarvo::ui::layout::MainFrame, private wxEventFilter {
@@ -76,7 +79,8 @@ private:
     void ComeForward();
 
     MainFrameHost& host_;
-    wxWindow* keyTarget_ = nullptr;  // owned by the frame as its child
+    wxWindow* keyTarget_ = nullptr;                              // owned by the frame as its child
+    tarvo::objects::MainFrameDropTarget* dropTarget_ = nullptr;  // one reference held
     bool keyForPalette_ = false;
     UINT probeMessage_ = 0;
     platform::messages::Endpoint endpoint_;
