@@ -18,6 +18,8 @@ PdfMainFrame* g_mainFrame = nullptr;
 PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     : MainFrame(title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
     g_mainFrame = this;
+    // The help key of the program's start page.
+    SetHelpText("@@HelpStartPage@@");
     // GTK hands key presses only to a window that can take the focus, which a bare frame cannot:
     // without this client area no key would reach the accelerator table, which the toolkit
     // consults from the focused window up to the frame.
@@ -95,6 +97,13 @@ void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 int PdfMainFrame::FilterEvent(wxEvent& event) {
+    // A close that cannot be refused (the session ends) still runs the orderly close first; the
+    // frame then goes as the toolkit closes it.
+    if (event.GetEventType() == wxEVT_CLOSE_WINDOW && event.GetEventObject() == this &&
+        !static_cast<wxCloseEvent&>(event).CanVeto()) {
+        host_.CloseApplication();
+        return Event_Skip;
+    }
     // Ignored, the accelerator counts as not handled and the key reaches the focused window. The
     // toolkit's accelerator event names no object: it is the command event of this key press.
     if (keyForPalette_ && (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_BUTTON)) {

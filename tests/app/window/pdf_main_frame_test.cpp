@@ -28,12 +28,16 @@ namespace {
 class Host : public MainFrameHost {
 public:
     void CloseFromFrame() override { ++closeAsked; }
-    bool CloseApplication() override { return true; }
+    bool CloseApplication() override {
+        ++closeApplication;
+        return true;
+    }
     void ShowMainFrame() override {}
     void RunPostStartWork() override { events.push_back("work"); }
     bool IsStartupComplete() override { return startupComplete; }
     void TakeHandedOverCommandLine(const wxString& line) override { events.push_back("take " + line); }
     int closeAsked = 0;
+    int closeApplication = 0;
     bool startupComplete = false;
     std::vector<wxString> events;
 };
@@ -74,6 +78,17 @@ TEST(PdfMainFrame, HostsTheWorkspaceAndTheDockBars) {
     ASSERT_TRUE(weak);
     EXPECT_TRUE(frame->IsShown());
     frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+TEST(PdfMainFrame, ACloseThatCannotBeRefusedRunsTheOrderlyCloseAndEnds) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    wxWeakRef<wxWindow> weak = frame;
+    frame->ApplyPlacementAndShow();
+    frame->Close(true);
+    EXPECT_EQ(host.closeApplication, 1);
+    EXPECT_EQ(host.closeAsked, 0);
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
