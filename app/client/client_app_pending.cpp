@@ -5,10 +5,13 @@
 
 #include "app/frame/pdf_main_frame.h"
 #include "ui/commands/external_command.h"
+#include "ui/commands/recent_files_menu.h"
 
 namespace tarvo::objects {
 
-HRESULT CTarvoClientApp::addRecentFile(const wchar_t*) {
+HRESULT CTarvoClientApp::addRecentFile(const wchar_t* fileName) {
+    if (fileName && *fileName)
+        tarvo::ui::menu::RecentFilesMenu::AddFile(wxString(fileName));
     return S_OK;
 }
 HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {

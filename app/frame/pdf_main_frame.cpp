@@ -5,10 +5,11 @@
 #include "app/frame/frame_drop_target.h"
 #include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
-#include "app/frame/main_menu.h"
+#include "app/settings/app_settings.h"
 #include "app/transfer/clipboard.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
+#include "ui/commands/menu_bar.h"
 #include "ui/framework/palette.h"
 
 namespace {
@@ -29,9 +30,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     keyTarget_->SetSize(0, 0, 1, 1);
     keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
-    LoadMenuBar();
     Centre(wxBOTH);
-    RelabelMenus();
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
     // Files dropped on the window go to the dropped-file dispatch.
@@ -49,12 +48,13 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
             if (wxTheApp)
                 wxTheApp->CallAfter(std::move(job));
         });
+    // The menu bar comes after the program's own commands, which its items name.
+    tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());
 }
 
 PdfMainFrame::~PdfMainFrame() {
     wxEvtHandler::RemoveFilter(this);
     endpoint_.Close();
-    tarvo::objects::ForgetMenuNames();
     dropTarget_->Release();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.

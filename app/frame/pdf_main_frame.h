@@ -64,7 +64,6 @@ protected:
 
 private:
     void OnActivate(wxActivateEvent& event);
-    void LoadMenuBar();
     // Editing keys for the active tool palette skip the accelerators (see editing_keys.h): the
     // char hook notes the key, the filter keeps the accelerator's command from running, and the
     // key goes on to the focused window.

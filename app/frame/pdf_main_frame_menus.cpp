@@ -1,12 +1,13 @@
-// The main window's menu bar and the menu operations through which the document engine places
-// its commands.
-#include "app/frame/main_menu.h"
+// The menu operations through which the document engine places its commands in the main
+// window's menus.
 #include "app/frame/menu_insert.h"
 #include "app/frame/pdf_main_frame.h"
 #include "ui/commands/command.h"
-#include "ui/framework/translation.h"
+#include "ui/commands/menu.h"
+#include "ui/commands/menu_bar.h"
+#include "ui/commands/menu_item.h"
 
-using namespace tarvo::objects;
+using namespace tarvo::ui::menu;
 
 namespace {
 
@@ -14,65 +15,77 @@ wxString Text(const wchar_t* text) {
     return text ? wxString(text) : wxString();
 }
 
-// A command's menu text without a shortcut part: the accelerator table is the one place keys
-// are bound, and a native menu would bind the shown key a second time.
-wxString CommandLabel(tarvo::ui::commands::Command* command) {
-    return tarvo::ui::commands::CommandMenuText(command).BeforeFirst('\t');
+// The menu's own items for the insert-position rule: program items by their names, submenu
+// holders also by their submenus' names.
+std::vector<tarvo::objects::MenuSlot> Slots(wxMenu* menu) {
+    std::vector<tarvo::objects::MenuSlot> slots;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        tarvo::objects::MenuSlot slot;
+        slot.separator = item->IsSeparator();
+        if (auto* own = dynamic_cast<AbstractMenuItem*>(item))
+            slot.name = own->GetName();
+        if (slot.name.empty())
+            if (auto* sub = dynamic_cast<Menu*>(item->GetSubMenu()))
+                slot.name = sub->GetName();
+        slots.push_back(slot);
+    }
+    return slots;
 }
 
-int PositionOrEnd(wxMenu* menu, const wxString& relative, bool before) {
-    const int position = MenuInsertPosition(GetMenuSlots(menu), relative, before);
-    if (position >= 0)
-        return position;
-    return before ? 0 : static_cast<int>(menu->GetMenuItemCount());
+// The first item of that name in the menu or, depth first, in its submenus.
+wxMenuItem* FindItemDeep(wxMenu* menu, const wxString& name) {
+    if (wxMenuItem* item = FindMenuItemByName(menu, name))
+        return item;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (wxMenuItem* inner = item->GetSubMenu() ? FindItemDeep(item->GetSubMenu(), name) : nullptr)
+            return inner;
+    return nullptr;
 }
 
 }  // namespace
 
-void PdfMainFrame::LoadMenuBar() {
-    if (wxMenuBar* bar = LoadMainMenuBar())
-        SetMenuBar(bar);
-}
-
 void PdfMainFrame::RelabelMenus() {
-    wxMenuBar* bar = GetMenuBar();
-    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
-        const wxString key = GetMenuTitleKey(bar->GetMenu(i));
-        if (!key.empty())
-            bar->SetMenuLabel(i, tarvo::ui::res::Translate(key));
-    }
+    TranslateMenuBar(this);
 }
 
 HRESULT PdfMainFrame::InsertMenuCommand(const wchar_t* itemName, const wchar_t* commandName,
                                         const wchar_t* menuName, const wchar_t* relativeName, bool before) {
-    wxMenu* menu = menuName ? FindMenuByName(menuName) : nullptr;
+    Menu* menu = menuName ? FindMenuByName(menuName) : nullptr;
     if (!menu)
         return E_INVALIDARG;
-    const int position = PositionOrEnd(menu, Text(relativeName), before);
+    int position = tarvo::objects::MenuInsertPosition(Slots(menu), Text(relativeName), before);
+    if (position < 0)
+        position = before ? 0 : static_cast<int>(menu->GetMenuItemCount());
     if (!commandName) {
-        NameMenuItem(menu->InsertSeparator(position), "separator");
+        auto* separator = new MenuItem(menu, wxID_SEPARATOR, wxString());
+        separator->SetName("separator");
+        menu->Insert(position, separator);
         return S_OK;
     }
     auto* command = tarvo::ui::commands::FindCommandByName(commandName);
     if (!command)
         return E_FAIL;
-    NameMenuItem(menu->Insert(position, command->GetId(), CommandLabel(command)), Text(itemName));
+    auto* item = new MenuItem(menu, command->GetId(), commandName);
+    item->SetName(Text(itemName));
+    menu->Insert(position, item);
     return S_OK;
 }
 
 HRESULT PdfMainFrame::InsertCommandlessItem(const wchar_t* label, const wchar_t* itemName,
                                             const wchar_t* menuName, const wchar_t* relativeName,
                                             bool before) {
-    wxMenu* menu = menuName ? FindMenuByName(menuName) : nullptr;
+    Menu* menu = menuName ? FindMenuByName(menuName) : nullptr;
     if (!itemName || !menu)
         return E_INVALIDARG;
-    if (!*itemName || FindMenuItemByNameDeep(menu, itemName))
+    if (!*itemName || FindItemDeep(menu, itemName))
         return S_FALSE;
-    int position = MenuInsertPosition(GetMenuSlots(menu), Text(relativeName), before);
+    const int position = tarvo::objects::MenuInsertPosition(Slots(menu), Text(relativeName), before);
     if (position < 0)
         return E_INVALIDARG;
     // An id no command gets: choosing the item runs nothing.
-    NameMenuItem(menu->Insert(position, NextCommandlessItemId(), Text(label)), itemName);
+    auto* item = new CommandlessMenuItem(menu, NextCommandlessItemId(), wxString(), Text(label));
+    item->SetName(itemName);
+    menu->Insert(position, item);
     return S_OK;
 }
 
@@ -89,24 +102,16 @@ HRESULT PdfMainFrame::AttachNamedSubMenu(const wchar_t* subMenuName, const wchar
                                          const wchar_t* itemName) {
     if (!subMenuName || !menuName || !itemName)
         return E_INVALIDARG;
-    wxMenu* menu = FindMenuByName(menuName);
-    wxMenuItem* item = menu ? FindMenuItemByNameDeep(menu, itemName) : nullptr;
+    Menu* menu = FindMenuByName(menuName);
+    wxMenuItem* item = menu ? FindItemDeep(menu, itemName) : nullptr;
     if (!item)
         return E_INVALIDARG;
-    wxMenu* existing = FindMenuByName(subMenuName);
+    Menu* existing = FindMenuByName(subMenuName);
     if (existing && item->GetSubMenu() == existing)
         return S_FALSE;
     if (item->GetMenu() != menu || item->GetSubMenu())
         return E_FAIL;
-    // A native item takes no submenu once made: a new item with the submenu takes its place.
-    int position = 0;
-    while (menu->FindItemByPosition(position) != item)
-        ++position;
-    auto* subMenu = new wxMenu;
-    NameMenu(subMenu, subMenuName);
-    auto* replacement =
-        new wxMenuItem(menu, item->GetId(), item->GetItemLabel(), item->GetHelp(), wxITEM_NORMAL, subMenu);
-    delete menu->Remove(item);
-    NameMenuItem(menu->Insert(position, replacement), itemName);
+    auto* subMenu = new Menu(subMenuName);
+    AttachSubMenu(item, subMenu);
     return S_OK;
 }

@@ -1,20 +1,25 @@
 // The main window's menu bar from the program's resource, and the menu operations through which
 // the document engine places its items.
 #include "app/frame/main_frame_host.h"
-#include "app/frame/main_menu.h"
 #include "app/frame/menu_insert.h"
 #include "app/frame/pdf_main_frame.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/command.h"
+#include "ui/commands/menu.h"
+#include "ui/commands/menu_item.h"
 #include "ui/framework/xrc_loader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/weakref.h>
 
 namespace {
 
 using namespace tarvo::objects;
 using penvale::test::WaitFor;
+using tarvo::ui::menu::FindMenuByName;
+using tarvo::ui::menu::FindMenuItemByName;
 
 TEST(MenuInsertPosition, FollowsTheRelativeItemAndItsSeparator) {
     const std::vector<MenuSlot> items = {{"open"}, {"close"}, {"", true}, {"exit"}, {"close"}};
@@ -68,57 +73,55 @@ protected:
         frame_->Destroy();
         ASSERT_TRUE(WaitFor([&] { return !weak; }));
     }
-    std::vector<wxString> Labels(wxMenu* menu) {
-        std::vector<wxString> labels;
-        for (wxMenuItem* item : menu->GetMenuItems())
-            labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
-        return labels;
+    // The items' names ("-" for a separator, the submenu's name for a holder).
+    std::vector<wxString> Names(wxMenu* menu) {
+        std::vector<wxString> names;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            wxString name = item->IsSeparator() ? wxString("-") : wxString();
+            if (auto* own = dynamic_cast<tarvo::ui::menu::AbstractMenuItem*>(item); own && name.empty())
+                name = own->GetName();
+            if (auto* sub = dynamic_cast<tarvo::ui::menu::Menu*>(item->GetSubMenu()); sub && name.empty())
+                name = sub->GetName();
+            names.push_back(name);
+        }
+        return names;
     }
 
     Host host_;
     PdfMainFrame* frame_ = nullptr;
 };
 
-TEST_F(MainMenuTest, TheMenuBarComesFromTheResourceWithItsNamedMenus) {
-    wxMenuBar* bar = frame_->GetMenuBar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 8u);
-    EXPECT_EQ(bar->GetMenu(0), FindMenuByName("file_tool_or_MenuItem"));
-    EXPECT_EQ(bar->GetMenu(7), FindMenuByName("help_menu"));
-    EXPECT_EQ(bar->GetMenuLabelText(2), "View.menu");  // no catalogue here: the key itself
-    wxMenu* view = FindMenuByName("view__menu");
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetMenuItemCount(), 4u);
-    wxMenuItem* toolbars = FindMenuItemByName(view, "view__toolbars__menuitem");
-    ASSERT_NE(toolbars, nullptr);
-    EXPECT_EQ(toolbars->GetSubMenu(), FindMenuByName("view__toolbars__menuitem"));
-    EXPECT_EQ(FindMenuItemByName(bar->GetMenu(0), "view__toolbars__menuitem"), nullptr);
-}
-
 TEST_F(MainMenuTest, EngineCommandsGoWhereTheirRelativeItemSays) {
     NamedCommand command("DoIt.command");
+    wxMenu* view = FindMenuByName("view__menu");
+    ASSERT_NE(view, nullptr);
+    const std::vector<wxString> before = Names(view);
     // After an item that a separator follows: after the separator.
+    const auto tabs = std::find(before.begin(), before.end(), "view__document_tabs__menuitem");
+    ASSERT_NE(tabs, before.end());
+    ASSERT_EQ(*(tabs + 1), "-");
+    const size_t at = static_cast<size_t>(tabs - before.begin()) + 2;
     EXPECT_EQ(frame_->InsertMenuCommand(L"doit", L"DoIt.command", L"view__menu",
                                         L"view__document_tabs__menuitem", false),
               S_OK);
-    wxMenu* view = FindMenuByName("view__menu");
-    EXPECT_EQ(Labels(view),
-              (std::vector<wxString>{"Palettes.menu", "DocumentPanes.menu", "-", "Do it", "Toolbars.menu"}));
-    EXPECT_EQ(view->FindItemByPosition(3)->GetId(), command.GetId());
+    ASSERT_EQ(Names(view).size(), before.size() + 1);
+    EXPECT_EQ(Names(view)[at], "doit");
+    EXPECT_EQ(view->FindItemByPosition(at)->GetId(), command.GetId());
     // Unknown relative item: the end ("before" false) or the start.
     EXPECT_EQ(frame_->InsertMenuCommand(L"doit2", L"DoIt.command", L"view__menu", L"nowhere", false), S_OK);
     EXPECT_EQ(frame_->InsertMenuCommand(L"sep", nullptr, L"view__menu", L"nowhere", true), S_OK);
-    EXPECT_EQ(Labels(view), (std::vector<wxString>{"-", "Palettes.menu", "DocumentPanes.menu", "-", "Do it",
-                                                   "Toolbars.menu", "Do it"}));
+    EXPECT_EQ(Names(view).back(), "doit2");
+    EXPECT_TRUE(view->FindItemByPosition(0)->IsSeparator());
     EXPECT_EQ(frame_->InsertMenuCommand(L"x", L"DoIt.command", L"no_menu", nullptr, false), E_INVALIDARG);
     EXPECT_EQ(frame_->InsertMenuCommand(L"x", L"DoIt.command", nullptr, nullptr, false), E_INVALIDARG);
     EXPECT_EQ(frame_->InsertMenuCommand(L"x", L"Missing.command", L"view__menu", nullptr, false), E_FAIL);
-    EXPECT_EQ(view->GetMenuItemCount(), 7u);
+    EXPECT_EQ(Names(view).size(), before.size() + 3);
 }
 
 TEST_F(MainMenuTest, CommandlessItemsAreAddedOnceWithIdsNoCommandGets) {
     wxMenu* tools = FindMenuByName("tools_menu");
     ASSERT_NE(tools, nullptr);
+    const size_t count = tools->GetMenuItemCount();
     EXPECT_EQ(frame_->InsertCommandlessItem(L"Plug-ins", L"plugins", L"tools_menu", nullptr, false), S_OK);
     EXPECT_EQ(frame_->InsertCommandlessItem(L"Plug-ins again", L"plugins", L"tools_menu", nullptr, false),
               S_FALSE);
@@ -126,26 +129,29 @@ TEST_F(MainMenuTest, CommandlessItemsAreAddedOnceWithIdsNoCommandGets) {
     EXPECT_EQ(frame_->InsertCommandlessItem(L"Lost", L"lost", L"tools_menu", L"nowhere", false),
               E_INVALIDARG);
     EXPECT_EQ(frame_->InsertCommandlessItem(L"Lost", nullptr, L"tools_menu", nullptr, false), E_INVALIDARG);
-    ASSERT_EQ(tools->GetMenuItemCount(), 1u);
-    const int id = tools->FindItemByPosition(0)->GetId();
-    EXPECT_LT(id, tarvo::ui::commands::kFirstCommandId);
-    EXPECT_EQ(tarvo::ui::commands::FindCommandById(id), nullptr);
+    ASSERT_EQ(tools->GetMenuItemCount(), count + 1);
+    wxMenuItem* plugins = FindMenuItemByName(tools, "plugins");
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(tarvo::ui::commands::FindCommandById(plugins->GetId()), nullptr);
     NamedCommand later("Later.command");
-    EXPECT_NE(later.GetId(), id);
+    EXPECT_NE(later.GetId(), plugins->GetId());
 
     // A submenu for it, once; a second attach of the same menu answers 1.
     EXPECT_EQ(frame_->AttachNamedSubMenu(L"plugins_menu", L"tools_menu", L"plugins"), S_OK);
-    wxMenu* plugins = FindMenuByName("plugins_menu");
-    ASSERT_NE(plugins, nullptr);
-    EXPECT_EQ(tools->FindItemByPosition(0)->GetSubMenu(), plugins);
+    wxMenu* pluginsMenu = FindMenuByName("plugins_menu");
+    ASSERT_NE(pluginsMenu, nullptr);
+    EXPECT_EQ(FindMenuItemByName(tools, "plugins")->GetSubMenu(), pluginsMenu);
     EXPECT_EQ(frame_->AttachNamedSubMenu(L"plugins_menu", L"tools_menu", L"plugins"), S_FALSE);
     EXPECT_EQ(frame_->AttachNamedSubMenu(L"other_menu", L"tools_menu", L"plugins"), E_FAIL);
     EXPECT_EQ(frame_->AttachNamedSubMenu(L"other_menu", L"tools_menu", L"missing"), E_INVALIDARG);
     // An item with its own submenu, placed before the first.
     EXPECT_EQ(frame_->InsertCommandlessItemWithSubMenu(L"Export", L"export", L"tools_menu", L"plugins", true),
               S_OK);
-    EXPECT_EQ(Labels(tools), (std::vector<wxString>{"Export", "Plug-ins"}));
-    EXPECT_EQ(tools->FindItemByPosition(0)->GetSubMenu(), FindMenuByName("export"));
+    const auto names = Names(tools);
+    const auto exportAt = std::find(names.begin(), names.end(), "export");
+    ASSERT_NE(exportAt, names.end());
+    EXPECT_EQ(*(exportAt + 1), "plugins");
+    EXPECT_EQ(FindMenuItemByName(tools, "export")->GetSubMenu(), FindMenuByName("export"));
 }
 
 }  // namespace
