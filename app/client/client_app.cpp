@@ -1,5 +1,6 @@
 // The client application object: identity, creation, connection to the engine and shut-down.
 #include "app/client/client_app.h"
+#include "app/document/external_palette.h"
 #include "app/frame/pdf_main_frame.h"
 
 #include "app/client/client_app_host.h"
@@ -337,6 +338,7 @@ HRESULT CTarvoClientApp::setLocale(int32_t language) {
         language_ = language;
         if (PdfMainFrame* frame = PdfMainFrame::Instance())
             frame->RelabelMenus();
+        tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
         return S_OK;
     } catch (...) {
         return E_FAIL;

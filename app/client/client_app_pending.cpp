@@ -1,5 +1,5 @@
 // Operations of the client application whose program side comes with later work (recent
-// files, menus and toolbars, palettes, panes). Until then they answer E_NOTIMPL
+// files, menus and toolbars). Until then they answer E_NOTIMPL
 // or a neutral value, so the engine can call every slot safely.
 #include "app/client/client_app.h"
 
@@ -59,34 +59,6 @@ HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t*, const wchar_t*, 
     return E_NOTIMPL;
 }
 
-HRESULT CTarvoClientApp::registerPalette(const wchar_t* name, ITarvoPaletteDescription* description) {
-    return name && *name && description ? E_NOTIMPL : E_INVALIDARG;
-}
-HRESULT CTarvoClientApp::showPalette(const wchar_t*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::hidePalette(const wchar_t*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::closePalette(const wchar_t*) {
-    return S_OK;
-}
-HRESULT CTarvoClientApp::getPaletteState(const wchar_t*, int32_t*) {
-    return E_FAIL;
-}
-wxWindow* CTarvoClientApp::getActivePaletteHandle() {
-    return nullptr;
-}
-HRESULT CTarvoClientApp::activatePaletteByHandle(wxWindow* window) {
-    return window ? E_FAIL : E_INVALIDARG;
-}
-
-HRESULT CTarvoClientApp::registerDocumentPane(const wchar_t* name, ITarvoAuxPaneType* type) {
-    return name && *name && type ? E_NOTIMPL : E_INVALIDARG;
-}
-HRESULT CTarvoClientApp::showDocumentPane(const wchar_t* name) {
-    return name && *name ? E_FAIL : E_INVALIDARG;
-}
 HRESULT CTarvoClientApp::hideDocumentPane(const wchar_t*) {
     return E_NOTIMPL;
 }

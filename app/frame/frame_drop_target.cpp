@@ -1,6 +1,8 @@
 // The main window's drop target.
 #include "app/frame/frame_drop_target.h"
 
+#include "app/transfer/dropped_file_dispatch.h"
+
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
@@ -26,7 +28,7 @@ bool MainFrameTakesDrop(bool offersFiles, bool engineBlocksDrops, const wxString
     return offersFiles && !engineBlocksDrops && directive != "Tarvo.Insert.as.Watermark";
 }
 
-void SetDroppedFilesDispatch(DroppedFilesDispatch dispatch) {
+void Tests_SetDroppedFilesDispatch(DroppedFilesDispatch dispatch) {
     Dispatch() = std::move(dispatch);
 }
 
@@ -50,14 +52,28 @@ void MainFrameDropTarget::OnDragOver(DWORD keyState, int x, int y, DWORD* effect
 }
 
 HRESULT MainFrameDropTarget::OnDrop(DWORD, int x, int y, DWORD* effect) {
-    if (wxWindow* window = GetRegisteredWindow())
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)))
-            top->Raise();
-    const bool dispatched = Dispatch() && Dispatch()(GetDraggedData(), wxPoint(x, y));
-    ReleaseDraggedData();
+    shared::dnd::DataObject* data = GetDraggedData();
+    wxWindow* window = GetRegisteredWindow();
+    if (!data || !window || EngineBlocksDrops() ||
+        !shared::dnd::HasDataFormat(data, wxDataFormat(wxDF_FILENAME))) {
+        if (effect)
+            *effect = shared::dnd::DROPEFFECT_NONE;
+        return E_FAIL;
+    }
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)))
+        top->Raise();
+    // The commands may ask questions: they run once the toolkit has finished the drop.
+    data->AddRef();
+    window->CallAfter([data, x, y] {
+        if (Dispatch())
+            Dispatch()(data, wxPoint(x, y));
+        else
+            shared::dnd::DispatchDroppedFiles(data, x, y);
+        data->Release();
+    });
     if (effect)
-        *effect = dispatched ? shared::dnd::DROPEFFECT_COPY : shared::dnd::DROPEFFECT_NONE;
-    return dispatched ? S_OK : E_FAIL;
+        *effect = shared::dnd::DROPEFFECT_COPY;
+    return S_OK;
 }
 
 }  // namespace tarvo::objects

@@ -1,7 +1,7 @@
 #pragma once
 // Files dropped on the main window: only a copy of a file list is taken, unless the document
 // engine blocks drops or the drag asks for a watermark; the drop goes to the dropped-file
-// dispatch.
+// dispatch once the toolkit has finished the drop (its commands may ask questions).
 
 #include "app/transfer/drop_target.h"
 
@@ -15,10 +15,9 @@ namespace tarvo::objects {
 // block drops, and its drop directive is not the watermark's.
 bool MainFrameTakesDrop(bool offersFiles, bool engineBlocksDrops, const wxString& directive);
 
-// The dropped-file dispatch: opens or converts the files of the data object, dropped at the
-// screen point; false when it refused them. Set by the application.
+// Tests: what a drop is handed to instead of the dropped-file dispatch (null: the dispatch).
 using DroppedFilesDispatch = std::function<bool(shared::dnd::DataObject* data, const wxPoint& point)>;
-void SetDroppedFilesDispatch(DroppedFilesDispatch dispatch);
+void Tests_SetDroppedFilesDispatch(DroppedFilesDispatch dispatch);
 
 class MainFrameDropTarget : public shared::dnd::DropTarget {
 public:

@@ -1,12 +1,15 @@
 // The program's main window.
 #include "app/frame/pdf_main_frame.h"
 
+#include "app/document/aux_pane.h"
 #include "app/frame/editing_keys.h"
 #include "app/frame/frame_drop_target.h"
 #include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/settings/app_settings.h"
 #include "app/transfer/clipboard.h"
+#include "app/transfer/drop_target.h"
+#include "app/transfer/dropped_file_dispatch.h"
 #include "libs/ostrel/window_message.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/menu_bar.h"
@@ -14,7 +17,7 @@
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
-}
+}  // namespace
 
 PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     : MainFrame(title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
@@ -55,10 +58,11 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
 PdfMainFrame::~PdfMainFrame() {
     wxEvtHandler::RemoveFilter(this);
     endpoint_.Close();
-    dropTarget_->Release();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
     tarvo::ui::clipboard::DataExchange::StopTracking();
+    dropTarget_->Release();
+    tarvo::ui::document::ClearAuxPaneTypes();
     // Cleared so nothing reaches a destroyed frame through it.
     if (g_mainFrame == this)
         g_mainFrame = nullptr;

@@ -1,5 +1,6 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
+#include "app/document/pdf_view.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
@@ -389,6 +390,13 @@ void Application::CreateClientApplication() {
 
 void Application::RegisterWindowCreators() {
     TraceStep("registering the window creators");
+    // Documents by their id, the engine's palettes through the fallback.
+    tarvo::ui::layout::RegisterWindowCreator("PdfDocument", this);
+    tarvo::ui::layout::RegisterWindowCreator(wxString(), this);
+    tarvo::objects::CTarvoClientApp::SetDocumentWindowOpener(
+        [](ITarvoModelInfo* model) -> ITarvoClientWindow* {
+            return tarvo::ui::document::OpenPdfDocumentWindow(model);
+        });
 }
 
 void Application::CreateMainFrame() {

@@ -3,6 +3,7 @@
 // handler and the idle hook, and the process-wide values of the run (exit code, closed flag).
 
 #include "app/client/client_app_host.h"
+#include "app/client/widget_factory.h"
 #include "app/frame/main_frame_host.h"
 #include "app/locale/locale_manager.h"
 #include "app/settings/program_folder.h"
@@ -24,7 +25,10 @@ class ITarvoSessionExt;
 class wxCHMTarvoHelpController;
 
 // The client application and the main frame reach it through the narrow hosts it hands them.
-class Application : public wxApp, public tarvo::objects::ClientAppHost, public MainFrameHost {
+class Application : public wxApp,
+                    public tarvo::objects::ClientAppHost,
+                    public MainFrameHost,
+                    public tarvo::objects::WidgetFactory {
 public:
     Application();
     ~Application() override;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the running program from outside. Another program of the user sends it remote
-# commands (run once: 1; unknown or malformed: 0). A second start with a file hands it over and
-# ends with 0 without a window of its own; a script handed over with a name relative to the
-# second start's folder runs in the first program and ends it. The start-up message with 1 in
-# its low word closes the program.
+# commands (run once: 1; unknown or malformed: 0): one makes a PDF from a text file. A second
+# start with that PDF, named relative to its own folder, hands it over and ends with 0 without a
+# window of its own (application_handover_test.cpp checks the opening). A script handed over the
+# same way runs in the first program and ends it. The start-up message with 1 in its low word
+# closes the program.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -32,13 +33,16 @@ start_first() {
 
 work=$home/work
 mkdir -p "$work/docs" "$work/scripts" "$work/elsewhere"
-printf '%%PDF-1.4\n' >"$work/docs/note.pdf"
+printf 'A note for the remote command\n' >"$work/note.txt"
 printf '<< >> Exit\n' >"$work/scripts/exit.pvs"
 
 start_first
 first=$pid
-answer=$("$send" remote Help.command 3:0)
+answer=$("$send" remote CreatePDFFromFile.command "text:$work/note.txt")
 [ "$answer" = 1 ] || fail "a remote command with a parameter answered '$answer'"
+made=$(find "$home" -name note.pdf -print -quit)
+[ -n "$made" ] || fail "the remote command made no PDF"
+[ -n "$made" ] && cp "$made" "$work/docs/note.pdf"
 answer=$("$send" remote Missing.command)
 [ "$answer" = 0 ] || fail "an unknown remote command answered '$answer'"
 answer=$("$send" malformed)

@@ -485,6 +485,10 @@ void SetToolWindowCaptionMenuMaker(std::function<wxMenu*(ToolWindow*)> maker) {
     CaptionMenuMaker() = std::move(maker);
 }
 
+bool AreLoosePalettesPending() {
+    return g_floatLoosePalettes;
+}
+
 void FloatLoosePalettes() {
     if (!g_floatLoosePalettes)
         return;

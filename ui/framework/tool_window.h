@@ -126,6 +126,8 @@ wxXmlNode* SaveToolWindows();
 void LoadToolWindows(const wxXmlNode* element);
 // Once: every palette still a direct child of the main window gets a tool window of its own.
 void FloatLoosePalettes();
+// True until FloatLoosePalettes has run: palettes are not placed yet.
+bool AreLoosePalettesPending();
 
 // The caption menu of a tool window (floating, tabbed document), made by the commands layer;
 // nothing pops up until it installs its maker. The maker's menu is the caller's to delete.

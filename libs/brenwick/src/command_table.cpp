@@ -3,6 +3,7 @@
 
 #include "brenwick_internal.h"
 #include "command_icons.h"
+#include "pdf_create.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
@@ -19,7 +20,6 @@
 namespace brenwick {
 namespace {
 
-using Parameters = std::vector<CTarvoParameterBase*>;
 struct OwnedParameters {
     Parameters list;
     ~OwnedParameters() {
@@ -31,15 +31,7 @@ struct OwnedParameters {
 // One command of the table; static, never deleted.
 class UiCommand final : public ITarvoUiCommand, public ITarvoShortcutProvider {
 public:
-    struct Spec {
-        const char* name;
-        const char* menuText;  // built-in English when the catalogs have none
-        const char* hint;
-        const char* category;
-        uint32_t shortcut;  // packed; 0 none
-        std::function<void(Parameters&)> declare;
-        std::function<HRESULT(Session&, const Parameters&)> run;
-    };
+    using Spec = CommandSpec;
     explicit UiCommand(Spec spec) : spec_(std::move(spec)) {}
 
     HRESULT queryInterface(const char* id, void** out) override {
@@ -83,7 +75,7 @@ public:
         return S_OK;
     }
     wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.name, kind); }
-    HRESULT isEnabled() override { return S_OK; }
+    HRESULT isEnabled() override { return !spec_.enabled || spec_.enabled() ? S_OK : S_FALSE; }
     HRESULT isChecked() override { return S_FALSE; }
     HRESULT getShortcut(uint32_t* packed) override {
         if (!packed)
@@ -263,6 +255,12 @@ void BuildCommandTable() {
                             ITarvoClientApp* client = s.Client();
                             return client ? client->showAbout() : E_FAIL;
                         }}));
+    AddFileCommands();
+    AddDocumentCommands();
+}
+
+void AddCommand(CommandSpec spec) {
+    Table().push_back(std::make_unique<UiCommand>(std::move(spec)));
 }
 
 uint32_t CommandCount() {
@@ -313,6 +311,7 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
         embedder->registerCommand(c.get());
     embedder->insertMenuCommand(L"separator", nullptr, L"file_tool_or_MenuItem", nullptr, false);
     embedder->insertMenuCommand(L"Exit.command", L"Exit.command", L"file_tool_or_MenuItem", nullptr, false);
+    PlaceDocumentCommands(embedder);
     embedder->insertMenuCommand(L"Help.command", L"Help.command", L"help_menu", nullptr, false);
     embedder->insertMenuCommand(L"About.command", L"About.command", L"help_menu", nullptr, false);
     return S_OK;

@@ -5,13 +5,34 @@
 #include "brenwick/commands.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class ITarvoAppCommandEmbedder;
 class TarvoParameter;
+class CTarvoParameterBase;
 
 namespace brenwick {
 
 class Session;
+
+using Parameters = std::vector<CTarvoParameterBase*>;
+
+// One command of the table.
+struct CommandSpec {
+    const char* name;
+    const char* menuText;  // built-in English when the catalogs have none
+    const char* hint;
+    const char* category;
+    uint32_t shortcut;  // packed; 0 none
+    std::function<void(Parameters&)> declare;
+    std::function<HRESULT(Session&, const Parameters&)> run;
+    std::function<bool()> enabled = nullptr;  // empty: always enabled
+};
+void AddCommand(CommandSpec spec);
+// The commands on documents, their views and pages (document_commands.cpp).
+void AddDocumentCommands();
+void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder);
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

@@ -1,5 +1,6 @@
 // Subscriptions and synchronous delivery of engine events.
 #include "brenwick_internal.h"
+#include "page_view.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ HRESULT EventManager::fire(uint32_t event, void* sender) {
     Session* session = CurrentSession();
     if (event == tarvo::engine::events::kShutdown && session)
         session->MarkClosing();
+    if (session && !session->IsClosing())
+        HandleViewEvent(event, sender);
     // Deliver to the subscribers of this moment; one removed meanwhile is skipped.
     std::vector<Subscription> snapshot;
     for (const Subscription& s : subscriptions_)

@@ -1,6 +1,9 @@
 // Documents of the session and closing them. Documents read from files come with the engine's
 // document stage; a test can open one without a file.
 #include "brenwick_internal.h"
+#include "panes_state.h"
+#include "document_model.h"
+#include "page_view.h"
 #include "option_pages.h"
 #include "ui_hook.h"
 
@@ -13,55 +16,6 @@ namespace brenwick {
 namespace {
 
 int32_t g_nextModelId = 1;
-
-class Model final : public ITarvoModelInfo, public ITarvoModelInfoExt {
-public:
-    // kind: 0 opened from a file, 1 created; below 0 the model has no extended interface.
-    Model(wxString path, bool modified, int32_t kind = 0)
-        : path_(std::move(path)), modified_(modified), id_(g_nextModelId++), kind_(kind) {}
-
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoModelInfo::iid))
-            *out = static_cast<ITarvoModelInfo*>(this);
-        else if (kind_ >= 0 && TarvoIidEquals(id, ITarvoModelInfoExt::iid))
-            *out = static_cast<ITarvoModelInfoExt*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs_; }
-    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
-    HRESULT getId(int32_t* id) override {
-        if (!id)
-            return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
-    HRESULT getName(wxString& name) override {
-        name = path_;
-        return S_OK;
-    }
-    HRESULT getKind(int32_t* kind) override {
-        if (!kind)
-            return E_POINTER;
-        *kind = kind_;
-        return S_OK;
-    }
-    bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
-
-private:
-    wxString path_;
-    bool modified_;
-    int32_t id_;
-    int32_t kind_;
-    uint32_t refs_ = 0;
-};
 
 // Save / Don't save / Cancel for a modified document; true when closing may go on.
 bool ConfirmClose(Model& model) {
@@ -80,6 +34,134 @@ bool ConfirmClose(Model& model) {
 }
 
 }  // namespace
+
+Model::Model(wxString path, bool modified, int32_t kind)
+    : path_(std::move(path)), modified_(modified), id_(g_nextModelId++), kind_(kind) {}
+
+Model::~Model() = default;
+
+HRESULT Model::queryInterface(const char* id, void** out) {
+    if (!out)
+        return E_POINTER;
+    if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoModelInfo::iid))
+        *out = static_cast<ITarvoModelInfo*>(this);
+    else if (kind_ >= 0 && TarvoIidEquals(id, ITarvoModelInfoExt::iid))
+        *out = static_cast<ITarvoModelInfoExt*>(this);
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    addRef();
+    return S_OK;
+}
+
+HRESULT Model::getId(int32_t* id) {
+    if (!id)
+        return E_POINTER;
+    *id = id_;
+    return S_OK;
+}
+
+HRESULT Model::getName(wxString& name) {
+    name = path_;
+    return S_OK;
+}
+
+HRESULT Model::getKind(int32_t* kind) {
+    if (!kind)
+        return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+}
+
+void Model::AddView(PageView* view) {
+    views_.push_back(view);
+    activeView_ = view;
+}
+
+void Model::RemoveView(PageView* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+    if (activeView_ == view)
+        activeView_ = views_.empty() ? nullptr : views_.back();
+}
+
+Model* FindModel(ITarvoModelInfo* model) {
+    Session* session = CurrentSession();
+    if (!model || !session)
+        return nullptr;
+    uint32_t count = 0;
+    session->getModelCount(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> open;
+        if (SUCCEEDED(session->getModel(i, open.put())) && open.get() == model)
+            return static_cast<Model*>(model);
+    }
+    return nullptr;
+}
+
+Model* FindModel(int32_t id) {
+    Session* session = CurrentSession();
+    if (!session || id == 0)
+        return nullptr;
+    uint32_t count = 0;
+    session->getModelCount(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> open;
+        int32_t openId = 0;
+        if (SUCCEEDED(session->getModel(i, open.put())) && open && SUCCEEDED(open->getId(&openId)) &&
+            openId == id)
+            return static_cast<Model*>(open.get());
+    }
+    return nullptr;
+}
+
+Model* ActiveModel() {
+    Session* session = CurrentSession();
+    ITarvoComPtr<ITarvoModelInfo> active;
+    if (!session || session->getActiveModel(active.put()) != S_OK)
+        return nullptr;
+    return FindModel(active.get());
+}
+
+HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
+                     ITarvoModelInfo** model, int32_t kind) {
+    if (!model)
+        return E_POINTER;
+    *model = nullptr;
+    Session* session = CurrentSession();
+    if (!session || path.empty())
+        return E_INVALIDARG;
+    wxString error;
+    std::unique_ptr<PdfSource> source = PdfSource::Open(path, error);
+    if (!source) {
+        Trace(2, "cannot open " + path + ": " + error);
+        wxString answer;
+        if (!quiet)
+            ShowEngineMessage(path + "\n\n" + error, answer);
+        return E_FAIL;
+    }
+    auto* m = new Model(path, false, kind);
+    m->addRef();
+    m->SetSource(std::move(source));
+    m->SetReadOnly(readOnly);
+    session->AddModel(m);
+    ITarvoClientApp* client = session->Client();
+    if (showWindow && client) {
+        ITarvoClientWindow* window = nullptr;
+        // The window is made hidden in the document area; activating it shows it.
+        if (SUCCEEDED(client->createDocumentWindow(m, &window)) && window) {
+            ApplyPanesState(client, window);
+            client->activateClientWindow(window);
+        }
+        if (kind == 0)
+            client->addRecentFile(path.wc_str());
+    }
+    Events().fire(tarvo::engine::events::kDocumentListChanged, m);
+    session->setActiveModel(m);
+    *model = m;
+    return S_OK;
+}
+
 }  // namespace brenwick
 
 bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {

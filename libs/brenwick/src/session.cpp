@@ -1,6 +1,8 @@
 // The session of the connected client.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "document_model.h"
+#include "page_view.h"
 #include "option_pages.h"
 
 #include "brenwick/locale_manager.h"
@@ -89,22 +91,43 @@ HRESULT Session::getModel(uint32_t index, ITarvoModelInfo** model) {
     return S_OK;
 }
 
-HRESULT Session::getViewController(ITarvoModelInfo*, ITarvoViewController** out) {
+HRESULT Session::getViewController(ITarvoModelInfo* model, ITarvoViewController** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    return E_FAIL;
+    Model* m = FindModel(model);
+    PageView* view = m ? m->ActiveView() : nullptr;
+    if (!view)
+        return E_FAIL;
+    *out = view;
+    view->addRef();
+    return S_OK;
 }
 
-HRESULT Session::setActiveView(ITarvoModelInfo*, ITarvoView*) {
-    return E_FAIL;
+HRESULT Session::setActiveView(ITarvoModelInfo* model, ITarvoView* view) {
+    Model* m = FindModel(model);
+    if (!m || !view)
+        return E_INVALIDARG;
+    for (PageView* v : m->Views()) {
+        if (static_cast<ITarvoView*>(v) == view) {
+            m->SetActiveView(v);
+            return setActiveModel(m);
+        }
+    }
+    return E_INVALIDARG;
 }
 
-HRESULT Session::getViewState(ITarvoModelInfo*, ITarvoViewState** out) {
+HRESULT Session::getViewState(ITarvoModelInfo* model, ITarvoViewState** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    return E_FAIL;
+    Model* m = FindModel(model);
+    PageView* view = m ? m->ActiveView() : nullptr;
+    if (!view)
+        return E_FAIL;
+    *out = view;
+    view->addRef();
+    return S_OK;
 }
 
 HRESULT Session::getActiveClientWindow(ITarvoClientWindow** window) {

@@ -1,7 +1,10 @@
 // Static entry points: session information, translation, trace sink, document helpers.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "document_model.h"
 #include "ui_hook.h"
+
+#include <wx/msgdlg.h>
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -62,13 +65,13 @@ wxString CSessionInfo::translate(const wchar_t* key, const std::vector<wxString>
 }
 
 HRESULT CSessionUIHelper::loadDocument(const wchar_t* path, ITarvoModelInfo** model, const char*, int, int,
-                                       bool) {
+                                       bool showWindow) {
     if (!model)
         return E_POINTER;
     *model = nullptr;
     if (!path || !*path)
         return E_INVALIDARG;
-    return E_NOTIMPL;
+    return brenwick::LoadDocument(path, false, showWindow, false, model);
 }
 
 wxString TarvoGetTranslation(const wchar_t* key) {
@@ -81,6 +84,20 @@ wxString TarvoGetTranslation(const wchar_t* key) {
 extern "C" void TarvoSetTraceSink(TarvoTraceSink sink) {
     brenwick::g_sink = sink;
 }
+
+namespace brenwick {
+void ShowEngineMessage(const wxString& text, wxString& answer) {
+    if (const TarvoUiHook& hook = UiHook()) {
+        hook("message", text, answer);
+        return;
+    }
+    wxString caption = "Brenwick";
+    Session* session = CurrentSession();
+    if (session && session->Client())
+        session->Client()->getApplicationName(caption);
+    wxMessageBox(text, caption, wxOK | wxICON_ERROR, CSessionInfo::getClientMainWnd());
+}
+}  // namespace brenwick
 
 void Tests_BrenwickSetUiHook(TarvoUiHook hook) {
     brenwick::g_uiHook = std::move(hook);

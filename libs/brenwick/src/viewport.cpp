@@ -43,17 +43,43 @@ HRESULT CTarvoViewportImpl::init() {
     return S_OK;
 }
 
-// Views come with the engine's view stage.
-ITarvoComPtr<ITarvoView> CTarvoMainView::createGDIView(ITarvoComPtr<ITarvoModelInfo>,
-                                                       ITarvoComPtr<ITarvoViewport>) {
-    return nullptr;
-}
+namespace {
+// A paint's DC lent to the engine; it must not be kept past the paint.
+class DeviceContextInfo final : public ITarvoDeviceContextInfo {
+public:
+    explicit DeviceContextInfo(wxDC& dc) : dc_(dc) {}
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (!TarvoIidEquals(id, ITarvoUnknown::iid) && !TarvoIidEquals(id, ITarvoDeviceContextInfo::iid)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<ITarvoDeviceContextInfo*>(this);
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
+    HRESULT getDC(wxDC** dc) override {
+        if (!dc)
+            return E_POINTER;
+        *dc = &dc_;
+        return S_OK;
+    }
 
-HRESULT CTarvoDeviceContextInfoGDI::create(wxDC&, ITarvoUnknown** info) {
+private:
+    wxDC& dc_;
+    uint32_t refs_ = 0;
+};
+}  // namespace
+
+HRESULT CTarvoDeviceContextInfoGDI::create(wxDC& dc, ITarvoUnknown** info) {
     if (!info)
         return E_POINTER;
-    *info = nullptr;
-    return E_NOTIMPL;
+    *info = new DeviceContextInfo(dc);
+    (*info)->addRef();
+    return S_OK;
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(GenericPalettePanel, wxPanel);

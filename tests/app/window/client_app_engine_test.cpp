@@ -154,7 +154,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
     uint32_t count = 0;
     session_->getRegisteredObjectCount(&count);
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(count, 17u);
 }
 
 TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {
@@ -200,11 +200,19 @@ TEST_F(EngineSessionTest, ExitAsksTheClientToCloseAndAnswersItsRefusal) {
 TEST_F(EngineSessionTest, SetEmbedderRegistersInTableOrderAndPlacesTheMenus) {
     RecordingEmbedder embedder;
     ASSERT_EQ(session_->setEmbedder(&embedder), S_OK);
-    EXPECT_EQ(embedder.registered, (std::vector<wxString>{"Exit.command", "Help.command", "About.command"}));
-    EXPECT_EQ(embedder.placed,
-              (std::vector<wxString>{
-                  "file_tool_or_MenuItem:-:separator", "file_tool_or_MenuItem:Exit.command:Exit.command",
-                  "help_menu:Help.command:Help.command", "help_menu:About.command:About.command"}));
+    ASSERT_GE(embedder.registered.size(), 7u);
+    EXPECT_EQ(std::vector<wxString>(embedder.registered.begin(), embedder.registered.begin() + 7),
+              (std::vector<wxString>{"Exit.command", "Help.command", "About.command", "FileOpen.command",
+                                     "CreatePDFFromFile.command", "CreatePDFFromMultipleFiles.command",
+                                     "InsertPages.command"}));
+    ASSERT_GE(embedder.placed.size(), 4u);
+    EXPECT_EQ(std::vector<wxString>(embedder.placed.begin(), embedder.placed.begin() + 3),
+              (std::vector<wxString>{"file_tool_or_MenuItem:-:separator",
+                                     "file_tool_or_MenuItem:Exit.command:Exit.command",
+                                     "insert__menu:InsertPages.command:InsertPages.command"}));
+    EXPECT_EQ(std::vector<wxString>(embedder.placed.end() - 2, embedder.placed.end()),
+              (std::vector<wxString>{"help_menu:Help.command:Help.command",
+                                     "help_menu:About.command:About.command"}));
     EXPECT_EQ(session_->setEmbedder(nullptr), E_POINTER);
 }
 

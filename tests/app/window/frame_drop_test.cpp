@@ -38,7 +38,7 @@ public:
 
 TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
     std::vector<wxString> dispatched;
-    SetDroppedFilesDispatch([&](shared::dnd::DataObject* data, const wxPoint&) {
+    Tests_SetDroppedFilesDispatch([&](shared::dnd::DataObject* data, const wxPoint&) {
         dispatched = shared::dnd::GetDroppedFileNames(data);
         return true;
     });
@@ -79,7 +79,7 @@ TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
     penvale::test::PumpEvents();
     EXPECT_EQ(dispatched, std::vector<wxString>{"/tmp/dropped file.pdf"});
 
-    SetDroppedFilesDispatch(nullptr);
+    Tests_SetDroppedFilesDispatch(nullptr);
     sourceFrame->Destroy();
     wxWeakRef<wxWindow> weak = frame;
     frame->Destroy();

@@ -68,3 +68,7 @@ BRENWICK_API HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified,
 // interface.
 BRENWICK_API HRESULT Tests_BrenwickAddModelOfKind(const wxString& path, bool modified, int32_t kind,
                                                   ITarvoModelInfo** model);
+
+// Tests and benchmarks: how many pages the engine's views have rendered in this run (pages drawn
+// again from the views' caches do not count).
+BRENWICK_API size_t Tests_BrenwickRenderCount();

@@ -1,0 +1,240 @@
+// Pane types, aux panes and their commands.
+#include "app/document/aux_pane.h"
+
+#include "app/document/aux_panes_holder.h"
+#include "app/document/document_window.h"
+#include "app/transfer/data_object.h"
+
+#include "brenwick/session_info.h"
+#include "ui/framework/palette.h"
+
+#include <wx/dataobj.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace tarvo::ui::document {
+namespace {
+
+// Ordered by character code (wxString's operator< compares code points).
+using Registry = std::map<wxString, ITarvoComPtr<ITarvoAuxPaneType>>;
+std::unique_ptr<Registry>& TheRegistry() {
+    static std::unique_ptr<Registry> registry;
+    return registry;
+}
+
+std::function<void(const wxString&, ITarvoAuxPaneType*)>& RegisteredHook() {
+    static std::function<void(const wxString&, ITarvoAuxPaneType*)> hook;
+    return hook;
+}
+
+std::vector<AuxPane*>& LivePanes() {
+    static std::vector<AuxPane*> panes;
+    return panes;
+}
+
+}  // namespace
+
+void RegisterAuxPaneType(const wxString& name, ITarvoAuxPaneType* type) {
+    if (!type)
+        return;
+    if (!TheRegistry())
+        TheRegistry() = std::make_unique<Registry>();
+    (*TheRegistry())[name] = ITarvoComPtr<ITarvoAuxPaneType>(type);
+    if (RegisteredHook())
+        RegisteredHook()(name, type);
+}
+
+ITarvoComPtr<ITarvoAuxPaneType> FindAuxPaneType(const wxString& name) {
+    if (!TheRegistry())
+        return nullptr;
+    auto it = TheRegistry()->find(name);
+    return it == TheRegistry()->end() ? nullptr : it->second;
+}
+
+std::vector<wxString> GetAuxPaneTypeNames() {
+    std::vector<wxString> names;
+    if (TheRegistry())
+        for (const auto& entry : *TheRegistry())
+            names.push_back(entry.first);
+    return names;
+}
+
+void ClearAuxPaneTypes() {
+    TheRegistry().reset();
+}
+
+void SetAuxPaneTypeRegisteredHook(std::function<void(const wxString& name, ITarvoAuxPaneType* type)> hook) {
+    RegisteredHook() = std::move(hook);
+}
+
+AuxPane* FindLiveAuxPane(const wxString& name) {
+    for (AuxPane* pane : LivePanes())
+        if (pane->GetName() == name)
+            return pane;
+    return nullptr;
+}
+
+wxString BuildActivateAuxPaneCommandName(const AuxPane& pane) {
+    wxWindow* holder = pane.GetHolder();
+    const wxString param = tarvo::ui::layout::GetPaletteParam(holder ? holder->GetParent() : nullptr);
+    return "activate.aux.pane." + pane.GetName() + "." + param;
+}
+
+ActivateAuxPaneCommand::ActivateAuxPaneCommand(AuxPane* pane) : pane_(pane) {
+    SetName(BuildActivateAuxPaneCommandName(*pane));
+}
+
+wxBitmapBundle ActivateAuxPaneCommand::GetIcon(int) {
+    return pane_->GetIcon();
+}
+
+bool ActivateAuxPaneCommand::IsChecked() {
+    AuxPanesHolder* holder = pane_->GetHolder();
+    DocumentWindow* window = holder ? holder->GetDocumentWindow() : nullptr;
+    return window && window->AreDocPanesShown() && holder->GetActivePane() == pane_;
+}
+
+wxString ActivateAuxPaneCommand::GetMenuText() {
+    return TarvoGetTranslation(pane_->GetLabel().wc_str());
+}
+
+void ActivateAuxPaneCommand::Execute() {
+    AuxPanesHolder* holder = pane_->GetHolder();
+    DocumentWindow* window = holder ? holder->GetDocumentWindow() : nullptr;
+    if (!window)
+        return;
+    if (IsChecked())
+        window->HideDocPanes();
+    else
+        window->ShowDocPaneWindow(pane_);
+}
+
+AuxPane::AuxPane(AuxPanesHolder* holder, ITarvoAuxPane* enginePane)
+    : wxPanel(holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      enginePane_(enginePane),
+      holder_(holder) {
+    SetLabel("AuxPane");
+    LivePanes().push_back(this);
+    if (wxWindow* window = enginePane_ ? enginePane_->getWindow() : nullptr) {
+        window->Reparent(this);
+        window->Show();
+        FitEngineWindow();
+    }
+    Bind(wxEVT_SIZE, &AuxPane::OnSize, this);
+    Bind(wxEVT_SET_FOCUS, &AuxPane::OnSetFocus, this);
+    command_ = new ActivateAuxPaneCommand(this);
+}
+
+AuxPane::~AuxPane() {
+    // Every command still registered is deleted when the program ends; that may come first.
+    tarvo::ui::commands::DeleteCommandIfRegistered(command_);
+    auto& live = LivePanes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager())
+        events->fire(tarvo::engine::events::kPaneDestroyed, static_cast<wxWindow*>(this));
+    enginePane_ = nullptr;
+}
+
+const std::vector<AuxPane*>& AuxPane::Live() {
+    return LivePanes();
+}
+
+wxString AuxPane::GetName() const {
+    wxString name;
+    if (!enginePane_ || FAILED(enginePane_->getName(name)))
+        return wxString();
+    return name;
+}
+
+wxBitmapBundle AuxPane::GetIcon() const {
+    return enginePane_ ? enginePane_->getIcon() : wxBitmapBundle();
+}
+
+void AuxPane::FitEngineWindow() {
+    if (wxWindow* window = enginePane_ ? enginePane_->getWindow() : nullptr)
+        window->SetSize(0, 0, GetClientSize().x, GetClientSize().y);
+}
+
+void AuxPane::OnSize(wxSizeEvent&) {
+    FitEngineWindow();
+}
+
+void AuxPane::OnSetFocus(wxFocusEvent&) {
+    if (wxWindow* window = enginePane_ ? enginePane_->getWindow() : nullptr)
+        window->SetFocus();
+}
+
+template <typename T>
+ITarvoComPtr<T> AuxPane::Query() const {
+    return enginePane_ ? enginePane_.template query<T>() : nullptr;
+}
+
+bool AuxPane::CanCut() {
+    auto x = Query<ITarvoOLEDataExchange>();
+    return x && x->canCut() == S_OK;
+}
+bool AuxPane::CanCopy() {
+    auto x = Query<ITarvoOLEDataExchange>();
+    return x && x->canCopy() == S_OK;
+}
+bool AuxPane::CanPaste(const wxDataFormat& format) {
+    auto x = Query<ITarvoOLEDataExchange>();
+    return x && x->canPaste(format) == S_OK;
+}
+
+void AuxPane::CutOrCopy(bool cut) {
+    auto x = Query<ITarvoOLEDataExchange>();
+    if (!x)
+        return;
+    wxDataObject* data = nullptr;
+    if ((cut ? x->cut(&data) : x->copy(&data)) == S_OK && data)
+        tarvo::ui::clipboard::CopyToClipboard(this, data);
+    delete data;
+}
+
+void AuxPane::Cut() {
+    CutOrCopy(true);
+}
+void AuxPane::Copy() {
+    CutOrCopy(false);
+}
+
+void AuxPane::Paste() {
+    auto x = Query<ITarvoOLEDataExchange>();
+    if (!x)
+        return;
+    auto* data = new shared::dnd::DataObject;
+    data->AddRef();
+    data->FillFromClipboard();
+    x->paste(*data, 0);
+    data->Release();
+}
+
+bool AuxPane::CanSelectAll() {
+    auto s = Query<ITarvoSelectionSetBase>();
+    return s && s->canSelectAll() == S_OK;
+}
+void AuxPane::SelectAll() {
+    if (auto s = Query<ITarvoSelectionSetBase>())
+        s->selectAll();
+}
+bool AuxPane::CanDeselectAll() {
+    auto s = Query<ITarvoSelectionSetBase>();
+    return s && s->canDeselectAll() == S_OK;
+}
+void AuxPane::DeselectAll() {
+    if (auto s = Query<ITarvoSelectionSetBase>())
+        s->deselectAll();
+}
+bool AuxPane::CanDeleteSelection() {
+    auto s = Query<ITarvoSelectionSetBase>();
+    return s && s->canDeleteSelection() == S_OK;
+}
+void AuxPane::DeleteSelection() {
+    if (auto s = Query<ITarvoSelectionSetBase>())
+        s->deleteSelection();
+}
+
+}  // namespace tarvo::ui::document

@@ -1,0 +1,99 @@
+#include "app/document/external_palette.h"
+
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+#include "ui/framework/tool_window.h"
+
+namespace tarvo::ui::document {
+
+ExternalPalette::ExternalPalette(wxWindow* parent, const wxString& name,
+                                 ITarvoPaletteDescription* description)
+    : Palette(parent), name_(name) {
+    Bind(wxEVT_SET_FOCUS, &ExternalPalette::OnSetFocus, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ExternalPalette::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, &ExternalPalette::OnSize, this);
+    if (!description || FAILED(description->createPane(this, pane_.put())) || !pane_) {
+        pane_ = nullptr;
+        return;
+    }
+    paneWindow_ = pane_->getWindow();
+    if (paneWindow_) {
+        FitPaneWindow();
+        paneWindow_->Show();
+    }
+}
+
+ExternalPalette::~ExternalPalette() {
+    if (ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager())
+        events->fire(tarvo::engine::events::kPaneDestroyed, static_cast<wxWindow*>(this));
+    pane_ = nullptr;
+}
+
+wxString ExternalPalette::GetPaneTitle() const {
+    wxString title;
+    if (!pane_ || FAILED(pane_->getTitle(title)))
+        return wxString();
+    return title;
+}
+
+wxBitmapBundle ExternalPalette::GetPaneIcon() const {
+    return pane_ ? pane_->getIcon() : wxBitmapBundle();
+}
+
+void ExternalPalette::FitPaneWindow() {
+    if (paneWindow_)
+        paneWindow_->SetSize(0, 0, GetClientSize().x, GetClientSize().y);
+}
+
+void ExternalPalette::OnSetFocus(wxFocusEvent& event) {
+    event.Skip();
+    if (paneWindow_)
+        paneWindow_->SetFocus();
+}
+
+void ExternalPalette::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    FitPaneWindow();
+}
+
+void ExternalPalette::OnCloseWindow(wxCloseEvent&) {
+    // The program removes palettes through their holders; a close request from elsewhere
+    // destroys the window once, after this handler.
+    if (closing_)
+        return;
+    closing_ = true;
+    CallAfter([this] { Destroy(); });
+}
+
+bool ExternalPalette::CanCutCopy(bool cut) {
+    auto exchange = pane_ ? pane_.query<ITarvoOLEDataExchange>() : nullptr;
+    return exchange && (cut ? exchange->canCut() : exchange->canCopy()) == S_OK;
+}
+
+bool ExternalPalette::CanPaste(const wxDataFormat& format) {
+    auto exchange = pane_ ? pane_.query<ITarvoOLEDataExchange>() : nullptr;
+    return exchange && exchange->canPaste(format) == S_OK;
+}
+
+void NotifyExternalPalettesOfLocaleChange() {
+    // A copy: a pane's handler may close palettes.
+    const std::set<tarvo::ui::layout::Palette*> palettes = tarvo::ui::layout::Palette::All();
+    for (tarvo::ui::layout::Palette* palette : palettes) {
+        auto* external = dynamic_cast<ExternalPalette*>(palette);
+        if (!external || !tarvo::ui::layout::Palette::IsAlive(palette))
+            continue;
+        wxString title;
+        if (external->GetPane() && SUCCEEDED(external->GetPane()->getTitle(title))) {
+            external->SetLabel(title);
+            if (auto* tool = tarvo::ui::layout::FindToolWindowFromHandle(external->GetParent(), true))
+                tool->SetTitle(title);
+        }
+        if (wxWindow* pane = external->GetPaneWindow()) {
+            wxCommandEvent event(wxEVT_TARVO_LOCALE_CHANGED);
+            event.SetEventObject(pane);
+            pane->GetEventHandler()->ProcessEvent(event);
+        }
+    }
+}
+
+}  // namespace tarvo::ui::document

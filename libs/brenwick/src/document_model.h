@@ -1,0 +1,73 @@
+#pragma once
+// A document of the session: its file's pages and the views that show it.
+
+#include "pdf_source.h"
+
+#include "brenwick/model.h"
+
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+namespace brenwick {
+
+class PageView;
+
+class Model final : public ITarvoModelInfo, public ITarvoModelInfoExt {
+public:
+    // kind: 0 opened from a file, 1 created; below 0 the model has no extended interface.
+    Model(wxString path, bool modified, int32_t kind = 0);
+    ~Model();
+
+    HRESULT queryInterface(const char* id, void** out) override;
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
+    HRESULT getId(int32_t* id) override;
+    HRESULT getName(wxString& name) override;
+    HRESULT getKind(int32_t* kind) override;
+
+    int32_t Id() const { return id_; }
+    const wxString& Path() const { return path_; }
+    bool IsModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+    // Opened as PDF/A: its pages cannot be changed.
+    bool IsReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+    // The pages; null for a document made without a file (tests).
+    PdfSource* Source() const { return source_.get(); }
+    void SetSource(std::unique_ptr<PdfSource> source) { source_ = std::move(source); }
+
+    // Views register and unregister themselves; the active one is the last made or focused.
+    const std::vector<PageView*>& Views() const { return views_; }
+    void AddView(PageView* view);
+    void RemoveView(PageView* view);
+    PageView* ActiveView() const { return activeView_; }
+    void SetActiveView(PageView* view) { activeView_ = view; }
+
+private:
+    wxString path_;
+    bool modified_;
+    bool readOnly_ = false;
+    int32_t id_;
+    int32_t kind_;
+    uint32_t refs_ = 0;
+    std::unique_ptr<PdfSource> source_;
+    std::vector<PageView*> views_;  // borrowed
+    PageView* activeView_ = nullptr;
+};
+
+// One of the session's documents by identifier or by model pointer; null when not open here.
+Model* FindModel(int32_t id);
+Model* FindModel(ITarvoModelInfo* model);
+// The active document of the session, or null.
+Model* ActiveModel();
+
+// Opens a PDF file as a new document of the session (model out+1) and, with showWindow, has the
+// client make its window and tells the window its panes state. Errors go to the user unless
+// quiet. kind: 0 opened from a file (a recent file), 1 made by the engine.
+HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
+                     ITarvoModelInfo** model, int32_t kind = 0);
+
+}  // namespace brenwick

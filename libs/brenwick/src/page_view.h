@@ -1,0 +1,117 @@
+#pragma once
+// A view of a document in one of the program's viewports: lays the pages out at its zoom, draws
+// the visible ones during the program's paint, keeps the current and the selected page.
+
+#include "view_layout.h"
+
+#include "brenwick/model.h"
+#include "brenwick/panes.h"
+#include "brenwick/view.h"
+
+#include <wx/bitmap.h>
+
+#include <list>
+
+namespace brenwick {
+
+class Model;
+
+class PageView final : public ITarvoView,
+                       public ITarvoPageLayout,
+                       public ITarvoViewController,
+                       public ITarvoViewState,
+                       public ITarvoOLEDataExchange,
+                       public ITarvoSelectionSetBase {
+public:
+    // Holds the model +1 and the viewport unreferenced (the viewport holds the view).
+    PageView(Model& model, ITarvoViewport* viewport);
+    ~PageView();
+
+    HRESULT queryInterface(const char* id, void** out) override;
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
+
+    HRESULT onEvent(uint32_t event, void* sender) override;
+    HRESULT redraw(const wxRect* rect) override;
+    HRESULT hitTestPage(wxPoint point, uint32_t* page) override;
+
+    HRESULT getLayoutMode(int32_t* mode) override;
+    HRESULT getPageCount(uint32_t* count) override;
+    HRESULT getDocumentSize(int* width, int* height) override;
+    HRESULT getPageList(std::vector<TarvoPageRecord>& pages) override;
+
+    HRESULT getActiveViewport(ITarvoViewport** viewport) override;
+    HRESULT getPageNumber(int32_t* page) override;
+
+    HRESULT canCopy() override;
+    HRESULT canCut() override { return S_FALSE; }
+    HRESULT copy(wxDataObject** data) override;
+    HRESULT cut(wxDataObject** data) override;
+    HRESULT canPaste(const wxDataFormat&) override { return S_FALSE; }
+    HRESULT getPasteFormats(uint32_t* count) override;
+    HRESULT paste(const wxDataObject&, int) override { return S_FALSE; }
+
+    HRESULT canSelectAll() override { return S_FALSE; }
+    HRESULT selectAll() override { return S_FALSE; }
+    HRESULT canDeselectAll() override { return selected_ ? S_OK : S_FALSE; }
+    HRESULT deselectAll() override;
+    HRESULT canDeleteSelection() override { return S_FALSE; }
+    HRESULT deleteSelection() override { return S_FALSE; }
+
+    Model& GetModel() const { return model_; }
+    ITarvoViewport* Viewport() const { return viewport_; }
+    // The viewport is going away: draw nothing more into it.
+    void Detach() { viewport_ = nullptr; }
+
+    // Lays the pages out again for the viewport's client size and sets its extent.
+    void Relayout();
+    size_t PageCount() const { return layout_.pages.size(); }
+    size_t CurrentPage() const { return current_; }
+    // Scrolls the page (from 1, bounded) to the top and makes it current.
+    void GoToPage(size_t page);
+    // Zoom commands.
+    double ZoomFactor() const;
+    bool CanZoom(bool in) const;
+    void Zoom(bool in);
+    ZoomMode GetZoomMode() const { return mode_; }
+    void SetZoomMode(ZoomMode mode);
+    PageArrangement GetArrangement() const { return arrangement_; }
+    void SetArrangement(PageArrangement arrangement);
+    // The current page follows the scroll position (the page under the top third).
+    void FollowScroll();
+
+private:
+    wxBitmap RenderedPage(size_t index);
+    void Refresh();
+    void FireForModel(uint32_t event);
+    // Keeps the current page in sight after a layout change.
+    void ChangeLayout();
+
+    struct CachedPage {
+        size_t index;
+        unsigned generation;
+        int width, height;
+        wxBitmap bitmap;
+    };
+
+    uint32_t refs_ = 0;
+    Model& model_;
+    ITarvoViewport* viewport_;
+    ZoomMode mode_ = ZoomMode::Width;
+    double zoom_ = 1.0;
+    PageArrangement arrangement_ = PageArrangement::OnePage;
+    ViewLayout layout_;
+    size_t current_ = 1, selected_ = 0;
+    bool layingOut_ = false;
+    std::list<CachedPage> cache_;  // most recently drawn first
+};
+
+// Engine-side handling of an event fired through the event manager, before its subscribers.
+void HandleViewEvent(uint32_t event, void* sender);
+// The active document's active view, or null.
+PageView* ActiveView();
+
+// Rendered pages kept per view.
+constexpr size_t kRenderCacheSize = 16;
+
+}  // namespace brenwick

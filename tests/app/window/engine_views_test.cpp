@@ -1,0 +1,342 @@
+// The engine's documents and views through its session: opening a PDF, drawing the visible pages
+// into a viewport during a paint (checked against pdftoppm), the page cache, zoom and page moves,
+// the canvas events and inserting pages.
+#include "app/client/client_app.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+#include "brenwick/view.h"
+
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+// A viewport of a fixed client size that paints into a bitmap.
+class BitmapViewport final : public CTarvoViewportImpl {
+public:
+    explicit BitmapViewport(wxSize client) : client_(client) {}
+    HRESULT getDeviceContextInfo(ITarvoUnknown** info) override {
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        return dc_ ? CTarvoDeviceContextInfoGDI::create(*dc_, info) : E_FAIL;
+    }
+    HRESULT getScrollPosition(wxPoint* p) override {
+        *p = scroll_;
+        return S_OK;
+    }
+    HRESULT scrollTo(int x, int y) override {
+        scroll_.x = std::clamp(x, 0, std::max(0, extent_.x - client_.x));
+        scroll_.y = std::clamp(y, 0, std::max(0, extent_.y - client_.y));
+        return S_OK;
+    }
+    HRESULT getExtent(wxSize* s) override {
+        *s = extent_;
+        return S_OK;
+    }
+    HRESULT setExtent(int w, int h, const wxPoint*) override {
+        extent_ = wxSize(w, h);
+        return E_FAIL;
+    }
+    HRESULT getScrollUnit(wxSize* s) override {
+        *s = wxSize(5, 5);
+        return S_OK;
+    }
+    HRESULT getClientSize(wxSize* s) override {
+        *s = client_;
+        return S_OK;
+    }
+    HRESULT eraseBackground() override { return S_OK; }
+    wxWindow* getWindowHandle() override { return nullptr; }
+
+    // Paints the client area as the canvas does: a DC prepared for the scroll position.
+    wxImage Paint() {
+        wxBitmap bitmap(client_);
+        wxMemoryDC dc(bitmap);
+        dc.SetDeviceOrigin(-scroll_.x, -scroll_.y);
+        dc_ = &dc;
+        if (ITarvoView* view = getTarvoView())
+            view->redraw(nullptr);
+        dc_ = nullptr;
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    wxSize client_;
+    wxPoint scroll_;
+    wxSize extent_;
+    wxDC* dc_ = nullptr;
+};
+
+// Mean absolute difference per channel over the overlap of two images placed at an offset.
+double MeanDifference(const wxImage& drawn, wxPoint at, const wxImage& expected) {
+    const int w = std::min(expected.GetWidth(), drawn.GetWidth() - at.x);
+    const int h = std::min(expected.GetHeight(), drawn.GetHeight() - at.y);
+    if (w <= 0 || h <= 0)
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sum += std::abs(drawn.GetRed(at.x + x, at.y + y) - expected.GetRed(x, y)) +
+                   std::abs(drawn.GetGreen(at.x + x, at.y + y) - expected.GetGreen(x, y)) +
+                   std::abs(drawn.GetBlue(at.x + x, at.y + y) - expected.GetBlue(x, y));
+    return sum / (3.0 * w * h);
+}
+
+class EngineViewsTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
+        CSessionInfo::getServerApp()->startEngine();
+        session_ = CSessionInfo::getSession();
+        ASSERT_TRUE(session_);
+        wxInitAllImageHandlers();
+        pdf_ = (scope_.Temp() / "three.pdf").string();
+        ASSERT_TRUE(penvale::test::WritePdf(pdf_, 3));
+    }
+    void TearDown() override {
+        view_ = nullptr;
+        viewportRef_ = nullptr;
+        model_ = nullptr;
+        session_ = nullptr;
+        client_->disconnectFromServer();
+        client_->release();
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        Tests_BrenwickSetUiHook(nullptr);
+    }
+
+    HRESULT Run(const wchar_t* command, std::vector<CTarvoParameterBase*> parameters = {}) {
+        ITarvoComPtr<ITarvoCommand> c = CSessionInfo::findCommand(command);
+        if (!c)
+            return E_NOINTERFACE;
+        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
+        const HRESULT hr =
+            session_->execute(c.get(), list.data(), static_cast<uint32_t>(list.size()), nullptr, 0);
+        for (CTarvoParameterBase* p : parameters)
+            delete p;
+        return hr;
+    }
+    static CTarvoParameterBase* Text(const char* name, const wxString& value) {
+        auto* p = new CTarvoStringParameter(name);
+        p->setValue(value);
+        return p;
+    }
+
+    // Opens the file through "FileOpen.command" and shows it in a new view of the given size.
+    void OpenAndView(wxSize client = wxSize(500, 400)) {
+        ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", pdf_)}), S_OK);
+        ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+        viewport_ = new BitmapViewport(client);
+        viewportRef_ = ITarvoComPtr<ITarvoViewport>(viewport_);
+        view_ = CTarvoMainView::createGDIView(model_, viewportRef_);
+        ASSERT_TRUE(view_);
+        EXPECT_EQ(viewport_->getTarvoView(), view_.get());
+    }
+    std::vector<TarvoPageRecord> Pages() {
+        std::vector<TarvoPageRecord> pages;
+        view_.query<ITarvoPageLayout>()->getPageList(pages);
+        return pages;
+    }
+    int32_t CurrentPage() {
+        int32_t page = 0;
+        ITarvoComPtr<ITarvoViewState> state;
+        session_->getViewState(model_.get(), state.put());
+        if (state)
+            state->getPageNumber(&page);
+        return page;
+    }
+
+    ITarvoClientApp* client_ = nullptr;
+    ITarvoComPtr<ITarvoSessionExt> session_;
+    std::string pdf_;
+    ITarvoComPtr<ITarvoModelInfo> model_;
+    BitmapViewport* viewport_ = nullptr;  // held by viewportRef_
+    ITarvoComPtr<ITarvoViewport> viewportRef_;
+    ITarvoComPtr<ITarvoView> view_;
+};
+
+TEST_F(EngineViewsTest, OpensAPdfAndLaysItsPagesOutToTheViewportWidth) {
+    OpenAndView();
+    wxString name;
+    model_->getName(name);
+    EXPECT_EQ(name, wxString::FromUTF8(pdf_));
+    uint32_t count = 0;
+    auto layout = view_.query<ITarvoPageLayout>();
+    ASSERT_TRUE(layout);
+    layout->getPageCount(&count);
+    EXPECT_EQ(count, 3u);
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    // Fit width: each page spans the client area less its gaps, its height in proportion.
+    EXPECT_EQ(pages[0].right - pages[0].left, 500 - 16);
+    EXPECT_NEAR(pages[0].bottom - pages[0].top, 484 * 792.0 / 612, 1);
+    EXPECT_LT(pages[0].top, pages[0].bottom);
+    int w = 0, h = 0;
+    layout->getDocumentSize(&w, &h);
+    EXPECT_EQ(viewport_->extent_, wxSize(w, h));
+    // The session hands out this view's viewport as the active one.
+    ITarvoComPtr<ITarvoViewController> controller;
+    ASSERT_EQ(session_->getViewController(model_.get(), controller.put()), S_OK);
+    ITarvoComPtr<ITarvoViewport> active;
+    controller->getActiveViewport(active.put());
+    EXPECT_EQ(active.get(), static_cast<ITarvoViewport*>(viewport_));
+}
+
+TEST_F(EngineViewsTest, AFileThatIsNotAPdfOpensNothingAndSaysWhy) {
+    const std::string bad = (scope_.Temp() / "bad.pdf").string();
+    std::FILE* f = std::fopen(bad.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("not a PDF", f);
+    std::fclose(f);
+    wxString shown;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString&) {
+        if (std::string(kind) == "message")
+            shown = text;
+        return wxID_OK;
+    });
+    EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", bad)}), E_FAIL);
+    EXPECT_TRUE(shown.Contains("bad.pdf"));
+    uint32_t count = 9;
+    session_->getModelCount(&count);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
+    OpenAndView();
+    const size_t before = Tests_BrenwickRenderCount();
+    const wxImage drawn = viewport_->Paint();
+    // Only the visible pages are rendered: at fit width page 2 starts below the 400 pixels.
+    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 1u);
+    const auto page = Pages()[0];
+    const double dpi = 72.0 * (page.right - page.left) / 612.0;
+    const std::string out = (scope_.Temp() / "expected").string();
+    const std::string command =
+        "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile -png '" + pdf_ + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    wxImage expected(out + ".png");
+    ASSERT_TRUE(expected.IsOk());
+    EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+    // Page 2 is not the same picture.
+    const std::string command2 =
+        "pdftoppm -r " + std::to_string(dpi) + " -f 2 -l 2 -singlefile -png '" + pdf_ + "' '" + out + "2'";
+    ASSERT_EQ(std::system(command2.c_str()), 0);
+    EXPECT_GT(MeanDifference(drawn, wxPoint(page.left, page.top), wxImage(out + "2.png")), 1.0);
+
+    // Painting again, and scrolling away and back, draws from the cache.
+    const size_t rendered = Tests_BrenwickRenderCount();
+    viewport_->Paint();
+    viewport_->scrollTo(0, 300);
+    viewport_->Paint();
+    EXPECT_EQ(Tests_BrenwickRenderCount(), rendered + 1);  // page 2 came into sight
+    viewport_->scrollTo(0, 0);
+    viewport_->Paint();
+    EXPECT_EQ(Tests_BrenwickRenderCount(), rendered + 1);
+}
+
+TEST_F(EngineViewsTest, PageCommandsMoveTheCurrentPageWithinTheDocument) {
+    OpenAndView();
+    EXPECT_EQ(CurrentPage(), 1);
+    EXPECT_EQ(Run(L"NavigatePreviousPage.command"), E_FAIL);  // disabled on the first page
+    ASSERT_EQ(Run(L"NavigateNextPage.command"), S_OK);
+    EXPECT_EQ(CurrentPage(), 2);
+    EXPECT_EQ(viewport_->scroll_.y, static_cast<int>(Pages()[1].top) + viewport_->scroll_.y - 8);
+    ASSERT_EQ(Run(L"NavigateLastPage.command"), S_OK);
+    EXPECT_EQ(CurrentPage(), 3);
+    EXPECT_EQ(Run(L"NavigateNextPage.command"), E_FAIL);
+    // Scrolling by hand: the canvas tells the engine, which follows with the current page.
+    viewport_->scrollTo(0, 0);
+    int32_t id = 0;
+    model_->getId(&id);
+    CSessionInfo::getEventManager()->fire(61475, &id);
+    EXPECT_EQ(CurrentPage(), 1);
+    // Page numbers from the view are bounded: a point below every page hits none.
+    uint32_t hit = 7;
+    view_->hitTestPage(wxPoint(250, 100000), &hit);
+    EXPECT_EQ(hit, 0u);
+}
+
+TEST_F(EngineViewsTest, ZoomCommandsAndCtrlWheelEventsStepTheZoom) {
+    OpenAndView();
+    const double fit = Pages()[0].zoom;
+    ASSERT_EQ(Run(L"ZoomActual.command"), S_OK);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, 1.0);
+    ASSERT_EQ(Run(L"ZoomIn.command"), S_OK);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, 1.25);
+    CSessionInfo::getEventManager()->fire(61470, nullptr);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, 1.5);
+    CSessionInfo::getEventManager()->fire(61471, nullptr);
+    CSessionInfo::getEventManager()->fire(61471, nullptr);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, 1.0);
+    ASSERT_EQ(Run(L"ZoomOut.command"), S_OK);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, 0.75);
+    ASSERT_EQ(Run(L"ZoomWidth.command"), S_OK);
+    EXPECT_DOUBLE_EQ(Pages()[0].zoom, fit);
+    // A left double-click on the canvas switches between a whole page and actual size.
+    TarvoMouseRecord record{0, 0, nullptr, view_.get(), 4, 100, 100, 0};
+    view_->onEvent(61458, &record);
+    EXPECT_LT(Pages()[0].bottom - Pages()[0].top, 400);
+}
+
+TEST_F(EngineViewsTest, InsertPagesPutsAnotherFilesPagesAfterTheTargetPage) {
+    OpenAndView();
+    const std::string other = (scope_.Temp() / "two.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 2, 300, 300));
+    auto* page = new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true);
+    page->setValue(1);
+    ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other), page}), S_OK);
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_DOUBLE_EQ(pages[0].width, 612);
+    EXPECT_DOUBLE_EQ(pages[1].width, 300);
+    EXPECT_DOUBLE_EQ(pages[2].width, 300);
+    EXPECT_DOUBLE_EQ(pages[3].width, 612);
+    // A page beyond the document goes to its end; a missing file inserts nothing.
+    auto* far = new CTarvoEnumParameter("Page", {}, 0, true);
+    far->setValue(99);
+    ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other), far}), S_OK);
+    EXPECT_EQ(Pages().size(), 7u);
+    EXPECT_DOUBLE_EQ(Pages()[6].width, 300);
+    EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", "/nonexistent.pdf")}), E_FAIL);
+    EXPECT_EQ(Pages().size(), 7u);
+}
+
+TEST_F(EngineViewsTest, AClosingWindowDetachesItsViewsFromItsViewports) {
+    OpenAndView();
+    struct Window final : ITarvoClientWindow {
+        ITarvoComPtr<ITarvoViewport> viewport;
+        HRESULT getViewports(std::vector<ITarvoComPtr<ITarvoViewport>>& out) override {
+            out.push_back(viewport);
+            return S_OK;
+        }
+        HRESULT getModel(ITarvoComPtr<ITarvoModelInfo>&) override { return E_FAIL; }
+        HRESULT close() override { return S_OK; }
+        HRESULT applyPanesState(ITarvoPanesState*) override { return S_OK; }
+        HRESULT activate() override { return S_OK; }
+        wxWindow* getWindow() override { return nullptr; }
+    } window;
+    window.viewport = ITarvoComPtr<ITarvoViewport>(viewport_);
+    view_ = nullptr;
+    CSessionInfo::getEventManager()->fire(3858, static_cast<ITarvoClientWindow*>(&window));
+    EXPECT_EQ(viewport_->getTarvoView(), nullptr);
+    ITarvoComPtr<ITarvoViewController> controller;
+    EXPECT_EQ(session_->getViewController(model_.get(), controller.put()), E_FAIL);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// PDF views on real windows against the real engine: a document opened through the engine is
+// shown by a PDF view whose canvas draws its first page as pdftoppm does; the wheel, the close
+// request, a second model and a drop with the insert-pages directive.
+#include "app/client/client_app.h"
+#include "app/client/widget_factory.h"
+#include "app/document/canvas_drop_target.h"
+#include "app/document/pdf_canvas.h"
+#include "app/document/pdf_view.h"
+#include "app/transfer/data_object.h"
+
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_services.h"
+#include "ui/commands/external_command.h"
+#include "ui/framework/window_registry.h"
+
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace tarvo::ui::document;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+ITarvoSessionExt* g_session = nullptr;
+
+class Factory final : public tarvo::objects::WidgetFactory {};
+
+class PdfViewTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        tarvo::ui::commands::DestroyAllCommands();
+        tarvo::ui::layout::Tests_ResetWindowRegistry();
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        CSessionInfo::getServerApp()->startEngine();
+        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
+        session_.attach(tarvo::objects::GetClientAppObject()->getSessionExt());
+        ASSERT_TRUE(session_);
+        g_session = session_.get();
+        tarvo::ui::commands::SetSessionProvider([] { return g_session; });
+        auto embedder = ITarvoComPtr<ITarvoClientApp>(client_).query<ITarvoAppCommandEmbedder>();
+        ASSERT_TRUE(SUCCEEDED(session_->setEmbedder(embedder.get())));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "documents", wxPoint(20, 20), wxSize(700, 560));
+        wxTheApp->SetTopWindow(frame_);
+        frame_->Show();
+        penvale::test::WaitFor([&] { return frame_->IsShownOnScreen(); });
+        tarvo::ui::layout::RegisterWindowCreator("PdfDocument", &factory_);
+        CTarvoClientApp::SetDocumentWindowOpener(
+            [](ITarvoModelInfo* model) -> ITarvoClientWindow* { return OpenPdfDocumentWindow(model); });
+        wxInitAllImageHandlers();
+        pdf_ = (scope_.Temp() / "doc.pdf").string();
+        ASSERT_TRUE(penvale::test::WritePdf(pdf_, 3));
+    }
+    void TearDown() override {
+        CTarvoClientApp::SetDocumentWindowOpener(nullptr);
+        if (frame_) {
+            wxTheApp->SetTopWindow(nullptr);
+            frame_->Destroy();
+            penvale::test::PumpEvents();
+        }
+        tarvo::ui::layout::Tests_ResetWindowRegistry();
+        tarvo::ui::commands::SetSessionProvider(nullptr);
+        tarvo::ui::commands::DestroyAllCommands();
+        g_session = nullptr;
+        session_ = nullptr;
+        client_->disconnectFromServer();
+        client_->release();
+        CTarvoClientApp::Tests_SetEngineFolder("");
+    }
+
+    // Opens the file through the engine's open command and shows its window over the frame.
+    PdfView* Open(const std::string& path) {
+        auto* command = tarvo::ui::commands::FindFileOpenCommand();
+        if (!command)
+            return nullptr;
+        std::vector<CTarvoParameterBase*> parameters;
+        command->GetParameters(parameters);
+        static_cast<CTarvoStringParameter*>(parameters[0])->setValue(wxString::FromUTF8(path));
+        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
+        command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
+        for (auto* p : parameters)
+            delete p;
+        auto* info = tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(path));
+        auto* view = info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
+        if (view) {
+            view->SetSize(frame_->GetClientSize());
+            view->Show();
+            view->Layout();
+        }
+        return view;
+    }
+
+    std::vector<TarvoPageRecord> Pages(PdfCanvas* canvas) {
+        std::vector<TarvoPageRecord> pages;
+        if (auto view = canvas->GetView())
+            view.query<ITarvoPageLayout>()->getPageList(pages);
+        return pages;
+    }
+
+    // What the canvas paints over its client area, drawn as its paint handler draws it.
+    static wxImage Grab(PdfCanvas* canvas) {
+        const wxSize size = canvas->GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        canvas->DoPrepareDC(memory);
+        canvas->PaintArea(memory, wxRect(size));
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    ITarvoClientApp* client_ = nullptr;
+    ITarvoComPtr<ITarvoSessionExt> session_;
+    wxFrame* frame_ = nullptr;
+    Factory factory_;
+    std::string pdf_;
+};
+
+double MeanDifference(const wxImage& drawn, const wxRect& area, const wxImage& expected) {
+    const int w = std::min(area.width, expected.GetWidth()), h = std::min(area.height, expected.GetHeight());
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const unsigned char* a = drawn.GetData() + 3 * ((area.y + y) * drawn.GetWidth() + area.x + x);
+                const unsigned char* b = expected.GetData() + 3 * (y * expected.GetWidth() + x);
+                sum += std::abs(a[c] - b[c]);
+            }
+    return w > 0 && h > 0 ? sum / (3.0 * w * h) : 255;
+}
+
+TEST_F(PdfViewTest, TheFirstPageIsDrawnAsPdftoppmDrawsItAtTheSameSize) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetLabel(), "PdfCanvas");
+    EXPECT_NE(canvas->GetDropTarget(), nullptr);
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
+    const TarvoPageRecord page = Pages(canvas)[0];
+    const wxRect client(canvas->GetClientSize());
+    const wxRect visible =
+        wxRect(wxPoint(page.left, page.top), wxPoint(page.right - 1, page.bottom - 1)).Intersect(client);
+    ASSERT_GT(visible.width, 100);
+    // pdftoppm draws the page alone at the size the view gave it.
+    auto reference = [&](int number) {
+        const std::string out = (scope_.Temp() / ("page" + std::to_string(number))).string();
+        const std::string command =
+            "pdftoppm -f " + std::to_string(number) + " -l " + std::to_string(number) +
+            " -singlefile -png -scale-to-x " + std::to_string(int(page.right - page.left)) + " -scale-to-y " +
+            std::to_string(int(page.bottom - page.top)) + " '" + pdf_ + "' '" + out + "'";
+        return std::system(command.c_str()) == 0 ? wxImage(out + ".png") : wxImage();
+    };
+    const wxImage expected = reference(1);
+    ASSERT_TRUE(expected.IsOk());
+    const wxImage drawn = Grab(canvas);
+    EXPECT_LT(MeanDifference(drawn, visible, expected), 6);
+    // The second page is another picture: the comparison tells pages apart.
+    EXPECT_GT(MeanDifference(drawn, visible, reference(2)), 1.0);
+}
+
+TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return !Pages(canvas).empty(); }));
+    canvas->Scroll(0, 40);
+    ASSERT_EQ(canvas->GetViewStart().y, 40);
+    canvas->OnMouseWheel(60, false);
+    EXPECT_EQ(canvas->GetViewStart().y, 40);
+    canvas->OnMouseWheel(60, false);  // the second half makes a notch: 3 lines up
+    EXPECT_EQ(canvas->GetViewStart().y, 37);
+    canvas->OnMouseWheel(-240, false);
+    EXPECT_EQ(canvas->GetViewStart().y, 43);
+    // Ctrl turns go to the engine's zoom: in, then out twice (a turn of 0 counts as down).
+    const double zoom = Pages(canvas)[0].zoom;
+    canvas->OnMouseWheel(120, true);
+    EXPECT_GT(Pages(canvas)[0].zoom, zoom);
+    canvas->OnMouseWheel(0, true);
+    canvas->OnMouseWheel(-120, true);
+    EXPECT_LT(Pages(canvas)[0].zoom, zoom);
+}
+
+TEST_F(PdfViewTest, ASecondModelBuildsNoSecondCanvasAndACloseRequestClosesOnce) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    const size_t children = view->GetChildren().size();
+    ITarvoComPtr<ITarvoModelInfo> model;
+    view->getModel(model);
+    EXPECT_FALSE(view->setModel(model));
+    EXPECT_EQ(view->GetPdfCanvas(), canvas);
+    EXPECT_EQ(view->GetChildren().size(), children);
+    std::vector<ITarvoComPtr<ITarvoViewport>> viewports;
+    view->getViewports(viewports);
+    EXPECT_EQ(viewports.size(), 1u);
+
+    wxWeakRef<wxWindow> alive(view);
+    view->Close(true);
+    view->Close(true);  // a second request while the first is under way
+    penvale::test::WaitFor([&] { return !alive; });
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return Pages(canvas).size() == 3; }));
+    const std::string other = (scope_.Temp() / "two.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 2, 300, 300));
+
+    auto* data = new shared::dnd::DataObject;
+    data->AddRef();
+    const std::string uri = "file://" + other + "\r\n";
+    data->AppendData(wxDataFormat(wxDF_FILENAME), uri.data(), uri.size());
+    const shared::dnd::DataBlock directive = shared::dnd::EncodeDropDirective("Tarvo.Insert.as.Pages");
+    data->AppendData(shared::dnd::DropDirectiveFormat(), directive.data(), directive.size());
+    // Dropped on the lower half of the first page: the new pages follow it.
+    const TarvoPageRecord first = Pages(canvas)[0];
+    const wxPoint at = canvas->ClientToScreen(wxPoint(
+        (first.left + first.right) / 2, std::min<double>(first.bottom - 5, canvas->GetClientSize().y - 5)));
+    canvas->OnDropData(data, at.x, at.y);
+    data->Release();
+    const auto pages = Pages(canvas);
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_DOUBLE_EQ(pages[1].width, 300);
+    EXPECT_DOUBLE_EQ(pages[2].width, 300);
+    EXPECT_DOUBLE_EQ(pages[3].width, 612);
+}
+
+TEST_F(PdfViewTest, APdfDroppedWithoutADirectiveOpensAsADocumentOfItsOwn) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    const std::string other = (scope_.Temp() / "other.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 2, 300, 300));
+    auto* data = new shared::dnd::DataObject;
+    data->AddRef();
+    const std::string uri = "file://" + other + "\r\n";
+    data->AppendData(wxDataFormat(wxDF_FILENAME), uri.data(), uri.size());
+    view->GetPdfCanvas()->OnDropData(data, 0, 0);
+    data->Release();
+    uint32_t count = 0;
+    session_->getModelCount(&count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(other)));
+    EXPECT_EQ(Pages(view->GetPdfCanvas()).size(), 3u);
+}
+
+}  // namespace
