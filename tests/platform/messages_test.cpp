@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -164,6 +165,40 @@ TEST_F(MessagesTest, ASenderGivesUpWhenTheGuiThreadDoesNotAnswer) {
     ASSERT_EQ(queued.size(), 1u);
     queued.front()();
     EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 0, {}}, 300, &answer));
+}
+
+// A message still waiting for the GUI thread (say, one that opened a modal dialog) must not hold
+// up the messages behind it: the probe of a second start would time out.
+TEST_F(MessagesTest, AMessageWaitingForTheGuiThreadDoesNotHoldUpTheNext) {
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message& m) -> LRESULT { return m.lParam * 2; },
+        [&](std::function<void()> job) {
+            std::lock_guard lock(queueMutex);
+            queued.push_back(std::move(job));
+        }));
+    auto queuedCount = [&] {
+        std::lock_guard lock(queueMutex);
+        return queued.size();
+    };
+    LRESULT first = 0, second = 0;
+    std::thread a([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, 5000, &first); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (queuedCount() < 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread b([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, 5000, &second); });
+    while (queuedCount() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(queuedCount(), 2u);
+    // The GUI thread answers the later one first.
+    queued[1]();
+    b.join();
+    EXPECT_EQ(second, 4);
+    queued[0]();
+    a.join();
+    EXPECT_EQ(first, 2);
 }
 
 TEST_F(MessagesTest, EnumerationFindsOtherProcessesAndRemovesLeftovers) {
