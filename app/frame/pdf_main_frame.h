@@ -66,7 +66,8 @@ private:
     void OnActivate(wxActivateEvent& event);
     // Editing keys for the active tool palette skip the accelerators (see editing_keys.h): the
     // char hook notes the key, the filter keeps the accelerator's command from running, and the
-    // key goes on to the focused window.
+    // key goes on to the focused window. The filter also runs the orderly close before a close
+    // that cannot be refused.
     void OnCharHook(wxKeyEvent& event);
     int FilterEvent(wxEvent& event) override;
     void OnWindowMessage(WindowMessageEvent& event);
