@@ -1,16 +1,14 @@
 #include "platform/instance_lock.h"
 
-#include "platform/folders.h"
+#include "platform/runtime_socket.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,32 +18,7 @@ namespace {
 
 // A request that does not arrive within this time is dropped, so a stalled peer cannot hold the
 // listener.
-constexpr int kRequestTimeoutMs = 2000;
-
-// Makes `folder` when missing; false when it is not a folder of this user's closed to others.
-bool OwnFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
-        errno = EACCES;
-        return false;
-    }
-    return true;
-}
-
-// The private folder of the program family; false when it exists but is not ours alone.
-bool PrivateFolder(std::string& folder) {
-    // Without $XDG_RUNTIME_DIR the runtime folder lies in the shared temporary folder: nobody
-    // made it for us, and one someone else made first must not be used.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if ((!runtime || runtime[0] != '/') && !OwnFolder(folders::RuntimeFolder().string()))
-        return false;
-    folder = (folders::RuntimeFolder() / "velbrook").string();
-    return OwnFolder(folder);
-}
+constexpr auto kRequestTimeout = std::chrono::milliseconds(2000);
 
 bool PathsFor(std::string_view name, std::string& lockPath, std::string& socketPath) {
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
@@ -53,36 +26,10 @@ bool PathsFor(std::string_view name, std::string& lockPath, std::string& socketP
         return false;
     }
     std::string folder;
-    if (!PrivateFolder(folder))
+    if (!runtime::PrivateFolder(folder))
         return false;
     lockPath = folder + "/" + std::string(name) + ".lock";
     socketPath = folder + "/" + std::string(name) + ".sock";
-    return true;
-}
-
-bool SocketAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-bool ReadExactly(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<unsigned char*>(data);
-    while (size > 0) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, kRequestTimeoutMs) <= 0)
-            return false;
-        const ssize_t got = read(fd, bytes, size);
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
     return true;
 }
 
@@ -117,7 +64,7 @@ bool InstanceLock::Listen(std::function<void(std::uint32_t)> onRequest) {
         return false;
     }
     sockaddr_un address{};
-    if (!SocketAddress(socketPath_, address))
+    if (!runtime::SocketAddress(socketPath_, address))
         return false;
     // Holding the lock makes any socket left here a stale one of an ended holder.
     unlink(socketPath_.c_str());
@@ -151,11 +98,11 @@ void InstanceLock::Serve() {
         const int peer = accept4(socketFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (peer < 0)
             continue;
-        ucred credentials{};
-        socklen_t length = sizeof credentials;
         std::uint32_t code = 0;
-        if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-            credentials.uid == geteuid() && ReadExactly(peer, &code, sizeof code) && onRequest_)
+        if (runtime::PeerIsThisUser(peer) &&
+            runtime::ReadExactly(peer, &code, sizeof code,
+                                 std::chrono::steady_clock::now() + kRequestTimeout) &&
+            onRequest_)
             onRequest_(code);
         close(peer);
     }
@@ -184,7 +131,7 @@ bool InstanceLock::Notify(std::string_view name, std::uint32_t code) {
     std::string lockPath;
     std::string socketPath;
     sockaddr_un address{};
-    if (!PathsFor(name, lockPath, socketPath) || !SocketAddress(socketPath, address))
+    if (!PathsFor(name, lockPath, socketPath) || !runtime::SocketAddress(socketPath, address))
         return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

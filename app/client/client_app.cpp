@@ -1,6 +1,7 @@
 // The client application object: identity, creation, connection to the engine and shut-down.
 #include "app/client/client_app.h"
 #include "app/document/external_palette.h"
+#include "app/frame/pdf_main_frame.h"
 
 #include "app/client/client_app_host.h"
 #include "app/tracer/event_tracer.h"
@@ -335,6 +336,8 @@ HRESULT CTarvoClientApp::setLocale(int32_t language) {
         if (entry && host_)
             host_->GetFacade().SetLocale(entry->winPrimary, entry->winSub);
         language_ = language;
+        if (PdfMainFrame* frame = PdfMainFrame::Instance())
+            frame->RelabelMenus();
         tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
         return S_OK;
     } catch (...) {

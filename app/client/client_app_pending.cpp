@@ -3,6 +3,7 @@
 // or a neutral value, so the engine can call every slot safely.
 #include "app/client/client_app.h"
 
+#include "app/frame/pdf_main_frame.h"
 #include "ui/commands/external_command.h"
 #include "ui/commands/palette_commands.h"
 #include "ui/commands/recent_files_menu.h"
@@ -32,20 +33,25 @@ HRESULT CTarvoClientApp::unregisterCommand(const wchar_t* name) {
     DeleteCommandIfRegistered(FindCommandByName(wxString(name ? name : L"")));
     return S_OK;
 }
-HRESULT CTarvoClientApp::insertMenuCommand(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                                           bool) {
-    return E_NOTIMPL;
+// The main frame places the engine's menu items; without a frame every operation fails.
+HRESULT CTarvoClientApp::insertMenuCommand(const wchar_t* item, const wchar_t* command, const wchar_t* menu,
+                                           const wchar_t* relative, bool before) {
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    return frame ? frame->InsertMenuCommand(item, command, menu, relative, before) : E_FAIL;
 }
-HRESULT CTarvoClientApp::insertMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                                        bool) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::insertMenuItem(const wchar_t* label, const wchar_t* item, const wchar_t* menu,
+                                        const wchar_t* relative, bool before) {
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    return frame ? frame->InsertCommandlessItem(label, item, menu, relative, before) : E_FAIL;
 }
-HRESULT CTarvoClientApp::insertSubMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                                           bool) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::insertSubMenuItem(const wchar_t* label, const wchar_t* item, const wchar_t* menu,
+                                           const wchar_t* relative, bool before) {
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    return frame ? frame->InsertCommandlessItemWithSubMenu(label, item, menu, relative, before) : E_FAIL;
 }
-HRESULT CTarvoClientApp::attachSubMenu(const wchar_t*, const wchar_t*, const wchar_t*) {
-    return E_NOTIMPL;
+HRESULT CTarvoClientApp::attachSubMenu(const wchar_t* subMenu, const wchar_t* menu, const wchar_t* item) {
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    return frame ? frame->AttachNamedSubMenu(subMenu, menu, item) : E_FAIL;
 }
 // The engine's toolbars start undocked (no dock code); the start-up docks or places them.
 HRESULT CTarvoClientApp::createToolBar(const wchar_t* name, const wchar_t* title) {

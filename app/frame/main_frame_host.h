@@ -2,6 +2,8 @@
 // What the main frame asks of the application object that made it: the orderly close and the
 // work of the start-up message. The application outlives its frame.
 
+#include <wx/string.h>
+
 class MainFrameHost {
 public:
     // The user closes the frame (its close box): the close the client application runs.
@@ -11,6 +13,10 @@ public:
     // The start-up message arrived: show the frame, then do what the command line asked.
     virtual void ShowMainFrame() = 0;
     virtual void RunPostStartWork() = 0;
+    // Start-up has finished: only then does the frame answer a second instance's probe.
+    virtual bool IsStartupComplete() = 0;
+    // A second instance's command line: its switches join the run's and are applied.
+    virtual void TakeHandedOverCommandLine(const wxString& commandLine) = 0;
 
 protected:
     ~MainFrameHost() = default;

@@ -2,6 +2,9 @@
 #include "app/frame/pdf_main_frame.h"
 
 #include "app/document/aux_pane.h"
+#include "app/frame/editing_keys.h"
+#include "app/frame/frame_drop_target.h"
+#include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/settings/app_settings.h"
 #include "app/transfer/clipboard.h"
@@ -16,51 +19,17 @@
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "ui/framework/palette.h"
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
-
-// Files dropped anywhere on the frame go to the dropped-file dispatch, unless the engine is busy.
-class MainFrameDropTarget final : public shared::dnd::DropTarget {
-public:
-    explicit MainFrameDropTarget(wxWindow* window) { RegisterDragDrop(window); }
-
-protected:
-    void OnDragOver(DWORD keyState, int x, int y, DWORD* effect) override {
-        if (Blocked())
-            *effect = shared::dnd::DROPEFFECT_NONE;
-        else
-            DropTarget::OnDragOver(keyState, x, y, effect);
-    }
-    HRESULT OnDrop(DWORD, int x, int y, DWORD* effect) override {
-        if (Blocked()) {
-            *effect = shared::dnd::DROPEFFECT_NONE;
-            return S_OK;
-        }
-        // The commands may ask questions: they run once the toolkit has finished the drop.
-        shared::dnd::DataObject* data = GetDraggedData();
-        if (data && GetRegisteredWindow()) {
-            data->AddRef();
-            GetRegisteredWindow()->CallAfter([data, x, y] {
-                shared::dnd::DispatchDroppedFiles(data, x, y);
-                data->Release();
-            });
-        }
-        *effect = shared::dnd::DROPEFFECT_COPY;
-        return S_OK;
-    }
-
-private:
-    static bool Blocked() {
-        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
-        return session && session->isDropBlocked() != 0;
-    }
-};
 }  // namespace
 
 PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     : MainFrame(title, wxDefaultPosition, wxSize(1024, 720)), host_(host) {
     g_mainFrame = this;
+    // The help key of the program's start page.
+    SetHelpText("@@HelpStartPage@@");
     // GTK hands key presses only to a window that can take the focus, which a bare frame cannot:
     // without this client area no key would reach the accelerator table, which the toolkit
     // consults from the focused window up to the frame.
@@ -72,18 +41,33 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
+    Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
+    // Files dropped on the window go to the dropped-file dispatch.
+    dropTarget_ = new tarvo::objects::MainFrameDropTarget(this);
+    dropTarget_->AddRef();
+    wxEvtHandler::AddFilter(this);
+    probeMessage_ = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
+    // Other processes of the user reach the frame here; each message is run on the GUI thread.
+    endpoint_.Open(
+        kMainFrameEndpointKind,
+        [this](const platform::messages::Message& m) {
+            return HandleWindowMessage(m.message, m.wParam, m.lParam, m.data);
+        },
+        [](std::function<void()> job) {
+            if (wxTheApp)
+                wxTheApp->CallAfter(std::move(job));
+        });
     // The menu bar comes after the program's own commands, which its items name.
     tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());
-    dropTarget_ = new MainFrameDropTarget(this);
-    dropTarget_->AddRef();
 }
 
 PdfMainFrame::~PdfMainFrame() {
+    wxEvtHandler::RemoveFilter(this);
+    endpoint_.Close();
     tarvo::ui::commands::DetachAcceleratorTable(this);
     // The clipboard target and selection set must not outlive the windows they track.
     tarvo::ui::clipboard::DataExchange::StopTracking();
-    if (dropTarget_)
-        dropTarget_->Release();
+    dropTarget_->Release();
     tarvo::ui::document::ClearAuxPaneTypes();
     // Cleared so nothing reaches a destroyed frame through it.
     if (g_mainFrame == this)
@@ -92,18 +76,6 @@ PdfMainFrame::~PdfMainFrame() {
 
 PdfMainFrame* PdfMainFrame::Instance() {
     return g_mainFrame;
-}
-
-LPARAM PdfMainFrame::HandleWindowMessage(UINT message, WPARAM, LPARAM lParam) {
-    if (message != kStartupMessage)
-        return 0;
-    if ((lParam & 0xFFFF) == 1) {
-        host_.CloseApplication();
-    } else {
-        host_.ShowMainFrame();
-        host_.RunPostStartWork();
-    }
-    return 0;
 }
 
 void PdfMainFrame::FocusKeyTarget() {
@@ -119,8 +91,36 @@ void PdfMainFrame::OnActivate(wxActivateEvent& event) {
     event.Skip();
 }
 
-void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
-    HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
+void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
+    using namespace tarvo::ui::layout;
+    event.Skip();
+    wxWindow* focus = FindFocus();
+    Palette* palette = focus ? FindAncestor<Palette>(focus, true) : nullptr;
+    const tarvo::objects::KeyPress key{event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
+                                       event.AltDown()};
+    if (!tarvo::objects::KeyBypassesAccelerators(key, palette && palette == GetActivePalette(),
+                                                 palette && IsDocumentWindow(palette)))
+        return;
+    // The toolkit looks the accelerators up right after this hook, within the same key press.
+    keyForPalette_ = true;
+    CallAfter([this] { keyForPalette_ = false; });
+}
+
+int PdfMainFrame::FilterEvent(wxEvent& event) {
+    // A close that cannot be refused (the session ends) still runs the orderly close first; the
+    // frame then goes as the toolkit closes it.
+    if (event.GetEventType() == wxEVT_CLOSE_WINDOW && event.GetEventObject() == this &&
+        !static_cast<wxCloseEvent&>(event).CanVeto()) {
+        host_.CloseApplication();
+        return Event_Skip;
+    }
+    // Ignored, the accelerator counts as not handled and the key reaches the focused window. The
+    // toolkit's accelerator event names no object: it is the command event of this key press.
+    if (keyForPalette_ && (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_BUTTON)) {
+        keyForPalette_ = false;
+        return Event_Ignore;
+    }
+    return Event_Skip;
 }
 
 void PdfMainFrame::ExecuteCommandId(int id) {
@@ -130,23 +130,4 @@ void PdfMainFrame::ExecuteCommandId(int id) {
 bool PdfMainFrame::CloseApplicationFromFrame() {
     host_.CloseFromFrame();
     return false;
-}
-
-void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
-    tarvo::ui::commands::ExternalCommand* command = tarvo::ui::commands::FindFileOpenCommand();
-    if (!command)
-        return;
-    std::vector<CTarvoParameterBase*> parameters;
-    command->GetParameters(parameters);
-    for (CTarvoParameterBase* p : parameters) {
-        const wxString name(p->getName());
-        if (name.IsSameAs("FileName", false) && p->getType() == tarvo::engine::param::kString)
-            static_cast<CTarvoStringParameter*>(p)->setValue(fileName);
-        else if (name.IsSameAs("PdfA", false) && p->getType() == tarvo::engine::param::kBoolean)
-            static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);
-    }
-    std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
-    command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
-    for (CTarvoParameterBase* p : parameters)
-        delete p;
 }

@@ -2,17 +2,23 @@
 // The program's main window. Created hidden during start-up; shown when the start-up message
 // arrives; closed only through the application's orderly close.
 
+#include "platform/messages.h"
 #include "platform/wintypes.h"
 
 #include "ui/framework/main_frame.h"
 
+#include <wx/eventfilter.h>
+
+#include <cstdint>
+#include <span>
+
 class MainFrameHost;
-namespace shared::dnd {
-class DropTarget;
+namespace tarvo::objects {
+class MainFrameDropTarget;
 }
 class WindowMessageEvent;
 
-class PdfMainFrame : public tarvo::ui::layout::MainFrame {
+class PdfMainFrame : public tarvo::ui::layout::MainFrame, private wxEventFilter {
 public:
     // The host is the application object that makes the frame; it outlives the frame.
     PdfMainFrame(const wxString& title, MainFrameHost& host);
@@ -21,14 +27,34 @@ public:
     // The main frame while it exists; null before and after.
     static PdfMainFrame* Instance();
 
-    // The program's own window messages (start-up message, ...). Answers the message's result.
-    LPARAM HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The program's own window messages: the single-instance probe, a handed-over command line,
+    // a remote-command record (WM_COPYDATA with `data`) and the start-up message. Answers the
+    // message's result. Other processes of the user reach it through the frame's endpoint.
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                std::span<const std::uint8_t> data = {});
+
+    // Runs the engine's "FileOpen.command" for one file; nothing when the command is missing.
+    static void OpenFile(const wxString& fileName, bool pdfA);
+
+    // The address other processes send the frame's messages to; empty when it could not open.
+    std::string GetEndpointAddress() const { return endpoint_.Address(); }
+
+    // Re-translates the titles of the menu bar's menus from their keys.
+    void RelabelMenus();
+
+    // The document engine places its items in the menus (through the client application):
+    // HRESULT-style answers, S_FALSE (1) where the item or submenu is there already.
+    HRESULT InsertMenuCommand(const wchar_t* itemName, const wchar_t* commandName, const wchar_t* menuName,
+                              const wchar_t* relativeName, bool before);
+    HRESULT InsertCommandlessItem(const wchar_t* label, const wchar_t* itemName, const wchar_t* menuName,
+                                  const wchar_t* relativeName, bool before);
+    HRESULT InsertCommandlessItemWithSubMenu(const wchar_t* label, const wchar_t* itemName,
+                                             const wchar_t* menuName, const wchar_t* relativeName,
+                                             bool before);
+    HRESULT AttachNamedSubMenu(const wchar_t* subMenuName, const wchar_t* menuName, const wchar_t* itemName);
 
     // Gives the keyboard focus to the frame's client area unless a child of the frame has it.
     void FocusKeyTarget();
-
-    // Runs the engine's "FileOpen.command" for the file; nothing when the engine has none.
-    void OpenFile(const wxString& fileName, bool pdfA);
 
 protected:
     // Menu and accelerator ids run their command when it is enabled.
@@ -38,9 +64,24 @@ protected:
 
 private:
     void OnActivate(wxActivateEvent& event);
+    // Editing keys for the active tool palette skip the accelerators (see editing_keys.h): the
+    // char hook notes the key, the filter keeps the accelerator's command from running, and the
+    // key goes on to the focused window. The filter also runs the orderly close before a close
+    // that cannot be refused.
+    void OnCharHook(wxKeyEvent& event);
+    int FilterEvent(wxEvent& event) override;
     void OnWindowMessage(WindowMessageEvent& event);
+    // A remote-command record: runs the named engine command once with the record's parameters.
+    // 1 when it ran, 0 when the record is not one, is malformed, or the command is missing or
+    // failed.
+    LRESULT RunRemoteCommand(std::span<const std::uint8_t> data);
+    // Restores and raises the frame when a second start asked for it.
+    void ComeForward();
 
     MainFrameHost& host_;
-    wxWindow* keyTarget_ = nullptr;                  // owned by the frame as its child
-    shared::dnd::DropTarget* dropTarget_ = nullptr;  // one reference
+    wxWindow* keyTarget_ = nullptr;                              // owned by the frame as its child
+    tarvo::objects::MainFrameDropTarget* dropTarget_ = nullptr;  // one reference held
+    bool keyForPalette_ = false;
+    UINT probeMessage_ = 0;
+    platform::messages::Endpoint endpoint_;
 };

@@ -2,6 +2,8 @@
 #include "app/startup/application.h"
 #include "app/document/pdf_view.h"
 #include "app/startup/options_command.h"
+#include "app/startup/post_start_work.h"
+#include "app/startup/single_instance.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panel_creators.h"
 #include "options/dialogs/xrc_panel.h"
@@ -33,12 +35,14 @@
 #include "ui/commands/window_menus.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
+#include "ui/framework/tool_window.h"
 #include "ui/framework/translation.h"
 #include "ui/framework/workspace_file.h"
 #include "ui/framework/xrc_loader.h"
 
 #include "brenwick/session_info.h"
 
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -49,6 +53,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -249,7 +254,18 @@ void Application::ParseCommandLine() {
 
 bool Application::ProbeRunningInstance() {
     TraceStep("looking for a running instance");
-    return false;
+    const CommandLineOptions& options = GetCommandLineOptions();
+    const bool infoOrHelp = options.info || options.help;
+    const std::optional<std::string> running = InstanceProbe(!infoOrHelp);
+    if (!running)
+        return false;
+    // Information and help are shown by this instance itself.
+    if (infoOrHelp)
+        return false;
+    // A hand-over the running instance did not take is not success.
+    if (Arguments().size() > 1 && !HandOverCommandLine(*running, Arguments()))
+        SetExitCode(1);
+    return true;
 }
 
 void Application::InstallToolkitServices() {
@@ -638,6 +654,7 @@ void Application::ShowInfo() {
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
         frame->ApplyPlacementAndShow();
+        tarvo::ui::layout::FloatLoosePalettes();
         frame->Raise();
         frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");
@@ -650,11 +667,15 @@ void Application::RunPostStartWork() {
         splashThread.join();
     if (RunScriptsAfterStart())
         return;
-    // Files named on the command line open as documents (conversions come with their own work).
-    if (PendingFiles::GetMode() != 2)
-        if (PdfMainFrame* frame = PdfMainFrame::Instance())
-            for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
-                frame->OpenFile(PendingFiles::GetAt(i), PendingFiles::GetMode() == 1);
+    OpenOrConvertPendingFiles();
+}
+
+bool Application::IsStartupComplete() {
+    return initialized;
+}
+
+void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
+    TakeCommandLine(commandLine, wxGetCwd());
 }
 
 bool RunScriptsAfterStart() {

@@ -73,6 +73,8 @@ public:
     // The start-up message arrived: show the main frame, then do what the command line asked.
     void ShowMainFrame() override;
     void RunPostStartWork() override;
+    bool IsStartupComplete() override;
+    void TakeHandedOverCommandLine(const wxString& commandLine) override;
 
     OstrelFacade& GetFacade() override { return facade; }
     CPdfKestrelLocaleManager& GetLocaleManager() { return localeManager; }

@@ -303,6 +303,8 @@ public:
     bool CloseApplication() override { return true; }
     void ShowMainFrame() override {}
     void RunPostStartWork() override {}
+    bool IsStartupComplete() override { return true; }
+    void TakeHandedOverCommandLine(const wxString&) override {}
 };
 
 TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {

@@ -38,6 +38,8 @@ public:
     bool CloseApplication() override { return true; }
     void ShowMainFrame() override {}
     void RunPostStartWork() override {}
+    bool IsStartupComplete() override { return true; }
+    void TakeHandedOverCommandLine(const wxString&) override {}
 };
 
 class CommandEvents : public ITarvoEventListener {

@@ -1,6 +1,7 @@
 // The program's main window is the framework's main frame: it hosts the docking workspace and
 // the dock bars, its close box goes to the application's orderly close, and menu ids run only
 // enabled commands.
+#include "app/frame/instance_messages.h"
 #include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 #include "tests/support/window_test.h"
@@ -13,6 +14,11 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace tarvo::ui;
 using penvale::test::PumpEvents;
 using penvale::test::WaitFor;
@@ -22,10 +28,18 @@ namespace {
 class Host : public MainFrameHost {
 public:
     void CloseFromFrame() override { ++closeAsked; }
-    bool CloseApplication() override { return true; }
+    bool CloseApplication() override {
+        ++closeApplication;
+        return true;
+    }
     void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
+    void RunPostStartWork() override { events.push_back("work"); }
+    bool IsStartupComplete() override { return startupComplete; }
+    void TakeHandedOverCommandLine(const wxString& line) override { events.push_back("take " + line); }
     int closeAsked = 0;
+    int closeApplication = 0;
+    bool startupComplete = false;
+    std::vector<wxString> events;
 };
 
 class CountingCommand : public commands::Command {
@@ -67,6 +81,17 @@ TEST(PdfMainFrame, HostsTheWorkspaceAndTheDockBars) {
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
+TEST(PdfMainFrame, ACloseThatCannotBeRefusedRunsTheOrderlyCloseAndEnds) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    wxWeakRef<wxWindow> weak = frame;
+    frame->ApplyPlacementAndShow();
+    frame->Close(true);
+    EXPECT_EQ(host.closeApplication, 1);
+    EXPECT_EQ(host.closeAsked, 0);
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
 TEST(PdfMainFrame, MenuIdsRunOnlyEnabledCommands) {
     Host host;
     auto* frame = new PdfMainFrame("penvale", host);
@@ -80,6 +105,55 @@ TEST(PdfMainFrame, MenuIdsRunOnlyEnabledCommands) {
     EXPECT_EQ(disabled->runs, 0);
     delete enabled;
     delete disabled;
+    wxWeakRef<wxWindow> weak = frame;
+    frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+TEST(PdfMainFrame, AnswersTheProbeOnlyOnceStartupHasEnded) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    const UINT probe = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
+    EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), 0);
+    host.startupComplete = true;
+    EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), kInstanceProbeAnswer);
+    // Another process reaches the same answer through the frame's endpoint.
+    LRESULT answer = 0;
+    ASSERT_FALSE(frame->GetEndpointAddress().empty());
+    bool sent = false;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sent = platform::messages::SendMessageTimeout(frame->GetEndpointAddress(), {probe, 0, 0, {}}, 5000,
+                                                      &answer);
+        done = true;
+    });
+    // The answer is given on this thread, from the event loop.
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(answer, kInstanceProbeAnswer);
+    wxWeakRef<wxWindow> weak = frame;
+    frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+TEST(PdfMainFrame, TakesAHandedOverCommandLineBeforeItDoesTheWork) {
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    const std::string line = "penvale -i \"/tmp/\xC3\x9C ber.pdf\"";
+    std::vector<std::uint8_t> data(line.begin(), line.end());
+    data.push_back(0);
+    data.push_back('x');  // after the end of the text
+    EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, kCommandLineHandOver, 0, data), 0);
+    // The answer comes first; the work follows from the event loop.
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
+    ASSERT_TRUE(WaitFor([&] { return host.events.size() == 2; }));
+    EXPECT_EQ(host.events[1], "work");
+    // Other data is no command line, and no remote command without its magic.
+    EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, 7, 0, data), 0);
+    PumpEvents();
+    EXPECT_EQ(host.events.size(), 2u);
     wxWeakRef<wxWindow> weak = frame;
     frame->Destroy();
     ASSERT_TRUE(WaitFor([&] { return !weak; }));

@@ -47,6 +47,8 @@ public:
     bool CloseApplication() override { return true; }
     void ShowMainFrame() override {}
     void RunPostStartWork() override {}
+    bool IsStartupComplete() override { return true; }
+    void TakeHandedOverCommandLine(const wxString&) override {}
 };
 
 // A command whose state the test sets and whose runs it counts.

@@ -1,0 +1,16 @@
+#pragma once
+// What a starting instance and the running instance's main frame agree on: the endpoint kind of
+// the main frame, the probe message and its answer, and the hand-over marker.
+
+#include "platform/wintypes.h"
+
+// The main frame's message endpoint.
+constexpr const char* kMainFrameEndpointKind = "penvale";
+// The registered probe message; the running instance answers it only once its start-up ended.
+constexpr const char* kInstanceProbeMessageName = "penvale_v4";
+constexpr LRESULT kInstanceProbeAnswer = 0x50564534;
+// wParam of the probe: the answering instance brings its window forward itself (no process may
+// raise another's window here).
+constexpr WPARAM kProbeBringForward = 1;
+// wParam of the WM_COPYDATA that carries a second instance's command line (UTF-8 bytes).
+constexpr WPARAM kCommandLineHandOver = 1139;

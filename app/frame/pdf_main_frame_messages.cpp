@@ -1,0 +1,136 @@
+// The main frame's own messages: the single-instance probe and hand-over, remote commands and
+// the start-up message; and opening a file through the engine.
+#include "app/command_line/command_line.h"
+#include "app/command_line/tarvo_parameter.h"
+#include "app/frame/instance_messages.h"
+#include "app/frame/main_frame_host.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/frame/remote_command.h"
+#include "app/tracer/event_tracer.h"
+#include "libs/ostrel/window_message.h"
+#include "platform/utf16.h"
+#include "ui/commands/external_command.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The hand-over's bytes up to the first NUL or their end, as the program reads its arguments.
+wxString HandedOverText(std::span<const std::uint8_t> data) {
+    const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+    return ArgumentFromBytes(std::string_view(reinterpret_cast<const char*>(data.data()),
+                                              static_cast<std::size_t>(end - data.begin())));
+}
+
+}  // namespace
+
+LRESULT PdfMainFrame::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                          std::span<const std::uint8_t> data) {
+    if (message == probeMessage_ && probeMessage_ != 0) {
+        if (!host_.IsStartupComplete())
+            return 0;
+        if (wParam == kProbeBringForward)
+            ComeForward();
+        return kInstanceProbeAnswer;
+    }
+    if (message == WM_COPYDATA && wParam == kCommandLineHandOver) {
+        host_.TakeHandedOverCommandLine(HandedOverText(data));
+        // Answered before the work: the sender waits for the answer, and the work may open
+        // documents or ask the user questions.
+        CallAfter([this] { host_.RunPostStartWork(); });
+        return 0;
+    }
+    if (message == WM_COPYDATA)
+        return RunRemoteCommand(data);
+    if (message == kStartupMessage) {
+        if ((lParam & 0xFFFF) == 1) {
+            host_.CloseApplication();
+        } else {
+            host_.ShowMainFrame();
+            host_.RunPostStartWork();
+        }
+    }
+    return 0;
+}
+
+void PdfMainFrame::OnWindowMessage(WindowMessageEvent& event) {
+    HandleWindowMessage(event.GetMessage(), event.GetWParam(), event.GetLParam());
+}
+
+void PdfMainFrame::ComeForward() {
+    if (!IsShown())
+        return;
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    RequestUserAttention();
+}
+
+LRESULT PdfMainFrame::RunRemoteCommand(std::span<const std::uint8_t> data) {
+    using namespace tarvo::objects;
+    RemoteCommand record;
+    switch (ParseRemoteCommandRecord(data, record)) {
+        case RemoteRecord::NotRemoteCommand:
+            return 0;
+        case RemoteRecord::Malformed:
+            EventTracer::TraceText("PdfMainFrame - a malformed remote-command record was refused");
+            return 0;
+        case RemoteRecord::Parsed:
+            break;
+    }
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    if (!session)
+        return 0;
+    const wxString name = wxString::FromUTF8(platform::Utf16ToUtf8(record.name));
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(name.wc_str());
+    if (!command)
+        return 0;
+    // The records point into the parsed command, which lives until the command has run.
+    std::vector<std::unique_ptr<TarvoParameter>> parameters;
+    for (const RemoteParameter& p : record.parameters) {
+        if (p.type == kRemoteTextParameter) {
+            parameters.push_back(MakeTextParameter(p.text.c_str()));
+        } else if (p.type == kRemoteBlobParameter) {
+            parameters.push_back(MakeBytesParameter(p.bytes.data(), static_cast<uint32_t>(p.bytes.size())));
+        } else {
+            auto value = std::make_unique<TarvoParameter>(p.type, static_cast<uint32_t>(sizeof(uint32_t)));
+            value->value.u = p.value;
+            parameters.push_back(std::move(value));
+        }
+    }
+    std::vector<TarvoParameter*> pointers;
+    for (const auto& p : parameters)
+        pointers.push_back(p.get());
+    const HRESULT executed = session->execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
+                                              static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    return SUCCEEDED(executed) ? 1 : 0;
+}
+
+void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
+    using namespace tarvo::ui::commands;
+    ExternalCommand* command = FindFileOpenCommand();
+    if (!command)
+        return;
+    std::vector<CTarvoParameterBase*> parameters;
+    command->GetParameters(parameters);
+    for (CTarvoParameterBase* p : parameters) {
+        if (wxString(p->getName()).IsSameAs("FileName", false) &&
+            p->getType() == tarvo::engine::param::kString)
+            static_cast<CTarvoStringParameter*>(p)->setValue(fileName);
+        else if (p->getName() == "PdfA" && p->getType() == tarvo::engine::param::kBoolean)
+            static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);  // marks it set
+    }
+    std::vector<TarvoParameter*> pointers(parameters.begin(), parameters.end());
+    command->ExecuteWithArguments(pointers.empty() ? nullptr : pointers.data(),
+                                  static_cast<std::uint32_t>(pointers.size()));
+    for (CTarvoParameterBase* p : parameters)
+        delete p;
+}

@@ -1,0 +1,86 @@
+// Opening and converting the files named on the command line.
+#include "app/startup/post_start_work.h"
+
+#include "app/client/client_app.h"
+#include "app/command_line/command_line.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/application.h"
+#include "app/tracer/event_tracer.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+
+#include <memory>
+
+namespace {
+
+// Deletes the parameters the command handed out, whatever happens.
+struct OwnedParameters {
+    std::vector<CTarvoParameterBase*> items;
+    ~OwnedParameters() {
+        for (CTarvoParameterBase* p : items)
+            delete p;
+    }
+};
+
+}  // namespace
+
+bool ConvertFiles(const std::vector<wxString>& files) {
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"ConvertToWordFromExplorer.command");
+    if (!session || !command || files.empty())
+        return false;
+    OwnedParameters parameters;
+    if (FAILED(command->getParameters(parameters.items)))
+        return false;
+    for (CTarvoParameterBase* parameter : parameters.items) {
+        if (parameter->getType() != tarvo::engine::param::kArray)
+            continue;
+        auto* array = static_cast<CTarvoArrayParameter*>(parameter);
+        CTarvoStringParameter* model = nullptr;
+        for (CTarvoParameterBase* element : array->getElements()) {
+            if (wxString(element->getName()).IsSameAs("FileName", false) &&
+                element->getType() == tarvo::engine::param::kString) {
+                model = static_cast<CTarvoStringParameter*>(element);
+                model->setValue(files.front());
+            }
+        }
+        if (!model)
+            continue;
+        for (size_t i = 1; i < files.size(); ++i) {
+            std::unique_ptr<CTarvoParameterBase> copy(model->clone());
+            static_cast<CTarvoStringParameter*>(copy.get())->setValue(files[i]);
+            array->append(copy.release());
+        }
+    }
+    std::vector<TarvoParameter*> pointers(parameters.items.begin(), parameters.items.end());
+    const HRESULT converted = session->execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
+                                               static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    // The caller learns of a failed conversion through the exit code.
+    if (FAILED(converted)) {
+        EventTracer::TraceText("Application - the conversion failed");
+        SetExitCode(2);
+    }
+    if (ITarvoComPtr<ITarvoCommand> exit = CSessionInfo::findCommand(L"Exit.command"))
+        session->execute(exit.get(), nullptr, 0, nullptr, 0);
+    return SUCCEEDED(converted);
+}
+
+void OpenOrConvertPendingFiles() {
+    std::vector<wxString> files;
+    for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
+        files.push_back(PendingFiles::GetAt(i));
+    const int32_t mode = PendingFiles::GetMode();
+    // Used once: a later start-up message or hand-over that names no files opens nothing again.
+    PendingFiles::Clear();
+    if (mode == PendingFiles::kConvert) {
+        if (!files.empty())
+            ConvertFiles(files);
+    } else {
+        for (const wxString& file : files)
+            PdfMainFrame::OpenFile(file, mode == PendingFiles::kOpenPdfA);
+    }
+    GetCommandLineOptions().Clear();
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <wx/string.h>
+
+#include <vector>
+
+// The file part of the post-start work: the files the command line named are opened (as PDF/A
+// when asked) or converted, then the run's switches are cleared.
+
+// Opens or converts the pending files as their mode says. A conversion that fails sets the exit
+// code 2 (the program still ends through "Exit.command").
+void OpenOrConvertPendingFiles();
+
+// Runs "ConvertToWordFromExplorer.command" once with one "FileName" element per file, in order,
+// then "Exit.command"; a failed conversion sets the exit code 2. False when the conversion
+// command or the session is missing or its parameters cannot be had (nothing runs then), or the
+// conversion failed.
+bool ConvertFiles(const std::vector<wxString>& files);

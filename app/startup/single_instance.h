@@ -1,0 +1,19 @@
+#pragma once
+// The starting side of the single-instance handshake: finding a running instance of the
+// program through its main frame's endpoint, and handing it this start's command line.
+
+#include <wx/string.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The endpoint of the running instance whose main frame answered the probe (its start-up has
+// ended); nullopt when none did within the probe's time. With bringForward the instance restores
+// and raises its window.
+std::optional<std::string> InstanceProbe(bool bringForward);
+
+// Hands the arguments (program path first) to the instance at `endpoint`: relative file names
+// made absolute against this process's folder, sent as UTF-8 bytes. Waits a bounded time for
+// the instance to take them; false when it did not.
+bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);

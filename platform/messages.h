@@ -1,0 +1,80 @@
+#pragma once
+// Window messages between processes of one user: registered message names, endpoints that a
+// receiving window opens, and a bounded, timed send to the endpoints of other processes.
+//
+// An endpoint is a Unix socket in $XDG_RUNTIME_DIR/velbrook/ (folder mode 0700). It takes a
+// connection only from a process of the same user (SO_PEERCRED), reads one bounded record, hands
+// the message to the receiver's GUI thread and sends back the answer it gives there. Registered
+// messages travel by name, so both sides agree on them whatever ids their own tables gave.
+// Reports failure through results and errno; logs nothing.
+
+#include "platform/wintypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::messages {
+
+// Registered message ids start here; the table is the process's own.
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+// The largest data a message may carry, and the longest registered name.
+constexpr std::size_t kMaxMessageData = 4u << 20;
+constexpr std::size_t kMaxMessageName = 255;
+
+// The id of the registered message `name` (the same id for the same name, case ignored); 0 for
+// an empty or too long name.
+UINT RegisterWindowMessage(std::string_view name);
+// The name of a registered id; empty when the id is not one.
+std::string RegisteredMessageName(UINT id);
+
+struct Message {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::vector<std::uint8_t> data;  // WM_COPYDATA's data; empty for other messages
+};
+
+// Answers a message on the receiver's GUI thread.
+using Handler = std::function<LRESULT(const Message&)>;
+// Runs a job on the receiver's GUI thread (later, from the event loop).
+using GuiRunner = std::function<void(std::function<void()>)>;
+
+// The receiving end of one window.
+class Endpoint {
+public:
+    Endpoint();
+    ~Endpoint();  // closes
+    Endpoint(const Endpoint&) = delete;
+    Endpoint& operator=(const Endpoint&) = delete;
+
+    // Opens an endpoint of kind `kind` (a plain name such as the program's) for this process.
+    // Each message is answered by `handler`, run through `runOnGui`. False (errno set) when the
+    // folder or the socket cannot be made.
+    bool Open(std::string_view kind, Handler handler, GuiRunner runOnGui);
+    // Stops taking messages; a message still waiting for the GUI thread gets no answer.
+    void Close();
+    bool IsOpen() const;
+    // The endpoint's address, for SendMessageTimeout.
+    std::string Address() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// The endpoints of kind `kind` that other processes of this user have open, in no set order
+// (the toplevel windows of EnumWindows). Leftovers of ended processes are removed.
+std::vector<std::string> EnumerateEndpoints(std::string_view kind);
+
+// Sends a message to an endpoint and waits at most `timeoutMs` for its answer. False (errno set)
+// when the endpoint is gone, refuses the message or does not answer in time; the data must fit
+// kMaxMessageData and a registered message must have been registered here.
+bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
+                        LRESULT* result);
+
+}  // namespace platform::messages

@@ -1,0 +1,100 @@
+// A command line handed over by a second start, through the running program's endpoint: its
+// files open once the answer has gone back, and are used once.
+#include "app/client/client_app.h"
+#include "app/command_line/command_line.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/application.h"
+#include "app/startup/single_instance.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+using penvale::test::WaitFor;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+class HandOverTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        previous_ = wxApp::GetInstance();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+    }
+    void TearDown() override {
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+        wxApp::SetInstance(previous_);
+        Tests_SetMessageBoxHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    static wxString ActiveDocumentName() {
+        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (session && session->getActiveModel(model.put()) == S_OK && model)
+            model->getName(name);
+        return name;
+    }
+
+    // Hands the arguments over from another thread, as a second process would; the answer is
+    // given on this thread.
+    bool HandOver(const std::vector<wxString>& arguments) {
+        const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
+        std::atomic<bool> done{false};
+        bool taken = false;
+        std::thread second([&] {
+            taken = HandOverCommandLine(endpoint, arguments);
+            done = true;
+        });
+        WaitFor([&] { return done.load(); }, 15000);
+        second.join();
+        return taken;
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+};
+
+TEST_F(HandOverTest, TheHandedOverFilesOpenInTheRunningProgram) {
+    const auto first = scope_.Home() / "first.pdf";
+    const auto second = scope_.Home() / "second file.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(first, 1));
+    ASSERT_TRUE(penvale::test::WritePdf(second, 2));
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+
+    ASSERT_TRUE(HandOver({"penvale", "-i", wxString::FromUTF8(first.string()),
+                          wxString::FromUTF8(second.string()), "-f", "pdfa"}));
+    EXPECT_TRUE(WaitFor([&] { return ActiveDocumentName() == wxString::FromUTF8(second.string()); }))
+        << ActiveDocumentName();
+    // Used once: the switches and the pending files are gone.
+    EXPECT_EQ(PendingFiles::GetCount(), 0u);
+    EXPECT_TRUE(GetCommandLineOptions().GetSwitches().empty());
+    EXPECT_FALSE(IsApplicationClosed());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Files dropped on the main window go to the dropped-file dispatch; drags the window does not
+// take show no effect.
+#include "app/frame/frame_drop_target.h"
+#include "app/frame/main_frame_host.h"
+#include "app/frame/pdf_main_frame.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+namespace {
+
+using namespace tarvo::objects;
+using penvale::test::WaitFor;
+
+TEST(FrameDrop, OnlyFileListsTheEngineAllowsAndNoWatermark) {
+    EXPECT_TRUE(MainFrameTakesDrop(true, false, ""));
+    EXPECT_TRUE(MainFrameTakesDrop(true, false, "Tarvo.Insert.as.Pages"));
+    EXPECT_FALSE(MainFrameTakesDrop(false, false, ""));
+    EXPECT_FALSE(MainFrameTakesDrop(true, true, ""));
+    EXPECT_FALSE(MainFrameTakesDrop(true, false, "Tarvo.Insert.as.Watermark"));
+}
+
+class Host : public MainFrameHost {
+public:
+    void CloseFromFrame() override {}
+    bool CloseApplication() override { return true; }
+    void ShowMainFrame() override {}
+    void RunPostStartWork() override {}
+    bool IsStartupComplete() override { return true; }
+    void TakeHandedOverCommandLine(const wxString&) override {}
+};
+
+TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
+    std::vector<wxString> dispatched;
+    Tests_SetDroppedFilesDispatch([&](shared::dnd::DataObject* data, const wxPoint&) {
+        dispatched = shared::dnd::GetDroppedFileNames(data);
+        return true;
+    });
+    Host host;
+    auto* frame = new PdfMainFrame("penvale", host);
+    frame->SetSize(300, 100, 500, 400);
+    frame->Show();
+    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(10, 10), wxSize(200, 80));
+    auto* source = new wxPanel(sourceFrame, wxID_ANY, wxPoint(0, 0), wxSize(200, 80));
+    sourceFrame->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && sourceFrame->IsShownOnScreen(); }));
+
+    const wxPoint from = source->GetScreenRect().GetPosition() + wxPoint(20, 20);
+    const wxPoint to = frame->GetScreenRect().GetPosition() + wxPoint(250, 200);
+    source->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+        wxFileDataObject files;
+        files.AddFile("/tmp/dropped file.pdf");
+        wxDropSource drag(files, source);
+        wxTimer mover;
+        int step = 0;
+        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            ++step;
+            if (step <= 5)
+                sim.MouseMove(from + (to - from) * step / 5);
+            else if (step == 7)
+                sim.MouseUp();
+        });
+        mover.Start(60);
+        drag.DoDragDrop(wxDrag_CopyOnly);
+        mover.Stop();
+    });
+    wxUIActionSimulator sim;
+    sim.MouseMove(from);
+    sim.MouseDown();
+    WaitFor([&] { return !dispatched.empty(); }, 4000);
+    sim.MouseUp();
+    penvale::test::PumpEvents();
+    EXPECT_EQ(dispatched, std::vector<wxString>{"/tmp/dropped file.pdf"});
+
+    Tests_SetDroppedFilesDispatch(nullptr);
+    sourceFrame->Destroy();
+    wxWeakRef<wxWindow> weak = frame;
+    frame->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return !weak; }));
+}
+
+}  // namespace

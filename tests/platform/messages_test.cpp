@@ -1,0 +1,249 @@
+#include "platform/messages.h"
+#include "platform/runtime_socket.h"
+
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace msg = platform::messages;
+
+class MessagesTest : public penvale::test::ScopedTest {
+protected:
+    void TearDown() override { platform::runtime::Tests_SetPeerUidSource(nullptr); }
+
+    // Runs the receiver's jobs at once, on the endpoint's own thread.
+    static void RunNow(std::function<void()> job) { job(); }
+};
+
+TEST_F(MessagesTest, RegisteredNamesKeepOneIdWhateverTheirCase) {
+    const UINT id = msg::RegisterWindowMessage("penvale_v4");
+    EXPECT_GE(id, msg::kFirstRegisteredMessage);
+    EXPECT_EQ(msg::RegisterWindowMessage("PENVALE_V4"), id);
+    EXPECT_NE(msg::RegisterWindowMessage("other"), id);
+    EXPECT_EQ(msg::RegisteredMessageName(id), "penvale_v4");
+    EXPECT_EQ(msg::RegisterWindowMessage(""), 0u);
+    EXPECT_EQ(msg::RegisterWindowMessage(std::string(300, 'x')), 0u);
+}
+
+TEST_F(MessagesTest, TheReceiverAnswersWhatItsHandlerReturns) {
+    std::atomic<int> calls{0};
+    msg::Message seen;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test",
+        [&](const msg::Message& m) -> LRESULT {
+            ++calls;
+            seen = m;
+            return static_cast<LRESULT>(m.data.size()) + 1000;
+        },
+        RunNow));
+    const UINT probe = msg::RegisterWindowMessage("penvale_v4");
+    msg::Message sent{WM_COPYDATA, 1139, -7, std::vector<std::uint8_t>(100000, 0xAB)};
+    LRESULT answer = 0;
+    ASSERT_TRUE(msg::SendMessageTimeout(endpoint.Address(), sent, 2000, &answer));
+    EXPECT_EQ(answer, 101000);
+    EXPECT_EQ(seen.message, WM_COPYDATA);
+    EXPECT_EQ(seen.wParam, 1139u);
+    EXPECT_EQ(seen.lParam, -7);
+    EXPECT_EQ(seen.data, sent.data);
+    ASSERT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {probe, 0, 0, {}}, 2000, &answer));
+    EXPECT_EQ(seen.message, probe);
+    EXPECT_EQ(calls, 2);
+
+    struct stat info {};
+    ASSERT_EQ(stat((scope_.Runtime() / "velbrook").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(MessagesTest, APeerOfAnotherUserIsRefused) {
+    std::atomic<int> calls{0};
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [&](const msg::Message&) -> LRESULT { return ++calls; }, RunNow));
+    platform::runtime::Tests_SetPeerUidSource([](int, uid_t& uid) {
+        uid = geteuid() + 1;
+        return true;
+    });
+    LRESULT answer = 5;
+    EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP + 0x47, 0, 1, {}}, 2000, &answer));
+    EXPECT_EQ(answer, 0);
+    // A peer whose credentials cannot be read is refused too.
+    platform::runtime::Tests_SetPeerUidSource([](int, uid_t&) { return false; });
+    EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP + 0x47, 0, 1, {}}, 2000, &answer));
+    platform::runtime::Tests_SetPeerUidSource(nullptr);
+    EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP + 0x47, 0, 1, {}}, 2000, &answer));
+    EXPECT_EQ(calls, 1);
+}
+
+// Writes raw bytes to an endpoint and tells whether an answer came back.
+bool RawExchange(const std::string& address, const std::string& bytes) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    platform::runtime::SocketAddress(address, a);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    platform::runtime::WriteExactly(fd, bytes.data(), bytes.size(), deadline);
+    shutdown(fd, SHUT_WR);
+    std::int64_t answer = 0;
+    const bool answered = platform::runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
+    close(fd);
+    return answered;
+}
+
+std::string Header(const char* magic, std::uint32_t message, std::uint32_t nameLength,
+                   std::uint64_t dataLength) {
+    std::string h(40, '\0');
+    std::memcpy(h.data(), magic, 4);
+    const std::uint32_t version = 1;
+    std::memcpy(h.data() + 4, &version, 4);
+    std::memcpy(h.data() + 8, &message, 4);
+    std::memcpy(h.data() + 12, &nameLength, 4);
+    std::memcpy(h.data() + 32, &dataLength, 8);
+    return h;
+}
+
+TEST_F(MessagesTest, MalformedRecordsAreDroppedUnanswered) {
+    std::atomic<int> calls{0};
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [&](const msg::Message&) -> LRESULT { return ++calls; }, RunNow));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong magic", Header("XBWM", WM_COPYDATA, 0, 0)},
+        {"truncated header", Header("VBWM", WM_COPYDATA, 0, 0).substr(0, 20)},
+        {"data larger than the bound", Header("VBWM", WM_COPYDATA, 0, msg::kMaxMessageData + 1)},
+        {"data shorter than announced", Header("VBWM", WM_COPYDATA, 0, 10) + "abc"},
+        {"name too long", Header("VBWM", 0xC000, 300, 0) + std::string(300, 'n')},
+        {"registered id without a name", Header("VBWM", 0xC000, 0, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(RawExchange(endpoint.Address(), c.bytes)) << c.what;
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(RawExchange(endpoint.Address(), Header("VBWM", WM_COPYDATA, 0, 3) + "abc"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MessagesTest, ASenderGivesUpWhenTheGuiThreadDoesNotAnswer) {
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message&) -> LRESULT { return 1; },
+        [&](std::function<void()> job) {
+            std::lock_guard lock(queueMutex);
+            queued.push_back(std::move(job));
+        }));
+    const auto start = std::chrono::steady_clock::now();
+    LRESULT answer = 9;
+    EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 0, {}}, 300, &answer));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Closing does not wait for the GUI thread; a job run afterwards finds the endpoint closed.
+    endpoint.Close();
+    std::lock_guard lock(queueMutex);
+    ASSERT_EQ(queued.size(), 1u);
+    queued.front()();
+    EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 0, {}}, 300, &answer));
+}
+
+// A message still waiting for the GUI thread (say, one that opened a modal dialog) must not hold
+// up the messages behind it: the probe of a second start would time out.
+TEST_F(MessagesTest, AMessageWaitingForTheGuiThreadDoesNotHoldUpTheNext) {
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message& m) -> LRESULT { return m.lParam * 2; },
+        [&](std::function<void()> job) {
+            std::lock_guard lock(queueMutex);
+            queued.push_back(std::move(job));
+        }));
+    auto queuedCount = [&] {
+        std::lock_guard lock(queueMutex);
+        return queued.size();
+    };
+    LRESULT first = 0, second = 0;
+    std::thread a([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, 5000, &first); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (queuedCount() < 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread b([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, 5000, &second); });
+    while (queuedCount() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(queuedCount(), 2u);
+    // The GUI thread answers the later one first.
+    queued[1]();
+    b.join();
+    EXPECT_EQ(second, 4);
+    queued[0]();
+    a.join();
+    EXPECT_EQ(first, 2);
+}
+
+TEST_F(MessagesTest, EnumerationFindsOtherProcessesAndRemovesLeftovers) {
+    msg::Endpoint own;
+    ASSERT_TRUE(own.Open(
+        "probe", [](const msg::Message&) -> LRESULT { return 0; }, RunNow));
+    // A leftover of a process that has ended.
+    std::string folder;
+    ASSERT_TRUE(platform::runtime::PrivateFolder(folder));
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = folder + "/probe." + std::to_string(gone) + ".0.msg";
+    std::ofstream(leftover).put('x');
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        msg::Endpoint endpoint;
+        const bool opened = endpoint.Open(
+            "probe", [](const msg::Message& m) -> LRESULT { return m.message == WM_APP ? 0x5EED : 0; },
+            [](std::function<void()> job) { job(); });
+        const char byte = opened ? 1 : 0;
+        [[maybe_unused]] auto w = write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    const auto found = msg::EnumerateEndpoints("probe");
+    LRESULT answer = 0;
+    const bool answered =
+        found.size() == 1 && msg::SendMessageTimeout(found.front(), {WM_APP, 0, 0, {}}, 2000, &answer);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found.front(), own.Address());
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer, 0x5EED);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Sends one message to the running program's main frame, as another program of the user would,
+// and prints the answer. Used by the tests that drive the real program.
+//   send_message probe                      the single-instance probe
+//   send_message startup LPARAM             the start-up message (lParam 1 closes)
+//   send_message remote NAME [PARAM...]     a remote-command record; PARAM is text:T, blob:T or
+//                                           TYPE:NUMBER
+//   send_message malformed                  a record that announces more than it holds
+// Ends with 0 when an answer came, 1 when no running instance answered.
+#include "app/frame/instance_messages.h"
+#include "app/frame/remote_command.h"
+#include "platform/messages.h"
+#include "platform/utf16.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace msg = platform::messages;
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    const std::string what = argv[1];
+    msg::Message message;
+    if (what == "probe") {
+        message.message = msg::RegisterWindowMessage(kInstanceProbeMessageName);
+    } else if (what == "startup" && argc == 3) {
+        message.message = WM_APP + 0x47;
+        message.lParam = static_cast<LPARAM>(std::strtoll(argv[2], nullptr, 0));
+    } else if (what == "remote" && argc >= 3) {
+        tarvo::objects::RemoteCommand command;
+        command.name = platform::Utf8ToUtf16(argv[2]);
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const auto colon = arg.find(':');
+            if (colon == std::string::npos)
+                return 2;
+            const std::string kind = arg.substr(0, colon);
+            const std::string value = arg.substr(colon + 1);
+            tarvo::objects::RemoteParameter p;
+            if (kind == "text") {
+                p.type = tarvo::objects::kRemoteTextParameter;
+                p.text = platform::Utf8ToUtf16(value);
+            } else if (kind == "blob") {
+                p.type = tarvo::objects::kRemoteBlobParameter;
+                p.bytes.assign(value.begin(), value.end());
+            } else {
+                p.type = static_cast<std::uint32_t>(std::stoul(kind));
+                p.value = static_cast<std::uint32_t>(std::stoul(value, nullptr, 0));
+            }
+            command.parameters.push_back(p);
+        }
+        message.message = WM_COPYDATA;
+        message.data = tarvo::objects::BuildRemoteCommandRecord(command);
+    } else if (what == "malformed") {
+        tarvo::objects::RemoteCommand command;
+        command.name = u"Exit.command";
+        message.message = WM_COPYDATA;
+        message.data = tarvo::objects::BuildRemoteCommandRecord(command);
+        message.data[8] = 3;  // three parameters, none given
+    } else {
+        return 2;
+    }
+    // Not our own: the sender does not open an endpoint, so every one listed is another's.
+    for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
+        LRESULT answer = 0;
+        if (msg::SendMessageTimeout(endpoint, message, 10000, &answer)) {
+            std::printf("%ld\n", static_cast<long>(answer));
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "send_message: no running instance answered\n");
+    return 1;
+}

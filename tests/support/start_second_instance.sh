@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Drives the running program from outside. Another program of the user sends it remote
+# commands (run once: 1; unknown or malformed: 0): one makes a PDF from a text file. A second
+# start with that PDF, named relative to its own folder, hands it over and ends with 0 without a
+# window of its own (application_handover_test.cpp checks the opening). A script handed over the
+# same way runs in the first program and ends it. The start-up message with 1 in its low word
+# closes the program.
+set -u
+prog=$(realpath "$1")
+send=$(realpath "$2")
+. "$(dirname "$0")/program_env.sh"
+
+failed=0
+fail() {
+    echo "$*" >&2
+    failed=1
+}
+# Waits up to 30 s until a program answers the probe with the handshake value.
+wait_for_probe() {
+    for _ in $(seq 1 600); do
+        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# Starts the program and waits until its window shows and it answers the probe; sets pid.
+start_first() {
+    "$prog" &
+    pid=$!
+    [ -n "$(wait_for_window "$pid")" ] || fail "the main window did not appear"
+    wait_for_probe || fail "the program did not answer the probe"
+}
+
+work=$home/work
+mkdir -p "$work/docs" "$work/scripts" "$work/elsewhere"
+printf 'A note for the remote command\n' >"$work/note.txt"
+printf '<< >> Exit\n' >"$work/scripts/exit.pvs"
+
+start_first
+first=$pid
+answer=$("$send" remote CreatePDFFromFile.command "text:$work/note.txt")
+[ "$answer" = 1 ] || fail "a remote command with a parameter answered '$answer'"
+made=$(find "$home" -name note.pdf -print -quit)
+[ -n "$made" ] || fail "the remote command made no PDF"
+[ -n "$made" ] && cp "$made" "$work/docs/note.pdf"
+answer=$("$send" remote Missing.command)
+[ "$answer" = 0 ] || fail "an unknown remote command answered '$answer'"
+answer=$("$send" malformed)
+[ "$answer" = 0 ] || fail "a malformed record answered '$answer'"
+
+# A second start hands its file over and ends with 0, showing no window.
+(cd "$work" && exec "$prog" -i docs/note.pdf) &
+second=$!
+wait_for_exit "$second"
+[ "$rc" = 0 ] || fail "the second start ended with $rc"
+kill -0 "$first" 2>/dev/null || fail "the first program ended after the hand-over"
+[ "$(wmctrl -lp | awk '{print $3}' | sort -u | grep -c .)" = 1 ] || fail "a second program window appeared"
+
+# A script named relative to another folder is found and run by the first program: it exits.
+(cd "$work/elsewhere" && exec "$prog" -i ../scripts/exit.pvs -f script) &
+third=$!
+wait_for_exit "$third"
+[ "$rc" = 0 ] || fail "the start that handed over a script ended with $rc"
+wait_for_exit "$first"
+[ "$rc" = 0 ] || fail "the first program ended with $rc after the handed-over script"
+
+# A remote "Exit.command" runs and ends the program with 0.
+start_first
+answer=$("$send" remote Exit.command)
+[ "$answer" = 1 ] || fail "the remote Exit.command answered '$answer'"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc after a remote Exit.command"
+
+# The start-up message with 1 in its low word closes the program, whatever the high word.
+start_first
+"$send" startup 0x70001 >/dev/null || fail "the start-up message was not taken"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc after the closing start-up message"
+exit $failed
