@@ -24,9 +24,11 @@
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/commands/shortcut.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/translation.h"
+#include "ui/framework/workspace_file.h"
 #include "ui/framework/xrc_loader.h"
 
 #include "brenwick/session_info.h"
@@ -34,6 +36,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -441,6 +444,21 @@ void Application::EmbedEngineCommands() {
 
 void Application::RestoreLayout() {
     TraceStep("restoring the window layout");
+    namespace layout = tarvo::ui::layout;
+    layout::CommandWorkspaceParts commands;
+    commands.shortcuts.save = [] { return tarvo::ui::commands::SaveShortcuts(); };
+    commands.shortcuts.load = [](const wxXmlNode& element) { tarvo::ui::commands::LoadShortcuts(&element); };
+    commands.reset = [] { tarvo::ui::commands::ResetCustomShortcuts(); };
+    layout::SetCommandWorkspaceParts(std::move(commands));
+    AppSettings::WorkspaceHandlers handlers;
+    handlers.apply = [](const wxXmlDocument& document) { return layout::ApplyWorkspace(document); };
+    handlers.applyBuiltIn = [] { return layout::ApplyBuiltInWorkspace(); };
+    handlers.build = [] {
+        auto document = std::make_unique<wxXmlDocument>();
+        layout::BuildWorkspaceDocument(*document);
+        return document;
+    };
+    AppSettings::instance().SetWorkspaceHandlers(std::move(handlers));
     // The workspace's shortcuts are applied first, then every registered command's keys go
     // into the main frame's accelerator table.
     AppSettings::instance().load(PdfMainFrame::Instance());

@@ -98,7 +98,7 @@ private:
     void RegisterOptionPages();       // "General", before the engine adds its pages
     void RegisterLaterOptionPages();  // the PDF and warnings pages, after the engine's
     void EmbedEngineCommands();
-    void RestoreLayout();  // toolbar defaults and workspace.xml: filled later
+    void RestoreLayout();  // workspace.xml, else the built-in layout
     // Takes down what a failed start-up made, so nothing runs on after it.
     void AbortStartup();
     // Ends a splash still waiting and waits for its thread.

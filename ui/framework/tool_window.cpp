@@ -17,6 +17,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace tarvo::ui::layout {
@@ -27,6 +28,14 @@ std::set<ToolWindow*>& ToolWindowSet() {
     static std::set<ToolWindow*> set;
     return set;
 }
+
+// The order the tool windows were made in: the workspace file lists them so, which a load
+// repeats, whereas addresses differ from run to run.
+std::map<const ToolWindow*, unsigned long>& CreationOrder() {
+    static std::map<const ToolWindow*, unsigned long> order;
+    return order;
+}
+unsigned long g_toolWindowsMade = 0;
 
 // Titles follow the shown palettes a third of a second later at most.
 std::unique_ptr<wxTimer> g_titleTimer;
@@ -184,6 +193,7 @@ void ToolWindow::Init() {
     placeHolder = new GenericPanesPlaceHolder(this);
     placeHolder->Show();
     ToolWindowSet().insert(this);
+    CreationOrder()[this] = g_toolWindowsMade++;
     if (!g_titleTimer) {
         g_titleTimer = std::make_unique<wxTimer>();
         g_titleTimer->Bind(wxEVT_TIMER, [](wxTimerEvent&) { UpdateAllToolWindowTitles(); });
@@ -247,6 +257,7 @@ void ToolWindow::OnBorderPaint(wxPaintEvent&) {
 
 ToolWindow::~ToolWindow() {
     ToolWindowSet().erase(this);
+    CreationOrder().erase(this);
     if (ToolWindowSet().empty())
         g_titleTimer.reset();
 }
@@ -460,7 +471,11 @@ void UpdateAllToolWindowTitles() {
 
 wxXmlNode* SaveToolWindows() {
     auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, "toolwindows");
-    for (ToolWindow* tool : ToolWindowSet())
+    std::vector<ToolWindow*> tools(ToolWindowSet().begin(), ToolWindowSet().end());
+    std::sort(tools.begin(), tools.end(), [](const ToolWindow* a, const ToolWindow* b) {
+        return CreationOrder()[a] < CreationOrder()[b];
+    });
+    for (ToolWindow* tool : tools)
         element->AddChild(tool->Save());
     return element;
 }

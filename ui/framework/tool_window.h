@@ -121,7 +121,8 @@ void CloseToolWindowIfEmpty(ToolWindow* tool);
 void HideAllToolWindows();
 void DestroyAllToolWindows();
 void UpdateAllToolWindowTitles();
-// "toolwindows" with one "toolwindow" per tool window, hidden ones included.
+// "toolwindows" with one "toolwindow" per tool window in the order they were made, hidden ones
+// included.
 wxXmlNode* SaveToolWindows();
 void LoadToolWindows(const wxXmlNode* element);
 // Once: every palette still a direct child of the main window gets a tool window of its own.
