@@ -405,4 +405,66 @@ TEST_F(OptimizationPageTest, CustomSettingsRoundTripThroughTheOptimizerDialog) {
     EXPECT_EQ(pdf->GetMonoEncoder(), 6);
 }
 
+TEST_F(SecurityPageTest, ResetDefaultsSwitchesEncryptionOffAndOkStoresThat) {
+    CPDFOptions* pdf = ReloadedPdf();
+    pdf->SetAlgorithm(4);
+    pdf->SetKeyBits(128);
+    pdf->SetOpen(1);
+    pdf->SetOpenPassword(u"user-secret");
+    pdf->SetPermission(1);
+    pdf->SetPermissionPassword(u"owner-secret");
+    ASSERT_TRUE(Options()->Save());
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+        EXPECT_EQ(level->GetSelection(), 3);  // "AES 128bit"
+        EXPECT_EQ(In<wxTextCtrl>(page, "ID_USERPWD_TEXTCTRL")->GetValue(), "user-secret");
+        Click(dialog.FindWindow(wxID_APPLY));  // Reset Defaults
+        ASSERT_TRUE(WaitFor([&] { return level->GetSelection() == 0; }));
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_REQ_USERPWD_CHECKBOX")->GetValue());
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_REQ_OWNERPWD_CHECKBOX")->GetValue());
+        EXPECT_TRUE(In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL")->GetValue().empty());
+        EXPECT_FALSE(In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL")->IsEnabled());
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty());
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetAlgorithm(), 0);
+    EXPECT_EQ(pdf->GetKeyBits(), 0);
+    EXPECT_EQ(pdf->GetOpen(), 0);
+    EXPECT_EQ(pdf->GetPermission(), 0);
+    EXPECT_TRUE(pdf->GetOpenPassword().empty());
+    EXPECT_TRUE(pdf->GetPermissionPassword().empty());
+}
+
+TEST_F(OptimizationPageTest, ResetChoosesProfessionalAndKeepsTheCustomSettings) {
+    CPDFOptions* pdf = ReloadedPdf();
+    pdf->SetCompression(kPresetCustom);
+    pdf->SetGrayDownsample(300);
+    pdf->SetGrayUseOriginalDPI(0);
+    ASSERT_TRUE(Options()->Save());
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* panel = dynamic_cast<OptimizationPanel*>(dialog.FindWindow("ID_PANEL_OPTIMIZATION"));
+        ASSERT_NE(panel, nullptr);
+        ShowPageOf(dialog, panel);
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsShownOnScreen(); }));
+        Click(dialog.FindWindow(wxID_APPLY));  // Reset Defaults
+        ASSERT_TRUE(WaitFor([&] { return panel->GetPresetButton(kPresetPro)->GetValue(); }));
+        EXPECT_FALSE(panel->GetSettingsButton()->IsEnabled());
+        Click(panel->GetPresetButton(kPresetCustom));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsEnabled(); }));
+        OpenOptimizer(*panel, [&](wxPDFOptimizerDlgBasePrinter& optimizer) {
+            EXPECT_EQ(In<wxComboBox>(&optimizer, "ID_GRAY_DPI_COMBOBOX")->GetStringSelection(), "300");
+            Click(optimizer.FindWindow(wxID_CANCEL));
+        });
+        Click(panel->GetPresetButton(kPresetPro));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetPresetButton(kPresetPro)->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetCompression(), kPresetPro);
+    EXPECT_EQ(pdf->GetGrayDownsample(), 300);
+}
+
 }  // namespace
