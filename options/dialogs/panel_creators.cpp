@@ -63,6 +63,8 @@ ITarvoOptionsPane* MakeCompliancePane(wxWindow* parent);
 ITarvoOptionsPane* MakeDocInfoPane(wxWindow* parent);
 ITarvoOptionsPane* MakeSavePane(wxWindow* parent);
 ITarvoOptionsPane* MakeViewPane(wxWindow* parent);
+ITarvoOptionsPane* MakeSecurityPane(wxWindow* parent);
+ITarvoOptionsPane* MakeOptimizationPane(wxWindow* parent);
 
 Creator& GeneralPanelCreator() {
     static FunctionCreator creator(&MakeGeneralPane, S_OK);
@@ -89,7 +91,7 @@ Creator& SavePanelCreator() {
     return creator;
 }
 Creator& SecurityPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeSecurityPane, S_FALSE);
     return creator;
 }
 Creator& ViewPanelCreator() {
@@ -97,7 +99,7 @@ Creator& ViewPanelCreator() {
     return creator;
 }
 Creator& OptimizationPanelCreator() {
-    static FunctionCreator creator(nullptr, S_FALSE);
+    static FunctionCreator creator(&MakeOptimizationPane, S_FALSE);
     return creator;
 }
 

@@ -1,6 +1,8 @@
 // The panel header, picture and page preview windows and their XRC handler.
 #include "options/dialogs/panel_widgets.h"
 
+#include "libs/fennic/ximage.h"
+
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -259,10 +261,10 @@ bool wxStaticImage::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     return true;
 }
 
-void wxStaticImage::SetImage(const wxBitmap* image) {
+void wxStaticImage::SetImage(const CxImage* image) {
     image_ = image;
-    if (image_ && image_->IsOk())
-        SetMinSize(image_->GetSize());
+    if (image_ && image_->IsValid())
+        SetMinSize(wxSize(static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight())));
     Refresh();
 }
 
@@ -273,8 +275,8 @@ void wxStaticImage::OnPaint(wxPaintEvent&) {
         memory.SetBrush(wxBrush(background));
         memory.SetPen(wxPen(background));
         memory.DrawRectangle(0, 0, size.x, size.y);
-        if (image_ && image_->IsOk())
-            memory.DrawBitmap(*image_, 0, 0, true);
+        if (image_ && image_->IsValid())
+            image_->Draw(memory, 0, 0, -1, -1, nullptr, false);
     });
 }
 

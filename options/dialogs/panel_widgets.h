@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+class CxImage;
+
 namespace tarvo::ui::dialogs {
 
 // The page geometry a preview shows, provided by the window that owns the preview.
@@ -114,20 +116,23 @@ private:
     friend class PanelWidgetsXmlHandler;
 };
 
-// A picture on the parent's background colour; the bitmap belongs to the caller.
+// A picture of the image library on the parent's background colour; the image belongs to the
+// caller, who keeps it alive while the picture may paint.
 class wxStaticImage : public wxControl {
 public:
     wxStaticImage() = default;
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                 const wxString& name);
-    void SetImage(const wxBitmap* image);
+    // Keeps the image and takes its size as the minimum size.
+    void SetImage(const CxImage* image);
+    const CxImage* GetImage() const { return image_; }
 
 protected:
     bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent&);
-    const wxBitmap* image_ = nullptr;
+    const CxImage* image_ = nullptr;
 };
 
 // The page preview; its owner gives the geometry and refreshes it when that changes.

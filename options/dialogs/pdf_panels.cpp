@@ -63,27 +63,6 @@ wxString Tr(const wchar_t* key) {
     return TarvoGetTranslation(key);
 }
 
-// The labels of a loaded page are translation keys.
-void TranslateTexts(wxWindow* window) {
-    for (wxWindow* child : window->GetChildren()) {
-        auto* control = dynamic_cast<wxControl*>(child);
-        if (control && !dynamic_cast<wxTextEntry*>(child) && !control->GetLabel().empty())
-            control->SetLabel(Tr(control->GetLabel().wc_str()));
-        TranslateTexts(child);
-    }
-}
-
-// Loads a page's layout with the program's header windows, then translates its texts.
-bool LoadPage(CXRCPanel* panel, const char* resource, const char* object, wxWindow* parent,
-              const wxString& module) {
-    AddPanelWidgetHandlers();
-    if (!panel->LoadResource(panel, resource, object, parent, module))
-        return false;
-    TranslateTexts(panel);
-    panel->Layout();
-    return true;
-}
-
 template <typename T>
 T* Find(wxWindow* panel, const char* name) {
     return dynamic_cast<T*>(panel->FindWindow(name));
@@ -109,6 +88,27 @@ CPDFOptions* Pdf() {
 }
 
 }  // namespace
+
+// The labels of a loaded page are translation keys.
+void TranslateTexts(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        auto* control = dynamic_cast<wxControl*>(child);
+        if (control && !dynamic_cast<wxTextEntry*>(child) && !control->GetLabel().empty())
+            control->SetLabel(Tr(control->GetLabel().wc_str()));
+        TranslateTexts(child);
+    }
+}
+
+// Loads a page's layout with the program's header windows, then translates its texts.
+bool LoadOptionPage(CXRCPanel* panel, const char* resource, const char* object, wxWindow* parent,
+                    const wxString& module) {
+    AddPanelWidgetHandlers();
+    if (!panel->LoadResource(panel, resource, object, parent, module))
+        return false;
+    TranslateTexts(panel);
+    panel->Layout();
+    return true;
+}
 
 // --- mappings ---
 
@@ -215,7 +215,7 @@ wxString ExistingFolderOrParent(const wxString& path) {
 // --- compliance ---
 
 CompliancePanel::CompliancePanel(wxWindow* parent, const wxString& module) {
-    if (!LoadPage(this, "COMPLIANCE.XRC", "ID_PANEL_COMPLIANCE", parent, module))
+    if (!LoadOptionPage(this, "COMPLIANCE.XRC", "ID_PANEL_COMPLIANCE", parent, module))
         throw std::runtime_error("the Compliance page's layout is missing");
     plain_ = Find<wxRadioButton>(this, "ID_RADIOBUTTON1");
     pdfA_ = Find<wxRadioButton>(this, "ID_RADIOBUTTON2");
@@ -286,7 +286,7 @@ bool CompliancePanelKestrel::ApplyHook() {
 // --- document information ---
 
 DocumentInformationPanel::DocumentInformationPanel(wxWindow* parent, const wxString& module) {
-    if (!LoadPage(this, "DOCUMENTINFORMATION.XRC", "ID_PANEL_DOC_INFO", parent, module))
+    if (!LoadOptionPage(this, "DOCUMENTINFORMATION.XRC", "ID_PANEL_DOC_INFO", parent, module))
         throw std::runtime_error("the Document information page's layout is missing");
     const char* names[] = {"ID_TEXTCTRL9", "ID_TEXTCTRL10", "ID_TEXTCTRL11", "ID_TEXTCTRL12"};
     for (std::size_t i = 0; i < fields_.size(); ++i)
@@ -383,7 +383,7 @@ void SavePanel::Tests_SetBrowseHook(BrowseHook hook) {
 }
 
 SavePanel::SavePanel(wxWindow* parent, const wxString& module) {
-    if (!LoadPage(this, "SAVEPANEL.XRC", "ID_PANEL_SAVE", parent, module))
+    if (!LoadOptionPage(this, "SAVEPANEL.XRC", "ID_PANEL_SAVE", parent, module))
         throw std::runtime_error("the Save page's layout is missing");
     folders_ = Find<wxComboBox>(this, "ID_TARGET_FOLDER_COMBOBOX");
     fileExists_ = Find<wxComboBox>(this, "ID_FILENAME_EXIST_COMBOBOX");
@@ -490,7 +490,7 @@ bool SavePanelKestrel::ApplyHook() {
 // --- view ---
 
 ViewPanel::ViewPanel(wxWindow* parent, const wxString& module) {
-    if (!LoadPage(this, "VIEW.XRC", "ID_PANEL_VIEW", parent, module))
+    if (!LoadOptionPage(this, "VIEW.XRC", "ID_PANEL_VIEW", parent, module))
         throw std::runtime_error("the View page's layout is missing");
     display_ = Find<wxComboBox>(this, "ID_WINDOW_DISPLAY_BOX");
     layout_ = Find<wxComboBox>(this, "ID_PAGE_LAYOUT_BOX");

@@ -22,6 +22,12 @@ class wxTextCtrl;
 
 namespace tarvo::ui::dialogs {
 
+// Loads a page's layout with the program's header windows, then translates its texts.
+bool LoadOptionPage(CXRCPanel* panel, const char* resource, const char* object, wxWindow* parent,
+                    const wxString& module);
+// The labels of a loaded page or dialog are translation keys: translates them in place.
+void TranslateTexts(wxWindow* window);
+
 // --- value mappings ---
 
 // The compliance choice shown for stored values, and the values stored for a choice.

@@ -1,0 +1,167 @@
+// The set-up program itself, driven as a user drives it: `quenby` started in a machine scope of
+// its own installs Penvale through its wizard with real keys (the typical installation), and a
+// cancel while the previous version is removed ends cleanly with nothing left registered.
+#include "installer/msi_runs.h"
+#include "installer/options.h"
+#include "installer/prerequisites.h"
+#include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+#include "tests/support/temp_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
+constexpr char kProgramComponent[] = "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}";
+
+fs::path BuildFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 10000) {
+    DWORD code = 1;
+    return platform::RunAndWait("xdotool", args, timeoutMs, code) == platform::WAIT_OBJECT_0 && code == 0;
+}
+
+// Puts the pointer over the window whose title matches, so keys go to it (no window manager gives
+// focus here); waits up to `seconds` for the window.
+bool PointAt(const std::string& titlePattern, int seconds = 10) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (Xdotool({"search", "--onlyvisible", "--name", titlePattern, "mousemove", "--window", "%1", "40",
+                     "40"},
+                    5000))
+            return true;
+        Xdotool({"sleep", "0.1"});
+    }
+    return false;
+}
+
+class QuenbyClickThroughTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        // The machine has the libraries the prerequisite components would bring, so only the
+        // product package is installed; the desktops exist as in a desktop session.
+        platform::RegKey libraries;
+        ASSERT_EQ(
+            platform::RegKey::Create(platform::RegHive::LocalMachine, quenby::kLibraryTableKey, libraries),
+            ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
+        ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
+        for (auto folder :
+             {platform::folders::SpecialFolder::Desktop, platform::folders::SpecialFolder::CommonDesktop})
+            fs::create_directories(platform::folders::Get(folder));
+    }
+
+    // Starts the set-up program at `program`; on the welcome page the user accepts the licence
+    // (four Tabs lead to its check box) and presses Install (two more Tabs).
+    void StartAndInstall(const fs::path& program) {
+        platform::Process::Options env;
+        env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}};
+        ASSERT_EQ(quenby_.Start(program.string(), {}, env), ERROR_SUCCESS);
+        ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+        ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "Tab", "Return"}));
+        ASSERT_TRUE(PointAt("^Penvale - Progress Indicator$")) << "Install did not start the installation";
+    }
+
+    void TearDown() override {
+        if (quenby_.Running())
+            quenby_.Kill();
+    }
+
+    // Clicks the wizard's bottom-right button (Cancel on the installation page, Close on the
+    // finish pages): nothing has the keyboard focus on those pages.
+    static bool ClickBottomRight(const std::string& titlePattern) {
+        DWORD code = 1;
+        const std::string script =
+            "w=$(xdotool search --onlyvisible --name '" + titlePattern +
+            "' | head -n1); [ -n \"$w\" ] || exit 1; eval \"$(xdotool getwindowgeometry "
+            "--shell \"$w\")\"; xdotool mousemove --window \"$w\" $((WIDTH - 70)) "
+            "$((HEIGHT - 27)) click 1";
+        return platform::RunAndWait("sh", {"-c", script}, 10000, code) == platform::WAIT_OBJECT_0 &&
+               code == 0;
+    }
+
+    DWORD EndCode() {
+        EXPECT_EQ(quenby_.Wait(30000), platform::WAIT_OBJECT_0);
+        DWORD code = 99;
+        EXPECT_TRUE(quenby_.ExitCode(code));
+        return code;
+    }
+
+    platform::Process quenby_;
+};
+
+TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
+    ASSERT_NO_FATAL_FAILURE(StartAndInstall(BuildFolder() / "quenby"));
+    ASSERT_TRUE(PointAt("^Penvale - Installation Complete$", 120)) << "the installation did not complete";
+    ASSERT_TRUE(ClickBottomRight("^Penvale - Installation Complete$"));
+    EXPECT_EQ(EndCode(), 0u);
+
+    const fs::path target = fs::path(platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles)) /
+                            "Velbrook" / "Penvale";
+    EXPECT_TRUE(fs::exists(target / "penvale")) << target;
+    EXPECT_TRUE(fs::exists(target / "libbrenwick.so"));
+    EXPECT_EQ(quenby::ComponentPath(kProduct, kProgramComponent), (target / "penvale").string());
+    std::vector<platform::spooler::PRINTER_INFO_2> printers;
+    platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
+    namespace folders = platform::folders;
+    EXPECT_TRUE(fs::exists(folders::Get(folders::SpecialFolder::CommonDesktop) / "Penvale.desktop") ||
+                fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop"));
+}
+
+TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly) {
+    // A previous version is installed.
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait((BuildFolder() / "msiexec").string(),
+                                   {"/i", (BuildFolder() / "penvale.msi").string(), "/qn",
+                                    "TARGETDIR=" + (scope_.Root() / "old").string()},
+                                   120000, code),
+              platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    // The program beside a package runner that waits for the test's go before it works.
+    const fs::path folder = scope_.Root() / "setup";
+    fs::create_directories(folder);
+    fs::copy_file(BuildFolder() / "quenby", folder / "quenby");
+    const fs::path started = scope_.Root() / "started";
+    const fs::path go = scope_.Root() / "go";
+    // (It gives up waiting after a minute, so a failed test leaves nothing running.)
+    penvale::test::WriteFile(folder / "msiexec", "#!/bin/sh\ntouch '" + started.string() + "'\nn=0\n" +
+                                                     "while [ ! -e '" + go.string() +
+                                                     "' ] && [ $n -lt 1200 ]; do\n" +
+                                                     "    sleep 0.05; n=$((n + 1))\ndone\nexec '" +
+                                                     (BuildFolder() / "msiexec").string() + "' \"$@\"\n");
+    fs::permissions(folder / "msiexec", fs::perms::owner_all);
+
+    ASSERT_NO_FATAL_FAILURE(StartAndInstall(folder / "quenby"));
+    for (int i = 0; i < 600 && !fs::exists(started); ++i)
+        Xdotool({"sleep", "0.1"});
+    ASSERT_TRUE(fs::exists(started)) << "the removal of the previous version did not start";
+    // Cancel; the question "exit?" is answered with its default, Yes.
+    ASSERT_TRUE(ClickBottomRight("^Penvale - Progress Indicator$"));
+    ASSERT_TRUE(PointAt("^Penvale$")) << "the cancel question did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    // The running removal is not stopped: it finishes, then the installation ends as cancelled.
+    penvale::test::WriteFile(go, "");
+    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 120)) << "the finish page did not appear";
+    ASSERT_TRUE(ClickBottomRight("^Penvale - Installation Is Not Complete$"));
+    EXPECT_EQ(EndCode(), static_cast<DWORD>(quenby::kResultFailed));
+
+    // The previous version is gone and the new one was not installed.
+    EXPECT_NE(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(quenby::ComponentPath(kProduct, kProgramComponent), "");
+    EXPECT_FALSE(fs::exists(fs::path(platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles)) /
+                            "Velbrook" / "Penvale" / "penvale"));
+}
+
+}  // namespace

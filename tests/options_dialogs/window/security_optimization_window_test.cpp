@@ -1,0 +1,470 @@
+// The security and optimisation pages and the optimizer dialog inside the running program:
+// passwords and permissions set by clicks and keys are stored sealed and shown again, the input
+// check and the PDF/A conflict put the focus where the fault is, and the custom optimisation
+// settings round-trip through the optimizer dialog.
+#include "libs/fennic/ximage.h"
+#include "options/dialogs/optimization_panel.h"
+#include "options/dialogs/optimizer_dialog.h"
+#include "options/dialogs/panel_widgets.h"
+#include "options/dialogs/security_panel.h"
+#include "options/model/pdf_options.h"
+#include "options/model/print_options.h"
+
+#include "tests/options_dialogs/window/options_program_fixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/treebook.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using penvale::test::OptionsDialogTest;
+using penvale::test::WaitFor;
+using namespace tarvo::ui::dialogs;
+
+namespace {
+
+CTarvoPDFCreatorOptions* Options() {
+    return tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions();
+}
+
+CPDFOptions* ReloadedPdf() {
+    Options()->Load();
+    return Options()->GetPDFOptions();
+}
+
+template <typename T>
+T* In(wxWindow* page, const char* name) {
+    return page ? dynamic_cast<T*>(page->FindWindow(name)) : nullptr;
+}
+
+// Every file under the folder whose bytes hold the text, as UTF-8 or as UTF-16LE.
+std::vector<std::filesystem::path> FilesHolding(const std::filesystem::path& folder,
+                                                const std::string& text) {
+    std::string wide;
+    for (char c : text)
+        wide += std::string{c, '\0'};
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+class SecurityPageTest : public OptionsDialogTest {
+protected:
+    // Shows the page, clicks into the field and types.
+    void TypeInto(TreePanesDialog& dialog, wxTextCtrl* field, const char* text) {
+        ShowPageOf(dialog, field);
+        ASSERT_TRUE(WaitFor([&] { return field->IsShownOnScreen() && field->IsEnabled(); }));
+        Click(field);
+        field->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field; }));
+        // Select what the field holds by key, after the click, and type over it.
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text(text);
+        ASSERT_TRUE(WaitFor([&] { return field->GetValue() == text; })) << field->GetValue();
+    }
+    void ClickBox(TreePanesDialog& dialog, wxCheckBox* box, bool expected) {
+        ShowPageOf(dialog, box);
+        ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen() && box->IsEnabled(); }));
+        Click(box);
+        ASSERT_TRUE(WaitFor([&] { return box->GetValue() == expected; }));
+    }
+};
+
+TEST_F(SecurityPageTest, AnOwnerPasswordWithPermissionsIsStoredSealedAndShownAgain) {
+    const char* kPassword = "Kx7pQ2mZ9wVb";
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+        auto* owner = In<wxCheckBox>(page, "ID_REQ_OWNERPWD_CHECKBOX");
+        auto* printing = In<wxCheckBox>(page, "ID_ALLOWPRINTING_CHECKBOX");
+        auto* copy = In<wxCheckBox>(page, "ID_ALLOWCOPY_CHECKBOX");
+        ASSERT_TRUE(level && owner && printing && copy);
+        EXPECT_EQ(level->GetSelection(), 0);
+        EXPECT_EQ(level->GetCount(), 4u);
+        EXPECT_FALSE(printing->IsEnabled());
+        // The owner requirement switches the level from none to 128 bit and enables its fields.
+        ClickBox(dialog, owner, true);
+        EXPECT_EQ(level->GetSelection(), 2);
+        TypeInto(dialog, In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL"), kPassword);
+        TypeInto(dialog, In<wxTextCtrl>(page, "ID_OWNERPWD2_TEXTCTRL"), kPassword);
+        ClickBox(dialog, printing, true);
+        ClickBox(dialog, copy, true);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? wxString() : messages_[0]);
+
+    CPDFOptions* pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetAlgorithm(), 2);
+    EXPECT_EQ(pdf->GetKeyBits(), 128);
+    EXPECT_EQ(pdf->GetPermission(), 1);
+    EXPECT_EQ(pdf->GetOpen(), 0);
+    EXPECT_EQ(pdf->GetPrinting(), 1);
+    EXPECT_EQ(pdf->GetAccess(), 1);
+    EXPECT_EQ(pdf->GetEditing(), 0);
+    EXPECT_EQ(pdf->GetForms(), 0);
+    EXPECT_EQ(pdf->GetPermissionPassword(), u"Kx7pQ2mZ9wVb");
+    EXPECT_TRUE(pdf->GetOpenPassword().empty());
+
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX")->GetSelection(), 2);
+        EXPECT_TRUE(In<wxCheckBox>(page, "ID_REQ_OWNERPWD_CHECKBOX")->GetValue());
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_REQ_USERPWD_CHECKBOX")->GetValue());
+        EXPECT_FALSE(In<wxTextCtrl>(page, "ID_USERPWD_TEXTCTRL")->IsEnabled());
+        EXPECT_EQ(In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL")->GetValue(), kPassword);
+        EXPECT_EQ(In<wxTextCtrl>(page, "ID_OWNERPWD2_TEXTCTRL")->GetValue(), kPassword);
+        EXPECT_TRUE(In<wxCheckBox>(page, "ID_ALLOWPRINTING_CHECKBOX")->GetValue());
+        EXPECT_TRUE(In<wxCheckBox>(page, "ID_ALLOWCOPY_CHECKBOX")->GetValue());
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_ALLOWEDIT_CHECKBOX")->GetValue());
+        Click(dialog.FindWindow(wxID_CANCEL));
+    });
+
+    // Settings files, registry databases, logs and temporary files: nowhere in the clear.
+    EXPECT_EQ(FilesHolding(scope_.Root(), kPassword), std::vector<std::filesystem::path>{});
+}
+
+TEST_F(SecurityPageTest, TheCheckAndThePdfAConflictFocusTheFaultyControl) {
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+        auto* user = In<wxCheckBox>(page, "ID_REQ_USERPWD_CHECKBOX");
+        auto* password = In<wxTextCtrl>(page, "ID_USERPWD_TEXTCTRL");
+        auto* repeat = In<wxTextCtrl>(page, "ID_USERPWD2_TEXTCTRL");
+        ClickBox(dialog, user, true);
+        EXPECT_EQ(level->GetSelection(), 2);
+        TypeInto(dialog, password, "open1");
+        TypeInto(dialog, repeat, "open2");
+        Click(dialog.FindWindow(wxID_OK));
+        ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1 && wxWindow::FindFocus() == password; }));
+        EXPECT_EQ(messages_[0], "Penvale: " + TarvoGetTranslation(L"OpenPasswordsMustMatch"));
+        EXPECT_EQ(password->GetStringSelection(), "open1");
+
+        // Clearing the requirement keeps what was typed; checking it again shows it.
+        ClickBox(dialog, user, false);
+        EXPECT_EQ(level->GetSelection(), 0);
+        EXPECT_TRUE(password->GetValue().empty());
+        ClickBox(dialog, user, true);
+        EXPECT_EQ(password->GetValue(), "open1");
+        EXPECT_EQ(repeat->GetValue(), "open2");
+        TypeInto(dialog, repeat, "open1");
+
+        // Encryption and PDF/A together: the dialog refuses and the focus lands on the level.
+        auto* pdfA = In<wxRadioButton>(dialog.FindWindow("ID_PANEL_COMPLIANCE"), "ID_RADIOBUTTON2");
+        ASSERT_NE(pdfA, nullptr);
+        ShowPageOf(dialog, pdfA);
+        ASSERT_TRUE(WaitFor([&] { return pdfA->IsShownOnScreen(); }));
+        Click(pdfA);
+        ASSERT_TRUE(WaitFor([&] { return pdfA->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+        ASSERT_TRUE(WaitFor([&] { return messages_.size() == 2 && wxWindow::FindFocus() == level; }));
+        EXPECT_EQ(messages_[1], "Penvale: " + TarvoGetTranslation(L"PdfA_Incompatible_settings"));
+        EXPECT_TRUE(dialog.IsShown());
+        Click(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(ReloadedPdf()->GetAlgorithm(), 0);
+    EXPECT_EQ(ReloadedPdf()->GetSaveAsType(), 0);
+}
+
+class OptimizationPageTest : public OptionsDialogTest {
+protected:
+    void SetUp() override {
+        OptionsDialogTest::SetUp();
+        wxPDFOptimizerDlgBasePrinter::Tests_SetInstalledFonts(&installed_);
+    }
+    void TearDown() override {
+        wxPDFOptimizerDlgBasePrinter::Tests_SetInstalledFonts(nullptr);
+        OptionsDialogTest::TearDown();
+    }
+
+    // Clicks the Settings button and runs `script` in the optimizer dialog once it shows.
+    void OpenOptimizer(OptimizationPanel& panel,
+                       const std::function<void(wxPDFOptimizerDlgBasePrinter&)>& script) {
+        bool ran = false;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxPDFOptimizerDlgBasePrinter*>(top);
+                if (ran || !dialog || !dialog->IsShown())
+                    continue;
+                ran = true;
+                poll.Stop();
+                script(*dialog);
+                // A failed step leaves the dialog open; end it so the run goes on.
+                if (HasFatalFailure() && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
+        });
+        poll.Start(20);
+        Click(panel.GetSettingsButton());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!ran)
+                    return false;
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (dynamic_cast<wxPDFOptimizerDlgBasePrinter*>(top))
+                        return false;
+                return true;
+            },
+            15000));
+    }
+
+    static void ClickItem(wxListCtrl* list, const wxString& name) {
+        const long item = list->FindItem(-1, name);
+        ASSERT_NE(item, -1) << name;
+        wxRect rect;
+        ASSERT_TRUE(list->GetItemRect(item, rect));
+        const wxPoint at = list->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
+        mouse.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return list->GetItemState(item, wxLIST_STATE_SELECTED) != 0; }));
+    }
+
+    static std::vector<wxString> Items(wxListCtrl* list) {
+        std::vector<wxString> items;
+        for (long i = 0; i < list->GetItemCount(); ++i)
+            items.push_back(list->GetItemText(i));
+        return items;
+    }
+
+    const FontNameSet installed_{u"Alpha Sans", u"beta Serif", u"Gamma Mono"};
+};
+
+TEST_F(OptimizationPageTest, PresetsShowTheirPicturesAndOnlyCustomOffersSettings) {
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* panel = dynamic_cast<OptimizationPanel*>(dialog.FindWindow("ID_PANEL_OPTIMIZATION"));
+        ASSERT_NE(panel, nullptr);
+        ShowPageOf(dialog, panel);
+        ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen(); }));
+        // The stored preset (Professional quality by default).
+        EXPECT_TRUE(panel->GetPresetButton(kPresetPro)->GetValue());
+        EXPECT_FALSE(panel->GetSettingsButton()->IsEnabled());
+        for (int preset = kPresetNone; preset <= kPresetCustom; ++preset) {
+            wxStaticImage* picture = panel->GetPicture(preset);
+            ASSERT_NE(picture, nullptr);
+            ASSERT_NE(picture->GetImage(), nullptr);
+            EXPECT_TRUE(picture->GetImage()->IsValid()) << preset;
+            EXPECT_EQ(picture->GetSize(), wxSize(58, 58)) << preset;
+            EXPECT_TRUE(picture->IsShownOnScreen()) << preset;
+        }
+        // The professional picture drawn through the image library: its red block over the
+        // background it keeps where it is transparent.
+        wxBitmap canvas(58, 58);
+        {
+            wxMemoryDC dc(canvas);
+            dc.SetBackground(*wxGREEN_BRUSH);
+            dc.Clear();
+            ASSERT_TRUE(panel->GetPicture(kPresetPro)->GetImage()->Draw(dc));
+        }
+        const wxImage drawn = canvas.ConvertToImage();
+        EXPECT_EQ(wxColour(drawn.GetRed(20, 15), drawn.GetGreen(20, 15), drawn.GetBlue(20, 15)),
+                  wxColour(200, 40, 40));
+        EXPECT_EQ(wxColour(drawn.GetRed(2, 2), drawn.GetGreen(2, 2), drawn.GetBlue(2, 2)), *wxGREEN);
+
+        Click(panel->GetPresetButton(kPresetCustom));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsEnabled(); }));
+        Click(panel->GetPresetButton(kPresetWeb));
+        ASSERT_TRUE(WaitFor([&] { return !panel->GetSettingsButton()->IsEnabled(); }));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(ReloadedPdf()->GetCompression(), kPresetWeb);
+}
+
+TEST_F(OptimizationPageTest, CustomSettingsRoundTripThroughTheOptimizerDialog) {
+    CPDFOptions* pdf = ReloadedPdf();
+    pdf->SetCompression(kPresetCustom);
+    pdf->SetColorUseOriginalDPI(0);
+    pdf->SetColorDownsample(100);
+    pdf->SetColorQuality(81);
+    pdf->SetColorEncoder(9);
+    pdf->SetMonoEncoder(3);
+    pdf->SetSubset(1);
+    pdf->SetSubsetPercent(101);
+    pdf->SetEmbedAll(0);
+    pdf->SetEmbedNone(0);
+    pdf->SetEmbedAllFonts({u"Alpha Sans", u"Not Installed"});
+    pdf->SetEmbedNoneFonts({});
+    ASSERT_TRUE(Options()->Save());
+
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* panel = dynamic_cast<OptimizationPanel*>(dialog.FindWindow("ID_PANEL_OPTIMIZATION"));
+        ASSERT_NE(panel, nullptr);
+        ShowPageOf(dialog, panel);
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsShownOnScreen(); }));
+        EXPECT_TRUE(panel->GetPresetButton(kPresetCustom)->GetValue());
+        ASSERT_TRUE(panel->GetSettingsButton()->IsEnabled());
+
+        OpenOptimizer(*panel, [&](wxPDFOptimizerDlgBasePrinter& optimizer) {
+            EXPECT_TRUE(optimizer.GetTitle().StartsWith("Penvale - "));
+            auto* dpi = In<wxComboBox>(&optimizer, "ID_COLOR_DPI_COMBOBOX");
+            auto* quality = In<wxComboBox>(&optimizer, "ID_COLOR_QUALITY_COMBOBOX");
+            auto* mono = In<wxComboBox>(&optimizer, "ID_MONO_COMPR_COMBOBOX");
+            auto* percent = In<wxTextCtrl>(&optimizer, "ID_TEXTCTRL1");
+            auto* embedAll = In<wxCheckBox>(&optimizer, "ID_CHECKBOX1");
+            ASSERT_TRUE(dpi && quality && mono && percent && embedAll);
+            EXPECT_EQ(dpi->GetStringSelection(), "120");
+            EXPECT_EQ(quality->GetSelection(), 0);  // "_High"
+            EXPECT_TRUE(quality->IsEnabled());      // JPEG
+            EXPECT_EQ(percent->GetValue(), "0");
+            wxListCtrl* available = optimizer.GetFontList(optimizer::FontList::Available);
+            wxListCtrl* always = optimizer.GetFontList(optimizer::FontList::Always);
+            wxListCtrl* never = optimizer.GetFontList(optimizer::FontList::Never);
+            // The font that is not installed is gone; the lists sort without regard to case.
+            EXPECT_EQ(Items(always), std::vector<wxString>{"Alpha Sans"});
+            EXPECT_EQ(Items(available), (std::vector<wxString>{"beta Serif", "Gamma Mono"}));
+
+            // The fonts page.
+            auto* book = In<wxTreebook>(&optimizer, "ID_TREEBOOK1");
+            ASSERT_NE(book, nullptr);
+            book->SetSelection(1);
+            ASSERT_TRUE(WaitFor([&] { return embedAll->IsShownOnScreen(); }));
+
+            // Embed all parks the always list among the available fonts; clearing brings it back.
+            Click(embedAll);
+            ASSERT_TRUE(WaitFor([&] { return embedAll->GetValue() && always->GetItemCount() == 0; }));
+            EXPECT_FALSE(always->IsEnabled());
+            EXPECT_EQ(available->GetItemCount(), 3);
+            Click(embedAll);
+            ASSERT_TRUE(WaitFor([&] { return !embedAll->GetValue() && always->GetItemCount() == 1; }));
+
+            // "Gamma Mono" never embedded, by a click on it and on "Add >" beside the never list.
+            ClickItem(available, "Gamma Mono");
+            ASSERT_TRUE(WaitFor([&] { return optimizer.GetMoveButton(3)->IsEnabled(); }));
+            EXPECT_FALSE(optimizer.GetMoveButton(2)->IsEnabled());
+            Click(optimizer.GetMoveButton(3));
+            ASSERT_TRUE(WaitFor([&] { return Items(never) == std::vector<wxString>{"Gamma Mono"}; }));
+
+            // Monochrome "CCITTFaxEncode_Group3"; a threshold typed as 150.
+            mono->SetSelection(2);
+            ASSERT_TRUE(percent->IsShownOnScreen());
+            Click(percent);
+            percent->SetFocus();
+            ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == percent; }));
+            wxUIActionSimulator keys;
+            keys.Char('a', wxMOD_CONTROL);
+            keys.Text("150");
+            ASSERT_TRUE(WaitFor([&] { return percent->GetValue() == "150"; }));
+            Click(optimizer.FindWindow(wxID_OK));
+        });
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty());
+
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetCompression(), kPresetCustom);
+    EXPECT_EQ(pdf->GetColorDownsample(), 120);
+    EXPECT_EQ(pdf->GetColorUseOriginalDPI(), 0);
+    EXPECT_EQ(pdf->GetColorQuality(), 100);
+    EXPECT_EQ(pdf->GetColorEncoder(), 9);
+    EXPECT_EQ(pdf->GetMonoEncoder(), 6);
+    EXPECT_EQ(pdf->GetSubset(), 1);
+    EXPECT_EQ(pdf->GetSubsetPercent(), 100);
+    EXPECT_EQ(pdf->GetEmbedAllFonts(), (FontNameSet{u"Alpha Sans"}));
+    EXPECT_EQ(pdf->GetEmbedNoneFonts(), (FontNameSet{u"Gamma Mono"}));
+
+    // Reopened: the dialog shows what was stored; Cancel there and a preset choice leave the
+    // custom settings as they are.
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* panel = dynamic_cast<OptimizationPanel*>(dialog.FindWindow("ID_PANEL_OPTIMIZATION"));
+        ASSERT_NE(panel, nullptr);
+        ShowPageOf(dialog, panel);
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsShownOnScreen(); }));
+        OpenOptimizer(*panel, [&](wxPDFOptimizerDlgBasePrinter& optimizer) {
+            EXPECT_EQ(In<wxComboBox>(&optimizer, "ID_MONO_COMPR_COMBOBOX")->GetSelection(), 2);
+            EXPECT_EQ(In<wxTextCtrl>(&optimizer, "ID_TEXTCTRL1")->GetValue(), "100");
+            EXPECT_EQ(Items(optimizer.GetFontList(optimizer::FontList::Never)),
+                      std::vector<wxString>{"Gamma Mono"});
+            In<wxComboBox>(&optimizer, "ID_MONO_COMPR_COMBOBOX")->SetSelection(0);
+            Click(optimizer.FindWindow(wxID_CANCEL));
+        });
+        Click(panel->GetPresetButton(kPresetDraft));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetPresetButton(kPresetDraft)->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetCompression(), kPresetDraft);
+    EXPECT_EQ(pdf->GetMonoEncoder(), 6);
+}
+
+TEST_F(SecurityPageTest, ResetDefaultsSwitchesEncryptionOffAndOkStoresThat) {
+    CPDFOptions* pdf = ReloadedPdf();
+    pdf->SetAlgorithm(4);
+    pdf->SetKeyBits(128);
+    pdf->SetOpen(1);
+    pdf->SetOpenPassword(u"user-secret");
+    pdf->SetPermission(1);
+    pdf->SetPermissionPassword(u"owner-secret");
+    ASSERT_TRUE(Options()->Save());
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+        EXPECT_EQ(level->GetSelection(), 3);  // "AES 128bit"
+        EXPECT_EQ(In<wxTextCtrl>(page, "ID_USERPWD_TEXTCTRL")->GetValue(), "user-secret");
+        Click(dialog.FindWindow(wxID_APPLY));  // Reset Defaults
+        ASSERT_TRUE(WaitFor([&] { return level->GetSelection() == 0; }));
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_REQ_USERPWD_CHECKBOX")->GetValue());
+        EXPECT_FALSE(In<wxCheckBox>(page, "ID_REQ_OWNERPWD_CHECKBOX")->GetValue());
+        EXPECT_TRUE(In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL")->GetValue().empty());
+        EXPECT_FALSE(In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL")->IsEnabled());
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty());
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetAlgorithm(), 0);
+    EXPECT_EQ(pdf->GetKeyBits(), 0);
+    EXPECT_EQ(pdf->GetOpen(), 0);
+    EXPECT_EQ(pdf->GetPermission(), 0);
+    EXPECT_TRUE(pdf->GetOpenPassword().empty());
+    EXPECT_TRUE(pdf->GetPermissionPassword().empty());
+}
+
+TEST_F(OptimizationPageTest, ResetChoosesProfessionalAndKeepsTheCustomSettings) {
+    CPDFOptions* pdf = ReloadedPdf();
+    pdf->SetCompression(kPresetCustom);
+    pdf->SetGrayDownsample(300);
+    pdf->SetGrayUseOriginalDPI(0);
+    ASSERT_TRUE(Options()->Save());
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* panel = dynamic_cast<OptimizationPanel*>(dialog.FindWindow("ID_PANEL_OPTIMIZATION"));
+        ASSERT_NE(panel, nullptr);
+        ShowPageOf(dialog, panel);
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsShownOnScreen(); }));
+        Click(dialog.FindWindow(wxID_APPLY));  // Reset Defaults
+        ASSERT_TRUE(WaitFor([&] { return panel->GetPresetButton(kPresetPro)->GetValue(); }));
+        EXPECT_FALSE(panel->GetSettingsButton()->IsEnabled());
+        Click(panel->GetPresetButton(kPresetCustom));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetSettingsButton()->IsEnabled(); }));
+        OpenOptimizer(*panel, [&](wxPDFOptimizerDlgBasePrinter& optimizer) {
+            EXPECT_EQ(In<wxComboBox>(&optimizer, "ID_GRAY_DPI_COMBOBOX")->GetStringSelection(), "300");
+            Click(optimizer.FindWindow(wxID_CANCEL));
+        });
+        Click(panel->GetPresetButton(kPresetPro));
+        ASSERT_TRUE(WaitFor([&] { return panel->GetPresetButton(kPresetPro)->GetValue(); }));
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    pdf = ReloadedPdf();
+    EXPECT_EQ(pdf->GetCompression(), kPresetPro);
+    EXPECT_EQ(pdf->GetGrayDownsample(), 300);
+}
+
+}  // namespace

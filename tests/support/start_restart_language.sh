@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Switches the program to Russian through the Options dialog's General page with real keys and
+# clicks, accepts "Restart now", and checks that the program comes back in Russian (the Options
+# dialog's title) and ends with 0 when its window is closed.
+# The Options command has no menu item or default key yet; the user's own key for it, kept in
+# workspace.xml's "shortcuts" element (F9 here), is the way in.
+set -u
+prog=$1
+. "$(dirname "$0")/program_env.sh"
+
+fail() {
+    echo "$*" >&2
+    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+    exit 1
+}
+
+# The id of the first window named exactly $1 (empty after 30 s).
+wait_for_named() {
+    local wid=
+    for _ in $(seq 1 600); do
+        wid=$(wmctrl -l 2>/dev/null | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) {print $1; exit}}')
+        [ -n "$wid" ] && break
+        sleep 0.05
+    done
+    echo "$wid"
+}
+
+wait_for_focus() {
+    for _ in $(seq 1 200); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# A first run leaves the settings folder with its workspace.xml; the user's key goes into it.
+"$prog" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+wmctrl -ic "$wid"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the first run ended with $rc"
+workspace=$(find "$XDG_CONFIG_HOME" -name workspace.xml | head -n1)
+[ -n "$workspace" ] || fail "no workspace.xml was written"
+grep -q '<shortcuts' "$workspace" && fail "workspace.xml already holds shortcuts"
+sed -i 's|</workspace>|<shortcuts><shortcut command="Options.command" key="120"/></shortcuts></workspace>|' "$workspace"
+
+"$prog" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear again"
+wait_for_focus "$wid" || fail "the main window did not get the focus"
+xdotool key --clearmodifiers F9
+options=$(wait_for_named "Options")
+[ -n "$options" ] || fail "F9 did not open the Options dialog"
+wait_for_focus "$options" || fail "the Options dialog did not get the focus"
+# The General page shows first: a click into the language box, the next language (Russian), OK.
+eval "$(xdotool getwindowgeometry --shell "$options")"
+xdotool mousemove --window "$options" $((WIDTH / 3)) 112 click 1 key --clearmodifiers Down Return
+restart=$(wait_for_named "Penvale - Restart")
+[ -n "$restart" ] || fail "no restart was offered"
+wait_for_focus "$restart" || fail "the restart prompt did not get the focus"
+xdotool key --clearmodifiers Return
+
+# The program closes in order and starts itself again in the same process (its window is new).
+old=$wid
+for _ in $(seq 1 600); do
+    wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$old" || break
+    sleep 0.05
+done
+wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$old" && fail "the program did not close for the restart"
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the program did not come back"
+wait_for_focus "$wid" || fail "the restarted window did not get the focus"
+grep -q '^locale=Russian' "$(dirname "$workspace")/options.ini" || fail "options.ini does not name Russian"
+xdotool key --clearmodifiers F9
+russian=$(wait_for_named "Параметры")
+[ -n "$russian" ] || fail "the Options dialog is not in Russian: $(wmctrl -l)"
+wait_for_focus "$russian" || fail "the Russian Options dialog did not get the focus"
+xdotool key --clearmodifiers Escape
+for _ in $(seq 1 200); do
+    wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$russian" || break
+    sleep 0.05
+done
+wmctrl -ic "$wid"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || echo "the restarted program ended with $rc" >&2
+exit "$rc"
