@@ -1,8 +1,8 @@
 // Files dropped on the main window go to the dropped-file dispatch; drags the window does not
 // take show no effect.
 #include "app/frame/frame_drop_target.h"
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +26,13 @@ TEST(FrameDrop, OnlyFileListsTheEngineAllowsAndNoWatermark) {
     EXPECT_FALSE(MainFrameTakesDrop(true, false, "Tarvo.Insert.as.Watermark"));
 }
 
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
-
 TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
     std::vector<wxString> dispatched;
     Tests_SetDroppedFilesDispatch([&](shared::dnd::DataObject* data, const wxPoint&) {
         dispatched = shared::dnd::GetDroppedFileNames(data);
         return true;
     });
-    Host host;
+    penvale::test::QuietMainFrameHost host;
     auto* frame = new PdfMainFrame("penvale", host);
     frame->SetSize(300, 100, 500, 400);
     frame->Show();
