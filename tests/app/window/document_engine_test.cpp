@@ -9,6 +9,7 @@
 #include "client_app_fixture.h"
 #include "document_fakes.h"
 #include "tests/support/window_record.h"
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/window_test.h"
 
 #include "brenwick/commands.h"
@@ -318,19 +319,7 @@ TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
         for (const auto& file : {a, b, c})
             files.AddFile(file.string());
         wxDropSource source(files, sourceFrame);
-        wxTimer mover;
-        int step = 0;
-        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxUIActionSimulator sim;
-            ++step;
-            if (step <= 5)
-                sim.MouseMove(from + (to - from) * step / 5);
-            else if (step == 7)
-                sim.MouseUp();
-        });
-        mover.Start(60);
-        result = source.DoDragDrop(wxDrag_CopyOnly);
-        mover.Stop();
+        result = penvale::test::DragWithPointer(source, from, to);
     });
     wxUIActionSimulator sim;
     sim.MouseMove(from);

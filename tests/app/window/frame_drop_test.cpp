@@ -3,6 +3,7 @@
 #include "app/frame/frame_drop_target.h"
 #include "app/frame/pdf_main_frame.h"
 #include "tests/app/window/quiet_main_frame_host.h"
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +48,7 @@ TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
         wxFileDataObject files;
         files.AddFile("/tmp/dropped file.pdf");
         wxDropSource drag(files, source);
-        wxTimer mover;
-        int step = 0;
-        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxUIActionSimulator sim;
-            ++step;
-            if (step <= 5)
-                sim.MouseMove(from + (to - from) * step / 5);
-            else if (step == 7)
-                sim.MouseUp();
-        });
-        mover.Start(60);
-        drag.DoDragDrop(wxDrag_CopyOnly);
-        mover.Stop();
+        penvale::test::DragWithPointer(drag, from, to);
     });
     wxUIActionSimulator sim;
     sim.MouseMove(from);
