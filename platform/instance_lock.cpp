@@ -59,72 +59,29 @@ InstanceLock::Result InstanceLock::Acquire(std::string_view name) {
 }
 
 bool InstanceLock::Listen(std::function<void(std::uint32_t)> onRequest) {
-    if (!IsHeld() || socketFd_ >= 0) {
+    if (!IsHeld() || listener_.IsListening()) {
         errno = EINVAL;
         return false;
     }
-    sockaddr_un address{};
-    if (!runtime::SocketAddress(socketPath_, address))
-        return false;
     // Holding the lock makes any socket left here a stale one of an ended holder.
-    unlink(socketPath_.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
-        pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        const int error = errno;
-        close(fd);
-        unlink(socketPath_.c_str());
-        errno = error;
-        return false;
-    }
-    socketFd_ = fd;
-    onRequest_ = std::move(onRequest);
-    listener_ = std::thread([this] { Serve(); });
-    return true;
-}
-
-void InstanceLock::Serve() {
-    for (;;) {
-        pollfd waits[2] = {{socketFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents)
-            return;
-        const int peer = accept4(socketFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0)
-            continue;
+    return listener_.Start(socketPath_, 4, [onRequest = std::move(onRequest)](int peer) {
         std::uint32_t code = 0;
         if (runtime::PeerIsThisUser(peer) &&
             runtime::ReadExactly(peer, &code, sizeof code,
                                  std::chrono::steady_clock::now() + kRequestTimeout) &&
-            onRequest_)
-            onRequest_(code);
+            onRequest)
+            onRequest(code);
         close(peer);
-    }
+    });
 }
 
 void InstanceLock::Release() {
-    if (listener_.joinable()) {
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = write(wakeFds_[1], &wake, 1);
-        listener_.join();
-    }
-    for (int* fd : {&socketFd_, &wakeFds_[0], &wakeFds_[1]}) {
-        if (*fd >= 0)
-            close(*fd);
-        *fd = -1;
-    }
+    listener_.Stop();
     if (lockFd_ >= 0) {
         unlink(socketPath_.c_str());
         close(lockFd_);  // the lock file stays: removing it would let two holders lock two files
         lockFd_ = -1;
     }
-    onRequest_ = nullptr;
 }
 
 bool InstanceLock::Notify(std::string_view name, std::uint32_t code) {

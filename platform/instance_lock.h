@@ -4,10 +4,12 @@
 // later start asks the holder to come forward. Requests are accepted only from processes of the
 // same user. Reports failure through its results and errno; logs nothing.
 
+#include "platform/runtime_socket.h"
+
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
-#include <thread>
 
 namespace platform {
 
@@ -33,14 +35,9 @@ public:
     static bool Notify(std::string_view name, std::uint32_t code);
 
 private:
-    void Serve();
-
     int lockFd_ = -1;
-    int socketFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
     std::string socketPath_;
-    std::function<void(std::uint32_t)> onRequest_;
-    std::thread listener_;
+    runtime::SocketListener listener_;
 };
 
 }  // namespace platform

@@ -90,12 +90,9 @@ struct Endpoint::State {
     bool open = false;
     Handler handler;  // run on the GUI thread only
     GuiRunner runOnGui;
-    int socketFd = -1;
-    int wakeFds[2] = {-1, -1};
     std::string path;
-    std::thread listener;
+    runtime::SocketListener listener;
 
-    void Serve(const std::shared_ptr<State>& self);
     void Answer(const std::shared_ptr<State>& self, int peer);
 };
 
@@ -166,23 +163,6 @@ void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer) {
     });
 }
 
-void Endpoint::State::Serve(const std::shared_ptr<State>& self) {
-    for (;;) {
-        pollfd waits[2] = {{socketFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents)
-            return;
-        const int peer = accept4(socketFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0)
-            continue;
-        Answer(self, peer);
-    }
-}
-
 Endpoint::Endpoint() : state_(std::make_shared<State>()) {}
 
 Endpoint::~Endpoint() {
@@ -199,32 +179,16 @@ bool Endpoint::Open(std::string_view kind, Handler handler, GuiRunner runOnGui) 
         return false;
     const std::string path = folder + "/" + std::string(kind) + "." + std::to_string(getpid()) + "." +
                              std::to_string(g_endpointSequence++) + kSuffix;
-    sockaddr_un address{};
-    if (!runtime::SocketAddress(path, address))
-        return false;
-    unlink(path.c_str());  // a leftover of an ended process that had this pid
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
     State& s = *state_;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0 ||
-        pipe2(s.wakeFds, O_CLOEXEC) != 0) {
-        const int error = errno;
-        close(fd);
-        unlink(path.c_str());
-        errno = error;
-        return false;
-    }
-    {
-        std::lock_guard lock(s.mutex);
-        s.socketFd = fd;
-        s.path = path;
-        s.handler = std::move(handler);
-        s.runOnGui = std::move(runOnGui);
-        s.open = true;
-    }
+    std::lock_guard lock(s.mutex);
+    // A socket left at this name belongs to an ended process that had this pid.
     auto self = state_;
-    s.listener = std::thread([self] { self->Serve(self); });
+    if (!s.listener.Start(path, 8, [self](int peer) { self->Answer(self, peer); }))
+        return false;
+    s.path = path;
+    s.handler = std::move(handler);
+    s.runOnGui = std::move(runOnGui);
+    s.open = true;
     return true;
 }
 
@@ -237,15 +201,7 @@ void Endpoint::Close() {
         s.open = false;
         s.handler = nullptr;
     }
-    const char wake = 1;
-    [[maybe_unused]] const ssize_t written = write(s.wakeFds[1], &wake, 1);
-    if (s.listener.joinable())
-        s.listener.join();
-    for (int* fd : {&s.socketFd, &s.wakeFds[0], &s.wakeFds[1]}) {
-        if (*fd >= 0)
-            close(*fd);
-        *fd = -1;
-    }
+    s.listener.Stop();
     unlink(s.path.c_str());
     // Jobs still queued on the GUI thread hold the state and find it closed.
     s.runOnGui = nullptr;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -132,6 +133,68 @@ bool WriteExactly(int fd, const void* data, std::size_t size, Deadline deadline)
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+SocketListener::~SocketListener() {
+    Stop();
+}
+
+bool SocketListener::Start(const std::string& path, int backlog, PeerHandler onPeer) {
+    if (IsListening() || !onPeer) {
+        errno = EINVAL;
+        return false;
+    }
+    sockaddr_un address{};
+    if (!SocketAddress(path, address))
+        return false;
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, backlog) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        const int error = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = error;
+        return false;
+    }
+    socketFd_ = fd;
+    onPeer_ = std::move(onPeer);
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void SocketListener::Serve() {
+    for (;;) {
+        pollfd waits[2] = {{socketFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[1].revents)
+            return;
+        const int peer = accept4(socketFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0)
+            continue;
+        onPeer_(peer);
+    }
+}
+
+void SocketListener::Stop() {
+    if (thread_.joinable()) {
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = write(wakeFds_[1], &wake, 1);
+        thread_.join();
+    }
+    for (int* fd : {&socketFd_, &wakeFds_[0], &wakeFds_[1]}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    // The handler may hold what owns this listener.
+    onPeer_ = nullptr;
 }
 
 }  // namespace platform::runtime

@@ -3,12 +3,9 @@
 
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
-#include "app/transfer/data_object.h"
 
 #include "brenwick/session_info.h"
 #include "ui/framework/palette.h"
-
-#include <wx/dataobj.h>
 
 #include <algorithm>
 #include <map>
@@ -166,75 +163,12 @@ void AuxPane::OnSetFocus(wxFocusEvent&) {
         window->SetFocus();
 }
 
-template <typename T>
-ITarvoComPtr<T> AuxPane::Query() const {
-    return enginePane_ ? enginePane_.template query<T>() : nullptr;
+ITarvoComPtr<ITarvoOLEDataExchange> AuxPane::GetEngineDataExchange() const {
+    return enginePane_ ? enginePane_.query<ITarvoOLEDataExchange>() : nullptr;
 }
 
-bool AuxPane::CanCut() {
-    auto x = Query<ITarvoOLEDataExchange>();
-    return x && x->canCut() == S_OK;
-}
-bool AuxPane::CanCopy() {
-    auto x = Query<ITarvoOLEDataExchange>();
-    return x && x->canCopy() == S_OK;
-}
-bool AuxPane::CanPaste(const wxDataFormat& format) {
-    auto x = Query<ITarvoOLEDataExchange>();
-    return x && x->canPaste(format) == S_OK;
-}
-
-void AuxPane::CutOrCopy(bool cut) {
-    auto x = Query<ITarvoOLEDataExchange>();
-    if (!x)
-        return;
-    wxDataObject* data = nullptr;
-    if ((cut ? x->cut(&data) : x->copy(&data)) == S_OK && data)
-        tarvo::ui::clipboard::CopyToClipboard(this, data);
-    delete data;
-}
-
-void AuxPane::Cut() {
-    CutOrCopy(true);
-}
-void AuxPane::Copy() {
-    CutOrCopy(false);
-}
-
-void AuxPane::Paste() {
-    auto x = Query<ITarvoOLEDataExchange>();
-    if (!x)
-        return;
-    auto* data = new shared::dnd::DataObject;
-    data->AddRef();
-    data->FillFromClipboard();
-    x->paste(*data, 0);
-    data->Release();
-}
-
-bool AuxPane::CanSelectAll() {
-    auto s = Query<ITarvoSelectionSetBase>();
-    return s && s->canSelectAll() == S_OK;
-}
-void AuxPane::SelectAll() {
-    if (auto s = Query<ITarvoSelectionSetBase>())
-        s->selectAll();
-}
-bool AuxPane::CanDeselectAll() {
-    auto s = Query<ITarvoSelectionSetBase>();
-    return s && s->canDeselectAll() == S_OK;
-}
-void AuxPane::DeselectAll() {
-    if (auto s = Query<ITarvoSelectionSetBase>())
-        s->deselectAll();
-}
-bool AuxPane::CanDeleteSelection() {
-    auto s = Query<ITarvoSelectionSetBase>();
-    return s && s->canDeleteSelection() == S_OK;
-}
-void AuxPane::DeleteSelection() {
-    if (auto s = Query<ITarvoSelectionSetBase>())
-        s->deleteSelection();
+ITarvoComPtr<ITarvoSelectionSetBase> AuxPane::GetEngineSelection() const {
+    return enginePane_ ? enginePane_.query<ITarvoSelectionSetBase>() : nullptr;
 }
 
 }  // namespace tarvo::ui::document

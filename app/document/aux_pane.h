@@ -3,8 +3,7 @@
 // that hosts one engine pane in a document window's panes strip, and the command of its button.
 // GUI thread only.
 
-#include "app/transfer/clipboard.h"
-#include "app/transfer/selection.h"
+#include "app/document/engine_edit_target.h"
 
 #include "brenwick/panes.h"
 
@@ -56,9 +55,7 @@ private:
 // "activate.aux.pane.<pane name>.<document window's registry parameter>".
 wxString BuildActivateAuxPaneCommandName(const AuxPane& pane);
 
-class AuxPane : public wxPanel,
-                public tarvo::ui::clipboard::DataExchange,
-                public tarvo::ui::selection::SelectionSet {
+class AuxPane : public wxPanel, public EngineEditTarget {
 public:
     // Takes its own reference to the engine pane and makes the engine's window its child.
     AuxPane(AuxPanesHolder* holder, ITarvoAuxPane* enginePane);
@@ -72,19 +69,6 @@ public:
     ActivateAuxPaneCommand* GetActivateCommand() const { return command_; }
     ITarvoAuxPane* GetEnginePane() const { return enginePane_.get(); }
 
-    bool CanCut() override;
-    bool CanCopy() override;
-    bool CanPaste(const wxDataFormat& format) override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    bool CanSelectAll() override;
-    void SelectAll() override;
-    bool CanDeselectAll() override;
-    void DeselectAll() override;
-    bool CanDeleteSelection() override;
-    void DeleteSelection() override;
-
     // Every live pane.
     static const std::vector<AuxPane*>& Live();
 
@@ -92,9 +76,9 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void FitEngineWindow();
-    template <typename T>
-    ITarvoComPtr<T> Query() const;
-    void CutOrCopy(bool cut);
+    ITarvoComPtr<ITarvoOLEDataExchange> GetEngineDataExchange() const override;
+    ITarvoComPtr<ITarvoSelectionSetBase> GetEngineSelection() const override;
+    wxWindow* GetClipboardOwner() override { return this; }
 
     ITarvoComPtr<ITarvoAuxPane> enginePane_;
     AuxPanesHolder* holder_;

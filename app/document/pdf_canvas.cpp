@@ -243,72 +243,18 @@ void PdfCanvas::OnWheelEvent(wxMouseEvent& event) {
         event.Skip();
 }
 
-bool PdfCanvas::CanCut() {
-    auto x = QueryView<ITarvoOLEDataExchange>();
-    return x && x->canCut() == S_OK;
-}
-bool PdfCanvas::CanCopy() {
-    auto x = QueryView<ITarvoOLEDataExchange>();
-    return x && x->canCopy() == S_OK;
-}
-bool PdfCanvas::CanPaste(const wxDataFormat& format) {
-    auto x = QueryView<ITarvoOLEDataExchange>();
-    return x && x->canPaste(format) == S_OK;
+ITarvoComPtr<ITarvoOLEDataExchange> PdfCanvas::GetEngineDataExchange() const {
+    return QueryView<ITarvoOLEDataExchange>();
 }
 
-void PdfCanvas::CutOrCopy(bool cut) {
-    auto x = QueryView<ITarvoOLEDataExchange>();
-    if (!x)
-        return;
-    wxDataObject* data = nullptr;
-    if ((cut ? x->cut(&data) : x->copy(&data)) == S_OK && data)
-        tarvo::ui::clipboard::CopyToClipboard(this, data);
-    delete data;
+ITarvoComPtr<ITarvoSelectionSetBase> PdfCanvas::GetEngineSelection() const {
+    return QueryView<ITarvoSelectionSetBase>();
 }
 
-void PdfCanvas::Cut() {
-    CutOrCopy(true);
-}
-void PdfCanvas::Copy() {
-    CutOrCopy(false);
-}
-
-void PdfCanvas::Paste() {
-    auto x = QueryView<ITarvoOLEDataExchange>();
-    if (!x)
-        return;
-    auto* data = new shared::dnd::DataObject;
-    data->AddRef();
-    data->FillFromClipboard();
-    x->paste(*data, 0);
-    data->Release();
-}
-
-bool PdfCanvas::CanSelectAll() {
-    auto s = QueryView<ITarvoSelectionSetBase>();
-    return s && s->canSelectAll() == S_OK;
-}
-void PdfCanvas::SelectAll() {
-    if (auto s = QueryView<ITarvoSelectionSetBase>())
-        s->selectAll();
-}
-bool PdfCanvas::CanDeselectAll() {
-    auto s = QueryView<ITarvoSelectionSetBase>();
-    return s && s->canDeselectAll() == S_OK;
-}
 void PdfCanvas::DeselectAll() {
-    auto s = QueryView<ITarvoSelectionSetBase>();
-    if (s && SUCCEEDED(s->deselectAll()))
+    if (DeselectEngineSelection())
         if (ITarvoComPtr<ITarvoView> view = GetView())
             view->redraw(nullptr);
-}
-bool PdfCanvas::CanDeleteSelection() {
-    auto s = QueryView<ITarvoSelectionSetBase>();
-    return s && s->canDeleteSelection() == S_OK;
-}
-void PdfCanvas::DeleteSelection() {
-    if (auto s = QueryView<ITarvoSelectionSetBase>())
-        s->deleteSelection();
 }
 
 }  // namespace tarvo::ui::document

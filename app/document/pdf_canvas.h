@@ -5,8 +5,7 @@
 // to the Edit commands, and takes files dropped on the document. GUI thread only.
 
 #include "app/document/client_window.h"
-#include "app/transfer/clipboard.h"
-#include "app/transfer/selection.h"
+#include "app/document/engine_edit_target.h"
 
 #include "brenwick/view.h"
 
@@ -19,9 +18,7 @@ namespace tarvo::ui::document {
 class DocumentWindow;
 struct InsertionRecord;
 
-class PdfCanvas : public wxScrolledCanvas,
-                  public tarvo::ui::clipboard::DataExchange,
-                  public tarvo::ui::selection::SelectionSet {
+class PdfCanvas : public wxScrolledCanvas, public EngineEditTarget {
 public:
     class DropTarget;
 
@@ -48,18 +45,8 @@ public:
     InsertionRecord ComputeDropPlacement(int x, int y);
     static void ActivateDocumentById(int32_t documentId);
 
-    bool CanCut() override;
-    bool CanCopy() override;
-    bool CanPaste(const wxDataFormat& format) override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    bool CanSelectAll() override;
-    void SelectAll() override;
-    bool CanDeselectAll() override;
+    // Redraws the view when it took the deselection.
     void DeselectAll() override;
-    bool CanDeleteSelection() override;
-    void DeleteSelection() override;
 
     // Paints through the engine's view (wxScrollHelper calls it with a DC prepared for the
     // scroll position).
@@ -84,7 +71,9 @@ protected:
 private:
     template <typename T>
     ITarvoComPtr<T> QueryView() const;
-    void CutOrCopy(bool cut);
+    ITarvoComPtr<ITarvoOLEDataExchange> GetEngineDataExchange() const override;
+    ITarvoComPtr<ITarvoSelectionSetBase> GetEngineSelection() const override;
+    wxWindow* GetClipboardOwner() override { return this; }
     void FireForDocument(uint32_t event);
 
     DocumentWindow* documentWindow_;

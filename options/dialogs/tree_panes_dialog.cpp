@@ -174,11 +174,13 @@ public:
     wxStaticText* description;
 };
 
-// The parent of every page window; keeps the pages at its client size.
-class TreePanesDialog::EmbeddedArea : public wxWindow {
+// The parent of every page window; keeps the pages at its client size. A panel, so that Tab moves
+// the focus into the page shown rather than stopping at the area itself.
+class TreePanesDialog::EmbeddedArea : public wxPanel {
 public:
     EmbeddedArea(wxWindow* parent, std::vector<Page>& pages)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), pages_(pages) {
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL),
+          pages_(pages) {
         Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
             ResizePages();
             e.Skip();
@@ -211,10 +213,11 @@ private:
     std::vector<Page>& pages_;
 };
 
-// Apply, OK and Cancel, laid out by hand: Apply stands one OK-width apart from OK.
-class TreePanesDialog::ButtonsPanel : public wxWindow {
+// Apply, OK and Cancel, laid out by hand: Apply stands one OK-width apart from OK. A panel, so
+// that Tab reaches the buttons themselves.
+class TreePanesDialog::ButtonsPanel : public wxPanel {
 public:
-    explicit ButtonsPanel(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
+    explicit ButtonsPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         apply = new wxButton(this, wxID_APPLY, Tr(L"Apply"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         ok = new wxButton(this, wxID_OK, Tr(L"OK"));
         cancel = new wxButton(this, wxID_CANCEL, Tr(L"Cancel"));

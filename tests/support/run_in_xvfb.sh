@@ -34,6 +34,10 @@ export NO_AT_BRIDGE=1
 export GTK_A11Y=none
 
 if [ $wm = 1 ]; then
+    # The first synthetic key switches the server's keyboard to the XTest one, which changes the
+    # keyboard map; a window manager running by then reloads its key bindings and can miss a key
+    # (Alt+F4) sent at that moment. Switching before it starts leaves nothing to reload later.
+    xdotool key shift
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wmpid=$!
     # Wait until the window manager owns the screen.

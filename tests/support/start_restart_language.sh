@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Switches the program to Russian through the Options dialog's General page with real keys and
-# clicks, accepts "Restart now", and checks that the program comes back in Russian (the Options
-# dialog's title) and ends with 0 when its window is closed.
-# The Options command has no menu item or default key yet; the user's own key for it, kept in
-# workspace.xml's "shortcuts" element (F9 here), is the way in.
+# Switches the program to Russian through the Options dialog's General page with real keys,
+# accepts "Restart now", and checks that the program comes back in Russian (the Options dialog's
+# title) and ends with 0 when its window is closed. The dialog is opened as a user does from the
+# keyboard: Tools > Options through the menu bar's mnemonics (Alt+T, O; in Russian Alt+Е, П).
 set -u
 prog=$1
 . "$(dirname "$0")/program_env.sh"
@@ -33,31 +32,21 @@ wait_for_focus() {
     return 1
 }
 
-# A first run leaves the settings folder with its workspace.xml; the user's key goes into it.
-"$prog" &
-pid=$!
-wid=$(wait_for_window "$pid")
-[ -n "$wid" ] || fail "the main window did not appear"
-wmctrl -ic "$wid"
-wait_for_exit "$pid"
-[ "$rc" = 0 ] || fail "the first run ended with $rc"
-workspace=$(find "$XDG_CONFIG_HOME" -name workspace.xml | head -n1)
-[ -n "$workspace" ] || fail "no workspace.xml was written"
-grep -q '<shortcuts' "$workspace" && fail "workspace.xml already holds shortcuts"
-sed -i 's|</workspace>|<shortcuts><shortcut command="Options.command" key="120"/></shortcuts></workspace>|' "$workspace"
+# A Russian keyboard layout beside the English one, for the Russian menu's mnemonics.
+setxkbmap -layout us,ru || fail "setxkbmap failed"
 
 "$prog" &
 pid=$!
 wid=$(wait_for_window "$pid")
-[ -n "$wid" ] || fail "the main window did not appear again"
+[ -n "$wid" ] || fail "the main window did not appear"
 wait_for_focus "$wid" || fail "the main window did not get the focus"
-xdotool key --clearmodifiers F9
+xdotool key --clearmodifiers alt+t o
 options=$(wait_for_named "Options")
-[ -n "$options" ] || fail "F9 did not open the Options dialog"
+[ -n "$options" ] || fail "Tools > Options did not open the Options dialog"
 wait_for_focus "$options" || fail "the Options dialog did not get the focus"
-# The General page shows first: a click into the language box, the next language (Russian), OK.
-eval "$(xdotool getwindowgeometry --shell "$options")"
-xdotool mousemove --window "$options" $((WIDTH / 3)) 112 click 1 key --clearmodifiers Down Return
+# The General page shows first with the focus in the pages tree; Tab moves it to the page's
+# language box, whose list opens with Alt+Down: the next language (Russian), then OK.
+xdotool key --clearmodifiers Tab alt+Down Down Return Return
 restart=$(wait_for_named "Penvale - Restart")
 [ -n "$restart" ] || fail "no restart was offered"
 wait_for_focus "$restart" || fail "the restart prompt did not get the focus"
@@ -73,8 +62,9 @@ wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$old" && fail "the program 
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the program did not come back"
 wait_for_focus "$wid" || fail "the restarted window did not get the focus"
-grep -q '^locale=Russian' "$(dirname "$workspace")/options.ini" || fail "options.ini does not name Russian"
-xdotool key --clearmodifiers F9
+options_ini=$(find "$XDG_CONFIG_HOME" -name options.ini | head -n1)
+grep -q '^locale=Russian' "$options_ini" || fail "options.ini does not name Russian"
+xdotool key --clearmodifiers alt+Cyrillic_ie Cyrillic_pe
 russian=$(wait_for_named "Параметры")
 [ -n "$russian" ] || fail "the Options dialog is not in Russian: $(wmctrl -l)"
 wait_for_focus "$russian" || fail "the Russian Options dialog did not get the focus"

@@ -8,6 +8,7 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -25,32 +26,8 @@ using tarvo::objects::CTarvoClientApp;
 
 namespace {
 
-class HandOverTest : public penvale::test::ScopedTest {
+class HandOverTest : public penvale::test::ApplicationFixture {
 protected:
-    void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        setenv("OSTREL_SPLASH_MS", "20", 1);
-        Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
-        previous_ = wxApp::GetInstance();
-        app_ = std::make_unique<Application>();
-        wxApp::SetInstance(app_.get());
-    }
-    void TearDown() override {
-        if (app_->IsInitialized() && !IsApplicationClosed())
-            app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
-        app_->OnExit();
-        app_.reset();
-        wxApp::SetInstance(previous_);
-        Tests_SetMessageBoxHook(nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder("");
-        unsetenv("OSTREL_SPLASH_MS");
-        Tests_ResetApplicationState();
-    }
-
     static wxString ActiveDocumentName() {
         ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
         ITarvoComPtr<ITarvoModelInfo> model;
@@ -74,9 +51,6 @@ protected:
         second.join();
         return taken;
     }
-
-    std::unique_ptr<Application> app_;
-    wxAppConsole* previous_ = nullptr;
 };
 
 TEST_F(HandOverTest, TheHandedOverFilesOpenInTheRunningProgram) {

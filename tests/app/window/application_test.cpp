@@ -13,6 +13,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
+#include "tests/app/window/application_fixture.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
@@ -28,34 +29,18 @@ using tarvo::objects::CTarvoClientApp;
 namespace {
 
 // Runs one Application as the toolkit's application object for the length of a test.
-class ApplicationTest : public penvale::test::ScopedTest {
+class ApplicationTest : public penvale::test::ApplicationFixture {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        setenv("OSTREL_SPLASH_MS", "20", 1);
-        Tests_ResetApplicationState();
+        ApplicationFixture::SetUp();
         Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
             messages_.push_back(text);
             return wxOK;
         });
-        previous_ = wxApp::GetInstance();
-        app_ = std::make_unique<Application>();
-        wxApp::SetInstance(app_.get());
     }
     void TearDown() override {
-        if (app_->IsInitialized() && !IsApplicationClosed())
-            app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
-        app_->OnExit();
-        app_.reset();
-        wxApp::SetInstance(previous_);
-        Tests_SetMessageBoxHook(nullptr);
+        ApplicationFixture::TearDown();
         Tests_BrenwickSetUiHook(nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder("");
-        unsetenv("OSTREL_SPLASH_MS");
-        Tests_ResetApplicationState();
     }
 
     bool StartAndWaitForTheMainWindow() {
@@ -64,8 +49,6 @@ protected:
         return WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); });
     }
 
-    std::unique_ptr<Application> app_;
-    wxAppConsole* previous_ = nullptr;
     std::vector<wxString> messages_;
 };
 

@@ -6,6 +6,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
+#include "tests/app/window/client_app_fixture.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,12 @@ void CollectTrace(int, const wxString& text) {
     g_traced.push_back(text);
 }
 
-class EngineSessionTest : public penvale::test::ScopedTest {
+class EngineSessionTest : public penvale::test::ClientAppTest {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
+        ClientAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CSessionInfo::getServerApp()->startEngine();
         session_ = CSessionInfo::getSession();
         ASSERT_TRUE(session_);
@@ -93,13 +93,10 @@ protected:
     void TearDown() override {
         events_ = nullptr;
         session_ = nullptr;
-        client_->disconnectFromServer();
-        client_->release();
-        CTarvoClientApp::Tests_SetEngineFolder("");
+        ClientAppTest::TearDown();
         TarvoSetTraceSink(nullptr);
     }
 
-    ITarvoClientApp* client_ = nullptr;
     ITarvoComPtr<ITarvoSessionExt> session_;
     ITarvoComPtr<ITarvoEventManager> events_;
 };

@@ -1,5 +1,6 @@
 // Client windows and viewports over a real scrolled canvas.
 #include "app/document/client_window.h"
+#include "tests/app/window/document_fakes.h"
 #include "tests/support/temp_scope.h"
 
 #include "brenwick/model.h"
@@ -12,25 +13,6 @@ using tarvo::objects::TarvoClientWindow;
 using tarvo::objects::TarvoViewport;
 
 namespace {
-
-class CountedModel final : public ITarvoModelInfo {
-public:
-    HRESULT queryInterface(const char*, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getId(int32_t* id) override {
-        *id = 1;
-        return S_OK;
-    }
-    HRESULT getName(wxString& name) override {
-        name.clear();
-        return S_OK;
-    }
-    uint32_t refs = 1;
-};
 
 class TestClientWindow : public TarvoClientWindow {
 public:
@@ -52,7 +34,7 @@ protected:
 };
 
 TEST_F(ClientWindowTest, KeepsTheFirstModelAndRemovesOneViewportEntryAtATime) {
-    CountedModel first, second;
+    penvale::test::FakeModel first, second;
     auto* window = new TestClientWindow(frame_);
     EXPECT_TRUE(window->setModel(ITarvoComPtr<ITarvoModelInfo>(&first)));
     EXPECT_TRUE(window->setModel(ITarvoComPtr<ITarvoModelInfo>(&second)));

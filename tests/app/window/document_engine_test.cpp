@@ -3,19 +3,20 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/transfer/dropped_file_dispatch.h"
 #include "app/document/aux_pane.h"
 #include "client_app_fixture.h"
 #include "document_fakes.h"
 #include "tests/support/window_record.h"
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/window_test.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/server.h"
 #include "brenwick/model.h"
 #include "brenwick/session.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
 #include "ui/framework/docs_panes_place_holder.h"
@@ -297,19 +298,9 @@ TEST_F(DocumentEngineTest, TheNavigationBarListensUntilItsWindowGoes) {
     EXPECT_EQ(events->fire(tarvo::engine::events::kCurrentPageChanged, nullptr), S_OK);
 }
 
-class QuietHost : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
-
 TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
     const auto a = Picture("a.png", *wxRED), b = Picture("b.png", *wxGREEN), c = Picture("c.png", *wxBLUE);
-    QuietHost host;
+    penvale::test::QuietMainFrameHost host;
     auto* main = new PdfMainFrame("penvale", host);
     main->SetSize(300, 0, 400, 300);
     main->Show();
@@ -328,19 +319,7 @@ TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
         for (const auto& file : {a, b, c})
             files.AddFile(file.string());
         wxDropSource source(files, sourceFrame);
-        wxTimer mover;
-        int step = 0;
-        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxUIActionSimulator sim;
-            ++step;
-            if (step <= 5)
-                sim.MouseMove(from + (to - from) * step / 5);
-            else if (step == 7)
-                sim.MouseUp();
-        });
-        mover.Start(60);
-        result = source.DoDragDrop(wxDrag_CopyOnly);
-        mover.Stop();
+        result = penvale::test::DragWithPointer(source, from, to);
     });
     wxUIActionSimulator sim;
     sim.MouseMove(from);
@@ -364,7 +343,7 @@ TEST_F(DocumentEngineTest, DocumentsADropOpenedMoveIntoTheTabGroupUnderTheDropPo
     // made for the top window go into it.
     SetDocumentsPaneFactory([](wxWindow* area) -> wxWindow* { return GetTabbedDocsPane(area); });
     RegisterDocumentId("PdfDocument");
-    QuietHost host;
+    penvale::test::QuietMainFrameHost host;
     auto* main = new PdfMainFrame("penvale", host);
     wxTheApp->SetTopWindow(main);
     main->SetSize(0, 0, 800, 500);

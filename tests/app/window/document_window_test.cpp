@@ -6,6 +6,7 @@
 #include "document_fakes.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_engine.h"
 
 #include "brenwick/commands.h"
 #include "ui/commands/external_command.h"
@@ -26,39 +27,9 @@ using penvale::test::FakePaneType;
 namespace {
 
 // A zoom command of the engine that offers a few factors.
-class ZoomToCommand final : public ITarvoUiCommand, public ITarvoOptionDrivenUiCommand {
+class ZoomToCommand final : public penvale::test::FixedUiCommand<ITarvoOptionDrivenUiCommand> {
 public:
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (TarvoIidEquals(id, ITarvoOptionDrivenUiCommand::iid))
-            *out = static_cast<ITarvoOptionDrivenUiCommand*>(this);
-        else if (TarvoIidEquals(id, ITarvoUiCommand::iid) || TarvoIidEquals(id, ITarvoCommand::iid))
-            *out = static_cast<ITarvoUiCommand*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getName(wxString& name) override {
-        name = "ZoomTo.command";
-        return S_OK;
-    }
-    HRESULT getParameters(std::vector<CTarvoParameterBase*>&) override { return S_OK; }
-    HRESULT getMenuText(wxString& text) override {
-        text = "Zoom";
-        return S_OK;
-    }
-    HRESULT getHint(wxString& text) override { return getMenuText(text); }
-    HRESULT getCategory(wxString& category) override {
-        category.clear();
-        return S_OK;
-    }
-    wxBitmapBundle getIcon(int) override { return {}; }
-    HRESULT isEnabled() override { return S_OK; }
-    HRESULT isChecked() override { return S_FALSE; }
+    ZoomToCommand() : FixedUiCommand("ZoomTo.command", "Zoom", wxString()) {}
     HRESULT getCurrentOption(wxString& text, int32_t* value) override { return getOption(0, text, value); }
     HRESULT getCurrentOptionForContext(ITarvoUnknown*, wxString& text, int32_t* value) override {
         return getOption(0, text, value);
@@ -73,7 +44,6 @@ public:
         text = wxString::Format("%d%%", *value);
         return S_OK;
     }
-    uint32_t refs = 1;
 };
 
 class TestDocument : public DocumentWindow {

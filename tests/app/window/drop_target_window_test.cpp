@@ -2,6 +2,7 @@
 // list and a drop directive made inside the process.
 #include "app/transfer/drop_target.h"
 
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
@@ -98,20 +99,7 @@ TEST(DropTargetWindow, DragWithinTheProgramDropsTheFileList) {
         directive->SetData(block.size(), block.data());
         data.Add(directive);
         wxDropSource source(data, f.source);
-        // The pointer moves on while the drag runs its own loop.
-        wxTimer mover;
-        int step = 0;
-        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxUIActionSimulator sim;
-            ++step;
-            if (step <= 5)
-                sim.MouseMove(from + (to - from) * step / 5);
-            else if (step == 7)
-                sim.MouseUp();
-        });
-        mover.Start(60);
-        result = source.DoDragDrop(wxDrag_CopyOnly);
-        mover.Stop();
+        result = penvale::test::DragWithPointer(source, from, to);
     });
     wxUIActionSimulator sim;
     sim.MouseMove(from);

@@ -1,8 +1,8 @@
 // Editing keys pressed in the active tool palette reach its control; elsewhere, and for every
 // other key, the main window's accelerators run their commands.
 #include "app/frame/editing_keys.h"
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
@@ -49,16 +49,6 @@ TEST(EditingKeys, TheRuleByModifiers) {
     EXPECT_FALSE(tarvo::objects::KeyBypassesAccelerators({'C', true, true, false}, true, false));
 }
 
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
-
 class CountingCommand : public tarvo::ui::commands::Command {
 public:
     CountingCommand() : Command("DeleteThings.command", "Test") {
@@ -74,7 +64,7 @@ public:
 };
 
 TEST(EditingKeys, DeleteInTheActivePaletteEditsItsTextInsteadOfRunningTheCommand) {
-    Host host;
+    penvale::test::QuietMainFrameHost host;
     auto* frame = new PdfMainFrame("penvale", host);
     auto* command = new CountingCommand;  // VK_DELETE
     auto* palette = new tarvo::ui::layout::Palette(frame);

@@ -2,7 +2,6 @@
 // the client application, start-up docks them in the top dock bar, and a real click on a button
 // runs the engine's command once.
 #include "app/client/client_app.h"
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 
 #include "ui/commands/command.h"
@@ -15,6 +14,7 @@
 #include "brenwick/server.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -31,16 +31,6 @@ using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
-
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
 
 class CommandEvents : public ITarvoEventListener {
 public:
@@ -109,7 +99,7 @@ protected:
                 layout::DestroyToolBar(toolbar);
     }
 
-    Host host;
+    penvale::test::QuietMainFrameHost host;
     PdfMainFrame* frame = nullptr;
     wxWeakRef<wxWindow> weakFrame;
     ITarvoClientApp* client = nullptr;

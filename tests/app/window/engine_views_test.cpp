@@ -9,6 +9,7 @@
 #include "brenwick/session_info.h"
 #include "brenwick/view.h"
 
+#include "tests/app/window/client_app_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 
@@ -97,13 +98,12 @@ double MeanDifference(const wxImage& drawn, wxPoint at, const wxImage& expected)
     return sum / (3.0 * w * h);
 }
 
-class EngineViewsTest : public penvale::test::ScopedTest {
+class EngineViewsTest : public penvale::test::ClientAppTest {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        ASSERT_EQ(tarvo::objects::CreateTarvoClientApp(&client_), S_OK);
+        ClientAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CSessionInfo::getServerApp()->startEngine();
         session_ = CSessionInfo::getSession();
         ASSERT_TRUE(session_);
@@ -116,10 +116,7 @@ protected:
         viewportRef_ = nullptr;
         model_ = nullptr;
         session_ = nullptr;
-        client_->disconnectFromServer();
-        client_->release();
-        CTarvoClientApp::Tests_SetEngineFolder("");
-        Tests_BrenwickSetUiHook(nullptr);
+        ClientAppTest::TearDown();
     }
 
     HRESULT Run(const wchar_t* command, std::vector<CTarvoParameterBase*> parameters = {}) {
@@ -163,7 +160,6 @@ protected:
         return page;
     }
 
-    ITarvoClientApp* client_ = nullptr;
     ITarvoComPtr<ITarvoSessionExt> session_;
     std::string pdf_;
     ITarvoComPtr<ITarvoModelInfo> model_;

@@ -1,8 +1,9 @@
 // Files dropped on the main window go to the dropped-file dispatch; drags the window does not
 // take show no effect.
 #include "app/frame/frame_drop_target.h"
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
+#include "tests/app/window/quiet_main_frame_host.h"
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +27,13 @@ TEST(FrameDrop, OnlyFileListsTheEngineAllowsAndNoWatermark) {
     EXPECT_FALSE(MainFrameTakesDrop(true, false, "Tarvo.Insert.as.Watermark"));
 }
 
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
-
 TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
     std::vector<wxString> dispatched;
     Tests_SetDroppedFilesDispatch([&](shared::dnd::DataObject* data, const wxPoint&) {
         dispatched = shared::dnd::GetDroppedFileNames(data);
         return true;
     });
-    Host host;
+    penvale::test::QuietMainFrameHost host;
     auto* frame = new PdfMainFrame("penvale", host);
     frame->SetSize(300, 100, 500, 400);
     frame->Show();
@@ -57,19 +48,7 @@ TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
         wxFileDataObject files;
         files.AddFile("/tmp/dropped file.pdf");
         wxDropSource drag(files, source);
-        wxTimer mover;
-        int step = 0;
-        mover.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxUIActionSimulator sim;
-            ++step;
-            if (step <= 5)
-                sim.MouseMove(from + (to - from) * step / 5);
-            else if (step == 7)
-                sim.MouseUp();
-        });
-        mover.Start(60);
-        drag.DoDragDrop(wxDrag_CopyOnly);
-        mover.Stop();
+        penvale::test::DragWithPointer(drag, from, to);
     });
     wxUIActionSimulator sim;
     sim.MouseMove(from);

@@ -10,6 +10,7 @@
 #include "app/startup/restart_prompt.h"
 #include "options/dialogs/restart_dlg.h"
 
+#include "tests/app/window/application_fixture.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
@@ -45,36 +46,16 @@ public:
     std::vector<int> shown;
 };
 
-class HelpTest : public penvale::test::ScopedTest {
+class HelpTest : public penvale::test::ApplicationFixture {
 protected:
-    void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder(bin);
-        setenv("OSTREL_SPLASH_MS", "20", 1);
-        Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
-        previous_ = wxApp::GetInstance();
-        app_ = std::make_unique<Application>();
-        wxApp::SetInstance(app_.get());
-    }
     void TearDown() override {
         Tests_SetHelpController(nullptr);
         Tests_SetRestartPromptHook(nullptr);
-        if (app_->IsInitialized() && !IsApplicationClosed())
-            app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
-        app_->OnExit();
-        app_.reset();
-        wxApp::SetInstance(previous_);
+        ApplicationFixture::TearDown();
         delete wxHelpProvider::Set(nullptr);
         // Start-up pushed the program's art provider.
         if (started_)
             wxArtProvider::Pop();
-        Tests_SetMessageBoxHook(nullptr);
-        CTarvoClientApp::Tests_SetEngineFolder("");
-        unsetenv("OSTREL_SPLASH_MS");
-        Tests_ResetApplicationState();
     }
 
     bool Start() {
@@ -82,8 +63,6 @@ protected:
         return app_->OnInit();
     }
 
-    std::unique_ptr<Application> app_;
-    wxAppConsole* previous_ = nullptr;
     bool started_ = false;
 };
 

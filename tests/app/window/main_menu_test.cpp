@@ -1,8 +1,8 @@
 // The main window's menu bar from the program's resource, and the menu operations through which
 // the document engine places its items.
-#include "app/frame/main_frame_host.h"
 #include "app/frame/menu_insert.h"
 #include "app/frame/pdf_main_frame.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/command.h"
 #include "ui/commands/menu.h"
@@ -41,16 +41,6 @@ TEST(MenuInsertPosition, FollowsTheRelativeItemAndItsSeparator) {
     EXPECT_EQ(MenuInsertPosition({{"a"}, {"", true}}, "a", false), 2);
 }
 
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
-
 class NamedCommand : public tarvo::ui::commands::Command {
 public:
     explicit NamedCommand(const wxString& name) : Command(name, "Test") {}
@@ -87,7 +77,7 @@ protected:
         return names;
     }
 
-    Host host_;
+    penvale::test::QuietMainFrameHost host_;
     PdfMainFrame* frame_ = nullptr;
 };
 

@@ -1,13 +1,11 @@
 // The window arrangement across runs of the program itself: a stored layout with a split
 // document area and a placement of its own comes back at the next start and is saved again to
 // the same bytes; a truncated workspace.xml starts in the built-in layout and stays aside.
-#include "platform/process.h"
-
+#include "tests/app/window/program_run.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,22 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Starts the program, waits for its window, closes it as a user does and ends with its code.
-constexpr const char* kDriver = R"(
-"$1" & pid=$!
-for _ in $(seq 1 400); do
-    wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p' | grep -q . && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-wid=$(wmctrl -lp | awk -v p="$pid" '$3 == p {print $1; exit}')
-[ -n "$wid" ] || { kill "$pid"; exit 90; }
-wmctrl -ic "$wid"
-for _ in $(seq 1 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; exit 91; }
-wait "$pid"
-)";
 
 // A normal (not maximised) main window with the document area split side by side.
 constexpr const char* kStored = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -66,9 +48,7 @@ constexpr const char* kStored = R"(<?xml version="1.0" encoding="UTF-8"?>
 class WorkspaceProcess : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
-        fs::create_directories(scope_.Runtime());
-        fs::permissions(scope_.Runtime(), fs::perms::owner_all);
-        fs::create_directories(scope_.Temp());
+        penvale::test::MakeProgramFolders(scope_);
         fs::create_directories(Folder());
     }
     fs::path Folder() const { return scope_.Config() / "Velbrook" / "Penvale"; }
@@ -78,19 +58,7 @@ protected:
     }
     // One start and close of the program; the workspace file it left.
     std::string Run() const {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        EXPECT_NE(bin, nullptr);
-        if (!bin)
-            return {};
-        const fs::path xvfb = penvale::test::DataDir().parent_path() / "support" / "run_in_xvfb.sh";
-        platform::Process program;
-        EXPECT_EQ(program.Start(xvfb.string(), {"--wm", "bash", "-c", kDriver, "driver",
-                                                (fs::path(bin) / "penvale").string()}),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(program.Wait(60000), platform::WAIT_OBJECT_0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ExitCode(code));
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(penvale::test::RunProgramAndCloseIt(), 0u);
         return penvale::test::ReadFile(File());
     }
 };

@@ -14,6 +14,7 @@
 
 #include "brenwick/session_info.h"
 
+#include "tests/app/window/application_fixture.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
@@ -98,15 +99,10 @@ public:
     bool encrypts = false, pdfA = false;
 };
 
-class OptionsDialogTest : public penvale::test::ScopedTest {
+class OptionsDialogTest : public ApplicationFixture {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder(bin);
-        setenv("OSTREL_SPLASH_MS", "20", 1);
-        Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        ApplicationFixture::SetUp();
         Tests_SetRestartPromptHook([this](wxRestartDlg& prompt) {
             ++restartPrompts_;
             restartTitle_ = prompt.GetTitle();
@@ -119,37 +115,22 @@ protected:
                 messages_.push_back(caption + ": " + text);
                 return wxOK;
             });
-        previous_ = wxApp::GetInstance();
         StartProgram();
     }
     // Starts the application object (again, after a close: as the program's next start).
     void StartProgram() {
-        if (app_) {
-            if (app_->IsInitialized() && !IsApplicationClosed())
-                app_->CloseApplication();
-            WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
-            app_->OnExit();
-            app_.reset();
+        if (app_->IsInitialized()) {
+            EndApplication();
             Tests_ResetApplicationState();
+            MakeApplication();
         }
-        app_ = std::make_unique<Application>();
-        wxApp::SetInstance(app_.get());
         ASSERT_TRUE(app_->OnInit());
         ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
     }
     void TearDown() override {
-        if (app_->IsInitialized() && !IsApplicationClosed())
-            app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
-        app_->OnExit();
-        app_.reset();
-        wxApp::SetInstance(previous_);
-        Tests_SetMessageBoxHook(nullptr);
+        ApplicationFixture::TearDown();
         Tests_SetRestartPromptHook(nullptr);
         tarvo::ui::dialogs::Tests_SetOptionsMessageHook(nullptr);
-        tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder("");
-        unsetenv("OSTREL_SPLASH_MS");
-        Tests_ResetApplicationState();
     }
 
     void Register(const wchar_t* path, ITarvoOptionsPaneCreator* creator) {
@@ -218,8 +199,6 @@ protected:
 
     // Registered pages must outlive the orderly close, which drops the registry's references.
     NumberPageCreator numbers_, compliance_, security_;
-    std::unique_ptr<Application> app_;
-    wxAppConsole* previous_ = nullptr;
     std::vector<wxString> messages_;
     int restartPrompts_ = 0;
     int restartAnswer_ = wxID_CANCEL;

@@ -75,4 +75,54 @@ public:
     HRESULT shortcutResult = S_OK;
 };
 
+// An engine command with fixed texts, no parameters and no icon, always enabled and unchecked,
+// that also offers the interface `Extra` (a text- or option-driven command's); counts references.
+template <typename Extra>
+class FixedUiCommand : public ITarvoUiCommand, public Extra {
+public:
+    FixedUiCommand(const wxString& name, const wxString& text, const wxString& category)
+        : name_(name), text_(text), category_(category) {}
+
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoCommand::iid) ||
+            TarvoIidEquals(id, ITarvoUiCommand::iid)) {
+            *out = static_cast<ITarvoUiCommand*>(this);
+        } else if (TarvoIidEquals(id, Extra::iid)) {
+            *out = static_cast<Extra*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs; }
+    uint32_t release() override { return --refs; }
+    HRESULT getName(wxString& name) override {
+        name = name_;
+        return S_OK;
+    }
+    HRESULT getParameters(std::vector<CTarvoParameterBase*>&) override { return S_OK; }
+    HRESULT getMenuText(wxString& text) override {
+        text = text_;
+        return S_OK;
+    }
+    HRESULT getHint(wxString& text) override {
+        text = text_;
+        return S_OK;
+    }
+    HRESULT getCategory(wxString& text) override {
+        text = category_;
+        return S_OK;
+    }
+    wxBitmapBundle getIcon(int) override { return {}; }
+    HRESULT isEnabled() override { return S_OK; }
+    HRESULT isChecked() override { return S_FALSE; }
+
+    uint32_t refs = 1;
+
+private:
+    wxString name_, text_, category_;
+};
+
 }  // namespace penvale::test

@@ -1,8 +1,8 @@
 // The main window's menu bar, from its resource, on the program's real main frame: lookups,
 // refresh on opening, items run their commands once (by key and by the accelerator table),
 // popups, the recent files, and the View and Window menus.
-#include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
+#include "tests/app/window/quiet_main_frame_host.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
@@ -40,16 +40,6 @@ using penvale::test::PumpEvents;
 using penvale::test::WaitFor;
 
 namespace {
-
-class Host : public MainFrameHost {
-public:
-    void CloseFromFrame() override {}
-    bool CloseApplication() override { return true; }
-    void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
-    bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
-};
 
 // A command whose state the test sets and whose runs it counts.
 class Probe : public commands::Command {
@@ -134,7 +124,7 @@ protected:
             3000);
     }
 
-    Host host_;
+    penvale::test::QuietMainFrameHost host_;
     PdfMainFrame* frame_ = nullptr;
 };
 

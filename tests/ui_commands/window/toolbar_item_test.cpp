@@ -11,6 +11,7 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_commands/window/fake_command.h"
+#include "tests/ui_commands/window/fake_engine.h"
 #include "tests/ui_commands/window/fake_session.h"
 
 #include <gtest/gtest.h>
@@ -31,43 +32,9 @@ public:
 };
 
 // A text-driven engine command whose text tests set and whose reads they count.
-class PageCommand : public ITarvoUiCommand, public ITarvoTextDrivenUiCommand {
+class PageCommand : public penvale::test::FixedUiCommand<ITarvoTextDrivenUiCommand> {
 public:
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoCommand::iid) ||
-            TarvoIidEquals(id, ITarvoUiCommand::iid)) {
-            *out = static_cast<ITarvoUiCommand*>(this);
-        } else if (TarvoIidEquals(id, ITarvoTextDrivenUiCommand::iid)) {
-            *out = static_cast<ITarvoTextDrivenUiCommand*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getName(wxString& name) override {
-        name = "NavigatePageNumber.command";
-        return S_OK;
-    }
-    HRESULT getParameters(std::vector<CTarvoParameterBase*>&) override { return S_OK; }
-    HRESULT getMenuText(wxString& text) override {
-        text = "Page";
-        return S_OK;
-    }
-    HRESULT getHint(wxString& text) override {
-        text = "Page";
-        return S_OK;
-    }
-    HRESULT getCategory(wxString& text) override {
-        text = "View.command.category";
-        return S_OK;
-    }
-    wxBitmapBundle getIcon(int) override { return {}; }
-    HRESULT isEnabled() override { return S_OK; }
-    HRESULT isChecked() override { return S_FALSE; }
+    PageCommand() : FixedUiCommand("NavigatePageNumber.command", "Page", "View.command.category") {}
     HRESULT getText(wxString& out) override {
         out = text;
         return result;
@@ -77,7 +44,6 @@ public:
         out = "in context";
         return S_OK;
     }
-    uint32_t refs = 1;
     wxString text = "3";
     HRESULT result = S_OK;
     ITarvoUnknown* lastContext = nullptr;

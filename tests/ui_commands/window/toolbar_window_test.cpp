@@ -16,6 +16,7 @@
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_engine.h"
 #include "tests/ui_commands/window/fake_session.h"
 
 #include <gtest/gtest.h>
@@ -58,43 +59,9 @@ public:
 };
 
 // An option-driven engine command: zoom factors.
-class ZoomCommand : public ITarvoUiCommand, public ITarvoOptionDrivenUiCommand {
+class ZoomCommand : public penvale::test::FixedUiCommand<ITarvoOptionDrivenUiCommand> {
 public:
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoCommand::iid) ||
-            TarvoIidEquals(id, ITarvoUiCommand::iid)) {
-            *out = static_cast<ITarvoUiCommand*>(this);
-        } else if (TarvoIidEquals(id, ITarvoOptionDrivenUiCommand::iid)) {
-            *out = static_cast<ITarvoOptionDrivenUiCommand*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs; }
-    uint32_t release() override { return --refs; }
-    HRESULT getName(wxString& name) override {
-        name = "ZoomTo.command";
-        return S_OK;
-    }
-    HRESULT getParameters(std::vector<CTarvoParameterBase*>&) override { return S_OK; }
-    HRESULT getMenuText(wxString& text) override {
-        text = "Zoom";
-        return S_OK;
-    }
-    HRESULT getHint(wxString& text) override {
-        text = "Zoom";
-        return S_OK;
-    }
-    HRESULT getCategory(wxString& text) override {
-        text = "View.command.category";
-        return S_OK;
-    }
-    wxBitmapBundle getIcon(int) override { return {}; }
-    HRESULT isEnabled() override { return S_OK; }
-    HRESULT isChecked() override { return S_FALSE; }
+    ZoomCommand() : FixedUiCommand("ZoomTo.command", "Zoom", "View.command.category") {}
     HRESULT getCurrentOption(wxString& text, int32_t* value) override {
         text = current;
         *value = 0;
@@ -116,7 +83,6 @@ public:
         *value = options[index].second;
         return S_OK;
     }
-    uint32_t refs = 1;
     wxString current = "75%";
 };
 

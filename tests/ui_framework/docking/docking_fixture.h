@@ -5,6 +5,7 @@
 // window manager.
 
 #include "tests/support/window_test.h"
+#include "tests/ui_framework/palette_creator.h"
 #include "ui/framework/docked_palettes_tab_control.h"
 #include "ui/framework/docking_site.h"
 #include "ui/framework/palette.h"
@@ -20,31 +21,7 @@ using namespace tarvo::ui;
 using namespace tarvo::ui::layout;
 using penvale::test::WaitFor;
 
-class Record : public WindowCreateInfo {
-public:
-    Record(wxWindow* window, const wxString& id, const wxString& param)
-        : window_(window), id_(id), param_(param) {}
-    wxString GetId() const override { return id_; }
-    wxString GetParam() const override { return param_; }
-    void SetParam(const wxString& param) override { param_ = param; }
-    wxWindow* GetWindow() const override { return window_; }
-    wxBitmapBundle GetIcon() const override { return wxBitmapBundle(); }
-    wxString GetTitle() const override { return "Title of " + id_; }
-    void SetTitle(const wxString&) override {}
-
-private:
-    wxWindow* window_;
-    wxString id_, param_;
-};
-
-class Creator : public WindowCreator {
-public:
-    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
-        ++made;
-        return new Record(new Palette(parent), id, param);
-    }
-    int made = 0;
-};
+using Creator = penvale::test::PaletteCreator;
 
 // The main window is a docking site itself (it takes nothing), so the drag looks inside it.
 class MainFrame : public wxFrame, public DockingSite, public DockingFrame {

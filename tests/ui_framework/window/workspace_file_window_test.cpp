@@ -4,6 +4,7 @@
 // reset of the window layout parks what the built-in layout does not place.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_framework/palette_creator.h"
 #include "ui/framework/dock_bar.h"
 #include "ui/framework/docked_palettes_holder.h"
 #include "ui/framework/docs_panes_place_holder.h"
@@ -33,29 +34,7 @@ using penvale::test::WaitFor;
 
 namespace {
 
-class Record : public WindowCreateInfo {
-public:
-    Record(wxWindow* window, const wxString& id, const wxString& param)
-        : window_(window), id_(id), param_(param) {}
-    wxString GetId() const override { return id_; }
-    wxString GetParam() const override { return param_; }
-    void SetParam(const wxString& param) override { param_ = param; }
-    wxWindow* GetWindow() const override { return window_; }
-    wxBitmapBundle GetIcon() const override { return wxBitmapBundle(); }
-    wxString GetTitle() const override { return id_ + param_; }
-    void SetTitle(const wxString&) override {}
-
-private:
-    wxWindow* window_;
-    wxString id_, param_;
-};
-
-class Creator : public WindowCreator {
-public:
-    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
-        return new Record(new Palette(parent), id, param);
-    }
-};
+using Creator = penvale::test::PaletteCreator;
 
 std::string Text(const wxXmlDocument& doc) {
     wxStringOutputStream out;

@@ -3,6 +3,7 @@
 // caption menu of a tool window.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_framework/palette_creator.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
@@ -45,31 +46,7 @@ using penvale::test::WaitFor;
 
 namespace {
 
-class Record : public WindowCreateInfo {
-public:
-    Record(wxWindow* window, const wxString& id, const wxString& param)
-        : window_(window), id_(id), param_(param) {}
-    wxString GetId() const override { return id_; }
-    wxString GetParam() const override { return param_; }
-    void SetParam(const wxString& param) override { param_ = param; }
-    wxWindow* GetWindow() const override { return window_; }
-    wxBitmapBundle GetIcon() const override { return wxBitmapBundle(); }
-    wxString GetTitle() const override { return "Title of " + id_ + param_; }
-    void SetTitle(const wxString&) override {}
-
-private:
-    wxWindow* window_;
-    wxString id_, param_;
-};
-
-class Creator : public WindowCreator {
-public:
-    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
-        ++made;
-        return new Record(new Palette(parent), id, param);
-    }
-    int made = 0;
-};
+using Creator = penvale::test::PaletteCreator;
 
 // The main window runs menu and accelerator ids as the program's does.
 class Frame : public MainFrame {

@@ -1,0 +1,61 @@
+#pragma once
+// Runs one Application as the toolkit's application object for the length of a test: the engine
+// from PENVALE_BIN_DIR, a short splash and message boxes answered with OK (a test may set its own
+// answer). At the end the application is closed and the process is as it was before.
+
+#include "app/client/client_app.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/application.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace penvale::test {
+
+class ApplicationFixture : public ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        previous_ = wxApp::GetInstance();
+        MakeApplication();
+    }
+    void TearDown() override {
+        EndApplication();
+        wxApp::SetInstance(previous_);
+        Tests_SetMessageBoxHook(nullptr);
+        tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    // A new application object, not started yet.
+    void MakeApplication() {
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+    }
+    // Closes the application when it runs, waits for its main frame to go and ends it.
+    void EndApplication() {
+        if (!app_)
+            return;
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+};
+
+}  // namespace penvale::test

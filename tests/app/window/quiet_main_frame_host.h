@@ -1,0 +1,19 @@
+#pragma once
+// The application side of a main frame made by a window test that needs nothing from it: every
+// close succeeds, start-up counts as complete, and the rest does nothing.
+
+#include "app/frame/main_frame_host.h"
+
+namespace penvale::test {
+
+class QuietMainFrameHost : public MainFrameHost {
+public:
+    void CloseFromFrame() override {}
+    bool CloseApplication() override { return true; }
+    void ShowMainFrame() override {}
+    void RunPostStartWork() override {}
+    bool IsStartupComplete() override { return true; }
+    void TakeHandedOverCommandLine(const wxString&) override {}
+};
+
+}  // namespace penvale::test
