@@ -3,6 +3,7 @@
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
+#include "engine_panes.h"
 #include "pdf_create.h"
 #include "ui_hook.h"
 
@@ -104,6 +105,7 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool s
         Warn(showWarnings, error);
         return E_FAIL;
     }
+    NoteCreatedPdf(output);
     ITarvoComPtr<ITarvoModelInfo> model;
     return LoadDocument(output, false, true, !showWarnings, model.put(), 1);
 }
