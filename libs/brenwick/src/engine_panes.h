@@ -25,6 +25,9 @@ void RegisterPanes(ITarvoClientApp* client);
 
 // A PDF this run created: the create palette lists it.
 void NoteCreatedPdf(const wxString& path);
+// Whether the focus is in one of the engine's pane windows; then the text of its selection.
+bool FocusedPaneSelection(wxString& text);
+bool FocusedPagesPaneSelection(wxString& text);
 // Engine-side handling of events for the panes (current page, layout, destroyed pane windows).
 void HandlePaneEvent(uint32_t event, void* sender);
 

@@ -339,6 +339,12 @@ void PageView::Zoom(bool in) {
     ChangeLayout();
 }
 
+void PageView::SetZoomFactor(double factor) {
+    zoom_ = std::clamp(factor, 0.1, 8.0);
+    mode_ = ZoomMode::Custom;
+    ChangeLayout();
+}
+
 void PageView::SetZoomMode(ZoomMode mode) {
     mode_ = mode;
     zoom_ = 1.0;

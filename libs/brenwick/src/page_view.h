@@ -73,6 +73,8 @@ public:
     double ZoomFactor() const;
     bool CanZoom(bool in) const;
     void Zoom(bool in);
+    // A zoom of its own (1.0 = 100 %), bounded to 10-800 %.
+    void SetZoomFactor(double factor);
     ZoomMode GetZoomMode() const { return mode_; }
     void SetZoomMode(ZoomMode mode);
     PageArrangement GetArrangement() const { return arrangement_; }

@@ -232,6 +232,17 @@ void NoteCreatedPdf(const wxString& path) {
         panel->Fill();
 }
 
+bool FocusedPaneSelection(wxString& text) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (CreatePanel* panel : LivePanels())
+        for (const wxWindow* w = focus; w; w = w->GetParent())
+            if (w == panel) {
+                text = panel->SelectedText();
+                return true;
+            }
+    return FocusedPagesPaneSelection(text);
+}
+
 void RegisterPanes(ITarvoClientApp* client) {
     if (!client)
         return;

@@ -123,6 +123,7 @@ public:
     HRESULT deleteSelection() override { return S_FALSE; }
 
     int32_t ModelId() const { return modelId_; }
+    bool HasFocus() const { return list_ && wxWindow::FindFocus() == list_.get(); }
     // The window is going (its host's destruction): leave it alone from now on.
     void Forget(wxWindow* host) {
         if (list_ && (list_.get() == host || list_->GetParent() == host))
@@ -162,6 +163,8 @@ private:
         view->GoToPage(page);
         moving_ = false;
     }
+
+public:
     wxString SelectedText() const {
         wxArrayInt rows;
         if (!list_ || list_->GetSelections(rows) == 0)
@@ -172,6 +175,7 @@ private:
         return text;
     }
 
+private:
     uint32_t refs_ = 0;
     int32_t modelId_ = 0;  // 0: no document
     wxWeakRef<wxListBox> list_;
@@ -251,6 +255,15 @@ private:
 ITarvoAuxPaneType* PagesPaneType() {
     static PaneType type;
     return &type;
+}
+
+bool FocusedPagesPaneSelection(wxString& text) {
+    for (PagesPane* pane : LivePanes())
+        if (pane->HasFocus()) {
+            text = pane->SelectedText();
+            return true;
+        }
+    return false;
 }
 
 void HandlePaneEvent(uint32_t event, void* sender) {

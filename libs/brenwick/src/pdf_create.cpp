@@ -1,5 +1,6 @@
 // PDF files from pictures, text and other PDF files, drawn with cairo.
 #include "pdf_create.h"
+#include "pdf_source.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -235,6 +236,55 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
                 ok = AddText(cr.get(), input, paper, error);
             if (!ok)
                 break;
+        }
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        if (ok && cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+            error = "The document cannot be written: " + output;
+            ok = false;
+        }
+    }
+    if (ok && std::rename(temporary.utf8_string().c_str(), output.utf8_string().c_str()) != 0) {
+        error = "The document cannot be written: " + output;
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.utf8_string().c_str());
+    return ok;
+}
+
+bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxString& error) {
+    if (source.PageCount() == 0) {
+        error = "The document has no pages.";
+        return false;
+    }
+    const wxString temporary = output + ".part";
+    bool ok = true;
+    {
+        Surface surface(cairo_pdf_surface_create(temporary.utf8_string().c_str(), source.PageWidth(0),
+                                                 source.PageHeight(0)));
+        Context cr(cairo_create(surface.get()));
+        for (size_t i = 0; i < source.PageCount() && ok; ++i) {
+            const double w = source.PageWidth(i), h = source.PageHeight(i);
+            cairo_pdf_surface_set_size(surface.get(), w, h);
+            const wxImage raster = source.Render(i, kRasterDpi / 72.0);
+            if (!raster.IsOk()) {
+                error = "A page of the document cannot be drawn.";
+                ok = false;
+                break;
+            }
+            Surface picture = ImageSurface(raster);
+            if (!picture) {
+                error = "A page of the document cannot be drawn.";
+                ok = false;
+                break;
+            }
+            cairo_save(cr.get());
+            cairo_scale(cr.get(), w / raster.GetWidth(), h / raster.GetHeight());
+            cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+            cairo_paint(cr.get());
+            cairo_restore(cr.get());
+            cairo_show_page(cr.get());
         }
         cr.reset();
         cairo_surface_finish(surface.get());

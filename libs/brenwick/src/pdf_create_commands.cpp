@@ -140,6 +140,15 @@ void AddFileCommands() {
                     }
                     return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
                 }});
+    AddCommand({"CreatePDF.command", "&Create PDF...", "Creates a PDF document from files",
+                "File.command.category", 0, nullptr, [](Session& s, const Parameters&) {
+                    const wxArrayString chosen = AskForFiles(s, true);
+                    if (chosen.empty())
+                        return S_FALSE;
+                    if (chosen.size() == 1 && LooksLikePdf(chosen[0]))
+                        return OpenPdf(s, chosen[0], false, true);
+                    return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), true);
+                }});
     AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
                 "File.command.category", 0,
                 [](Parameters& p) {
