@@ -66,6 +66,22 @@ HRESULT InsertPages(Session&, const Parameters& p) {
     return S_OK;
 }
 
+HRESULT AddWatermark(Session&, const Parameters& p) {
+    Model* model = ActiveModel();
+    if (!model || !model->Source())
+        return E_FAIL;
+    wxString text = StringParameter(p, 0);
+    if (text.empty())
+        text = TranslateOr(L"Watermark.Default", "DRAFT");
+    model->SetWatermark(text, static_cast<CTarvoDoubleParameter*>(p[1])->getValue());
+    model->SetModified(true);
+    for (PageView* v : model->Views())
+        if (ITarvoViewport* viewport = v->Viewport())
+            viewport->eraseBackground();
+    Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(model));
+    return S_OK;
+}
+
 // A command that acts on the active view.
 CommandSpec ViewCommand(const char* name, const char* text, const char* hint, uint32_t shortcut,
                         std::function<void(PageView&)> act, std::function<bool(PageView&)> enabled) {
@@ -247,6 +263,13 @@ void AddDocumentCommands() {
                         p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
                     },
                     InsertPages, ActiveWritable});
+    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command", "&Watermark...", "Puts a text across every page",
+                           "Insert.command.category", 0,
+                           [](Parameters& p) {
+                               p.push_back(new CTarvoStringParameter("Text"));
+                               p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
+                           },
+                           AddWatermark, ActiveWritable});
     AddCommand(ViewCommand(
         "ZoomIn.command", "Zoom &In", "Shows the pages larger", kCtrl | kVkOemPlus,
         [](PageView& v) { v.Zoom(true); }, [](PageView& v) { return v.CanZoom(true); }));

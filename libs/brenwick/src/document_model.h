@@ -38,6 +38,14 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
+    // Diagonal text over every page, shown and saved; empty for none.
+    const wxString& WatermarkText() const { return watermarkText_; }
+    double WatermarkOpacity() const { return watermarkOpacity_; }
+    void SetWatermark(const wxString& text, double opacity) {
+        watermarkText_ = text;
+        watermarkOpacity_ = opacity;
+    }
+
     // The pages; null for a document made without a file (tests).
     PdfSource* Source() const { return source_.get(); }
     void SetSource(std::unique_ptr<PdfSource> source) { source_ = std::move(source); }
@@ -53,6 +61,8 @@ private:
     wxString path_;
     bool modified_;
     bool readOnly_ = false;
+    wxString watermarkText_;
+    double watermarkOpacity_ = 0;
     int32_t id_;
     int32_t kind_;
     uint32_t refs_ = 0;

@@ -86,6 +86,7 @@ private:
     wxBitmap RenderedPage(size_t index);
     // Draws the page's part inside area (document pixels).
     void DrawPage(wxDC& dc, size_t index, const wxRect& area);
+    void DrawPageContent(wxDC& dc, size_t index, const wxRect& area);
     void Refresh();
     void FireForModel(uint32_t event);
     // Keeps the current page in sight after a layout change.

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -253,7 +254,33 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
     return ok;
 }
 
-bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxString& error) {
+namespace {
+
+// Grey text from corner to corner, centred on the page.
+void DrawWatermark(cairo_t* cr, const wxString& text, double opacity, double width, double height) {
+    const std::string utf8 = text.utf8_string();
+    const double diagonal = std::hypot(width, height);
+    cairo_save(cr);
+    cairo_translate(cr, width / 2, height / 2);
+    cairo_rotate(cr, -std::atan2(height, width));
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 1);
+    cairo_text_extents_t unit;
+    cairo_text_extents(cr, utf8.c_str(), &unit);
+    if (unit.width > 0)
+        cairo_set_font_size(cr, diagonal * 0.75 / unit.width);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8.c_str(), &extents);
+    cairo_move_to(cr, -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(opacity, 0.0, 1.0));
+    cairo_show_text(cr, utf8.c_str());
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxString& error,
+                        const wxString& watermark, double opacity) {
     if (source.PageCount() == 0) {
         error = "The document has no pages.";
         return false;
@@ -284,6 +311,8 @@ bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxStrin
             cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
             cairo_paint(cr.get());
             cairo_restore(cr.get());
+            if (!watermark.empty())
+                DrawWatermark(cr.get(), watermark, opacity, w, h);
             cairo_show_page(cr.get());
         }
         cr.reset();

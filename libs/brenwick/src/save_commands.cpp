@@ -74,7 +74,8 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         if (!ok)
             error = "The document cannot be written: " + target;
     } else {
-        ok = WritePdfFromSource(*model.Source(), target, error);
+        ok = WritePdfFromSource(*model.Source(), target, error, model.WatermarkText(),
+                                model.WatermarkOpacity());
     }
     if (!ok) {
         Trace(2, error);

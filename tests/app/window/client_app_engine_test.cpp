@@ -155,7 +155,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
     uint32_t count = 0;
     session_->getRegisteredObjectCount(&count);
-    EXPECT_EQ(count, 28u);
+    EXPECT_EQ(count, 29u);
 }
 
 TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -227,6 +228,17 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     ASSERT_EQ(exchange->copy(&data), S_OK);
     std::unique_ptr<wxDataObject> owned(data);
     EXPECT_EQ(static_cast<wxTextDataObject*>(data)->GetText(), "Page 1\nPage 2\nPage 3");
+    // The engine's Copy command copies the focused pane's rows to the clipboard.
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+    ASSERT_EQ(Run(L"Copy.command"), S_OK);
+    wxTextDataObject pasted;
+    {
+        wxClipboardLocker lock;
+        ASSERT_TRUE(!!lock);
+        ASSERT_TRUE(wxTheClipboard->GetData(pasted));
+    }
+    EXPECT_EQ(pasted.GetText(), "Page 1\nPage 2\nPage 3");
     ASSERT_EQ(selection->deselectAll(), S_OK);
     EXPECT_EQ(exchange->canCopy(), S_FALSE);
 

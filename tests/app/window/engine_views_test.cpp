@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -508,6 +509,50 @@ TEST_F(EngineViewsTest, SaveFileAsWritesTheChangedPagesAndAsksBeforeReplacingAFi
     model_->getName(name);
     EXPECT_EQ(name, wxString::FromUTF8(target));
     EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // saved: nothing to save
+}
+
+// The text poppler's pdftotext reads from a file.
+std::string PdfText(const std::string& path) {
+    const std::string command = "pdftotext -raw '" + path + "' - 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return std::string();
+    std::string text;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0)
+        text.append(buffer, n);
+    pclose(out);
+    return text;
+}
+
+TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
+    OpenAndView();
+    const wxImage before = viewport_->Paint();
+    auto* opacity = new CTarvoDoubleParameter("Opacity", 0.25, 0, 1);
+    opacity->setValue(1.0);
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);  // the default text
+    const wxImage after = viewport_->Paint();
+    // The first page's middle, where the diagonal text crosses it, is no longer blank.
+    const auto page = Pages()[0];
+    int changed = 0;
+    const int cx = static_cast<int>((page.left + page.right) / 2),
+              cy = static_cast<int>((page.top + page.bottom) / 2);
+    for (int y = std::max(0, cy - 40); y < std::min(after.GetHeight(), cy + 40); ++y)
+        for (int x = std::max(0, cx - 40); x < std::min(after.GetWidth(), cx + 40); ++x)
+            changed += after.GetRed(x, y) != before.GetRed(x, y);
+    EXPECT_GT(changed, 50);
+
+    const std::string target = (scope_.Temp() / "marked.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(PdfPageCount(target), 3);
+    // Rotated text comes out a letter per line.
+    std::string text = PdfText(target);
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    size_t found = 0;
+    for (size_t at = text.find("DRAFT"); at != std::string::npos; at = text.find("DRAFT", at + 1))
+        ++found;
+    EXPECT_EQ(found, 3u) << text;
 }
 
 }  // namespace
