@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using tarvo::objects::CTarvoClientApp;
@@ -553,6 +554,35 @@ TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
     for (size_t at = text.find("DRAFT"); at != std::string::npos; at = text.find("DRAFT", at + 1))
         ++found;
     EXPECT_EQ(found, 3u) << text;
+}
+
+TEST_F(EngineViewsTest, CreatePdfMakesADocumentThatSaveFileNamesOnItsFirstSave) {
+    const std::filesystem::path text = scope_.Temp() / "notes.txt";
+    std::ofstream(text) << "a line\n";
+    const std::string target = (scope_.Temp() / "kept.pdf").string();
+    std::vector<std::string> asked;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        asked.push_back(kind);
+        answer = wxString::FromUTF8(std::string(kind) == "open" ? text.string() : target);
+        return wxID_OK;
+    });
+    ASSERT_EQ(Run(L"CreatePDF.command"), S_OK);
+    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+    int32_t kind = -1;
+    model_.query<ITarvoModelInfoExt>()->getKind(&kind);
+    EXPECT_EQ(kind, 1);
+    wxString temporary;
+    model_->getName(temporary);
+    // A created document is saved under a name the user gives, then it is an ordinary file.
+    ASSERT_EQ(Run(L"SaveFile.command"), S_OK);
+    EXPECT_EQ(asked, (std::vector<std::string>{"open", "save"}));
+    EXPECT_EQ(PdfPageCount(target), 1);
+    model_.query<ITarvoModelInfoExt>()->getKind(&kind);
+    EXPECT_EQ(kind, 0);
+    wxString name;
+    model_->getName(name);
+    EXPECT_EQ(name, wxString::FromUTF8(target));
+    EXPECT_NE(name, temporary);
 }
 
 }  // namespace
