@@ -277,6 +277,7 @@ void BuildCommandTable() {
         return;
     AddFileCommands();
     AddSaveCommands();
+    AddConvertCommands();
     table.push_back(std::make_unique<UiCommand>(
         UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "File.command.category",
                         kCtrl | 'Q', nullptr, [](Session& s, const Parameters&) {

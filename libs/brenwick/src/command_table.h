@@ -41,6 +41,8 @@ void AddCommand(CommandSpec spec);
 void AddDocumentCommands();
 // Saving documents (save_commands.cpp).
 void AddSaveCommands();
+// Converting to rich text (convert_commands.cpp).
+void AddConvertCommands();
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

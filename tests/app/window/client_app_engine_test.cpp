@@ -155,7 +155,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
     uint32_t count = 0;
     session_->getRegisteredObjectCount(&count);
-    EXPECT_EQ(count, 29u);
+    EXPECT_EQ(count, 31u);
 }
 
 TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {
@@ -205,7 +205,7 @@ TEST_F(EngineSessionTest, SetEmbedderRegistersInTableOrderAndPlacesTheMenus) {
     EXPECT_EQ(std::vector<wxString>(embedder.registered.begin(), embedder.registered.begin() + 7),
               (std::vector<wxString>{"FileOpen.command", "CreatePDF.command", "CreatePDFFromFile.command",
                                      "CreatePDFFromMultipleFiles.command", "SaveFile.command",
-                                     "SaveFileAs.command", "Exit.command"}));
+                                     "SaveFileAs.command", "ConvertToWord.command"}));
     std::vector<wxString> expected;
     for (const char* name : {"FileOpen", "CreatePDF", "SaveFile", "SaveFileAs", "ConvertToWord"})
         expected.push_back(wxString("file_tool_or_MenuItem:") + name + ".command:" + name +

@@ -585,4 +585,44 @@ TEST_F(EngineViewsTest, CreatePdfMakesADocumentThatSaveFileNamesOnItsFirstSave) 
     EXPECT_NE(name, temporary);
 }
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(EngineViewsTest, ConvertToWordWritesTheTextOfThePagesAsRichText) {
+    const std::filesystem::path text = scope_.Temp() / "braces.txt";
+    std::ofstream(text) << "Hello {world}\n";
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
+    const std::string target = (scope_.Temp() / "braces.rtf").string();
+    ASSERT_EQ(Run(L"ConvertToWord.command", {Text("FileName", target)}), S_OK);
+    const std::string rtf = ReadAll(target);
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rtf.find("Hello \\{world\\}"), std::string::npos) << rtf;
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+}
+
+TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
+    const std::filesystem::path folder = scope_.Temp() / "out";
+    std::filesystem::create_directories(folder);
+    auto* files = new CTarvoArrayParameter("Files");
+    files->append(Text("FileName", "/nonexistent.pdf"));
+    files->append(Text("FileName", pdf_));
+    auto* output = new CTarvoStringTempParameter("OutputFolder");
+    output->setValue(wxString::FromUTF8(folder.string()));
+    auto* quiet = new CTarvoBooleanParameter("ShowWarnings", true);
+    quiet->setValue(false);
+    EXPECT_EQ(Run(L"ConvertToWordFromExplorer.command", {files, output, quiet}), E_FAIL);
+    const std::string rtf = ReadAll((folder / "three.rtf").string());
+    EXPECT_EQ(Count(rtf, "\\page"), 2u);  // three pages
+    EXPECT_FALSE(std::filesystem::exists(folder / "nonexistent.rtf"));
+}
+
 }  // namespace
