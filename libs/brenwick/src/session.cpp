@@ -157,6 +157,7 @@ HRESULT Session::setEmbedder(ITarvoAppCommandEmbedder* embedder) {
         return E_POINTER;
     const HRESULT placed = PlaceCommands(embedder);
     RegisterOptionPages(client_);
+    RegisterPropertiesPage(client_);
     RegisterPanes(client_);
     return placed;
 }

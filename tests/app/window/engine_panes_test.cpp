@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -33,6 +35,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using penvale::test::WaitFor;
@@ -274,6 +277,36 @@ TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
     EXPECT_EQ(pane.query<ITarvoSelectionSetBase>()->canSelectAll(), S_FALSE);
     list->Destroy();
     EXPECT_EQ(pane->getWindow(), nullptr);
+}
+
+TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ASSERT_EQ(Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())), S_OK);
+    std::map<wxString, wxString> shown;
+    wxString title;
+    // The dialog is modal: it is read and closed from inside its own loop.
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(top, wxDialog);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            title = dialog->GetTitle();
+            for (const char* name : {"Path", "Pages", "PageSize", "Version"})
+                if (auto* field = wxDynamicCast(dialog->FindWindow(name), wxTextCtrl))
+                    shown[name] = field->GetValue();
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    {
+        penvale::test::AllowModalDialogs allow;
+        EXPECT_EQ(Run(L"DocumentProperties.command"), S_FALSE);
+    }
+    EXPECT_EQ(title, "DocProps.Title");  // the key: the test's catalogs may not translate it
+    EXPECT_EQ(shown["Path"], wxString::FromUTF8(pdf.string()));
+    EXPECT_EQ(shown["Pages"], "3");
+    EXPECT_EQ(shown["PageSize"], "612 x 792 pt");
+    EXPECT_FALSE(shown["Version"].empty());
 }
 
 }  // namespace
