@@ -1,5 +1,6 @@
 // The application object: start-up, close, exit and idle.
 #include "app/startup/application.h"
+#include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
@@ -174,6 +175,10 @@ Application::~Application() {
     // A client that someone still holds must not call on an application that is gone.
     if (auto* client = tarvo::objects::GetClientAppObject())
         client->ForgetHost(this);
+    // Nor may the window registry or the client's document windows.
+    tarvo::ui::layout::RegisterWindowCreator("PdfDocument", nullptr);
+    tarvo::ui::layout::RegisterWindowCreator(wxString(), nullptr);
+    tarvo::objects::CTarvoClientApp::SetDocumentWindowOpener(nullptr);
     if (clientApp) {
         clientApp->release();
         clientApp = nullptr;
@@ -420,6 +425,7 @@ void Application::CreateMainFrame() {
             client->closeAllDocuments();
     };
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
+    commandServices.activeDocumentWindow = &tarvo::ui::document::ActiveDocumentPanes;
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
     // The Window menu's entries switch through the program's own command.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace brenwick {
@@ -29,7 +30,10 @@ struct OwnedParameters {
 };
 
 // One command of the table; static, never deleted.
-class UiCommand final : public ITarvoUiCommand, public ITarvoShortcutProvider {
+class UiCommand final : public ITarvoUiCommand,
+                        public ITarvoShortcutProvider,
+                        public ITarvoTextDrivenUiCommand,
+                        public ITarvoOptionDrivenUiCommand {
 public:
     using Spec = CommandSpec;
     explicit UiCommand(Spec spec) : spec_(std::move(spec)) {}
@@ -42,6 +46,10 @@ public:
             *out = static_cast<ITarvoUiCommand*>(this);
         else if (spec_.shortcut && TarvoIidEquals(id, ITarvoShortcutProvider::iid))
             *out = static_cast<ITarvoShortcutProvider*>(this);
+        else if (spec_.text && TarvoIidEquals(id, ITarvoTextDrivenUiCommand::iid))
+            *out = static_cast<ITarvoTextDrivenUiCommand*>(this);
+        else if (spec_.currentOption && TarvoIidEquals(id, ITarvoOptionDrivenUiCommand::iid))
+            *out = static_cast<ITarvoOptionDrivenUiCommand*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -76,11 +84,45 @@ public:
     }
     wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.name, kind); }
     HRESULT isEnabled() override { return !spec_.enabled || spec_.enabled() ? S_OK : S_FALSE; }
-    HRESULT isChecked() override { return S_FALSE; }
+    HRESULT isChecked() override { return spec_.checked && spec_.checked() ? S_OK : S_FALSE; }
     HRESULT getShortcut(uint32_t* packed) override {
         if (!packed)
             return E_POINTER;
         *packed = spec_.shortcut;
+        return S_OK;
+    }
+
+    HRESULT getText(wxString& text) override { return getTextForContext(nullptr, text); }
+    HRESULT getTextForContext(ITarvoUnknown* context, wxString& text) override {
+        if (!spec_.text)
+            return E_NOTIMPL;
+        text = spec_.text(context);
+        return S_OK;
+    }
+    HRESULT getCurrentOption(wxString& text, int32_t* value) override {
+        return getCurrentOptionForContext(nullptr, text, value);
+    }
+    HRESULT getCurrentOptionForContext(ITarvoUnknown* context, wxString& text, int32_t* value) override {
+        if (!value)
+            return E_POINTER;
+        if (!spec_.currentOption)
+            return E_NOTIMPL;
+        std::tie(text, *value) = spec_.currentOption(context);
+        return S_OK;
+    }
+    HRESULT getOptionCount(uint32_t* count) override {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<uint32_t>(spec_.options.size());
+        return S_OK;
+    }
+    HRESULT getOption(uint32_t index, wxString& text, int32_t* value) override {
+        if (!value)
+            return E_POINTER;
+        if (index >= spec_.options.size())
+            return E_INVALIDARG;
+        text = spec_.options[index].first;
+        *value = spec_.options[index].second;
         return S_OK;
     }
 
@@ -233,6 +275,9 @@ void BuildCommandTable() {
     auto& table = Table();
     if (!table.empty())
         return;
+    AddFileCommands();
+    AddSaveCommands();
+    AddConvertCommands();
     table.push_back(std::make_unique<UiCommand>(
         UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "File.command.category",
                         kCtrl | 'Q', nullptr, [](Session& s, const Parameters&) {
@@ -255,7 +300,6 @@ void BuildCommandTable() {
                             ITarvoClientApp* client = s.Client();
                             return client ? client->showAbout() : E_FAIL;
                         }}));
-    AddFileCommands();
     AddDocumentCommands();
 }
 
@@ -309,13 +353,39 @@ HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter*
 HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
     for (auto& c : Table())
         embedder->registerCommand(c.get());
-    embedder->insertMenuCommand(L"separator", nullptr, L"file_tool_or_MenuItem", nullptr, false);
-    embedder->insertMenuCommand(L"Exit.command", L"Exit.command", L"file_tool_or_MenuItem", nullptr, false);
-    PlaceDocumentCommands(embedder);
-    embedder->insertMenuCommand(L"Help.command", L"Help.command", L"help_menu", nullptr, false);
-    embedder->insertMenuCommand(L"About.command", L"About.command", L"help_menu", nullptr, false);
-    // The toolbars take the commands in the built-in workspace's order; a name the table does not
-    // hold yet is refused by the client and leaves no button.
+    // A name the table does not hold is refused by the client and leaves no entry.
+    auto menu = [&](const wchar_t* menuName, const wchar_t* command, const wchar_t* relative = nullptr,
+                    bool before = false) {
+        if (command)
+            embedder->insertMenuCommand(command, command, menuName, relative, before);
+        else
+            embedder->insertMenuCommand(L"separator", nullptr, menuName, relative, before);
+    };
+    for (const wchar_t* name : {L"FileOpen.command", L"CreatePDF.command", L"SaveFile.command",
+                                L"SaveFileAs.command", L"ConvertToWord.command"})
+        menu(L"file_tool_or_MenuItem", name, L"CloseDocument.menuItem", true);
+    menu(L"file_tool_or_MenuItem", nullptr);
+    menu(L"file_tool_or_MenuItem", L"Exit.command");
+    menu(L"edit__menu", L"Copy.command");
+    menu(L"insert__menu", L"InsertPages.command");
+    menu(L"insert__menu", L"AddWatermarkOnAllPages.command");
+    const std::vector<std::vector<const wchar_t*>> documentGroups = {
+        {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command", L"ZoomWidth.command",
+         L"ZoomHeight.command", L"ZoomPage.command"},
+        {L"LayoutOnePage.command", L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"},
+        {L"NavigateFirstPage.command", L"NavigatePreviousPage.command", L"NavigateNextPage.command",
+         L"NavigateLastPage.command"},
+    };
+    for (size_t g = 0; g < documentGroups.size(); ++g) {
+        if (g > 0)
+            menu(L"document_tool_or_MenuItem", nullptr);
+        for (const wchar_t* name : documentGroups[g])
+            menu(L"document_tool_or_MenuItem", name);
+    }
+    menu(L"view__document_properties__menuitem", L"DocumentProperties.command");
+    menu(L"help_menu", L"Help.command");
+    menu(L"help_menu", L"About.command");
+    // The toolbars take the commands in the built-in workspace's order.
     struct ToolbarButtons {
         const wchar_t* toolbar;
         std::vector<const wchar_t*> commands;  // null: a separator

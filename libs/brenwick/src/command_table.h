@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class ITarvoAppCommandEmbedder;
@@ -28,11 +29,20 @@ struct CommandSpec {
     std::function<void(Parameters&)> declare;
     std::function<HRESULT(Session&, const Parameters&)> run;
     std::function<bool()> enabled = nullptr;  // empty: always enabled
+    std::function<bool()> checked = nullptr;  // empty: never checked
+    // Text-driven commands: the text for a context (a document, or null for the active one).
+    std::function<wxString(ITarvoUnknown*)> text = nullptr;
+    // Option-driven commands: the offered options and the current one for a context.
+    std::vector<std::pair<wxString, int32_t>> options = {};
+    std::function<std::pair<wxString, int32_t>(ITarvoUnknown*)> currentOption = nullptr;
 };
 void AddCommand(CommandSpec spec);
 // The commands on documents, their views and pages (document_commands.cpp).
 void AddDocumentCommands();
-void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder);
+// Saving documents (save_commands.cpp).
+void AddSaveCommands();
+// Converting to rich text (convert_commands.cpp).
+void AddConvertCommands();
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

@@ -2,10 +2,16 @@
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
+#include "engine_panes.h"
 #include "page_view.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <cmath>
 
 namespace brenwick {
 namespace {
@@ -60,6 +66,22 @@ HRESULT InsertPages(Session&, const Parameters& p) {
     return S_OK;
 }
 
+HRESULT AddWatermark(Session&, const Parameters& p) {
+    Model* model = ActiveModel();
+    if (!model || !model->Source())
+        return E_FAIL;
+    wxString text = StringParameter(p, 0);
+    if (text.empty())
+        text = TranslateOr(L"Watermark.Default", "DRAFT");
+    model->SetWatermark(text, static_cast<CTarvoDoubleParameter*>(p[1])->getValue());
+    model->SetModified(true);
+    for (PageView* v : model->Views())
+        if (ITarvoViewport* viewport = v->Viewport())
+            viewport->eraseBackground();
+    Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(model));
+    return S_OK;
+}
+
 // A command that acts on the active view.
 CommandSpec ViewCommand(const char* name, const char* text, const char* hint, uint32_t shortcut,
                         std::function<void(PageView&)> act, std::function<bool(PageView&)> enabled) {
@@ -83,8 +105,23 @@ CommandSpec ViewCommand(const char* name, const char* text, const char* hint, ui
 }
 
 CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint, ZoomMode mode) {
-    return ViewCommand(
+    CommandSpec spec = ViewCommand(
         name, text, hint, 0, [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
+    spec.checked = [mode] {
+        PageView* view = ActiveView();
+        return view && view->GetZoomMode() == mode;
+    };
+    return spec;
+}
+
+CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, PageArrangement arrangement) {
+    CommandSpec spec = ViewCommand(
+        name, text, hint, 0, [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
+    spec.checked = [arrangement] {
+        PageView* view = ActiveView();
+        return view && view->GetArrangement() == arrangement;
+    };
+    return spec;
 }
 
 CommandSpec PageCommand(const char* name, const char* text, const char* hint,
@@ -94,9 +131,127 @@ CommandSpec PageCommand(const char* name, const char* text, const char* hint,
         [target](PageView& v) { return v.PageCount() > 0 && target(v) != v.CurrentPage(); });
 }
 
+// The view of the document a toolbar shows (the navigation bar's), else the active view.
+PageView* ViewOf(ITarvoUnknown* context) {
+    if (!context)
+        return ActiveView();
+    ITarvoComPtr<ITarvoModelInfo> info;
+    if (FAILED(context->queryInterface(ITarvoModelInfo::iid, info.putVoid())) || !info)
+        return nullptr;
+    Model* model = FindModel(info.get());
+    return model ? model->ActiveView() : nullptr;
+}
+
+constexpr int32_t kFitWidth = -1, kFitPage = -2;
+
+wxString PercentText(double factor) {
+    return wxString::Format("%d%%", static_cast<int>(std::lround(factor * 100)));
+}
+
+std::pair<wxString, int32_t> CurrentZoomOption(ITarvoUnknown* context) {
+    PageView* view = ViewOf(context);
+    if (!view)
+        return {wxString(), 0};
+    if (view->GetZoomMode() == ZoomMode::Width)
+        return {TranslateOr(L"Zoom.FitWidth", "Fit Width"), kFitWidth};
+    if (view->GetZoomMode() == ZoomMode::Page)
+        return {TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage};
+    return {PercentText(view->ZoomFactor()), static_cast<int32_t>(std::lround(view->ZoomFactor() * 100))};
+}
+
+HRESULT ZoomTo(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    const int32_t factor = static_cast<CTarvoIntegerParameter*>(p[0])->getValue();
+    if (factor == kFitWidth)
+        view->SetZoomMode(ZoomMode::Width);
+    else if (factor == kFitPage)
+        view->SetZoomMode(ZoomMode::Page);
+    else if (factor >= 10)
+        view->SetZoomFactor(factor / 100.0);
+    else
+        return E_INVALIDARG;
+    return S_OK;
+}
+
+HRESULT ZoomByScript(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    auto* factor = static_cast<CTarvoDoubleParameter*>(p[0]);
+    auto* mode = static_cast<CTarvoEnumParameter*>(p[1]);
+    // The mode wins over the factor.
+    if (mode->isSet()) {
+        static const ZoomMode modes[] = {ZoomMode::Actual, ZoomMode::Width, ZoomMode::Height, ZoomMode::Page};
+        const int32_t value = mode->getValue();
+        if (value < 1 || value > 4)
+            return E_INVALIDARG;
+        view->SetZoomMode(modes[value - 1]);
+        return S_OK;
+    }
+    if (!factor->isSet())
+        return E_INVALIDARG;
+    view->SetZoomFactor(factor->getValue() / 100.0);
+    return S_OK;
+}
+
+HRESULT GoToPageNumber(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    const int32_t page = static_cast<CTarvoIntegerParameter*>(p[0])->getValue();
+    if (page < 1 || static_cast<size_t>(page) > view->PageCount())
+        return E_INVALIDARG;
+    view->GoToPage(static_cast<size_t>(page));
+    return S_OK;
+}
+
+// What Copy would copy: the focused pane's selection, else the active view's.
+bool CanCopy() {
+    wxString text;
+    if (FocusedPaneSelection(text))
+        return !text.empty();
+    PageView* view = ActiveView();
+    return view && view->canCopy() == S_OK;
+}
+
+HRESULT CopyToClipboard(Session&, const Parameters&) {
+    wxDataObject* data = nullptr;
+    wxString text;
+    if (FocusedPaneSelection(text)) {
+        if (text.empty())
+            return E_FAIL;
+        data = new wxTextDataObject(text);
+    } else if (PageView* view = ActiveView(); !view || view->copy(&data) != S_OK || !data) {
+        delete data;
+        return E_FAIL;
+    }
+    wxClipboardLocker lock;
+    if (!lock) {
+        delete data;
+        return E_FAIL;
+    }
+    return wxTheClipboard->SetData(data) ? S_OK : E_FAIL;  // the clipboard owns it either way
+}
+
+HRESULT ShowProperties(Session& s, const Parameters&) {
+    ITarvoClientApp* client = s.Client();
+    ITarvoComPtr<ITarvoDocOptionPanesManager> manager;
+    if (!client || FAILED(client->queryInterface(ITarvoDocOptionPanesManager::iid, manager.putVoid())) ||
+        !manager)
+        return E_FAIL;
+    return manager->showDocumentProperties(L"DocProps.Title", L"DocProps.General");
+}
+
 }  // namespace
 
 void AddDocumentCommands() {
+    AddCommand(CommandSpec{"DocumentProperties.command", "Document &Properties...",
+                           "Shows the properties of the document", "View.command.category", 0, nullptr,
+                           ShowProperties, [] { return ActiveModel() != nullptr; }});
+    AddCommand(CommandSpec{"Copy.command", "&Copy", "Copies the selection", "Edit.command.category",
+                           kCtrl | 'C', nullptr, CopyToClipboard, CanCopy});
     AddCommand(
         CommandSpec{"InsertPages.command", "&Pages from File...", "Inserts the pages of a file",
                     "Insert.command.category", 0,
@@ -108,6 +263,13 @@ void AddDocumentCommands() {
                         p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
                     },
                     InsertPages, ActiveWritable});
+    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command", "&Watermark...", "Puts a text across every page",
+                           "Insert.command.category", 0,
+                           [](Parameters& p) {
+                               p.push_back(new CTarvoStringParameter("Text"));
+                               p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
+                           },
+                           AddWatermark, ActiveWritable});
     AddCommand(ViewCommand(
         "ZoomIn.command", "Zoom &In", "Shows the pages larger", kCtrl | kVkOemPlus,
         [](PageView& v) { v.Zoom(true); }, [](PageView& v) { return v.CanZoom(true); }));
@@ -122,6 +284,37 @@ void AddDocumentCommands() {
                                ZoomMode::Height));
     AddCommand(ZoomModeCommand("ZoomPage.command", "Fit &Page", "Fits a whole page into the window",
                                ZoomMode::Page));
+    CommandSpec zoomTo{
+        "ZoomTo.command",
+        "&Zoom",
+        "Shows the pages at the chosen zoom",
+        "Document.command.category",
+        0,
+        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Factor", 0, kFitPage, 800, true)); },
+        ZoomTo,
+        [] { return ActiveView() != nullptr; }};
+    zoomTo.text = [](ITarvoUnknown* context) { return CurrentZoomOption(context).first; };
+    zoomTo.currentOption = CurrentZoomOption;
+    for (int32_t percent : {50, 75, 100, 125, 150, 200, 300, 400})
+        zoomTo.options.emplace_back(PercentText(percent / 100.0), percent);
+    zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitWidth", "Fit Width"), kFitWidth);
+    zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage);
+    AddCommand(std::move(zoomTo));
+    AddCommand(
+        CommandSpec{"Zoom.command", "Zoom", "Sets the zoom or a fit mode", "Document.command.category", 0,
+                    [](Parameters& p) {
+                        p.push_back(new CTarvoDoubleParameter("Factor", 100, 10, 800));
+                        p.push_back(new CTarvoEnumParameter(
+                            "Mode", {{"Actual", 1}, {"Width", 2}, {"Height", 3}, {"Page", 4}}, 1, false));
+                    },
+                    ZoomByScript, [] { return ActiveView() != nullptr; }});
+    AddCommand(LayoutCommand("LayoutOnePage.command", "&One Page", "Shows the pages one below the other",
+                             PageArrangement::OnePage));
+    AddCommand(LayoutCommand("LayoutTwoPages.command", "&Two Pages", "Shows the pages side by side in pairs",
+                             PageArrangement::TwoPages));
+    AddCommand(LayoutCommand("LayoutTwoPagesOddRight.command", "Two Pages, &Cover Alone",
+                             "Shows the first page alone, then the pages in pairs",
+                             PageArrangement::TwoPagesOddRight));
     AddCommand(PageCommand("NavigateFirstPage.command", "&First Page", "Goes to the first page",
                            [](const PageView&) { return size_t{1}; }));
     AddCommand(PageCommand("NavigatePreviousPage.command", "&Previous Page", "Goes to the previous page",
@@ -130,32 +323,20 @@ void AddDocumentCommands() {
                            [](const PageView& v) { return std::min(v.CurrentPage() + 1, v.PageCount()); }));
     AddCommand(PageCommand("NavigateLastPage.command", "&Last Page", "Goes to the last page",
                            [](const PageView& v) { return v.PageCount(); }));
-}
-
-void PlaceDocumentCommands(ITarvoAppCommandEmbedder* embedder) {
-    embedder->insertMenuCommand(L"InsertPages.command", L"InsertPages.command", L"insert__menu", nullptr,
-                                false);
-    const wchar_t* groups[][4] = {
-        {L"ZoomIn.command", L"ZoomOut.command", nullptr, nullptr},
-        {L"ZoomActual.command", L"ZoomWidth.command", L"ZoomHeight.command", L"ZoomPage.command"},
-        {L"NavigateFirstPage.command", L"NavigatePreviousPage.command", L"NavigateNextPage.command",
-         L"NavigateLastPage.command"},
+    CommandSpec pageNumber{
+        "NavigatePageNumber.command",
+        "&Go to Page",
+        "Goes to the page of the number",
+        "Document.command.category",
+        0,
+        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true)); },
+        GoToPageNumber,
+        [] { return ActiveView() != nullptr; }};
+    pageNumber.text = [](ITarvoUnknown* context) {
+        PageView* view = ViewOf(context);
+        return view && view->CurrentPage() > 0 ? wxString::Format("%zu", view->CurrentPage()) : wxString();
     };
-    bool first = true;
-    for (const auto& group : groups) {
-        if (!first)
-            embedder->insertMenuCommand(L"separator", nullptr, L"document_tool_or_MenuItem", nullptr, false);
-        first = false;
-        for (const wchar_t* name : group)
-            if (name)
-                embedder->insertMenuCommand(name, name, L"document_tool_or_MenuItem", nullptr, false);
-    }
-    embedder->createToolBar(L"Standard.toolbar", L"");
-    embedder->createToolBar(L"Zoom.toolbar", L"");
-    embedder->insertToolBarButton(L"Standard.toolbar", nullptr, false, L"FileOpen.command");
-    for (const wchar_t* name : {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command",
-                                L"ZoomWidth.command", L"ZoomHeight.command", L"ZoomPage.command"})
-        embedder->insertToolBarButton(L"Zoom.toolbar", nullptr, false, name);
+    AddCommand(std::move(pageNumber));
 }
 
 }  // namespace brenwick

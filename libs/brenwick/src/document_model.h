@@ -29,11 +29,22 @@ public:
 
     int32_t Id() const { return id_; }
     const wxString& Path() const { return path_; }
+    void SetPath(const wxString& path) { path_ = path; }
+    int32_t Kind() const { return kind_; }
+    void SetKind(int32_t kind) { kind_ = kind; }
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
     // Opened as PDF/A: its pages cannot be changed.
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+    // Diagonal text over every page, shown and saved; empty for none.
+    const wxString& WatermarkText() const { return watermarkText_; }
+    double WatermarkOpacity() const { return watermarkOpacity_; }
+    void SetWatermark(const wxString& text, double opacity) {
+        watermarkText_ = text;
+        watermarkOpacity_ = opacity;
+    }
 
     // The pages; null for a document made without a file (tests).
     PdfSource* Source() const { return source_.get(); }
@@ -50,6 +61,8 @@ private:
     wxString path_;
     bool modified_;
     bool readOnly_ = false;
+    wxString watermarkText_;
+    double watermarkOpacity_ = 0;
     int32_t id_;
     int32_t kind_;
     uint32_t refs_ = 0;
@@ -67,6 +80,9 @@ Model* ActiveModel();
 // Opens a PDF file as a new document of the session (model out+1) and, with showWindow, has the
 // client make its window and tells the window its panes state. Errors go to the user unless
 // quiet. kind: 0 opened from a file (a recent file), 1 made by the engine.
+// Saves the document under its own name (kind 1 asks for one); S_FALSE when the user cancelled.
+HRESULT SaveDocument(Model& model);
+
 HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
                      ITarvoModelInfo** model, int32_t kind = 0);
 

@@ -1,5 +1,6 @@
 // Subscriptions and synchronous delivery of engine events.
 #include "brenwick_internal.h"
+#include "engine_panes.h"
 #include "page_view.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ HRESULT EventManager::fire(uint32_t event, void* sender) {
         session->MarkClosing();
     if (session && !session->IsClosing())
         HandleViewEvent(event, sender);
+    HandlePaneEvent(event, sender);
     // Deliver to the subscribers of this moment; one removed meanwhile is skipped.
     std::vector<Subscription> snapshot;
     for (const Subscription& s : subscriptions_)

@@ -12,6 +12,8 @@
 
 #include <wx/defs.h>
 
+#include <wx/msgdlg.h>
+
 namespace brenwick {
 namespace {
 
@@ -27,9 +29,17 @@ bool ConfirmClose(Model& model) {
     wxString name, answer;
     model.getName(name);
     int choice = wxID_CANCEL;
-    if (const TarvoUiHook& hook = UiHook())
+    if (const TarvoUiHook& hook = UiHook()) {
         choice = hook("question", name, answer);
-    // Saving comes with the document stage; until then only discarding closes.
+    } else {
+        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), "Save the changes to " + name + "?", wxString(),
+                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        ask.SetYesNoCancelLabels("&Save", "&Don't Save", "Cancel");
+        const int shown = ask.ShowModal();
+        choice = shown == wxID_YES ? wxID_YES : shown == wxID_NO ? wxID_NO : wxID_CANCEL;
+    }
+    if (choice == wxID_YES)
+        return SaveDocument(model) == S_OK;
     return choice == wxID_NO;
 }
 

@@ -11,6 +11,8 @@ namespace brenwick {
 // Registers the view-options page with the client's options-panes manager (which loads the
 // settings through the creator) and reads the warnings' states from its property bag.
 void RegisterOptionPages(ITarvoClientApp* client);
+// Registers the "General" page of the document properties (properties_page.cpp).
+void RegisterPropertiesPage(ITarvoClientApp* client);
 
 // The warnings, in index order; null past the end.
 ITarvoWarning* WarningAt(uint32_t index);

@@ -73,6 +73,8 @@ public:
     double ZoomFactor() const;
     bool CanZoom(bool in) const;
     void Zoom(bool in);
+    // A zoom of its own (1.0 = 100 %), bounded to 10-800 %.
+    void SetZoomFactor(double factor);
     ZoomMode GetZoomMode() const { return mode_; }
     void SetZoomMode(ZoomMode mode);
     PageArrangement GetArrangement() const { return arrangement_; }
@@ -84,6 +86,7 @@ private:
     wxBitmap RenderedPage(size_t index);
     // Draws the page's part inside area (document pixels).
     void DrawPage(wxDC& dc, size_t index, const wxRect& area);
+    void DrawPageContent(wxDC& dc, size_t index, const wxRect& area);
     void Refresh();
     void FireForModel(uint32_t event);
     // Keeps the current page in sight after a layout change.

@@ -1,5 +1,6 @@
 // PDF files from pictures, text and other PDF files, drawn with cairo.
 #include "pdf_create.h"
+#include "pdf_source.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -13,6 +14,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -235,6 +237,83 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
                 ok = AddText(cr.get(), input, paper, error);
             if (!ok)
                 break;
+        }
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        if (ok && cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+            error = "The document cannot be written: " + output;
+            ok = false;
+        }
+    }
+    if (ok && std::rename(temporary.utf8_string().c_str(), output.utf8_string().c_str()) != 0) {
+        error = "The document cannot be written: " + output;
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.utf8_string().c_str());
+    return ok;
+}
+
+namespace {
+
+// Grey text from corner to corner, centred on the page.
+void DrawWatermark(cairo_t* cr, const wxString& text, double opacity, double width, double height) {
+    const std::string utf8 = text.utf8_string();
+    const double diagonal = std::hypot(width, height);
+    cairo_save(cr);
+    cairo_translate(cr, width / 2, height / 2);
+    cairo_rotate(cr, -std::atan2(height, width));
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 1);
+    cairo_text_extents_t unit;
+    cairo_text_extents(cr, utf8.c_str(), &unit);
+    if (unit.width > 0)
+        cairo_set_font_size(cr, diagonal * 0.75 / unit.width);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8.c_str(), &extents);
+    cairo_move_to(cr, -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(opacity, 0.0, 1.0));
+    cairo_show_text(cr, utf8.c_str());
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxString& error,
+                        const wxString& watermark, double opacity) {
+    if (source.PageCount() == 0) {
+        error = "The document has no pages.";
+        return false;
+    }
+    const wxString temporary = output + ".part";
+    bool ok = true;
+    {
+        Surface surface(cairo_pdf_surface_create(temporary.utf8_string().c_str(), source.PageWidth(0),
+                                                 source.PageHeight(0)));
+        Context cr(cairo_create(surface.get()));
+        for (size_t i = 0; i < source.PageCount() && ok; ++i) {
+            const double w = source.PageWidth(i), h = source.PageHeight(i);
+            cairo_pdf_surface_set_size(surface.get(), w, h);
+            const wxImage raster = source.Render(i, kRasterDpi / 72.0);
+            if (!raster.IsOk()) {
+                error = "A page of the document cannot be drawn.";
+                ok = false;
+                break;
+            }
+            Surface picture = ImageSurface(raster);
+            if (!picture) {
+                error = "A page of the document cannot be drawn.";
+                ok = false;
+                break;
+            }
+            cairo_save(cr.get());
+            cairo_scale(cr.get(), w / raster.GetWidth(), h / raster.GetHeight());
+            cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+            cairo_paint(cr.get());
+            cairo_restore(cr.get());
+            if (!watermark.empty())
+                DrawWatermark(cr.get(), watermark, opacity, w, h);
+            cairo_show_page(cr.get());
         }
         cr.reset();
         cairo_surface_finish(surface.get());

@@ -20,6 +20,11 @@ bool LooksLikePdf(const wxString& path);
 bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& output, bool metric,
                        wxString& error);
 
+// Writes the pages as 150 dpi pictures, each on a page of its own size, through a temporary name
+// renamed into place. False, with the reason in `error` and nothing left at `output`, on failure.
+// A watermark text, when not empty, goes diagonally over every page as grey vector text.
+bool WritePdfFromSource(const class PdfSource& source, const wxString& output, wxString& error,
+                        const wxString& watermark = wxString(), double opacity = 0);
 // "<folder><stem>.pdf", or with " (2)", " (3)"... when that file exists already.
 wxString CreatedPdfPath(const wxString& folder, const wxString& source);
 

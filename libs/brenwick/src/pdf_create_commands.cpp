@@ -3,6 +3,7 @@
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
+#include "engine_panes.h"
 #include "pdf_create.h"
 #include "ui_hook.h"
 
@@ -104,6 +105,7 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool s
         Warn(showWarnings, error);
         return E_FAIL;
     }
+    NoteCreatedPdf(output);
     ITarvoComPtr<ITarvoModelInfo> model;
     return LoadDocument(output, false, true, !showWarnings, model.put(), 1);
 }
@@ -137,6 +139,15 @@ void AddFileCommands() {
                         path = chosen[0];
                     }
                     return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
+                }});
+    AddCommand({"CreatePDF.command", "&Create PDF...", "Creates a PDF document from files",
+                "File.command.category", 0, nullptr, [](Session& s, const Parameters&) {
+                    const wxArrayString chosen = AskForFiles(s, true);
+                    if (chosen.empty())
+                        return S_FALSE;
+                    if (chosen.size() == 1 && LooksLikePdf(chosen[0]))
+                        return OpenPdf(s, chosen[0], false, true);
+                    return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), true);
                 }});
     AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
                 "File.command.category", 0,

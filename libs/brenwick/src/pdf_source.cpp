@@ -118,4 +118,22 @@ wxString PdfSource::PageText(size_t index) const {
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
+PdfSource::FileInfo PdfSource::Info() const {
+    FileInfo info;
+    if (pages_.empty() || !pages_.front().file)
+        return info;
+    const poppler::document& file = *pages_.front().file;
+    int major = 0, minor = 0;
+    file.get_pdf_version(&major, &minor);
+    info.version = wxString::Format("%d.%d", major, minor);
+    auto text = [&](const char* key) {
+        const poppler::byte_array bytes = file.info_key(key).to_utf8();
+        return wxString::FromUTF8(bytes.data(), bytes.size());
+    };
+    info.title = text("Title");
+    info.author = text("Author");
+    info.producer = text("Producer");
+    return info;
+}
+
 }  // namespace brenwick

@@ -30,6 +30,11 @@ public:
     wxImage Render(size_t index, double scale, const wxRect& part) const;
     // Plain text of the page (empty for a bad index).
     wxString PageText(size_t index) const;
+    // What the first page's file says of itself; empty texts where it says nothing.
+    struct FileInfo {
+        wxString version, title, author, producer;
+    };
+    FileInfo Info() const;
     // Changes with every insertion, so pages rendered for an older page list are not reused.
     unsigned Generation() const { return generation_; }
 

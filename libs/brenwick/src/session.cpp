@@ -2,6 +2,7 @@
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
+#include "engine_panes.h"
 #include "page_view.h"
 #include "option_pages.h"
 
@@ -134,11 +135,21 @@ HRESULT Session::getActiveClientWindow(ITarvoClientWindow** window) {
     if (!window)
         return E_POINTER;
     *window = nullptr;
-    return S_FALSE;
+    if (!client_ || !active_ || FAILED(client_->findClientWindow(active_, window)) || !*window) {
+        *window = nullptr;
+        return S_FALSE;
+    }
+    return S_OK;
 }
 
-HRESULT Session::setActiveClientWindow(ITarvoClientWindow*) {
-    return E_FAIL;
+HRESULT Session::setActiveClientWindow(ITarvoClientWindow* window) {
+    ITarvoComPtr<ITarvoModelInfo> model;
+    if (!window || FAILED(window->getModel(model)) || !model)
+        return E_FAIL;
+    if (std::find(models_.begin(), models_.end(), model.get()) == models_.end())
+        return E_FAIL;
+    setActiveModel(model.get());
+    return S_OK;
 }
 
 HRESULT Session::setEmbedder(ITarvoAppCommandEmbedder* embedder) {
@@ -146,6 +157,8 @@ HRESULT Session::setEmbedder(ITarvoAppCommandEmbedder* embedder) {
         return E_POINTER;
     const HRESULT placed = PlaceCommands(embedder);
     RegisterOptionPages(client_);
+    RegisterPropertiesPage(client_);
+    RegisterPanes(client_);
     return placed;
 }
 

@@ -55,8 +55,9 @@ public:
     }
     HRESULT unregisterCommand(const wchar_t*) override { return S_OK; }
     HRESULT insertMenuCommand(const wchar_t* item, const wchar_t* command, const wchar_t* menu,
-                              const wchar_t*, bool) override {
-        placed.push_back(wxString(menu) + ":" + (command ? wxString(command) : wxString("-")) + ":" + item);
+                              const wchar_t* relative, bool before) override {
+        placed.push_back(wxString(menu) + ":" + (command ? wxString(command) : wxString("-")) + ":" + item +
+                         (relative ? wxString(before ? " before " : " after ") + relative : wxString()));
         return S_OK;
     }
     HRESULT insertMenuItem(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, bool) override {
@@ -151,7 +152,7 @@ TEST_F(EngineSessionTest, FindsCommandsIgnoringCaseAndDeclaresTheirParameters) {
     EXPECT_FALSE(CSessionInfo::findCommand(L"Print.command"));
     uint32_t count = 0;
     session_->getRegisteredObjectCount(&count);
-    EXPECT_EQ(count, 17u);
+    EXPECT_EQ(count, 31u);
 }
 
 TEST_F(EngineSessionTest, ExecuteBindsParametersAndFires242Afterwards) {
@@ -199,17 +200,28 @@ TEST_F(EngineSessionTest, SetEmbedderRegistersInTableOrderAndPlacesTheMenus) {
     ASSERT_EQ(session_->setEmbedder(&embedder), S_OK);
     ASSERT_GE(embedder.registered.size(), 7u);
     EXPECT_EQ(std::vector<wxString>(embedder.registered.begin(), embedder.registered.begin() + 7),
-              (std::vector<wxString>{"Exit.command", "Help.command", "About.command", "FileOpen.command",
-                                     "CreatePDFFromFile.command", "CreatePDFFromMultipleFiles.command",
-                                     "InsertPages.command"}));
-    ASSERT_GE(embedder.placed.size(), 4u);
-    EXPECT_EQ(std::vector<wxString>(embedder.placed.begin(), embedder.placed.begin() + 3),
-              (std::vector<wxString>{"file_tool_or_MenuItem:-:separator",
-                                     "file_tool_or_MenuItem:Exit.command:Exit.command",
-                                     "insert__menu:InsertPages.command:InsertPages.command"}));
-    EXPECT_EQ(std::vector<wxString>(embedder.placed.end() - 2, embedder.placed.end()),
-              (std::vector<wxString>{"help_menu:Help.command:Help.command",
-                                     "help_menu:About.command:About.command"}));
+              (std::vector<wxString>{"FileOpen.command", "CreatePDF.command", "CreatePDFFromFile.command",
+                                     "CreatePDFFromMultipleFiles.command", "SaveFile.command",
+                                     "SaveFileAs.command", "ConvertToWord.command"}));
+    std::vector<wxString> expected;
+    for (const char* name : {"FileOpen", "CreatePDF", "SaveFile", "SaveFileAs", "ConvertToWord"})
+        expected.push_back(wxString("file_tool_or_MenuItem:") + name + ".command:" + name +
+                           ".command before CloseDocument.menuItem");
+    auto add = [&](const wxString& menu, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            expected.push_back(menu + ":" + (*name ? wxString(name) + ":" + name : wxString("-:separator")));
+    };
+    add("file_tool_or_MenuItem", {"", "Exit.command"});
+    add("edit__menu", {"Copy.command"});
+    add("insert__menu", {"InsertPages.command", "AddWatermarkOnAllPages.command"});
+    add("document_tool_or_MenuItem",
+        {"ZoomIn.command", "ZoomOut.command", "ZoomActual.command", "ZoomWidth.command", "ZoomHeight.command",
+         "ZoomPage.command", "", "LayoutOnePage.command", "LayoutTwoPages.command",
+         "LayoutTwoPagesOddRight.command", "", "NavigateFirstPage.command", "NavigatePreviousPage.command",
+         "NavigateNextPage.command", "NavigateLastPage.command"});
+    add("view__document_properties__menuitem", {"DocumentProperties.command"});
+    add("help_menu", {"Help.command", "About.command"});
+    EXPECT_EQ(embedder.placed, expected);
     EXPECT_EQ(session_->setEmbedder(nullptr), E_POINTER);
 }
 

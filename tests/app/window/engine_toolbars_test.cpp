@@ -129,7 +129,9 @@ TEST_F(EngineToolbars, AreDockedInTheTopBarAndAClickRunsTheEnginesCommandOnce) {
     EXPECT_EQ(embedder->insertToolBarSeparator(L"No.toolbar", nullptr, false), E_FAIL);
     layout::ToolBar* standard = layout::FindToolBar("Standard.toolbar");
     // The engine's own button first, the one inserted after it at the end.
-    EXPECT_EQ(standard->GetItemNames(false), (std::vector<wxString>{"FileOpen.command", "Help.command"}));
+    EXPECT_EQ(standard->GetItemNames(false),
+              (std::vector<wxString>{"FileOpen.command", "CreatePDF.command", "SaveFile.command",
+                                     "Copy.command", "Help.command"}));
 
     frame->ApplyPlacementAndShow();
     ASSERT_TRUE(WaitFor([&] { return standard->IsShownOnScreen() && standard->GetSize().y >= 30; }));

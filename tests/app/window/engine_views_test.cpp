@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using tarvo::objects::CTarvoClientApp;
@@ -359,6 +363,262 @@ TEST_F(EngineViewsTest, AClosingWindowDetachesItsViewsFromItsViewports) {
     EXPECT_EQ(viewport_->getTarvoView(), nullptr);
     ITarvoComPtr<ITarvoViewController> controller;
     EXPECT_EQ(session_->getViewController(model_.get(), controller.put()), E_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+// The page count pdfinfo reads from a file; -1 when it cannot read it.
+int PdfPageCount(const std::string& path) {
+    const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    char line[512];
+    int pages = -1;
+    while (fgets(line, sizeof line, out))
+        if (std::sscanf(line, "Pages: %d", &pages) == 1)
+            break;
+    pclose(out);
+    return pages;
+}
+
+TEST_F(EngineViewsTest, LayoutCommandsPairThePagesAndShowWhichIsOn) {
+    OpenAndView(wxSize(1400, 600));
+    auto checked = [](const wchar_t* name) {
+        return CSessionInfo::findCommand(name).query<ITarvoUiCommand>()->isChecked() == S_OK;
+    };
+    EXPECT_TRUE(checked(L"LayoutOnePage.command"));
+    struct Case {
+        const wchar_t* command;
+        std::vector<int> rows;  // the row of each page, counted from 0
+    };
+    for (const Case& c :
+         {Case{L"LayoutTwoPages.command", {0, 0, 1}}, Case{L"LayoutTwoPagesOddRight.command", {0, 1, 1}},
+          Case{L"LayoutOnePage.command", {0, 1, 2}}}) {
+        ASSERT_EQ(Run(c.command), S_OK);
+        EXPECT_TRUE(checked(c.command));
+        const auto pages = Pages();
+        ASSERT_EQ(pages.size(), 3u);
+        std::vector<int> rows;
+        for (const TarvoPageRecord& page : pages)
+            rows.push_back(
+                rows.empty() ? 0 : rows.back() + (page.top > pages[&page - pages.data() - 1].top ? 1 : 0));
+        EXPECT_EQ(rows, c.rows) << wxString(c.command);
+    }
+    EXPECT_FALSE(checked(L"LayoutTwoPages.command"));
+}
+
+TEST_F(EngineViewsTest, ZoomToTakesPercentTextOrFitOptionsAndZoomLetsTheModeWin) {
+    OpenAndView();
+    ITarvoComPtr<ITarvoCommand> zoomTo = CSessionInfo::findCommand(L"ZoomTo.command");
+    auto options = zoomTo.query<ITarvoOptionDrivenUiCommand>();
+    auto text = zoomTo.query<ITarvoTextDrivenUiCommand>();
+    ASSERT_TRUE(options && text);
+    uint32_t count = 0;
+    options->getOptionCount(&count);
+    EXPECT_EQ(count, 10u);
+    for (uint32_t i = 0; i < count; ++i) {
+        wxString label;
+        int32_t value = 0;
+        options->getOption(i, label, &value);
+        EXPECT_NE(value, 0) << label;
+    }
+    // A typed "150%" arrives as UTF-16 text in a plain record.
+    std::u16string typed = u"150%";
+    TarvoParameter record(tarvo::engine::param::kString, static_cast<uint32_t>((typed.size() + 1) * 2));
+    record.value.p = typed.c_str();
+    TarvoParameter* plain[] = {&record};
+    ASSERT_EQ(session_->execute(zoomTo.get(), plain, 1, nullptr, 0), S_OK);
+    wxString shown;
+    text->getText(shown);
+    EXPECT_EQ(shown, "150%");
+    EXPECT_NEAR(Pages()[0].zoom, 1.5, 0.01);
+
+    TarvoParameter fit(tarvo::engine::param::kInteger, 4);
+    fit.value.i = -1;
+    plain[0] = &fit;
+    ASSERT_EQ(session_->execute(zoomTo.get(), plain, 1, nullptr, 0), S_OK);
+    int32_t current = 0;
+    options->getCurrentOption(shown, &current);
+    EXPECT_EQ(current, -1);
+    EXPECT_EQ(shown, "Fit Width");
+    EXPECT_EQ(CSessionInfo::findCommand(L"ZoomWidth.command").query<ITarvoUiCommand>()->isChecked(), S_OK);
+    fit.value.i = 0;
+    EXPECT_EQ(session_->execute(zoomTo.get(), plain, 1, nullptr, 0), E_INVALIDARG);
+
+    auto* factor = new CTarvoDoubleParameter("Factor", 100, 10, 800);
+    factor->setValue(300);
+    auto* mode =
+        new CTarvoEnumParameter("Mode", {{"Actual", 1}, {"Width", 2}, {"Height", 3}, {"Page", 4}}, 1, false);
+    mode->setValueByName("Actual");
+    ASSERT_EQ(Run(L"Zoom.command", {factor, mode}), S_OK);
+    EXPECT_NEAR(Pages()[0].zoom, 1.0, 0.01);
+    factor = new CTarvoDoubleParameter("Factor", 100, 10, 800);
+    factor->setValue(300);
+    ASSERT_EQ(Run(L"Zoom.command", {factor}), S_OK);
+    EXPECT_NEAR(Pages()[0].zoom, 3.0, 0.01);
+}
+
+TEST_F(EngineViewsTest, NavigatePageNumberGoesToAPageOfTheDocumentOnly) {
+    OpenAndView();
+    auto* page = new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true);
+    page->setValue(3);
+    ASSERT_EQ(Run(L"NavigatePageNumber.command", {page}), S_OK);
+    EXPECT_EQ(CurrentPage(), 3);
+    wxString text;
+    CSessionInfo::findCommand(L"NavigatePageNumber.command")
+        .query<ITarvoTextDrivenUiCommand>()
+        ->getText(text);
+    EXPECT_EQ(text, "3");
+    page = new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true);
+    page->setValue(4);
+    EXPECT_EQ(Run(L"NavigatePageNumber.command", {page}), E_INVALIDARG);
+    EXPECT_EQ(Run(L"NavigatePageNumber.command"), E_INVALIDARG);  // required
+    EXPECT_EQ(CurrentPage(), 3);
+}
+
+TEST_F(EngineViewsTest, SaveFileAsWritesTheChangedPagesAndAsksBeforeReplacingAFile) {
+    OpenAndView();
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing changed yet
+    const std::string other = (scope_.Temp() / "two.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(other, 2, 300, 300));
+    ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other)}), S_OK);
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
+
+    // An existing file is kept when the user says no.
+    std::vector<std::string> asked;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString&) {
+        asked.push_back(kind);
+        return wxID_NO;
+    });
+    EXPECT_EQ(Run(L"SaveFileAs.command", {Text("FileName", other)}), S_FALSE);
+    EXPECT_EQ(asked, std::vector<std::string>{"question"});
+    EXPECT_EQ(PdfPageCount(other), 2);
+
+    const std::string target = (scope_.Temp() / "saved.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(PdfPageCount(target), 5);
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+    wxString name;
+    model_->getName(name);
+    EXPECT_EQ(name, wxString::FromUTF8(target));
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // saved: nothing to save
+}
+
+// The text poppler's pdftotext reads from a file.
+std::string PdfText(const std::string& path) {
+    const std::string command = "pdftotext -raw '" + path + "' - 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return std::string();
+    std::string text;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0)
+        text.append(buffer, n);
+    pclose(out);
+    return text;
+}
+
+TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
+    OpenAndView();
+    const wxImage before = viewport_->Paint();
+    auto* opacity = new CTarvoDoubleParameter("Opacity", 0.25, 0, 1);
+    opacity->setValue(1.0);
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);  // the default text
+    const wxImage after = viewport_->Paint();
+    // The first page's middle, where the diagonal text crosses it, is no longer blank.
+    const auto page = Pages()[0];
+    int changed = 0;
+    const int cx = static_cast<int>((page.left + page.right) / 2),
+              cy = static_cast<int>((page.top + page.bottom) / 2);
+    for (int y = std::max(0, cy - 40); y < std::min(after.GetHeight(), cy + 40); ++y)
+        for (int x = std::max(0, cx - 40); x < std::min(after.GetWidth(), cx + 40); ++x)
+            changed += after.GetRed(x, y) != before.GetRed(x, y);
+    EXPECT_GT(changed, 50);
+
+    const std::string target = (scope_.Temp() / "marked.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(PdfPageCount(target), 3);
+    // Rotated text comes out a letter per line.
+    std::string text = PdfText(target);
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    size_t found = 0;
+    for (size_t at = text.find("DRAFT"); at != std::string::npos; at = text.find("DRAFT", at + 1))
+        ++found;
+    EXPECT_EQ(found, 3u) << text;
+}
+
+TEST_F(EngineViewsTest, CreatePdfMakesADocumentThatSaveFileNamesOnItsFirstSave) {
+    const std::filesystem::path text = scope_.Temp() / "notes.txt";
+    std::ofstream(text) << "a line\n";
+    const std::string target = (scope_.Temp() / "kept.pdf").string();
+    std::vector<std::string> asked;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        asked.push_back(kind);
+        answer = wxString::FromUTF8(std::string(kind) == "open" ? text.string() : target);
+        return wxID_OK;
+    });
+    ASSERT_EQ(Run(L"CreatePDF.command"), S_OK);
+    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+    int32_t kind = -1;
+    model_.query<ITarvoModelInfoExt>()->getKind(&kind);
+    EXPECT_EQ(kind, 1);
+    wxString temporary;
+    model_->getName(temporary);
+    // A created document is saved under a name the user gives, then it is an ordinary file.
+    ASSERT_EQ(Run(L"SaveFile.command"), S_OK);
+    EXPECT_EQ(asked, (std::vector<std::string>{"open", "save"}));
+    EXPECT_EQ(PdfPageCount(target), 1);
+    model_.query<ITarvoModelInfoExt>()->getKind(&kind);
+    EXPECT_EQ(kind, 0);
+    wxString name;
+    model_->getName(name);
+    EXPECT_EQ(name, wxString::FromUTF8(target));
+    EXPECT_NE(name, temporary);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(EngineViewsTest, ConvertToWordWritesTheTextOfThePagesAsRichText) {
+    const std::filesystem::path text = scope_.Temp() / "braces.txt";
+    std::ofstream(text) << "Hello {world}\n";
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
+    const std::string target = (scope_.Temp() / "braces.rtf").string();
+    ASSERT_EQ(Run(L"ConvertToWord.command", {Text("FileName", target)}), S_OK);
+    const std::string rtf = ReadAll(target);
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rtf.find("Hello \\{world\\}"), std::string::npos) << rtf;
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+}
+
+TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
+    const std::filesystem::path folder = scope_.Temp() / "out";
+    std::filesystem::create_directories(folder);
+    auto* files = new CTarvoArrayParameter("Files");
+    files->append(Text("FileName", "/nonexistent.pdf"));
+    files->append(Text("FileName", pdf_));
+    auto* output = new CTarvoStringTempParameter("OutputFolder");
+    output->setValue(wxString::FromUTF8(folder.string()));
+    auto* quiet = new CTarvoBooleanParameter("ShowWarnings", true);
+    quiet->setValue(false);
+    EXPECT_EQ(Run(L"ConvertToWordFromExplorer.command", {files, output, quiet}), E_FAIL);
+    const std::string rtf = ReadAll((folder / "three.rtf").string());
+    EXPECT_EQ(Count(rtf, "\\page"), 2u);  // three pages
+    EXPECT_FALSE(std::filesystem::exists(folder / "nonexistent.rtf"));
 }
 
 }  // namespace

@@ -1,0 +1,292 @@
+// The "Pages" document pane: one row per page of its document; a chosen row moves the
+// document's view there, and the rows follow the view's current page.
+#include "brenwick_internal.h"
+#include "document_model.h"
+#include "engine_panes.h"
+#include "page_view.h"
+
+#include "brenwick/model.h"
+#include "brenwick/panes.h"
+
+#include <wx/artprov.h>
+#include <wx/dataobj.h>
+#include <wx/listbox.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+namespace brenwick {
+namespace {
+
+wxBitmapBundle PaneIcon() {
+    return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, wxSize(18, 18));
+}
+
+class PagesPane;
+std::vector<PagesPane*>& LivePanes() {
+    static std::vector<PagesPane*> panes;
+    return panes;
+}
+
+class PagesPane final : public ITarvoAuxPane, public ITarvoOLEDataExchange, public ITarvoSelectionSetBase {
+public:
+    PagesPane(wxWindow* parent, ITarvoModelInfo* model) {
+        if (model)
+            model->getId(&modelId_);
+        list_ = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                              wxLB_EXTENDED | wxLB_NEEDED_SB);
+        list_->SetName("Tarvo.DocPane.Pages");
+        list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+            if (event.IsSelection())
+                MoveTo(static_cast<size_t>(event.GetSelection()) + 1);
+        });
+        Fill();
+        LivePanes().push_back(this);
+    }
+    ~PagesPane() { std::erase(LivePanes(), this); }
+
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoAuxPane::iid))
+            *out = static_cast<ITarvoAuxPane*>(this);
+        else if (TarvoIidEquals(id, ITarvoOLEDataExchange::iid))
+            *out = static_cast<ITarvoOLEDataExchange*>(this);
+        else if (TarvoIidEquals(id, ITarvoSelectionSetBase::iid))
+            *out = static_cast<ITarvoSelectionSetBase*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
+
+    HRESULT getName(wxString& name) override {
+        name = kPagesPaneName;
+        return S_OK;
+    }
+    wxBitmapBundle getIcon() override { return PaneIcon(); }
+    HRESULT getCaption(wxString& caption) override {
+        caption = "DocPane.Pages.Title";
+        return S_OK;
+    }
+    HRESULT onPaneShown(bool) override { return S_OK; }
+    wxWindow* getWindow() override { return list_.get(); }
+
+    HRESULT canCopy() override { return SelectedText().empty() ? S_FALSE : S_OK; }
+    HRESULT canCut() override { return S_FALSE; }
+    HRESULT copy(wxDataObject** data) override {
+        if (!data)
+            return E_POINTER;
+        *data = nullptr;
+        const wxString text = SelectedText();
+        if (text.empty())
+            return S_FALSE;
+        *data = new wxTextDataObject(text);
+        return S_OK;
+    }
+    HRESULT cut(wxDataObject** data) override {
+        if (data)
+            *data = nullptr;
+        return S_FALSE;
+    }
+    HRESULT canPaste(const wxDataFormat&) override { return S_FALSE; }
+    HRESULT getPasteFormats(uint32_t* count) override {
+        if (count)
+            *count = 0;
+        return S_FALSE;
+    }
+    HRESULT paste(const wxDataObject&, int) override { return S_FALSE; }
+
+    HRESULT canSelectAll() override { return list_ && list_->GetCount() > 0 ? S_OK : S_FALSE; }
+    HRESULT selectAll() override {
+        if (canSelectAll() != S_OK)
+            return S_FALSE;
+        for (unsigned row = 0; row < list_->GetCount(); ++row)
+            list_->SetSelection(static_cast<int>(row));
+        return S_OK;
+    }
+    HRESULT canDeselectAll() override {
+        wxArrayInt rows;
+        return list_ && list_->GetSelections(rows) > 0 ? S_OK : S_FALSE;
+    }
+    HRESULT deselectAll() override {
+        if (!list_)
+            return S_FALSE;
+        list_->DeselectAll();
+        return S_OK;
+    }
+    HRESULT canDeleteSelection() override { return S_FALSE; }
+    HRESULT deleteSelection() override { return S_FALSE; }
+
+    int32_t ModelId() const { return modelId_; }
+    bool HasFocus() const { return list_ && wxWindow::FindFocus() == list_.get(); }
+    // The window is going (its host's destruction): leave it alone from now on.
+    void Forget(wxWindow* host) {
+        if (list_ && (list_.get() == host || list_->GetParent() == host))
+            list_ = nullptr;
+    }
+    // One row per page of the document; the current page's row selected.
+    void Fill() {
+        if (!list_)
+            return;
+        Model* model = FindModel(modelId_);
+        const size_t count = model && model->Source() ? model->Source()->PageCount() : 0;
+        if (list_->GetCount() != count) {
+            const wxString word = TranslateOr(L"DocPane.Pages.Page", "Page");
+            wxArrayString rows;
+            for (size_t page = 1; page <= count; ++page)
+                rows.Add(wxString::Format("%s %zu", word, page));
+            list_->Set(rows);
+        }
+        if (PageView* view = model ? model->ActiveView() : nullptr)
+            ShowCurrent(view->CurrentPage());
+    }
+    void ShowCurrent(size_t page) {
+        if (!list_ || moving_ || page == 0 || page > list_->GetCount())
+            return;
+        list_->DeselectAll();
+        list_->SetSelection(static_cast<int>(page - 1));
+        list_->EnsureVisible(static_cast<int>(page - 1));
+    }
+
+private:
+    void MoveTo(size_t page) {
+        Model* model = FindModel(modelId_);
+        PageView* view = model ? model->ActiveView() : nullptr;
+        if (!view)
+            return;
+        moving_ = true;
+        view->GoToPage(page);
+        moving_ = false;
+    }
+
+public:
+    wxString SelectedText() const {
+        wxArrayInt rows;
+        if (!list_ || list_->GetSelections(rows) == 0)
+            return wxString();
+        wxString text;
+        for (int row : rows)
+            text << (text.empty() ? "" : "\n") << list_->GetString(row);
+        return text;
+    }
+
+private:
+    uint32_t refs_ = 0;
+    int32_t modelId_ = 0;  // 0: no document
+    wxWeakRef<wxListBox> list_;
+    bool moving_ = false;  // the pane itself moves the view: keep the user's selection
+};
+
+class PaneInfo final : public ITarvoAuxDocumentPaneInfo {
+public:
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (!TarvoIidEquals(id, ITarvoUnknown::iid) && !TarvoIidEquals(id, ITarvoAuxDocumentPaneInfo::iid)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<ITarvoAuxDocumentPaneInfo*>(this);
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return refs_ > 1 ? --refs_ : 1; }
+    HRESULT getName(wxString& name) override {
+        name = kPagesPaneName;
+        return S_OK;
+    }
+    wxBitmapBundle getIcon() override { return PaneIcon(); }
+    HRESULT getTitle(wxString& title) override {
+        title = TranslateOr(L"DocPane.Pages.Title", "Pages");
+        return S_OK;
+    }
+    uint32_t getShortcut() override { return 0; }
+
+private:
+    uint32_t refs_ = 1;
+};
+
+class PaneType final : public ITarvoAuxPaneType {
+public:
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (!TarvoIidEquals(id, ITarvoUnknown::iid) && !TarvoIidEquals(id, ITarvoAuxPaneType::iid)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<ITarvoAuxPaneType*>(this);
+        addRef();
+        return S_OK;
+    }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return refs_ > 1 ? --refs_ : 1; }
+    HRESULT getPaneInfo(ITarvoAuxDocumentPaneInfo** info) override {
+        if (!info)
+            return E_POINTER;
+        static PaneInfo paneInfo;
+        paneInfo.addRef();
+        *info = &paneInfo;
+        return S_OK;
+    }
+    HRESULT createPane(wxWindow* parent, ITarvoModelInfo* model, ITarvoAuxPane** pane) override {
+        if (!pane)
+            return E_POINTER;
+        *pane = nullptr;
+        if (!parent)
+            return E_INVALIDARG;
+        *pane = new PagesPane(parent, model);
+        (*pane)->addRef();
+        return S_OK;
+    }
+
+private:
+    uint32_t refs_ = 1;
+};
+
+}  // namespace
+
+ITarvoAuxPaneType* PagesPaneType() {
+    static PaneType type;
+    return &type;
+}
+
+bool FocusedPagesPaneSelection(wxString& text) {
+    for (PagesPane* pane : LivePanes())
+        if (pane->HasFocus()) {
+            text = pane->SelectedText();
+            return true;
+        }
+    return false;
+}
+
+void HandlePaneEvent(uint32_t event, void* sender) {
+    namespace ev = tarvo::engine::events;
+    switch (event) {
+        case ev::kCurrentPageChanged:
+        case ev::kZoomOrLayoutChanged: {
+            Model* model = FindModel(static_cast<ITarvoModelInfo*>(sender));
+            if (!model)
+                break;
+            const std::vector<PagesPane*> panes = LivePanes();
+            for (PagesPane* pane : panes)
+                if (pane->ModelId() == model->Id())
+                    pane->Fill();
+            break;
+        }
+        case ev::kPaneDestroyed:
+            for (PagesPane* pane : LivePanes())
+                pane->Forget(static_cast<wxWindow*>(sender));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace brenwick

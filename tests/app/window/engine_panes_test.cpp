@@ -1,0 +1,312 @@
+// The engine's "Create PDF" palette and "Pages" document pane in the running program: where the
+// built-in workspace and the View menu put them, and what a user does with them.
+#include "app/client/client_app.h"
+#include "app/client/widget_factory.h"
+#include "app/document/aux_pane.h"
+#include "app/document/aux_panes_holder.h"
+#include "app/document/document_window.h"
+#include "app/document/external_palette.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/application.h"
+#include "ui/commands/command.h"
+#include "ui/commands/palette_commands.h"
+#include "ui/framework/palettes_holder.h"
+#include "ui/framework/window_registry.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/dataobj.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+
+using penvale::test::WaitFor;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+class EnginePanesTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        previous_ = wxApp::GetInstance();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+        ASSERT_TRUE(app_->OnInit());
+        ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+        frame_ = PdfMainFrame::Instance();
+    }
+    void TearDown() override {
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+        wxApp::SetInstance(previous_);
+        Tests_SetMessageBoxHook(nullptr);
+        Tests_BrenwickSetUiHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    HRESULT Run(const wchar_t* name, const wxString& file = wxString()) {
+        ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(name);
+        if (!command)
+            return E_NOINTERFACE;
+        CTarvoStringParameter parameter("FileName");
+        std::vector<TarvoParameter*> list;
+        if (!file.empty()) {
+            parameter.setValue(file);
+            list.push_back(&parameter);
+        }
+        return CSessionInfo::getSession()->execute(command.get(), list.data(),
+                                                   static_cast<uint32_t>(list.size()), nullptr, 0);
+    }
+    // Picks the View menu's entry that runs the command, as a menu click does.
+    bool PickMenuItemOf(const wxString& commandName) {
+        auto* command = tarvo::ui::commands::FindCommandByName(commandName);
+        if (!command || !frame_->GetMenuBar() || !frame_->GetMenuBar()->FindItem(command->GetId()))
+            return false;
+        wxCommandEvent pick(wxEVT_MENU, command->GetId());
+        pick.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(pick);
+        return true;
+    }
+    static void ClickAt(wxWindow* window, wxPoint point) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(point));
+        penvale::test::PumpEvents();
+        mouse.MouseClick();
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+    PdfMainFrame* frame_ = nullptr;
+};
+
+TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserCreates) {
+    // Placed by the built-in workspace's tool pane, not shown by the engine on its own.
+    tarvo::ui::layout::WindowCreateInfo* info =
+        tarvo::ui::layout::FindWindowCreateInfo("Tarvo.Palette.Create", wxString());
+    ASSERT_NE(info, nullptr);
+    auto* palette = dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_NE(tarvo::ui::layout::GetPalettesHolderOf(palette), nullptr);
+    EXPECT_EQ(info->GetTitle(), "Create PDF");
+    auto* panel = wxDynamicCast(palette->GetPaneWindow(), GenericPalettePanel);
+    ASSERT_NE(panel, nullptr);
+
+    // View > Palettes brings it to the front.
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
+    ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen() && panel->GetSize().y > 60; }));
+
+    auto* fromFile = wxDynamicCast(panel->FindWindow("CreateFromFile"), wxButton);
+    auto* combine = wxDynamicCast(panel->FindWindow("CombineFiles"), wxButton);
+    auto* list = wxDynamicCast(panel->FindWindow("CreatedFiles"), wxListBox);
+    ASSERT_TRUE(fromFile && combine && list);
+    EXPECT_EQ(fromFile->GetLabel(), "From file...");
+    EXPECT_EQ(combine->GetLabel(), "Combine files...");
+
+    // "From file..." asks for the file and makes a PDF of it; the palette lists it.
+    const std::filesystem::path text = scope_.Temp() / "notes.txt";
+    std::ofstream(text) << "first line\nsecond line\n";
+    int asked = 0;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        ++asked;
+        answer = wxString::FromUTF8(text.string());
+        return wxID_OK;
+    });
+    // The list is the run's: earlier tests of this process may have created files too.
+    const unsigned before = list->GetCount();
+    ClickAt(fromFile, wxPoint(fromFile->GetSize().x / 2, fromFile->GetSize().y / 2));
+    ASSERT_TRUE(WaitFor([&] { return list->GetCount() == before + 1; }));
+    EXPECT_EQ(asked, 1);
+    const wxString created = list->GetString(before);
+    EXPECT_TRUE(created.EndsWith("/notes.pdf")) << created;
+    EXPECT_TRUE(wxFileExists(created));
+
+    // Copy gives the selected paths.
+    auto exchange = ITarvoComPtr<ITarvoPalettePane>(palette->GetPane()).query<ITarvoOLEDataExchange>();
+    ASSERT_TRUE(exchange);
+    list->DeselectAll();
+    EXPECT_EQ(exchange->canCopy(), S_FALSE);
+    list->SetSelection(static_cast<int>(before));
+    ASSERT_EQ(exchange->canCopy(), S_OK);
+    wxDataObject* data = nullptr;
+    ASSERT_EQ(exchange->copy(&data), S_OK);
+    std::unique_ptr<wxDataObject> owned(data);
+    auto* textData = dynamic_cast<wxTextDataObject*>(data);
+    ASSERT_NE(textData, nullptr);
+    EXPECT_EQ(textData->GetText(), created);
+
+    // A language change relabels the buttons from the catalogs.
+    fromFile->SetLabel("stale");
+    tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
+    EXPECT_EQ(fromFile->GetLabel(), "From file...");
+}
+
+TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4ShowsAndHidesIt) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ASSERT_EQ(Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())), S_OK);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(CSessionInfo::getSession()->getActiveModel(model.put()), S_OK);
+    ITarvoClientWindow* client = nullptr;
+    ITarvoComPtr<ITarvoClientApp> app;
+    CSessionInfo::getSession()->getClientApp(app.put());
+    ASSERT_EQ(app->findClientWindow(model.get(), &client), S_OK);
+    auto* window = dynamic_cast<tarvo::ui::document::DocumentWindow*>(client);
+    ASSERT_NE(window, nullptr);
+    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetParent(), pane);
+    ASSERT_EQ(list->GetCount(), 3u);
+    EXPECT_EQ(list->GetString(0), "Page 1");
+    EXPECT_EQ(list->GetString(2), "Page 3");
+
+    // The view's page moves select the row.
+    ASSERT_EQ(Run(L"NavigateNextPage.command"), S_OK);
+    wxArrayInt rows;
+    ASSERT_EQ(list->GetSelections(rows), 1);
+    EXPECT_EQ(rows[0], 1);
+
+    // F4 opens the strip; a click on a row moves the view there.
+    ASSERT_FALSE(window->AreDocPanesShown());
+    window->GetCanvas()->SetFocus();
+    frame_->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsActive(); }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F4);
+    ASSERT_TRUE(WaitFor([&] { return window->AreDocPanesShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }))
+        << pane->IsShown() << " " << pane->GetSize().x << "x" << pane->GetSize().y << " "
+        << list->GetSize().x;
+    int rowY = -1;
+    for (int y = 0; y < list->GetClientSize().y && rowY < 0; y += 2)
+        if (list->HitTest(wxPoint(10, y)) == 2)
+            rowY = y + 4;
+    ASSERT_GE(rowY, 0);
+    ClickAt(list, wxPoint(20, rowY));
+    int32_t page = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        ITarvoComPtr<ITarvoViewState> state;
+        CSessionInfo::getSession()->getViewState(model.get(), state.put());
+        return state && SUCCEEDED(state->getPageNumber(&page)) && page == 3;
+    })) << page;
+
+    // Select all, Copy, deselect all act on the rows.
+    auto selection = ITarvoComPtr<ITarvoAuxPane>(pane->GetEnginePane()).query<ITarvoSelectionSetBase>();
+    auto exchange = ITarvoComPtr<ITarvoAuxPane>(pane->GetEnginePane()).query<ITarvoOLEDataExchange>();
+    ASSERT_TRUE(selection && exchange);
+    ASSERT_EQ(selection->selectAll(), S_OK);
+    wxDataObject* data = nullptr;
+    ASSERT_EQ(exchange->copy(&data), S_OK);
+    std::unique_ptr<wxDataObject> owned(data);
+    EXPECT_EQ(static_cast<wxTextDataObject*>(data)->GetText(), "Page 1\nPage 2\nPage 3");
+    // The engine's Copy command copies the focused pane's rows to the clipboard.
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+    ASSERT_EQ(Run(L"Copy.command"), S_OK);
+    wxTextDataObject pasted;
+    {
+        wxClipboardLocker lock;
+        ASSERT_TRUE(!!lock);
+        ASSERT_TRUE(wxTheClipboard->GetData(pasted));
+    }
+    EXPECT_EQ(pasted.GetText(), "Page 1\nPage 2\nPage 3");
+    ASSERT_EQ(selection->deselectAll(), S_OK);
+    EXPECT_EQ(exchange->canCopy(), S_FALSE);
+
+    // F4 again closes the strip.
+    window->GetCanvas()->SetFocus();
+    keys.Char(WXK_F4);
+    ASSERT_TRUE(WaitFor([&] { return !window->AreDocPanesShown(); }));
+
+    // The View menu's entry for the pane opens the strip on it.
+    const wxString showPages = tarvo::ui::commands::ShowDocumentPaneCommandName(
+        tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get());
+    auto* showCommand = tarvo::ui::commands::FindCommandByName(showPages);
+    ASSERT_NE(showCommand, nullptr);
+    EXPECT_TRUE(showCommand->IsEnabled());
+    ASSERT_TRUE(PickMenuItemOf(showPages));
+    EXPECT_TRUE(
+        WaitFor([&] { return window->IsDocPaneShown("Tarvo.DocPane.Pages") && list->IsShownOnScreen(); }));
+}
+
+TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
+    ITarvoComPtr<ITarvoAuxPaneType> type = tarvo::ui::document::FindAuxPaneType(L"Tarvo.DocPane.Pages");
+    ASSERT_TRUE(type);
+    ITarvoComPtr<ITarvoAuxPane> pane;
+    ASSERT_EQ(type->createPane(frame_, nullptr, pane.put()), S_OK);
+    wxString name, caption;
+    pane->getName(name);
+    pane->getCaption(caption);
+    EXPECT_EQ(name, "Tarvo.DocPane.Pages");
+    EXPECT_EQ(caption, "DocPane.Pages.Title");
+    auto* list = wxDynamicCast(pane->getWindow(), wxListBox);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 0u);
+    EXPECT_EQ(pane.query<ITarvoSelectionSetBase>()->canSelectAll(), S_FALSE);
+    list->Destroy();
+    EXPECT_EQ(pane->getWindow(), nullptr);
+}
+
+TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ASSERT_EQ(Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())), S_OK);
+    std::map<wxString, wxString> shown;
+    wxString title;
+    // The dialog is modal: it is read and closed from inside its own loop.
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(top, wxDialog);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            title = dialog->GetTitle();
+            for (const char* name : {"Path", "Pages", "PageSize", "Version"})
+                if (auto* field = wxDynamicCast(dialog->FindWindow(name), wxTextCtrl))
+                    shown[name] = field->GetValue();
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    {
+        penvale::test::AllowModalDialogs allow;
+        EXPECT_EQ(Run(L"DocumentProperties.command"), S_FALSE);
+    }
+    EXPECT_EQ(title, "DocProps.Title");  // the key: the test's catalogs may not translate it
+    EXPECT_EQ(shown["Path"], wxString::FromUTF8(pdf.string()));
+    EXPECT_EQ(shown["Pages"], "3");
+    EXPECT_EQ(shown["PageSize"], "612 x 792 pt");
+    EXPECT_FALSE(shown["Version"].empty());
+}
+
+}  // namespace
