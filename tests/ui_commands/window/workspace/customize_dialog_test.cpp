@@ -321,4 +321,35 @@ TEST_F(CustomizeDialog, AToolbarIsMadeRenamedAndDeletedAndATakenNameIsRefused) {
     });
 }
 
+TEST_F(CustomizeDialog, ABuiltInToolbarIsHiddenByItsCheckAndResetToItsDefault) {
+    layout::ToolBar* standard = layout::CreateToolBar("Standard.toolbar", "", 2);
+    ASSERT_NE(standard, nullptr);
+    standard->Show();
+    std::vector<wxString> restored;
+    GetInternalCommandServices().restoreToolBarDefault = [&](const wxString& name) {
+        restored.push_back(name);
+        return true;
+    };
+    Customize([&](CustomizeDlg& d) {
+        auto* list = Find<widgets::CheckList>(d, "windows_listctrl");
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_TRUE(list->IsChecked(0));
+        SelectRow(list, [](unsigned n) { return n == 0; });
+        EXPECT_FALSE(Find<wxButton>(d, "delete_toolbar_button")->IsEnabled());
+
+        // The space bar toggles the selected row's check, which hides the toolbar.
+        list->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+        wxUIActionSimulator keys;
+        keys.Char(WXK_SPACE);
+        ASSERT_TRUE(WaitFor([&] { return !standard->IsShown(); }));
+        EXPECT_FALSE(list->IsChecked(0));
+
+        Press(Find<wxButton>(d, "reset_toolbar_button"));
+        ASSERT_TRUE(WaitFor([&] { return !restored.empty(); }));
+        EXPECT_EQ(restored, std::vector<wxString>{"Standard.toolbar"});
+        Press(d.FindWindow(wxID_OK));
+    });
+}
+
 }  // namespace
