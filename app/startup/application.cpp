@@ -28,6 +28,7 @@
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
+#include "ui/commands/customize_dialog.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/commands/recent_files_menu.h"
 #include "ui/commands/window_menu.h"
@@ -426,6 +427,7 @@ void Application::CreateMainFrame() {
     };
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
     commandServices.activeDocumentWindow = &tarvo::ui::document::ActiveDocumentPanes;
+    tarvo::ui::dialogs::InstallCustomizeDialog();
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
     // The Window menu's entries switch through the program's own command.

@@ -140,14 +140,17 @@ wxString ShortcutToText(const Shortcut& shortcut) {
 }
 
 Shortcut ShortcutFromKeyState(std::uint16_t vk) {
+    if (!IsKeyDown(vk))
+        return Shortcut();
+    return ShortcutFromKeyEvent(vk, IsKeyDown(k::VK_MENU), IsKeyDown(k::VK_CONTROL), IsKeyDown(k::VK_SHIFT));
+}
+
+Shortcut ShortcutFromKeyEvent(std::uint16_t vk, bool alt, bool ctrl, bool shift) {
     const bool digit = vk >= '0' && vk <= '9';
     const bool letter = vk >= 'A' && vk <= 'Z';
     const bool function = vk >= k::VK_F1 && vk <= k::VK_F24;
-    if (!(digit || letter || function) || !IsKeyDown(vk))
+    if (!(digit || letter || function))
         return Shortcut();
-    const bool shift = IsKeyDown(k::VK_SHIFT);
-    const bool alt = IsKeyDown(k::VK_MENU);
-    const bool ctrl = IsKeyDown(k::VK_CONTROL);
     if (!(shift || alt || ctrl || function))
         return Shortcut();
     return Shortcut(vk, alt, ctrl, shift);

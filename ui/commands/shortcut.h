@@ -43,6 +43,9 @@ wxString KeyName(std::uint16_t vk);
 // and F1-F24 are taken, and only while the key is down; a digit or letter needs a modifier.
 // Anything else gives the empty shortcut.
 Shortcut ShortcutFromKeyState(std::uint16_t vk);
+// The same rules for a key event, with the modifier state the event carries (the live state may
+// have moved on by the time the event is handled).
+Shortcut ShortcutFromKeyEvent(std::uint16_t vk, bool alt, bool ctrl, bool shift);
 // Whether a virtual key is down; the modifier queries use VK_SHIFT, VK_CONTROL and VK_MENU.
 using KeyStateFunction = bool (*)(unsigned vk);
 // Tests replace the live key state; null restores it.

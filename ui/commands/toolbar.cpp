@@ -1,6 +1,8 @@
 // Toolbars and the toolbar list.
 #include "ui/commands/toolbar.h"
 
+#include "ui/commands/customize_dialog.h"
+
 #include "ui/commands/command_container.h"
 #include "ui/commands/toolbar_decorators.h"
 #include "ui/commands/view_menus.h"
@@ -106,6 +108,7 @@ bool ToolBar::Show(bool show) {
     wxPanel::Show(show);
     if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted())
         bar->RecalcLayout();
+    dialogs::CustomizeDlg::RefreshToolbarChecks();
     return previous;
 }
 
