@@ -33,6 +33,8 @@
 #include "ui/commands/shortcut.h"
 #include "ui/commands/toolbar.h"
 #include "ui/commands/window_menus.h"
+#include "ui/commands/switch_window_popup.h"
+#include "ui/commands/windows_dialog.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/tool_window.h"
@@ -420,6 +422,8 @@ void Application::CreateMainFrame() {
             client->closeAllDocuments();
     };
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
+    commandServices.showWindowsDialog = tarvo::ui::dialogs::ShowWindowsDialog;
+    commandServices.showSwitchWindowPopup = tarvo::ui::dialogs::ShowSwitchWindowPopup;
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
     // The Window menu's entries switch through the program's own command.
