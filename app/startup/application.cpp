@@ -14,6 +14,7 @@
 #include "app/help/help_provider.h"
 
 #include "app/client/client_app.h"
+#include "app/client/engine_window_commands.h"
 #include "app/command_line/command_line.h"
 #include "app/command_line/command_script.h"
 #include "app/tracer/event_tracer.h"
@@ -422,6 +423,7 @@ void Application::CreateMainFrame() {
             client->closeAllDocuments();
     };
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
+    tarvo::objects::InstallEngineWindowCommands();
     commandServices.showWindowsDialog = tarvo::ui::dialogs::ShowWindowsDialog;
     commandServices.showSwitchWindowPopup = tarvo::ui::dialogs::ShowSwitchWindowPopup;
     tarvo::ui::commands::RegisterInternalCommands();
