@@ -253,10 +253,14 @@ SwitchWindowDlg::SwitchWindowDlg(wxWindow* parent)
     SetFonts();
 
     Bind(wxEVT_PAINT, &SwitchWindowDlg::OnPaint, this);
-    Bind(wxEVT_ENTER_WINDOW, &SwitchWindowDlg::OnMouse, this);
-    Bind(wxEVT_LEAVE_WINDOW, &SwitchWindowDlg::OnMouse, this);
+    // GTK has no pointer capture that holds across a modal popup: a click outside is seen as
+    // the popup losing activation or, on the program's own windows, by the poll of the mouse.
     Bind(wxEVT_LEFT_DOWN, &SwitchWindowDlg::OnMouse, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (!event.GetActive() && IsModal() && !ending_)
+            Activate(nullptr);
+        event.Skip();
+    });
     Bind(wxEVT_TIMER, &SwitchWindowDlg::OnControlPoll, this);
     // A key the buttons do not take (Escape reaches the dialog first) closes the popup.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -269,8 +273,6 @@ SwitchWindowDlg::SwitchWindowDlg(wxWindow* parent)
 
 SwitchWindowDlg::~SwitchWindowDlg() {
     controlPoll_.Stop();
-    if (HasCapture())
-        ReleaseMouse();
 }
 
 SwitchWindowDlg* SwitchWindowDlg::Get() {
@@ -331,9 +333,6 @@ int SwitchWindowDlg::ShowModal() {
     // The active window's button takes the focus once the popup is up.
     Palette* active = layout::GetActivePalette();
     CallAfter([this, active] {
-        // A click outside ends the popup: the mouse is held while it is away from the popup.
-        if (IsModal() && !ending_ && !GetScreenRect().Contains(wxGetMousePosition()) && !HasCapture())
-            CaptureMouse();
         for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
             for (Button* button : column->buttons) {
                 if (active && button->GetShownWindow() == active) {
@@ -348,8 +347,6 @@ int SwitchWindowDlg::ShowModal() {
     controlPoll_.Start(50);
     const int result = wxDialog::ShowModal();
     controlPoll_.Stop();
-    if (HasCapture())
-        ReleaseMouse();
     // Activated once the popup is gone, so the window keeps the focus it is given.
     if (wxWindow* window = chosen_.get()) {
         chosen_ = nullptr;
@@ -373,13 +370,21 @@ void SwitchWindowDlg::Activate(WindowCreateInfo* record) {
 void SwitchWindowDlg::EndPopup() {
     ending_ = true;
     controlPoll_.Stop();
-    if (HasCapture())
-        ReleaseMouse();
     EndModal(wxID_CANCEL);
 }
 
 void SwitchWindowDlg::OnControlPoll(wxTimerEvent&) {
-    if (IsModal() && !ending_ && !wxGetKeyState(WXK_CONTROL)) {
+    if (!IsModal() || ending_)
+        return;
+    // A button pressed outside the popup closes it: the toolkit's modality keeps that click from
+    // reaching any window of the program.
+    const wxMouseState mouse = wxGetMouseState();
+    if ((mouse.LeftIsDown() || mouse.RightIsDown() || mouse.MiddleIsDown()) &&
+        !GetScreenRect().Contains(mouse.GetPosition())) {
+        Activate(nullptr);
+        return;
+    }
+    if (!wxGetKeyState(WXK_CONTROL)) {
         Button* focused = nullptr;
         for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
             for (Button* button : column->buttons) {
@@ -499,17 +504,8 @@ void SwitchWindowDlg::OnPaint(wxPaintEvent&) {
 }
 
 void SwitchWindowDlg::OnMouse(wxMouseEvent& event) {
-    const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition());
-    if (event.Entering()) {
-        // The buttons get the mouse while it is over the popup.
-        if (HasCapture())
-            ReleaseMouse();
-    } else if (event.Leaving()) {
-        if (!inside && IsModal() && !ending_ && !HasCapture())
-            CaptureMouse();
-    } else if (event.LeftDown() && !inside) {
+    if (!wxRect(GetClientSize()).Contains(event.GetPosition()))
         Activate(nullptr);
-    }
 }
 
 std::vector<wxWindow*> SwitchWindowDlg::Tests_ShownWindows(int column) const {

@@ -2,8 +2,14 @@
 // and the Windows dialog driven by real clicks.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_session.h"
+
+#include "brenwick/client.h"
+#include "brenwick/model.h"
+#include "brenwick/view.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
+#include "ui/commands/command_services.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/commands/switch_window_navigation.h"
 #include "ui/commands/switch_window_popup.h"
@@ -58,11 +64,48 @@ private:
     wxString id_, param_;
 };
 
+// A document window of the engine, as far as saving needs one.
+class ClientPalette : public Palette, public ITarvoClientWindow {
+public:
+    using Palette::Palette;
+    HRESULT getViewports(std::vector<ITarvoComPtr<ITarvoViewport>>&) override { return E_NOTIMPL; }
+    HRESULT getModel(ITarvoComPtr<ITarvoModelInfo>&) override { return E_NOTIMPL; }
+    HRESULT close() override { return E_NOTIMPL; }
+    HRESULT applyPanesState(ITarvoPanesState*) override { return E_NOTIMPL; }
+    HRESULT activate() override { return E_NOTIMPL; }
+    wxWindow* getWindow() override { return this; }
+};
+
 class Creator : public WindowCreator {
 public:
     WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
+        if (id == "PdfDocument")
+            return new Record(new ClientPalette(parent), id, param);
         return new Record(new Palette(parent), id, param);
     }
+};
+
+// The session's active client window, which saving moves.
+class Session : public penvale::test::FakeSession {
+public:
+    HRESULT getActiveClientWindow(ITarvoClientWindow** window) override {
+        *window = active;
+        return S_OK;
+    }
+    HRESULT setActiveClientWindow(ITarvoClientWindow* window) override {
+        active = window;
+        return S_OK;
+    }
+    ITarvoClientWindow* active = nullptr;
+};
+Session* g_session = nullptr;
+
+// The engine's save command: records the client window it saved.
+class SaveCommand : public InternalCommand {
+public:
+    SaveCommand() : InternalCommand("SaveFile.command", "", "", kFileCategory) {}
+    void Execute() override { saved.push_back(g_session->active); }
+    std::vector<ITarvoClientWindow*> saved;
 };
 
 class Frame : public MainFrame {
@@ -89,6 +132,14 @@ public:
             }
         });
         timer_.Start(40);
+        // A popup or dialog that a broken step leaves open would hang the test: it is closed.
+        deadline_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            if (SwitchWindowDlg* popup = SwitchWindowDlg::Get(); popup && popup->IsModal())
+                popup->Activate(nullptr);
+            if (WindowsDlg* dialog = WindowsDlg::Get(); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        deadline_.StartOnce(8000);
     }
     bool Done() const { return next_ == steps_.size(); }
     size_t Reached() const { return next_; }
@@ -97,6 +148,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     wxTimer timer_;
+    wxTimer deadline_;
 };
 
 class WindowSwitching : public penvale::test::ScopedTest {
@@ -126,12 +178,16 @@ protected:
     }
     void TearDown() override {
         wxUIActionSimulator keys;
+        if (wxGetKeyState(WXK_SHIFT))
+            keys.KeyUp(WXK_SHIFT);
         if (wxGetKeyState(WXK_CONTROL))
             keys.KeyUp(WXK_CONTROL);
         if (wxGetMouseState().LeftIsDown())
             keys.MouseUp();
         GetInternalCommandServices() = InternalCommandServices();
         menu::SetSwitchCommandFactory(nullptr);
+        SetSessionProvider(nullptr);
+        g_session = nullptr;
         SetActivePalette(nullptr);
         DestroyAllToolWindows();
         for (wxWindow* w : wxTopLevelWindows)
@@ -368,6 +424,102 @@ TEST_F(WindowSwitching, WindowsDialogSortsByTheClickedColumnAndActivatesWithOk) 
         << "step " << script.Reached();
     EXPECT_EQ(byPathDescending, (std::vector<wxWindow*>{c_, b_, a_}));
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_; }));
+}
+
+TEST_F(WindowSwitching, WindowsDialogSavesEachSelectedDocumentAndActivateWantsOneRow) {
+    ASSERT_TRUE(OpenThree());
+    Session session;
+    g_session = &session;
+    SetSessionProvider([]() -> ITarvoSessionExt* { return g_session; });
+    auto* save = new SaveCommand;
+    session.active = dynamic_cast<ClientPalette*>(b_);
+    penvale::test::AllowModalDialogs modal;
+    wxListCtrl* list = nullptr;
+    bool stillOpenAfterActivate = false;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             ClickRow(list, 0, false);  // a
+         }},
+        {[&] { return list->GetSelectedItemCount() == 1 && list->GetItemState(0, wxLIST_STATE_SELECTED); },
+         [&] { ClickRow(list, 2, true); }},  // and c
+        {[&] {
+             return list->GetSelectedItemCount() == 2 &&
+                    XRCCTRL(*dialog(), "save_button", wxButton)->IsEnabled();
+         },
+         [&] { ClickButton(XRCCTRL(*dialog(), "save_button", wxButton)); }},
+        {[&] { return save->saved.size() == 2; },
+         [&] { ClickButton(XRCCTRL(*dialog(), "activate_button", wxButton)); }},
+        {[&] { return true; },
+         [&] {
+             PumpEvents();
+             stillOpenAfterActivate = dialog()->IsModal();
+             ClickButton(dialog()->FindWindow(wxID_OK));
+         }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    EXPECT_EQ(save->saved, (std::vector<ITarvoClientWindow*>{dynamic_cast<ClientPalette*>(a_),
+                                                             dynamic_cast<ClientPalette*>(c_)}));
+    // The session's active window is given back.
+    EXPECT_EQ(session.active, dynamic_cast<ClientPalette*>(b_));
+    EXPECT_TRUE(stillOpenAfterActivate);
+    // OK activates the first selected row's window.
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_; }));
+}
+
+TEST_F(WindowSwitching, CtrlShiftTabOpensThePopupAndTheLeftShiftTabGoesBack) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    wxUIActionSimulator keys;
+    Script script({
+        {[&] { return PopupUp() && PopupFocus() == c_; },
+         [&] {
+             keys.KeyDown(WXK_TAB);  // Shift is still down
+             keys.KeyUp(WXK_TAB);
+         }},
+        {[&] { return PopupFocus() == b_; },
+         [&] {
+             keys.KeyUp(WXK_SHIFT);
+             keys.KeyUp(WXK_CONTROL);
+         }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_SHIFT);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_; }));
+}
+
+TEST_F(WindowSwitching, AClickOutsideThePopupClosesItWithoutSwitching) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    wxUIActionSimulator keys;
+    Script script({
+        {[&] { return PopupUp() && PopupFocus() == c_; },
+         [&] {
+             keys.KeyDown(WXK_TAB);
+             keys.KeyUp(WXK_TAB);
+         }},
+        {[&] { return PopupFocus() == a_; },
+         [&] {
+             const wxRect popup = SwitchWindowDlg::Get()->GetScreenRect();
+             keys.MouseMove(wxPoint(popup.GetRight() + 20, popup.GetBottom() + 20));
+             keys.MouseDown();
+         }},
+        {[&] { return !PopupUp(); }, [&] { keys.MouseUp(); }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    keys.KeyUp(WXK_CONTROL);
+    PumpEvents();
+    EXPECT_EQ(GetActiveDocumentPalette(), c_);
 }
 
 }  // namespace
