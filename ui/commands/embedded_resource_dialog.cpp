@@ -4,7 +4,6 @@
 #include "ui/framework/framework_utils.h"
 #include "ui/framework/xrc_loader.h"
 
-
 namespace tarvo::ui::dialogs {
 
 EmbeddedResourceDialog::EmbeddedResourceDialog() {

@@ -14,8 +14,8 @@ public:
 
     // Builds the dialog from the wxDialog object of the program's XRC resource, then gives it the
     // menu font. False, without a message, when the resource or the object is missing.
-    bool LoadFromResource(const wxString& resourceName, const wxString& resourceType, const wxString& objectName,
-                          wxWindow* parent);
+    bool LoadFromResource(const wxString& resourceName, const wxString& resourceType,
+                          const wxString& objectName, wxWindow* parent);
     // The menu font on the window and every window below it.
     static void ApplyMenuFont(wxWindow* window);
 
