@@ -522,4 +522,40 @@ TEST_F(WindowSwitching, AClickOutsideThePopupClosesItWithoutSwitching) {
     EXPECT_EQ(GetActiveDocumentPalette(), c_);
 }
 
+TEST_F(WindowSwitching, WindowsDialogKeepsTheRowOfADocumentTheUserKeptOpen) {
+    ASSERT_TRUE(OpenThree());
+    wxWeakRef<wxWindow> b(b_);
+    GetInternalCommandServices().isEngineWindow = [](wxWindow*) { return true; };
+    // The user keeps b (unsaved changes); a and c close.
+    GetInternalCommandServices().closeDocumentOfWindow = [&](wxWindow* window) {
+        if (window != b.get())
+            window->Destroy();
+    };
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> rowsAfterClose;
+    wxListCtrl* list = nullptr;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             ClickRow(list, 0, false);
+         }},
+        {[&] { return list->GetSelectedItemCount() == 1; }, [&] { ClickRow(list, 1, true); }},
+        {[&] { return list->GetSelectedItemCount() == 2; }, [&] { ClickRow(list, 2, true); }},
+        {[&] { return list->GetSelectedItemCount() == 3; },
+         [&] { ClickButton(XRCCTRL(*dialog(), "close_button", wxButton)); }},
+        {[&] { return list->GetItemCount() == 1; },
+         [&] {
+             rowsAfterClose = dialog()->Tests_RowWindows();
+             ClickButton(dialog()->FindWindow(wxID_OK));
+         }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    EXPECT_EQ(rowsAfterClose, std::vector<wxWindow*>{b_});
+    EXPECT_EQ(pane_->GetAllDocuments(), std::vector<Palette*>{b_});
+}
+
 }  // namespace
