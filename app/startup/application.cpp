@@ -15,6 +15,7 @@
 #include "app/help/help_provider.h"
 
 #include "app/client/client_app.h"
+#include "app/client/engine_window_commands.h"
 #include "app/command_line/command_line.h"
 #include "app/command_line/command_script.h"
 #include "app/tracer/event_tracer.h"
@@ -35,6 +36,8 @@
 #include "ui/commands/shortcut.h"
 #include "ui/commands/toolbar.h"
 #include "ui/commands/window_menus.h"
+#include "ui/commands/switch_window_popup.h"
+#include "ui/commands/windows_dialog.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/tool_window.h"
@@ -428,6 +431,9 @@ void Application::CreateMainFrame() {
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
     commandServices.activeDocumentWindow = &tarvo::ui::document::ActiveDocumentPanes;
     tarvo::ui::dialogs::InstallCustomizeDialog();
+    tarvo::objects::InstallEngineWindowCommands();
+    commandServices.showWindowsDialog = tarvo::ui::dialogs::ShowWindowsDialog;
+    commandServices.showSwitchWindowPopup = tarvo::ui::dialogs::ShowSwitchWindowPopup;
     tarvo::ui::commands::RegisterInternalCommands();
     tarvo::ui::commands::InstallWindowMenus();
     // The Window menu's entries switch through the program's own command.

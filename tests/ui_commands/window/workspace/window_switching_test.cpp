@@ -1,0 +1,561 @@
+// Switching between windows in a real main window: the Ctrl+Tab popup driven by real key presses,
+// and the Windows dialog driven by real clicks.
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_session.h"
+
+#include "brenwick/client.h"
+#include "brenwick/model.h"
+#include "brenwick/view.h"
+#include "ui/commands/accelerator_table.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_services.h"
+#include "ui/commands/internal_commands.h"
+#include "ui/commands/switch_window_navigation.h"
+#include "ui/commands/switch_window_popup.h"
+#include "ui/commands/window_menu.h"
+#include "ui/commands/window_menus.h"
+#include "ui/commands/windows_dialog.h"
+#include "ui/framework/main_frame.h"
+#include "ui/framework/palette.h"
+#include "ui/framework/tabbed_docs_palette.h"
+#include "ui/framework/tabbed_docs_pane.h"
+#include "ui/framework/tool_window.h"
+#include "ui/framework/window_registry.h"
+#include "ui/framework/xrc_loader.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+#include <functional>
+#include <vector>
+
+using namespace tarvo::ui;
+using namespace tarvo::ui::commands;
+using namespace tarvo::ui::layout;
+using penvale::test::PumpEvents;
+using penvale::test::WaitFor;
+using tarvo::ui::dialogs::SwitchWindowDlg;
+using tarvo::ui::dialogs::SwitchWindowNavigation;
+using tarvo::ui::dialogs::WindowsDlg;
+
+namespace {
+
+class Record : public WindowCreateInfo {
+public:
+    Record(wxWindow* window, const wxString& id, const wxString& param)
+        : window_(window), id_(id), param_(param) {}
+    wxString GetId() const override { return id_; }
+    wxString GetParam() const override { return param_; }
+    void SetParam(const wxString& param) override { param_ = param; }
+    wxWindow* GetWindow() const override { return window_; }
+    wxBitmapBundle GetIcon() const override { return wxBitmapBundle(); }
+    wxString GetTitle() const override { return param_.AfterLast('/'); }
+    void SetTitle(const wxString&) override {}
+
+private:
+    wxWindow* window_;
+    wxString id_, param_;
+};
+
+// A document window of the engine, as far as saving needs one.
+class ClientPalette : public Palette, public ITarvoClientWindow {
+public:
+    using Palette::Palette;
+    HRESULT getViewports(std::vector<ITarvoComPtr<ITarvoViewport>>&) override { return E_NOTIMPL; }
+    HRESULT getModel(ITarvoComPtr<ITarvoModelInfo>&) override { return E_NOTIMPL; }
+    HRESULT close() override { return E_NOTIMPL; }
+    HRESULT applyPanesState(ITarvoPanesState*) override { return E_NOTIMPL; }
+    HRESULT activate() override { return E_NOTIMPL; }
+    wxWindow* getWindow() override { return this; }
+};
+
+class Creator : public WindowCreator {
+public:
+    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
+        if (id == "PdfDocument")
+            return new Record(new ClientPalette(parent), id, param);
+        return new Record(new Palette(parent), id, param);
+    }
+};
+
+// The session's active client window, which saving moves.
+class Session : public penvale::test::FakeSession {
+public:
+    HRESULT getActiveClientWindow(ITarvoClientWindow** window) override {
+        *window = active;
+        return S_OK;
+    }
+    HRESULT setActiveClientWindow(ITarvoClientWindow* window) override {
+        active = window;
+        return S_OK;
+    }
+    ITarvoClientWindow* active = nullptr;
+};
+Session* g_session = nullptr;
+
+// The engine's save command: records the client window it saved.
+class SaveCommand : public InternalCommand {
+public:
+    SaveCommand() : InternalCommand("SaveFile.command", "", "", kFileCategory) {}
+    void Execute() override { saved.push_back(g_session->active); }
+    std::vector<ITarvoClientWindow*> saved;
+};
+
+class Frame : public MainFrame {
+public:
+    Frame() : MainFrame("main", wxPoint(40, 60), wxSize(700, 500)) {}
+
+protected:
+    void ExecuteCommandId(int id) override { DispatchCommandId(id); }
+};
+
+// Runs its steps one after another from a timer, so they also run inside a modal loop: each step
+// waits for its condition, then acts.
+class Script {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (next_ < steps_.size() && steps_[next_].ready()) {
+                steps_[next_].act();
+                ++next_;
+            }
+        });
+        timer_.Start(40);
+        // A popup or dialog that a broken step leaves open would hang the test: it is closed.
+        deadline_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            if (SwitchWindowDlg* popup = SwitchWindowDlg::Get(); popup && popup->IsModal())
+                popup->Activate(nullptr);
+            if (WindowsDlg* dialog = WindowsDlg::Get(); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        deadline_.StartOnce(8000);
+    }
+    bool Done() const { return next_ == steps_.size(); }
+    size_t Reached() const { return next_; }
+
+private:
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    wxTimer timer_;
+    wxTimer deadline_;
+};
+
+class WindowSwitching : public penvale::test::ScopedTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!res::GetModuleResourcesLoader())
+            res::InitResourceLoader();
+    }
+    void SetUp() override {
+        DestroyAllCommands();
+        RegisterWindowCreator("", &creator_);
+        RegisterDocumentId("PdfDocument");
+        SetDocumentsPaneFactory([](wxWindow* area) -> wxWindow* { return GetTabbedDocsPane(area); });
+        menu::InstallWindowMenuServices();
+        menu::SetSwitchCommandFactory([](WindowCreateInfo* info, wxWindow*) -> Command* {
+            return info ? new SwitchToWindow(*info) : nullptr;
+        });
+        frame_ = new Frame;
+        wxTheApp->SetTopWindow(frame_);
+        frame_->ApplyPlacementAndShow();
+        pane_ = FindExistingTabbedDocsPane();
+        GetInternalCommandServices().showSwitchWindowPopup = dialogs::ShowSwitchWindowPopup;
+        GetInternalCommandServices().showWindowsDialog = dialogs::ShowWindowsDialog;
+        RegisterInternalCommands();
+        InstallWindowMenus();
+        BuildAcceleratorTable(frame_);
+    }
+    void TearDown() override {
+        wxUIActionSimulator keys;
+        if (wxGetKeyState(WXK_SHIFT))
+            keys.KeyUp(WXK_SHIFT);
+        if (wxGetKeyState(WXK_CONTROL))
+            keys.KeyUp(WXK_CONTROL);
+        if (wxGetMouseState().LeftIsDown())
+            keys.MouseUp();
+        GetInternalCommandServices() = InternalCommandServices();
+        menu::SetSwitchCommandFactory(nullptr);
+        SetSessionProvider(nullptr);
+        g_session = nullptr;
+        SetActivePalette(nullptr);
+        DestroyAllToolWindows();
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        PumpEvents();
+        DestroyAllCommands();
+        SetDocumentsPaneFactory(nullptr);
+        Tests_ResetWindowRegistry();
+    }
+
+    Palette* Open(const char* file) {
+        WindowCreateInfo* info = CreateWindowById(frame_, "PdfDocument", file);
+        auto* palette = info ? dynamic_cast<Palette*>(info->GetWindow()) : nullptr;
+        if (palette)
+            pane_->AddDocument(palette);
+        return palette;
+    }
+    // Documents a, b and c in one group, the last one active and focused.
+    bool OpenThree() {
+        a_ = Open("/docs/a.pdf");
+        b_ = Open("/docs/b.pdf");
+        c_ = Open("/docs/c.pdf");
+        if (!pane_ || !a_ || !b_ || !c_)
+            return false;
+        pane_->GetActiveTabGroup()->ActivatePalette(c_);
+        c_->SetFocus();
+        return WaitFor([&] {
+            return frame_->IsActive() && c_->IsShownOnScreen() && GetActiveDocumentPalette() == c_ &&
+                   wxWindow::FindFocus() == c_;
+        });
+    }
+    static bool PopupUp() {
+        SwitchWindowDlg* popup = SwitchWindowDlg::Get();
+        return popup && popup->IsModal() && popup->IsShownOnScreen();
+    }
+    static wxWindow* PopupFocus() {
+        SwitchWindowDlg* popup = SwitchWindowDlg::Get();
+        return popup ? popup->Tests_FocusedWindow() : nullptr;
+    }
+
+    Creator creator_;
+    Frame* frame_ = nullptr;
+    TabbedDocsPane* pane_ = nullptr;
+    Palette* a_ = nullptr;
+    Palette* b_ = nullptr;
+    Palette* c_ = nullptr;
+};
+
+TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheChosenOne) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> seen;
+    wxUIActionSimulator keys;
+    const auto tab = [&] {
+        seen.push_back(PopupFocus());
+        keys.KeyDown(WXK_TAB);
+        keys.KeyUp(WXK_TAB);
+    };
+    Script script({
+        {[&] { return PopupUp() && PopupFocus() == c_; }, tab},
+        {[&] { return PopupFocus() == a_; }, tab},
+        {[&] { return PopupFocus() == b_; },
+         [&] {
+             seen.push_back(PopupFocus());
+             EXPECT_TRUE(SwitchWindowDlg::Get()->Tests_DetailTexts().StartsWith("b.pdf|"));
+             EXPECT_TRUE(SwitchWindowDlg::Get()->Tests_DetailTexts().EndsWith("|/docs/b.pdf"));
+             keys.KeyUp(WXK_CONTROL);
+         }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    EXPECT_EQ(seen, (std::vector<wxWindow*>{c_, a_, b_}));
+    EXPECT_EQ(SwitchWindowDlg::Get()->Tests_ShownWindows(SwitchWindowNavigation::kFiles),
+              (std::vector<wxWindow*>{a_, b_, c_}));
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_ && wxWindow::FindFocus() == b_; }));
+}
+
+TEST_F(WindowSwitching, EscapeClosesThePopupWithoutSwitchingAndToolWindowsHaveTheirColumn) {
+    ASSERT_TRUE(OpenThree());
+    WindowCreateInfo* info = CreateWindowById(frame_, "Tool", "");
+    ASSERT_NE(info, nullptr);
+    ActivateOrFloatPalette(info->GetWindow());
+    ASSERT_TRUE(WaitFor([&] { return info->GetWindow()->IsShownOnScreen(); }));
+    pane_->GetActiveTabGroup()->ActivatePalette(c_);
+    c_->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsActive() && wxWindow::FindFocus() == c_; }));
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> tools;
+    wxUIActionSimulator keys;
+    Script script({{[&] { return PopupUp() && PopupFocus() == c_; },
+                    [&] {
+                        tools = SwitchWindowDlg::Get()->Tests_ShownWindows(SwitchWindowNavigation::kTools);
+                        keys.KeyDown(WXK_DOWN);  // from the last document to the tool window
+                        keys.KeyUp(WXK_DOWN);
+                    }},
+                   {[&] { return PopupFocus() == info->GetWindow(); },
+                    [&] {
+                        keys.KeyDown(WXK_ESCAPE);
+                        keys.KeyUp(WXK_ESCAPE);
+                    }}});
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    EXPECT_EQ(tools, std::vector<wxWindow*>{info->GetWindow()});
+    keys.KeyUp(WXK_CONTROL);
+    PumpEvents();
+    EXPECT_EQ(GetActiveDocumentPalette(), c_);
+    EXPECT_FALSE(info->GetWindow()->HasFocus());
+}
+
+TEST_F(WindowSwitching, TheSwitchCommandsDoNothingWhileCtrlIsUp) {
+    ASSERT_TRUE(OpenThree());
+    Command* next = FindCommandByName("SwitchToNextWindow.command");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->IsEnabled());
+    ExecuteCommand(next);
+    EXPECT_FALSE(PopupUp());
+    EXPECT_EQ(SwitchWindowDlg::Get(), nullptr);
+}
+
+// Clicks the middle of a row of the list, with Ctrl held for a second row.
+void ClickRow(wxListCtrl* list, long row, bool add) {
+    wxRect rect;
+    list->GetItemRect(row, rect);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    if (add)
+        mouse.KeyDown(WXK_CONTROL);
+    mouse.MouseClick();
+    if (add)
+        mouse.KeyUp(WXK_CONTROL);
+}
+
+void ClickButton(wxWindow* button) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    mouse.MouseClick();
+}
+
+// Two selected windows of one document: closing the first takes the second with it, and the
+// dialog must not touch the second afterwards.
+TEST_F(WindowSwitching, WindowsDialogClosesTwoSelectedWindowsOfOneDocument) {
+    ASSERT_TRUE(OpenThree());
+    wxWeakRef<wxWindow> a(a_), b(b_), c(c_);
+    int closes = 0;
+    // a and b show one document.
+    GetInternalCommandServices().isEngineWindow = [](wxWindow*) { return true; };
+    GetInternalCommandServices().closeDocumentOfWindow = [&](wxWindow* window) {
+        ++closes;
+        if (window == a.get() || window == b.get()) {
+            for (wxWindow* w : {a.get(), b.get()})
+                if (w)
+                    w->Destroy();
+        }
+    };
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> rowsAtOpen, rowsAfterClose;
+    bool saveEnabled = true, closeEnabled = false;
+    wxListCtrl* list = nullptr;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             rowsAtOpen = dialog()->Tests_RowWindows();
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             ClickRow(list, 0, false);
+         }},
+        {[&] {
+             return list->GetSelectedItemCount() == 1 && list->GetItemState(0, wxLIST_STATE_SELECTED) != 0;
+         },
+         [&] { ClickRow(list, 1, true); }},
+        {[&] { return list->GetSelectedItemCount() == 2; },
+         [&] {
+             saveEnabled = XRCCTRL(*dialog(), "save_button", wxButton)->IsEnabled();
+             closeEnabled = XRCCTRL(*dialog(), "close_button", wxButton)->IsEnabled();
+             ClickButton(XRCCTRL(*dialog(), "close_button", wxButton));
+         }},
+        {[&] { return !a && !b && list->GetItemCount() == 1; },
+         [&] {
+             rowsAfterClose = dialog()->Tests_RowWindows();
+             ClickButton(dialog()->FindWindow(wxID_OK));
+         }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    // Sorted by path at first, the active document selected.
+    EXPECT_EQ(rowsAtOpen, (std::vector<wxWindow*>{a_, b_, c_}));
+    EXPECT_FALSE(saveEnabled);  // the engine has no "SaveFile.command" here
+    EXPECT_TRUE(closeEnabled);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(rowsAfterClose, std::vector<wxWindow*>{c.get()});
+    EXPECT_TRUE(c);
+    // OK with no row selected activates nothing; c stays the document.
+    EXPECT_EQ(pane_->GetAllDocuments(), std::vector<Palette*>{c_});
+}
+
+TEST_F(WindowSwitching, WindowsDialogSortsByTheClickedColumnAndActivatesWithOk) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> byPathDescending;
+    wxListCtrl* list = nullptr;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    const auto clickHeader = [&](int column) {
+        // The header sits above the first row.
+        wxRect first;
+        list->GetItemRect(0, first);
+        const int x = column == 0 ? 30 : 150;
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list->ClientToScreen(wxPoint(x, first.y - 8)));
+        mouse.MouseClick();
+    };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             clickHeader(1);
+         }},
+        {[&] { return dialog()->Tests_RowWindows().front() == c_; },
+         [&] {
+             byPathDescending = dialog()->Tests_RowWindows();
+             ClickRow(list, 2, false);  // a
+         }},
+        {[&] {
+             return list->GetSelectedItemCount() == 1 && list->GetItemState(2, wxLIST_STATE_SELECTED) != 0;
+         },
+         [&] { ClickButton(dialog()->FindWindow(wxID_OK)); }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    EXPECT_EQ(byPathDescending, (std::vector<wxWindow*>{c_, b_, a_}));
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_; }));
+}
+
+TEST_F(WindowSwitching, WindowsDialogSavesEachSelectedDocumentAndActivateWantsOneRow) {
+    ASSERT_TRUE(OpenThree());
+    Session session;
+    g_session = &session;
+    SetSessionProvider([]() -> ITarvoSessionExt* { return g_session; });
+    auto* save = new SaveCommand;
+    session.active = dynamic_cast<ClientPalette*>(b_);
+    penvale::test::AllowModalDialogs modal;
+    wxListCtrl* list = nullptr;
+    bool stillOpenAfterActivate = false;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             ClickRow(list, 0, false);  // a
+         }},
+        {[&] { return list->GetSelectedItemCount() == 1 && list->GetItemState(0, wxLIST_STATE_SELECTED); },
+         [&] { ClickRow(list, 2, true); }},  // and c
+        {[&] {
+             return list->GetSelectedItemCount() == 2 &&
+                    XRCCTRL(*dialog(), "save_button", wxButton)->IsEnabled();
+         },
+         [&] { ClickButton(XRCCTRL(*dialog(), "save_button", wxButton)); }},
+        {[&] { return save->saved.size() == 2; },
+         [&] { ClickButton(XRCCTRL(*dialog(), "activate_button", wxButton)); }},
+        {[&] { return true; },
+         [&] {
+             PumpEvents();
+             stillOpenAfterActivate = dialog()->IsModal();
+             ClickButton(dialog()->FindWindow(wxID_OK));
+         }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    EXPECT_EQ(save->saved, (std::vector<ITarvoClientWindow*>{dynamic_cast<ClientPalette*>(a_),
+                                                             dynamic_cast<ClientPalette*>(c_)}));
+    // The session's active window is given back.
+    EXPECT_EQ(session.active, dynamic_cast<ClientPalette*>(b_));
+    EXPECT_TRUE(stillOpenAfterActivate);
+    // OK activates the first selected row's window.
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_; }));
+}
+
+TEST_F(WindowSwitching, CtrlShiftTabOpensThePopupAndTheLeftShiftTabGoesBack) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    wxUIActionSimulator keys;
+    Script script({
+        {[&] { return PopupUp() && PopupFocus() == c_; },
+         [&] {
+             keys.KeyDown(WXK_TAB);  // Shift is still down
+             keys.KeyUp(WXK_TAB);
+         }},
+        {[&] { return PopupFocus() == b_; },
+         [&] {
+             keys.KeyUp(WXK_SHIFT);
+             keys.KeyUp(WXK_CONTROL);
+         }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_SHIFT);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_; }));
+}
+
+TEST_F(WindowSwitching, AClickOutsideThePopupClosesItWithoutSwitching) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    wxUIActionSimulator keys;
+    Script script({
+        {[&] { return PopupUp() && PopupFocus() == c_; },
+         [&] {
+             keys.KeyDown(WXK_TAB);
+             keys.KeyUp(WXK_TAB);
+         }},
+        {[&] { return PopupFocus() == a_; },
+         [&] {
+             const wxRect popup = SwitchWindowDlg::Get()->GetScreenRect();
+             keys.MouseMove(wxPoint(popup.GetRight() + 20, popup.GetBottom() + 20));
+             keys.MouseDown();
+         }},
+        {[&] { return !PopupUp(); }, [&] { keys.MouseUp(); }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    keys.KeyUp(WXK_CONTROL);
+    PumpEvents();
+    EXPECT_EQ(GetActiveDocumentPalette(), c_);
+}
+
+TEST_F(WindowSwitching, WindowsDialogKeepsTheRowOfADocumentTheUserKeptOpen) {
+    ASSERT_TRUE(OpenThree());
+    wxWeakRef<wxWindow> b(b_);
+    GetInternalCommandServices().isEngineWindow = [](wxWindow*) { return true; };
+    // The user keeps b (unsaved changes); a and c close.
+    GetInternalCommandServices().closeDocumentOfWindow = [&](wxWindow* window) {
+        if (window != b.get())
+            window->Destroy();
+    };
+    penvale::test::AllowModalDialogs modal;
+    std::vector<wxWindow*> rowsAfterClose;
+    wxListCtrl* list = nullptr;
+    const auto dialog = [] { return WindowsDlg::Get(); };
+    Script script({
+        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+         [&] {
+             list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
+             ClickRow(list, 0, false);
+         }},
+        {[&] { return list->GetSelectedItemCount() == 1; }, [&] { ClickRow(list, 1, true); }},
+        {[&] { return list->GetSelectedItemCount() == 2; }, [&] { ClickRow(list, 2, true); }},
+        {[&] { return list->GetSelectedItemCount() == 3; },
+         [&] { ClickButton(XRCCTRL(*dialog(), "close_button", wxButton)); }},
+        {[&] { return list->GetItemCount() == 1; },
+         [&] {
+             rowsAfterClose = dialog()->Tests_RowWindows();
+             ClickButton(dialog()->FindWindow(wxID_OK));
+         }},
+    });
+    ExecuteCommandByName("Windows.command");
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
+        << "step " << script.Reached();
+    EXPECT_EQ(rowsAfterClose, std::vector<wxWindow*>{b_});
+    EXPECT_EQ(pane_->GetAllDocuments(), std::vector<Palette*>{b_});
+}
+
+}  // namespace
