@@ -32,6 +32,7 @@
 #include "ui/commands/window_menu.h"
 #include "ui/commands/shortcut.h"
 #include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_workspace.h"
 #include "ui/commands/window_menus.h"
 #include "ui/framework/docs_panes_place_holder.h"
 #include "ui/framework/tabbed_docs_pane.h"
@@ -486,6 +487,7 @@ void Application::EmbedEngineCommands() {
     // Until the workspace places them, the engine's toolbars go into the top dock bar; their
     // buttons follow their commands' state on idle.
     tarvo::ui::layout::DockUndockedToolbars();
+    tarvo::ui::layout::RememberDefaultToolBarLayouts();
     AddIdleTimer(&tarvo::ui::layout::RefreshToolbarItemStates, 200);
 }
 
@@ -501,6 +503,7 @@ void Application::RestoreLayout() {
         tarvo::ui::commands::ResetCustomShortcuts();
         tarvo::ui::menu::RecentFilesMenu::Clear();
     };
+    layout::InstallToolbarWorkspace(commands);
     layout::SetCommandWorkspaceParts(std::move(commands));
     AppSettings::WorkspaceHandlers handlers;
     handlers.apply = [](const wxXmlDocument& document) { return layout::ApplyWorkspace(document); };
