@@ -23,6 +23,9 @@ namespace tarvo::ui::layout {
 
 class ToolBar : public wxPanel, public DockRowWindow {
 public:
+    // The "Add or Remove Buttons" prompt (toolbar_options_prompt.h).
+    class OptionsPrompt;
+
     // The window's name is the toolbar's name (the dock bars store it).
     ToolBar(wxWindow* parent, const wxString& name);
     // Leaves the toolbar list and its dock bar.
