@@ -64,6 +64,12 @@ public:
 
     // Takes it into the bar at the bar's origin, oriented for the bar, and shows it.
     void DockTo(DockBar* bar);
+    // One step of the user's drag (toolbar_drag.cpp): the first captures the mouse; each moves the
+    // toolbar along its dock bar, into another row or into the dock bar under the pointer.
+    void DragStep();
+    // Ends the drag: capture released, arrow cursor.
+    void EndDrag();
+    bool IsDragging() const { return dragging_; }
     // The dock bar holding it, or null.
     DockBar* GetDockBar() const;
 
@@ -92,6 +98,9 @@ private:
     int cutLength_ = 0;
     wxSize reportedFullSize_;
     bool layingOut_ = false;
+    bool dragging_ = false;
+    // The pointer's offset from the toolbar's origin when the drag started.
+    wxPoint dragOffset_;
 };
 
 // Made by the document engine; its own title is not shown.
