@@ -35,6 +35,7 @@
 #include "ui/commands/window_menu.h"
 #include "ui/commands/shortcut.h"
 #include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_workspace.h"
 #include "ui/commands/window_menus.h"
 #include "ui/commands/switch_window_popup.h"
 #include "ui/commands/windows_dialog.h"
@@ -500,6 +501,7 @@ void Application::EmbedEngineCommands() {
     // Until the workspace places them, the engine's toolbars go into the top dock bar; their
     // buttons follow their commands' state on idle.
     tarvo::ui::layout::DockUndockedToolbars();
+    tarvo::ui::layout::RememberDefaultToolBarLayouts();
     AddIdleTimer(&tarvo::ui::layout::RefreshToolbarItemStates, 200);
 }
 
@@ -515,6 +517,7 @@ void Application::RestoreLayout() {
         tarvo::ui::commands::ResetCustomShortcuts();
         tarvo::ui::menu::RecentFilesMenu::Clear();
     };
+    layout::InstallToolbarWorkspace(commands);
     layout::SetCommandWorkspaceParts(std::move(commands));
     AppSettings::WorkspaceHandlers handlers;
     handlers.apply = [](const wxXmlDocument& document) { return layout::ApplyWorkspace(document); };

@@ -78,6 +78,22 @@ ToolBar::ToolBar(wxWindow* parent, const wxString& name)
     Bind(wxEVT_PAINT, &ToolBar::OnPaint, this);
     Bind(wxEVT_SIZE, &ToolBar::OnSize, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &ToolBar::OnCaptureLost, this);
+    grip_->onPress = [this] { DragStep(); };
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!dragging_)
+            return;
+        if (event.LeftIsDown())
+            DragStep();
+        else
+            EndDrag();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        if (dragging_)
+            EndDrag();
+        else
+            event.Skip();
+    });
     LayoutControls();
 }
 
@@ -294,7 +310,7 @@ void ToolBar::OnSize(wxSizeEvent& event) {
 }
 
 void ToolBar::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    // Nothing holds the mouse across a lost capture.
+    EndDrag();
 }
 
 // ---- The toolbar list ----------------------------------------------------------------------

@@ -23,6 +23,9 @@ namespace tarvo::ui::layout {
 
 class ToolBar : public wxPanel, public DockRowWindow {
 public:
+    // The "Add or Remove Buttons" prompt (toolbar_options_prompt.h).
+    class OptionsPrompt;
+
     // The window's name is the toolbar's name (the dock bars store it).
     ToolBar(wxWindow* parent, const wxString& name);
     // Leaves the toolbar list and its dock bar.
@@ -61,6 +64,12 @@ public:
 
     // Takes it into the bar at the bar's origin, oriented for the bar, and shows it.
     void DockTo(DockBar* bar);
+    // One step of the user's drag (toolbar_drag.cpp): the first captures the mouse; each moves the
+    // toolbar along its dock bar, into another row or into the dock bar under the pointer.
+    void DragStep();
+    // Ends the drag: capture released, arrow cursor.
+    void EndDrag();
+    bool IsDragging() const { return dragging_; }
     // The dock bar holding it, or null.
     DockBar* GetDockBar() const;
 
@@ -89,6 +98,9 @@ private:
     int cutLength_ = 0;
     wxSize reportedFullSize_;
     bool layingOut_ = false;
+    bool dragging_ = false;
+    // The pointer's offset from the toolbar's origin when the drag started.
+    wxPoint dragOffset_;
 };
 
 // Made by the document engine; its own title is not shown.

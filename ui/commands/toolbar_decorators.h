@@ -1,10 +1,15 @@
 #pragma once
 
-// The grip at the start of a docked toolbar and the chevron at its end. The chevron shows
-// whether buttons lie behind it (the bar cut the toolbar short) and offers those buttons'
-// commands in a menu when clicked. GUI thread only.
+// The grip at the start of a docked toolbar, by which the user drags it, and the chevron at its
+// end, which marks buttons the bar cut off and opens the toolbar's options prompt. Both draw a
+// fixed picture (turned for a vertical toolbar). GUI thread only.
 
+#include <wx/bitmap.h>
 #include <wx/window.h>
+
+#include <functional>
+
+class wxImage;
 
 namespace tarvo::ui::toolbars {
 class CommandContainer;
@@ -15,14 +20,23 @@ namespace tarvo::ui::toolbars::decorators {
 constexpr int kGripWidth = 7;
 constexpr int kChevronWidth = 16;
 
+// The picture with rows and columns exchanged: pixel (x, y) of the result is pixel (y, x) of the
+// source, alpha included.
+wxImage TransposeBitmap(const wxImage& image);
+
 class Grip : public wxWindow {
 public:
     explicit Grip(wxWindow* parent);
-    // Dots across a vertical toolbar's grip.
+    // Turns the picture for a toolbar in a left or right bar.
     void SetVertical(bool vertical);
+    // The picture's width while shown, else 0.
+    int GetGripSize() const;
+    // Runs on a left press (the toolbar starts its drag).
+    std::function<void()> onPress;
 
 private:
     void OnPaint(wxPaintEvent& event);
+    wxBitmap bitmap_;
     bool vertical_ = false;
 };
 
@@ -31,20 +45,25 @@ public:
     // `container` is the toolbar's strip (not owned; a sibling of the chevron).
     Chevron(wxWindow* parent, CommandContainer* container);
 
-    // Repaints only when the state changes.
+    // Marks buttons behind the chevron; repaints only when the state changes.
     void SetOverflow(bool overflow);
     bool HasOverflow() const { return overflow_; }
     void SetVertical(bool vertical);
-    // Shows the commands of the buttons behind the chevron and runs the one chosen.
-    void ShowOverflowMenu();
+    int GetPicture() const;
     bool showToolTips = true;
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
 
     CommandContainer* container_;
+    wxBitmap pictures_[6];
     bool overflow_ = false;
+    bool pressed_ = false;
+    bool hover_ = false;
     bool vertical_ = false;
 };
 

@@ -1,0 +1,91 @@
+// Dragging a docked toolbar by its grip with a real pointer: into another dock bar, and back
+// into the row under the pointer.
+#include "ui/commands/toolbar.h"
+#include "ui/framework/dock_bar.h"
+#include "ui/framework/main_frame.h"
+
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_command.h"
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+using namespace tarvo::ui;
+using penvale::test::PumpEvents;
+using penvale::test::WaitFor;
+
+namespace {
+
+class ToolbarDragTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        frame = new layout::MainFrame("toolbars", wxPoint(20, 20), wxSize(700, 400));
+        weakFrame = frame;
+        frame->ApplyPlacementAndShow();
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        new penvale::test::FakeCommand("A.command");
+        first = layout::CreateToolBar("First.toolbar", "", 2);
+        first->AddButton("A.command");
+        second = layout::CreateToolBar("Second.toolbar", "", 2);
+        second->AddButton("A.command");
+        ASSERT_TRUE(WaitFor([&] { return second->IsShownOnScreen() && first->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        for (const wxString& name : layout::GetToolBarNames())
+            layout::DestroyToolBar(layout::FindToolBar(name));
+        if (weakFrame)
+            frame->Destroy();
+        WaitFor([&] { return !weakFrame; });
+        commands::DestroyAllCommands();
+    }
+    static void MoveTo(const wxPoint& screen) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
+        PumpEvents();
+    }
+    // Presses on the toolbar's grip, moves in steps to the point and lets go.
+    static void DragGrip(layout::ToolBar* toolbar, const wxPoint& to) {
+        const wxPoint from = toolbar->ClientToScreen(wxPoint(3, 10));
+        MoveTo(from);
+        wxUIActionSimulator sim;
+        sim.MouseDown();
+        PumpEvents();
+        WaitFor([&] { return toolbar->IsDragging(); }, 1000);
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(from + (to - from) * step / 4);
+        sim.MouseUp();
+        WaitFor([&] { return !toolbar->IsDragging(); }, 1000);
+        PumpEvents();
+    }
+
+    layout::MainFrame* frame = nullptr;
+    wxWeakRef<wxWindow> weakFrame;
+    layout::ToolBar* first = nullptr;
+    layout::ToolBar* second = nullptr;
+};
+
+TEST_F(ToolbarDragTest, AGripDragMovesTheToolbarToTheBarAndRowUnderThePointer) {
+    layout::DockBar* top = layout::DockBar::FromDockCode(2);
+    layout::DockBar* bottom = layout::DockBar::FromDockCode(3);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(top->RowOfToolbar(first), top->RowOfToolbar(second));
+
+    const wxRect b = bottom->GetScreenRect();
+    DragGrip(second, wxPoint(b.x + 100, b.y + b.height / 2));
+    ASSERT_TRUE(WaitFor([&] { return second->GetDockBar() == bottom; }));
+    EXPECT_FALSE(second->IsDragging());
+    EXPECT_EQ(bottom->RowOfToolbar(second), 0);
+
+    // Back over the middle of the first toolbar's row, right of it: the same row.
+    const wxRect f = first->GetScreenRect();
+    DragGrip(second, wxPoint(f.GetRight() + 60, f.y + f.height / 2));
+    ASSERT_TRUE(WaitFor([&] { return second->GetDockBar() == top; }));
+    EXPECT_EQ(top->RowOfToolbar(second), top->RowOfToolbar(first));
+    EXPECT_EQ(top->GetRows().Rows().size(), 1u);
+    EXPECT_GT(second->GetPosition().x, first->GetPosition().x);
+}
+
+}  // namespace
