@@ -288,12 +288,12 @@ TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
     // The dialog is modal: it is read and closed from inside its own loop.
     wxTheApp->CallAfter([&] {
         for (wxWindow* top : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(top, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(top);
             if (!dialog || !dialog->IsModal())
                 continue;
             title = dialog->GetTitle();
             for (const char* name : {"Path", "Pages", "PageSize", "Version"})
-                if (auto* field = wxDynamicCast(dialog->FindWindow(name), wxTextCtrl))
+                if (auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(name)))
                     shown[name] = field->GetValue();
             dialog->EndModal(wxID_CANCEL);
         }
