@@ -231,10 +231,10 @@ void Frame::OnMouse(wxMouseEvent& event) {
     if (type == wxEVT_LEFT_DOWN) {
         if (!toolbar_)
             return;
-        if (hit == FrameHit::Caption) {
-            toolbar_->DragStep();
+        // The drag starts with the first move, so that a double click stays the frame's.
+        captionPressed_ = hit == FrameHit::Caption;
+        if (captionPressed_)
             return;
-        }
         resizeEdge_ = static_cast<int>(EdgeOf(hit));
         if (resizeEdge_) {
             resizeStartRect_ = GetScreenRect();
@@ -245,6 +245,7 @@ void Frame::OnMouse(wxMouseEvent& event) {
         return;
     }
     if (type == wxEVT_LEFT_UP) {
+        captionPressed_ = false;
         resizeEdge_ = 0;
         if (HasCapture())
             ReleaseMouse();
@@ -253,6 +254,11 @@ void Frame::OnMouse(wxMouseEvent& event) {
     if (type == wxEVT_LEAVE_WINDOW) {
         if (!resizeEdge_)
             SetCursor(wxNullCursor);
+        return;
+    }
+    if (captionPressed_ && event.LeftIsDown() && toolbar_) {
+        captionPressed_ = false;
+        toolbar_->DragStep();
         return;
     }
     if (resizeEdge_ && HasCapture() && toolbar_) {

@@ -60,6 +60,7 @@ private:
     widgets::WindowBasedControlContainer* buttons_ = nullptr;
     // A resize by an edge: the edge (0 none), the frame and the pointer at the press.
     int resizeEdge_ = 0;
+    bool captionPressed_ = false;
     wxRect resizeStartRect_;
     wxPoint resizeStartCursor_;
 };

@@ -138,6 +138,32 @@ TEST_F(ToolbarFrameTest, TheCloseButtonHidesTheToolbarWithItsFrame) {
     EXPECT_EQ(toolbar->GetFloatingFrame(), floating);
 }
 
+TEST_F(ToolbarFrameTest, ADoubleClickOnTheCaptionOfANeverDockedToolbarDocksItInTheTopBar) {
+    layout::ToolBar* loose = layout::CreateToolBar("Loose.toolbar", "", 0);
+    ASSERT_NE(loose, nullptr);
+    // Wide enough for a caption beside the caption buttons.
+    for (const char* name : {"A.command", "B.command", "C.command", "D.command"})
+        loose->AddButton(name);
+    loose->Float();
+    toolbars::Frame* floating = loose->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    floating->Move(250, 250);
+    loose->Show(true);
+    ASSERT_TRUE(WaitFor([&] { return floating->IsShownOnScreen(); }));
+    MoveTo(floating->ClientToScreen(wxPoint(8, 10)));
+    wxUIActionSimulator sim;
+    sim.MouseDblClick();
+    EXPECT_TRUE(WaitFor([&] { return loose->GetDockBar() == layout::DockBar::FromDockCode(2); }));
+    EXPECT_TRUE(loose->IsShown());
+}
+
+TEST_F(ToolbarFrameTest, HidingTheMainFrameHidesTheToolbarFrames) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    frame->HideFrameAndFloatingChildren();
+    EXPECT_FALSE(floating->IsShown());
+}
+
 TEST_F(ToolbarFrameTest, AFloatingToolbarComesBackFromTheWorkspaceElement) {
     toolbars::Frame* floating = FloatByGrip();
     ASSERT_NE(floating, nullptr);
