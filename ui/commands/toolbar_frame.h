@@ -5,6 +5,7 @@
 // toolbar wrapped into rows below the caption. Dragging the caption runs the toolbar's drag, which
 // docks it again over a dock bar. GUI thread only.
 
+#include "ui/commands/toolbar.h"
 #include "ui/framework/palette_interfaces.h"
 
 #include <wx/frame.h>
@@ -14,10 +15,6 @@
 
 namespace tarvo::ui::widgets {
 class WindowBasedControlContainer;
-}
-
-namespace tarvo::ui::layout {
-class ToolBar;
 }
 
 namespace tarvo::ui::toolbars {
