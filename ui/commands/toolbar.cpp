@@ -6,6 +6,7 @@
 #include "ui/commands/command_container.h"
 #include "ui/commands/toolbar_decorators.h"
 #include "ui/commands/toolbar_frame.h"
+#include "ui/commands/toolbar_workspace_model.h"
 #include "ui/commands/view_menus.h"
 #include "ui/framework/delegate.h"
 #include "ui/framework/gradient.h"
@@ -214,6 +215,12 @@ void ToolBar::LayoutControls() {
         if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted() && decorators)
             bar->RecalcLayout();
     }
+    // A floating toolbar whose buttons changed takes its frame along; the frame gives it the same
+    // size back, so this does not feed back either.
+    if (toolbars::Frame* frame = GetFloatingFrame();
+        frame && !frame->IsBeingDeleted() && !decorators &&
+        frame->GetClientSize() != GetSize() + wxSize(toolbars::kFrameExtraWidth, toolbars::kFrameExtraHeight))
+        frame->FitToToolbar();
 }
 
 void ToolBar::AddButton(const wxString& commandName) {

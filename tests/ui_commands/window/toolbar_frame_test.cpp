@@ -120,6 +120,15 @@ TEST_F(ToolbarFrameTest, TheRightEdgeDraggedInWrapsTheButtonsInWholeSteps) {
     EXPECT_EQ(floating->GetScreenPosition().x, r.x);
 }
 
+TEST_F(ToolbarFrameTest, TheFrameFollowsTheButtonsItsToolbarShows) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    const int before = floating->GetSize().x;
+    toolbar->SetButtonShown("F.command", false, true);
+    EXPECT_TRUE(WaitFor([&] { return floating->GetSize().x < before; }));
+    EXPECT_EQ(floating->GetClientSize(), toolbar->GetSize() + wxSize(6, 26));
+}
+
 TEST_F(ToolbarFrameTest, TheCloseButtonHidesTheToolbarWithItsFrame) {
     toolbars::Frame* floating = FloatByGrip();
     ASSERT_NE(floating, nullptr);
