@@ -89,8 +89,10 @@ public:
     // The item whose control is `control`, or null.
     items::Item* ItemOfControl(const widgets::Control* control) const;
 
-private:
+    // The items as the layout rules see them.
     std::vector<LayoutItem> Measure() const;
+
+private:
     void OnSettingsChanged() { LayoutItems(); }
 
     std::vector<items::Item*> items_;

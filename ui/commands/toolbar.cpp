@@ -5,6 +5,8 @@
 
 #include "ui/commands/command_container.h"
 #include "ui/commands/toolbar_decorators.h"
+#include "ui/commands/toolbar_frame.h"
+#include "ui/commands/toolbar_workspace_model.h"
 #include "ui/commands/view_menus.h"
 #include "ui/framework/delegate.h"
 #include "ui/framework/gradient.h"
@@ -54,6 +56,7 @@ void InstallToolbarHooks() {
         return;
     installed = true;
     SetToolbarFinder([](const wxString& name) -> wxWindow* { return FindToolBar(name); });
+    toolbars::InstallToolbarFrameHooks();
     menu::GetToolbarMenuServices().displayTitle = [](wxWindow* window) {
         auto* toolbar = dynamic_cast<ToolBar*>(window);
         return toolbar ? toolbar->GetDisplayTitle() : wxString();
@@ -122,6 +125,8 @@ void ToolBar::Refresh(bool eraseBackground, const wxRect* rect) {
 bool ToolBar::Show(bool show) {
     const bool previous = IsShown();
     wxPanel::Show(show);
+    if (toolbars::Frame* frame = GetFloatingFrame(); frame && !frame->IsBeingDeleted())
+        frame->Show(show);
     if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted())
         bar->RecalcLayout();
     dialogs::CustomizeDlg::RefreshToolbarChecks();
@@ -210,6 +215,12 @@ void ToolBar::LayoutControls() {
         if (DockBar* bar = GetDockBar(); bar && !bar->IsBeingDeleted() && decorators)
             bar->RecalcLayout();
     }
+    // A floating toolbar whose buttons changed takes its frame along; the frame gives it the same
+    // size back, so this does not feed back either.
+    if (toolbars::Frame* frame = GetFloatingFrame();
+        frame && !frame->IsBeingDeleted() && !decorators &&
+        frame->GetClientSize() != GetSize() + wxSize(toolbars::kFrameExtraWidth, toolbars::kFrameExtraHeight))
+        frame->FitToToolbar();
 }
 
 void ToolBar::AddButton(const wxString& commandName) {
@@ -269,10 +280,7 @@ void ToolBar::SetShowTooltips(bool show) {
 void ToolBar::DockTo(DockBar* bar) {
     if (!bar)
         return;
-    SetOrientation(bar->IsVertical() ? kOrientationColumn : kOrientationRow);
-    LayoutControls();
-    lastDockBar_ = bar;
-    bar->DockAt(this, bar->GetScreenPosition());
+    DockTo(bar, bar->GetScreenPosition());
     wxPanel::Show(true);
     bar->RecalcLayout();
 }
@@ -397,7 +405,7 @@ void DockUndockedToolbars() {
     // One row after the toolbars the bar has, in a stable order (by name).
     std::vector<ToolBar*> undocked;
     for (ToolBar* toolbar : ToolbarList())
-        if (!toolbar->GetDockBar())
+        if (!toolbar->GetDockBar() && !toolbar->GetFloatingFrame())
             undocked.push_back(toolbar);
     std::sort(undocked.begin(), undocked.end(),
               [](ToolBar* a, ToolBar* b) { return a->GetToolbarName() < b->GetToolbarName(); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace tarvo::ui::toolbars {
+class Frame;
 class WindowBasedCommandContainer;
 namespace decorators {
 class Chevron;
@@ -64,8 +65,20 @@ public:
 
     // Takes it into the bar at the bar's origin, oriented for the bar, and shows it.
     void DockTo(DockBar* bar);
+    // Takes it into the bar where a drop at the screen point puts it; a floating toolbar keeps its
+    // width for the next time it floats, and its frame goes.
+    void DockTo(DockBar* bar, const wxPoint& screenPoint);
+    // Into the bar it was last docked in, else the top bar; nothing without either.
+    void DockToLast();
+    // Out of its dock bar into a new hidden frame at (0, 0), wrapped to its floating width.
+    void Float();
+    // Into the given frame (a workspace load); a frame it floated in before goes.
+    void FloatInFrame(toolbars::Frame* frame);
+    // The frame it floats in, or null.
+    toolbars::Frame* GetFloatingFrame() const;
     // One step of the user's drag (toolbar_drag.cpp): the first captures the mouse; each moves the
-    // toolbar along its dock bar, into another row or into the dock bar under the pointer.
+    // toolbar along its dock bar, into another row or into the dock bar under the pointer, or
+    // away from every bar into a floating frame that follows the pointer.
     void DragStep();
     // Ends the drag: capture released, arrow cursor.
     void EndDrag();

@@ -1,12 +1,79 @@
-// The user's drag of a docked toolbar between rows and dock bars.
+// The user's drag of a toolbar between rows, dock bars and floating frames, and docking and
+// floating it.
 #include "ui/commands/toolbar.h"
 
+#include "ui/commands/command_container.h"
 #include "ui/commands/command_container_layout.h"
+#include "ui/commands/toolbar_frame.h"
 #include "ui/commands/toolbar_workspace_model.h"
 
 #include <wx/utils.h>
 
 namespace tarvo::ui::layout {
+
+toolbars::Frame* ToolBar::GetFloatingFrame() const {
+    return dynamic_cast<toolbars::Frame*>(GetParent());
+}
+
+void ToolBar::DockTo(DockBar* bar, const wxPoint& screenPoint) {
+    if (!bar)
+        return;
+    if (toolbars::Frame* frame = GetFloatingFrame()) {
+        floatingWidth_ = GetSize().x;
+        frame->Hide();
+    }
+    SetOrientation(bar->IsVertical() ? toolbars::kOrientationColumn : toolbars::kOrientationRow);
+    LayoutControls();
+    lastDockBar_ = bar;
+    // The dock bar deletes the frame the toolbar leaves.
+    bar->DockAt(this, screenPoint);
+}
+
+void ToolBar::DockToLast() {
+    DockBar* bar = nullptr;
+    // The bar remembered may be gone with its main frame.
+    for (int orientation = 0; orientation <= 3; ++orientation)
+        if (lastDockBar_ && DockBar::FromOrientation(orientation) == lastDockBar_)
+            bar = lastDockBar_;
+    if (!bar)
+        bar = DockBar::GetDefault();
+    if (!bar)
+        return;
+    DockTo(bar, bar->ClientToScreen(wxPoint(0, 0)));
+    wxPanel::Show(true);
+    bar->RecalcLayout();
+}
+
+void ToolBar::Float() {
+    if (GetFloatingFrame())
+        return;
+    if (DockBar* bar = GetDockBar())
+        bar->RemoveToolbar(this);
+    SetOrientation(toolbars::kOrientationWrapped);
+    const toolbars::ItemSize size = container_->CalcSize(floatingWidth_);
+    SetClientSize(size.width, size.height);
+    LayoutControls();
+    new toolbars::Frame(this, wxPoint(0, 0));
+}
+
+void ToolBar::FloatInFrame(toolbars::Frame* frame) {
+    if (!frame)
+        return;
+    if (DockBar* bar = GetDockBar())
+        bar->RemoveToolbar(this);
+    SetOrientation(toolbars::kOrientationWrapped);
+    const toolbars::ItemSize size = container_->CalcSize(floatingWidth_);
+    SetClientSize(size.width, size.height);
+    LayoutControls();
+    toolbars::Frame* previous = GetFloatingFrame();
+    frame->AttachToolbar(this);
+    if (previous && previous != frame) {
+        previous->DetachToolbar();
+        previous->Destroy();
+    }
+    frame->Refresh();
+    wxPanel::Show(frame->IsShown());
+}
 
 void ToolBar::DragStep() {
     const wxPoint mouse = wxGetMousePosition();
@@ -14,7 +81,8 @@ void ToolBar::DragStep() {
         if (!HasCapture())
             CaptureMouse();
         SetCursor(wxCursor(wxCURSOR_SIZING));
-        dragOffset_ = mouse - ClientToScreen(wxPoint(0, 0));
+        wxWindow* reference = GetFloatingFrame() ? static_cast<wxWindow*>(GetFloatingFrame()) : this;
+        dragOffset_ = mouse - reference->ClientToScreen(wxPoint(0, 0));
         dragging_ = true;
     }
     if (!HasCapture()) {
@@ -22,8 +90,25 @@ void ToolBar::DragStep() {
         return;
     }
     DockBar* bar = DockBar::FindAtPoint(mouse, toolbars::kDockMargin);
-    if (!bar)
+    if (!bar) {
+        // Away from every bar the toolbar floats in a frame that follows the pointer.
+        if (!GetFloatingFrame()) {
+            // A pointer grab does not survive the reparenting on GTK: it is taken again afterwards.
+            ReleaseMouse();
+            Float();
+        }
+        toolbars::Frame* frame = GetFloatingFrame();
+        if (!frame)
+            return;
+        frame->Move(mouse - dragOffset_);
+        if (!frame->IsShown()) {
+            wxPanel::Show(true);
+            frame->Show();
+        }
+        if (!HasCapture())
+            CaptureMouse();
         return;
+    }
     wxPoint point = mouse;
     if (bar->IsVertical())
         point.y -= dragOffset_.y;
@@ -38,12 +123,9 @@ void ToolBar::DragStep() {
         current->RemoveToolbar(this);
         current->RecalcLayout();
     }
-    SetOrientation(bar->IsVertical() ? toolbars::kOrientationColumn : toolbars::kOrientationRow);
-    LayoutControls();
-    lastDockBar_ = bar;
-    // A pointer grab does not survive the reparenting on GTK: it is taken again afterwards.
     ReleaseMouse();
-    bar->DockAt(this, point);
+    DockTo(bar, point);
+    wxPanel::Show(true);
     if (!HasCapture())
         CaptureMouse();
 }

@@ -5,6 +5,7 @@
 #include "ui/commands/command_container.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_frame.h"
 #include "ui/commands/toolbar_item.h"
 #include "ui/commands/toolbar_workspace_model.h"
 #include "ui/framework/workspace_file.h"
@@ -155,6 +156,8 @@ bool RestoreToolBarDefault(const wxString& name) {
 void InstallToolbarWorkspace(CommandWorkspaceParts& parts) {
     parts.toolBars.save = [] { return SaveToolBars(); };
     parts.toolBars.load = [](const wxXmlNode& element) { LoadToolBars(element); };
+    parts.toolbarFrames.save = [] { return toolbars::SaveToolbarFrames(); };
+    parts.toolbarFrames.load = [](const wxXmlNode& element) { toolbars::LoadToolbarFrames(element); };
     parts.reset = [previous = parts.reset] {
         if (previous)
             previous();

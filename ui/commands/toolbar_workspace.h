@@ -32,8 +32,8 @@ const std::vector<wxString>* FindDefaultToolBarLayout(const wxString& name);
 bool RestoreToolBarDefault(const wxString& name);
 
 struct CommandWorkspaceParts;
-// Fills the parts' "toolbars" (their reset also restores the recorded layouts) and gives Reset Toolbars its
-// restore hook.
+// Fills the parts' "toolbars" and "toolbarFrames" (their reset also restores the recorded layouts) and gives
+// Reset Toolbars its restore hook.
 void InstallToolbarWorkspace(CommandWorkspaceParts& parts);
 
 }  // namespace tarvo::ui::layout

@@ -19,6 +19,7 @@ bool g_inRecalc = false;
 // Bars whose layout was asked for while another one ran; they run after it.
 bool g_recalcSkipped[4] = {};
 ToolbarFinder g_finder = nullptr;
+ToolbarLeftParentHook g_leftParent = nullptr;
 
 wxWindow* FindToolbar(const wxString& name) {
     if (g_finder)
@@ -33,6 +34,10 @@ wxWindow* EntryWindow(const DockBarRows::Entry& entry) {
 
 void SetToolbarFinder(ToolbarFinder finder) {
     g_finder = finder;
+}
+
+void SetToolbarLeftParentHook(ToolbarLeftParentHook hook) {
+    g_leftParent = hook;
 }
 
 DockBar::DockBar(wxWindow* mainFrame, int orientation)
@@ -207,8 +212,11 @@ void DockBar::InsertToolbar(wxWindow* toolbar, int row, int position) {
         return;
     if (auto* other = dynamic_cast<DockBar*>(toolbar->GetParent()); other && other != this)
         other->RemoveToolbar(toolbar);
-    if (toolbar->GetParent() != this)
+    if (wxWindow* former = toolbar->GetParent(); former != this) {
         toolbar->Reparent(this);
+        if (former && !dynamic_cast<DockBar*>(former) && g_leftParent)
+            g_leftParent(former);
+    }
     // The rows follow the index when the toolbar's old row in this bar empties.
     rows_.Insert(toolbar, row, position);
     RecalcLayout();

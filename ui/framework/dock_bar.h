@@ -15,6 +15,10 @@ namespace tarvo::ui::layout {
 // one, windows are looked up by name.
 using ToolbarFinder = wxWindow* (*)(const wxString& name);
 void SetToolbarFinder(ToolbarFinder finder);
+// Told of the window a docking toolbar came from when that was no dock bar (the floating frame the
+// toolbars' code deletes then).
+using ToolbarLeftParentHook = void (*)(wxWindow* formerParent);
+void SetToolbarLeftParentHook(ToolbarLeftParentHook hook);
 
 // A row item that the bar may cut short when its row does not fit: the bar measures it by its
 // full size and tells it the length it gets (0: all of it) before sizing it.

@@ -18,11 +18,18 @@ namespace tarvo::ui::layout {
 
 namespace {
 MainFrame* g_mainFrame = nullptr;
+void (*g_hideFloatingFrames)() = nullptr;
+void (*g_destroyFloatingFrames)() = nullptr;
 
 LayoutRect ToLayoutRect(const wxRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 }  // namespace
+
+void SetFloatingFrameHooks(void (*hide)(), void (*destroy)()) {
+    g_hideFloatingFrames = hide;
+    g_destroyFloatingFrames = destroy;
+}
 
 MainFrame* GetMainFrame() {
     return g_mainFrame;
@@ -58,6 +65,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
 
 MainFrame::~MainFrame() {
     DestroyAllToolWindows();
+    if (g_destroyFloatingFrames)
+        g_destroyFloatingFrames();
     DragManager::Get().HideCentralDocker(true);
 }
 
@@ -188,6 +197,8 @@ void MainFrame::OnSettingsChanged(wxSysColourChangedEvent& event) {
 
 void MainFrame::HideFrameAndFloatingChildren() {
     HideAllToolWindows();
+    if (g_hideFloatingFrames)
+        g_hideFloatingFrames();
     Hide();
 }
 

@@ -78,6 +78,10 @@ private:
     wxSize laidOutSize_;
 };
 
+// What floats above the main frame besides the tool windows (toolbar frames, whose code installs
+// these): hidden and destroyed together with the tool windows.
+void SetFloatingFrameHooks(void (*hide)(), void (*destroy)());
+
 // The main frame once made (it is not cleared when the frame goes).
 MainFrame* GetMainFrame();
 

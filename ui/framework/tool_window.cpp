@@ -45,12 +45,6 @@ wxWindow* TopWindow() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-// Undecorated: the toolkit's mini frame draws its caption itself, so the window has its own.
-long ToolWindowStyle() {
-    const long style = wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN;
-    return TopWindow() ? style | wxFRAME_FLOAT_ON_PARENT : style;
-}
-
 std::function<wxMenu*(ToolWindow*)>& CaptionMenuMaker() {
     static std::function<wxMenu*(ToolWindow*)> maker;
     return maker;
@@ -88,6 +82,12 @@ private:
 };
 
 }  // namespace
+
+// Undecorated: the toolkit's mini frame draws its caption itself, so the window has its own.
+long ToolWindowStyle() {
+    const long style = wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN;
+    return TopWindow() ? style | wxFRAME_FLOAT_ON_PARENT : style;
+}
 
 // ---- Caption -------------------------------------------------------------------------------
 

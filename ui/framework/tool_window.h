@@ -110,6 +110,10 @@ private:
     wxPoint resizeStartCursor;
 };
 
+// The style of the small frames floating above the main window (tool windows, toolbar frames):
+// undecorated, no taskbar entry, above the top window when there is one.
+long ToolWindowStyle();
+
 ToolWindow* FindToolWindowFromHandle(wxWindow* window, bool includeSelf);
 // The palettes a drag carries: a group's palettes, or the shown palettes of a tool window.
 std::vector<Palette*> GetDraggedPalettes(DraggedObject* dragged);

@@ -1,0 +1,209 @@
+// Floating toolbar frames with a real pointer: floating off the dock bars, resizing in whole
+// button steps, docking by the caption, closing, and the "toolbarFrames" element.
+#include "ui/commands/command_container.h"
+#include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_frame.h"
+#include "ui/commands/toolbar_workspace.h"
+#include "ui/framework/dock_bar.h"
+#include "ui/framework/main_frame.h"
+#include "ui/framework/workspace_file.h"
+
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+#include "tests/ui_commands/window/fake_command.h"
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+#include <wx/xml/xml.h>
+
+using namespace tarvo::ui;
+using penvale::test::PumpEvents;
+using penvale::test::WaitFor;
+
+namespace {
+
+class ToolbarFrameTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        frame = new layout::MainFrame("toolbars", wxPoint(20, 20), wxSize(700, 400));
+        weakFrame = frame;
+        frame->ApplyPlacementAndShow();
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        for (const char* name :
+             {"A.command", "B.command", "C.command", "D.command", "E.command", "F.command"})
+            new penvale::test::FakeCommand(name);
+        toolbar = layout::CreateToolBar("Test.toolbar", "", 2);
+        for (const char* name :
+             {"A.command", "B.command", "C.command", "D.command", "E.command", "F.command"})
+            toolbar->AddButton(name);
+        ASSERT_TRUE(WaitFor([&] { return toolbar->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        for (const wxString& name : layout::GetToolBarNames())
+            layout::DestroyToolBar(layout::FindToolBar(name));
+        if (weakFrame)
+            frame->Destroy();
+        WaitFor([&] { return !weakFrame; });
+        WaitFor([] { return toolbars::Frame::All().empty(); });
+        commands::DestroyAllCommands();
+    }
+    static void MoveTo(const wxPoint& screen) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
+        PumpEvents();
+    }
+    // Presses at `from`, moves in steps to `to` and lets go.
+    static void Drag(const wxPoint& from, const wxPoint& to) {
+        MoveTo(from);
+        wxUIActionSimulator sim;
+        sim.MouseDown();
+        PumpEvents();
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(from + (to - from) * step / 4);
+        sim.MouseUp();
+        PumpEvents();
+    }
+    // Floats the toolbar by dragging its grip to the middle of the main window.
+    toolbars::Frame* FloatByGrip() {
+        const wxRect client = frame->GetScreenRect();
+        const wxPoint target(client.x + client.width / 2, client.y + client.height / 2);
+        Drag(toolbar->ClientToScreen(wxPoint(3, 10)), target);
+        WaitFor([&] { return !toolbar->IsDragging() && toolbar->GetFloatingFrame(); });
+        toolbars::Frame* floating = toolbar->GetFloatingFrame();
+        if (floating)
+            WaitFor([&] { return floating->IsShownOnScreen(); });
+        return floating;
+    }
+
+    layout::MainFrame* frame = nullptr;
+    wxWeakRef<wxWindow> weakFrame;
+    layout::ToolBar* toolbar = nullptr;
+};
+
+TEST_F(ToolbarFrameTest, AGripDragOffTheBarsFloatsItAndTheCaptionDocksItAgain) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(toolbar->GetDockBar(), nullptr);
+    EXPECT_EQ(toolbar->GetOrientation(), toolbars::kOrientationWrapped);
+    EXPECT_TRUE(toolbar->IsShownOnScreen());
+    // The frame sits under the pointer, away from the bar the toolbar came from.
+    EXPECT_TRUE(floating->GetScreenRect().Contains(wxGetMousePosition()));
+    EXPECT_EQ(floating->GetClientSize(), toolbar->GetSize() + wxSize(6, 26));
+
+    wxWeakRef<wxWindow> weakFloating = floating;
+    layout::DockBar* top = layout::DockBar::FromDockCode(2);
+    const wxRect bar = top->GetScreenRect();
+    Drag(floating->ClientToScreen(wxPoint(10, 10)), wxPoint(bar.x + 100, bar.y + bar.height / 2));
+    ASSERT_TRUE(WaitFor([&] { return toolbar->GetDockBar() == top && !toolbar->IsDragging(); }));
+    EXPECT_EQ(toolbar->GetOrientation(), toolbars::kOrientationRow);
+    EXPECT_TRUE(WaitFor([&] { return !weakFloating; }));
+    EXPECT_TRUE(toolbars::Frame::All().empty());
+}
+
+TEST_F(ToolbarFrameTest, TheRightEdgeDraggedInWrapsTheButtonsInWholeSteps) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    const wxSize oneRow = toolbar->GetSize();
+    const wxRect r = floating->GetScreenRect();
+    Drag(wxPoint(r.GetRight() - 2, r.y + r.height / 2), wxPoint(r.x + r.width / 3, r.y + r.height / 2));
+    ASSERT_TRUE(WaitFor([&] { return floating->GetSize().x < r.width; }));
+    PumpEvents();
+    // The frame is exactly the toolbar's wrapped size plus its border; the left edge stays.
+    const wxSize wrapped = toolbar->GetSize();
+    EXPECT_GT(wrapped.y, oneRow.y);
+    EXPECT_LT(wrapped.x, oneRow.x);
+    const toolbars::ItemSize expected = toolbar->GetCommandContainer()->CalcSize(wrapped.x);
+    EXPECT_EQ(wrapped, wxSize(expected.width, expected.height));
+    EXPECT_EQ(floating->GetSize(), wrapped + wxSize(6, 26));
+    EXPECT_EQ(floating->GetScreenPosition().x, r.x);
+}
+
+TEST_F(ToolbarFrameTest, TheFrameFollowsTheButtonsItsToolbarShows) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    const int before = floating->GetSize().x;
+    toolbar->SetButtonShown("F.command", false, true);
+    EXPECT_TRUE(WaitFor([&] { return floating->GetSize().x < before; }));
+    EXPECT_EQ(floating->GetClientSize(), toolbar->GetSize() + wxSize(6, 26));
+}
+
+TEST_F(ToolbarFrameTest, TheCloseButtonHidesTheToolbarWithItsFrame) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    const wxRect buttons = floating->GetCaptionButtonsRect();
+    // The close button is the right one of the two.
+    const wxPoint close =
+        floating->ClientToScreen(wxPoint(buttons.GetRight() - 8, buttons.y + buttons.height / 2));
+    MoveTo(close);
+    wxUIActionSimulator sim;
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !toolbar->IsShown(); }));
+    EXPECT_TRUE(WaitFor([&] { return !floating->IsShown(); }));
+    // Shown again (as the View menu's Toolbars entry does), it comes back in the same frame.
+    toolbar->Show(true);
+    EXPECT_TRUE(WaitFor([&] { return floating->IsShownOnScreen(); }));
+    EXPECT_EQ(toolbar->GetFloatingFrame(), floating);
+}
+
+TEST_F(ToolbarFrameTest, ADoubleClickOnTheCaptionOfANeverDockedToolbarDocksItInTheTopBar) {
+    layout::ToolBar* loose = layout::CreateToolBar("Loose.toolbar", "", 0);
+    ASSERT_NE(loose, nullptr);
+    // Wide enough for a caption beside the caption buttons.
+    for (const char* name : {"A.command", "B.command", "C.command", "D.command"})
+        loose->AddButton(name);
+    loose->Float();
+    toolbars::Frame* floating = loose->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    floating->Move(250, 250);
+    loose->Show(true);
+    ASSERT_TRUE(WaitFor([&] { return floating->IsShownOnScreen(); }));
+    MoveTo(floating->ClientToScreen(wxPoint(8, 10)));
+    wxUIActionSimulator sim;
+    sim.MouseDblClick();
+    EXPECT_TRUE(WaitFor([&] { return loose->GetDockBar() == layout::DockBar::FromDockCode(2); }));
+    EXPECT_TRUE(loose->IsShown());
+}
+
+TEST_F(ToolbarFrameTest, HidingTheMainFrameHidesTheToolbarFrames) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    frame->HideFrameAndFloatingChildren();
+    EXPECT_FALSE(floating->IsShown());
+}
+
+TEST_F(ToolbarFrameTest, AFloatingToolbarComesBackFromTheWorkspaceElement) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    floating->Move(300, 250);
+    ASSERT_TRUE(WaitFor([&] { return floating->GetScreenPosition() == wxPoint(300, 250); }));
+    const wxRect saved = floating->GetScreenRect();
+
+    layout::CommandWorkspaceParts parts;
+    layout::InstallToolbarWorkspace(parts);
+    layout::SetCommandWorkspaceParts(parts);
+    wxXmlDocument document;
+    layout::BuildWorkspaceDocument(document);
+    layout::SetCommandWorkspaceParts({});
+    const wxXmlNode* element = document.GetRoot()->GetChildren();
+    while (element && element->GetName() != "toolbarFrames")
+        element = element->GetNext();
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->GetChildren(), nullptr);
+    EXPECT_EQ(element->GetChildren()->GetAttribute("toolbarName"), "Test.toolbar");
+
+    // Docked again, as a fresh start would have it before the element is read.
+    toolbar->DockToLast();
+    ASSERT_TRUE(WaitFor([] { return toolbars::Frame::All().empty(); }));
+    ASSERT_NE(toolbar->GetDockBar(), nullptr);
+
+    parts.toolbarFrames.load(*element);
+    toolbars::Frame* loaded = toolbar->GetFloatingFrame();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(toolbar->GetDockBar(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return loaded->IsShownOnScreen() && loaded->GetScreenRect() == saved; }));
+    EXPECT_TRUE(toolbar->IsShown());
+}
+
+}  // namespace
