@@ -6,7 +6,6 @@
 
 #include "brenwick/session_info.h"
 
-#include <wx/dataobj.h>
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -264,30 +263,12 @@ HRESULT PageView::getPageNumber(int32_t* page) {
     return S_OK;
 }
 
-HRESULT PageView::canCopy() {
-    return selected_ && model_.Source() ? S_OK : S_FALSE;
+bool PageView::CanCopyText() {
+    return selected_ && model_.Source();
 }
 
-HRESULT PageView::copy(wxDataObject** data) {
-    if (!data)
-        return E_POINTER;
-    *data = nullptr;
-    if (canCopy() != S_OK)
-        return S_FALSE;
-    *data = new wxTextDataObject(model_.Source()->PageText(selected_ - 1));
-    return S_OK;
-}
-
-HRESULT PageView::cut(wxDataObject** data) {
-    if (data)
-        *data = nullptr;
-    return S_FALSE;
-}
-
-HRESULT PageView::getPasteFormats(uint32_t* count) {
-    if (count)
-        *count = 0;
-    return S_FALSE;
+wxString PageView::CopyText() {
+    return model_.Source()->PageText(selected_ - 1);
 }
 
 HRESULT PageView::deselectAll() {

@@ -2,6 +2,7 @@
 // A view of a document in one of the program's viewports: lays the pages out at its zoom, draws
 // the visible ones during the program's paint, keeps the current and the selected page.
 
+#include "text_copy_exchange.h"
 #include "view_layout.h"
 
 #include "brenwick/model.h"
@@ -20,7 +21,7 @@ class PageView final : public ITarvoView,
                        public ITarvoPageLayout,
                        public ITarvoViewController,
                        public ITarvoViewState,
-                       public ITarvoOLEDataExchange,
+                       public TextCopyExchange,
                        public ITarvoSelectionSetBase {
 public:
     // Holds the model +1 and the viewport unreferenced (the viewport holds the view).
@@ -43,13 +44,9 @@ public:
     HRESULT getActiveViewport(ITarvoViewport** viewport) override;
     HRESULT getPageNumber(int32_t* page) override;
 
-    HRESULT canCopy() override;
-    HRESULT canCut() override { return S_FALSE; }
-    HRESULT copy(wxDataObject** data) override;
-    HRESULT cut(wxDataObject** data) override;
-    HRESULT canPaste(const wxDataFormat&) override { return S_FALSE; }
-    HRESULT getPasteFormats(uint32_t* count) override;
-    HRESULT paste(const wxDataObject&, int) override { return S_FALSE; }
+    // Copy gives the selected page's text.
+    bool CanCopyText() override;
+    wxString CopyText() override;
 
     HRESULT canSelectAll() override { return S_FALSE; }
     HRESULT selectAll() override { return S_FALSE; }

@@ -1,6 +1,7 @@
 // The "Create PDF" palette: the PDFs this run created, and buttons that create more.
 #include "brenwick_internal.h"
 #include "engine_panes.h"
+#include "text_copy_exchange.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/panes.h"
@@ -8,7 +9,6 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
-#include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -109,7 +109,7 @@ private:
 };
 
 // The palette's pane: counted; its window belongs to the palette that hosts it.
-class CreatePane final : public ITarvoPalettePane, public ITarvoOLEDataExchange {
+class CreatePane final : public ITarvoPalettePane, public TextCopyExchange {
 public:
     explicit CreatePane(wxWindow* parent) : panel_(new CreatePanel(parent)) {}
 
@@ -137,29 +137,8 @@ public:
     }
     wxWindow* getWindow() override { return panel_.get(); }
 
-    HRESULT canCopy() override { return panel_ && !panel_->SelectedText().empty() ? S_OK : S_FALSE; }
-    HRESULT canCut() override { return S_FALSE; }
-    HRESULT copy(wxDataObject** data) override {
-        if (!data)
-            return E_POINTER;
-        *data = nullptr;
-        if (canCopy() != S_OK)
-            return S_FALSE;
-        *data = new wxTextDataObject(panel_->SelectedText());
-        return S_OK;
-    }
-    HRESULT cut(wxDataObject** data) override {
-        if (data)
-            *data = nullptr;
-        return S_FALSE;
-    }
-    HRESULT canPaste(const wxDataFormat&) override { return S_FALSE; }
-    HRESULT getPasteFormats(uint32_t* count) override {
-        if (count)
-            *count = 0;
-        return S_FALSE;
-    }
-    HRESULT paste(const wxDataObject&, int) override { return S_FALSE; }
+    bool CanCopyText() override { return panel_ && !panel_->SelectedText().empty(); }
+    wxString CopyText() override { return panel_->SelectedText(); }
 
 private:
     uint32_t refs_ = 0;

@@ -4,12 +4,12 @@
 #include "document_model.h"
 #include "engine_panes.h"
 #include "page_view.h"
+#include "text_copy_exchange.h"
 
 #include "brenwick/model.h"
 #include "brenwick/panes.h"
 
 #include <wx/artprov.h>
-#include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/weakref.h>
 
@@ -28,7 +28,7 @@ std::vector<PagesPane*>& LivePanes() {
     return panes;
 }
 
-class PagesPane final : public ITarvoAuxPane, public ITarvoOLEDataExchange, public ITarvoSelectionSetBase {
+class PagesPane final : public ITarvoAuxPane, public TextCopyExchange, public ITarvoSelectionSetBase {
 public:
     PagesPane(wxWindow* parent, ITarvoModelInfo* model) {
         if (model)
@@ -76,30 +76,8 @@ public:
     HRESULT onPaneShown(bool) override { return S_OK; }
     wxWindow* getWindow() override { return list_.get(); }
 
-    HRESULT canCopy() override { return SelectedText().empty() ? S_FALSE : S_OK; }
-    HRESULT canCut() override { return S_FALSE; }
-    HRESULT copy(wxDataObject** data) override {
-        if (!data)
-            return E_POINTER;
-        *data = nullptr;
-        const wxString text = SelectedText();
-        if (text.empty())
-            return S_FALSE;
-        *data = new wxTextDataObject(text);
-        return S_OK;
-    }
-    HRESULT cut(wxDataObject** data) override {
-        if (data)
-            *data = nullptr;
-        return S_FALSE;
-    }
-    HRESULT canPaste(const wxDataFormat&) override { return S_FALSE; }
-    HRESULT getPasteFormats(uint32_t* count) override {
-        if (count)
-            *count = 0;
-        return S_FALSE;
-    }
-    HRESULT paste(const wxDataObject&, int) override { return S_FALSE; }
+    bool CanCopyText() override { return !SelectedText().empty(); }
+    wxString CopyText() override { return SelectedText(); }
 
     HRESULT canSelectAll() override { return list_ && list_->GetCount() > 0 ? S_OK : S_FALSE; }
     HRESULT selectAll() override {
