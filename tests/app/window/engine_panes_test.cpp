@@ -10,6 +10,7 @@
 #include "app/startup/application.h"
 #include "ui/commands/command.h"
 #include "ui/commands/palette_commands.h"
+#include "ui/framework/translation.h"
 #include "ui/framework/palettes_holder.h"
 #include "ui/framework/window_registry.h"
 
@@ -271,6 +272,8 @@ TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
     pane->getCaption(caption);
     EXPECT_EQ(name, "Tarvo.DocPane.Pages");
     EXPECT_EQ(caption, "DocPane.Pages.Title");
+    // The caption is a key the program translates: the strip showed the bare key without an entry.
+    EXPECT_EQ(TarvoGetTranslation(caption.wc_str()), "Pages");
     auto* list = wxDynamicCast(pane->getWindow(), wxListBox);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetCount(), 0u);
