@@ -1,12 +1,19 @@
 #pragma once
-// The print spooler, emulated: printers, drivers with their driver folder, monitors, ports
-// (administered through XcvData), forms, the per-user default printer and the purge of a queue,
-// shaped after the wide Win32 spooler functions. Machine-wide state lives in the HKLM registry
-// under "SYSTEM\CurrentControlSet\Control\Print"; driver files are copied into
-// <machine>/spool/drivers; the default printer is the current user's (HKCU). Every call reports a
-// Win32 error number and logs nothing. Strings are UTF-8 (XcvData's port names are UTF-16LE bytes,
-// as the monitors' data are). There are no remote servers: server names are not taken.
-// Any thread may call; calls of one process are serialised.
+// The print spooler: printers, drivers with their driver folder, monitors, ports (administered
+// through XcvData), forms, the default printer and the purge of a queue, shaped after the wide
+// Win32 spooler functions. Every call reports a Win32 error number and logs nothing. Strings are
+// UTF-8 (XcvData's port names are UTF-16LE bytes, as the monitors' data are). Server names are not
+// taken. Any thread may call; calls of one process are serialised.
+//
+// Two spoolers stand behind these calls, chosen afresh by every call that takes no handle:
+// - CUPS, whenever its server answers (the one CUPS_SERVER or the user's client.conf names, else
+//   the local one). Printers are CUPS queues: a printer's port is its device URI, its comment the
+//   queue's description, its driver name the make and model; the default printer is CUPS' default
+//   destination; a queue's forms are its media, then the user forms. Drivers, monitors and ports
+//   have no CUPS meaning and stay with the emulated spooler.
+// - Else the emulated spooler: machine-wide state in the HKLM registry under
+//   "SYSTEM\CurrentControlSet\Control\Print", driver files copied into <machine>/spool/drivers,
+//   the default printer the current user's (HKCU).
 
 #include "platform/wintypes.h"
 
@@ -71,6 +78,20 @@ inline constexpr char kLocalMonitor[] = "Local Port";
 // Names that open an XcvData handle instead of a printer: kXcvMonitor + monitor, kXcvPort + port.
 inline constexpr char kXcvMonitor[] = ",XcvMonitor ";
 inline constexpr char kXcvPort[] = ",XcvPort ";
+
+enum class Backend { Emulated, Cups };
+// The spooler that calls without a handle reach now.
+Backend ActiveBackend();
+// The CUPS server the user's settings name (a host or a socket path), for messages.
+std::string CupsServerName();
+// The CUPS device of the back end that writes each job as a PDF, and the Debian package that
+// carries it with its PPD. A printer on this device gets that PPD, naming the printer's driver
+// as make and model.
+inline constexpr char kPdfDevice[] = "cups-pdf:/";
+inline constexpr char kPdfDriverPackage[] = "printer-driver-cups-pdf";
+// Whether the back end ($CUPS_SERVERBIN, else /usr/lib/cups: backend/cups-pdf) and its PPD are
+// installed. AddPrinter on its device answers ERROR_UNKNOWN_PRINTER_DRIVER without them.
+bool PdfDriverInstalled();
 
 // An open printer, server or Xcv handle. Owned by the caller until ClosePrinter.
 struct PrinterHandleData;

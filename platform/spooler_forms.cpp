@@ -1,4 +1,5 @@
-// The emulated spooler's forms: the built-in paper sizes and the user forms.
+// The spooler's forms: the built-in paper sizes (a CUPS queue's handle: the queue's media), then
+// the user forms.
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
 
@@ -179,7 +180,8 @@ std::string FindUserForm(const RegKey& key, std::string_view name) {
 
 DWORD CheckHandle(PrinterHandle handle) {
     PrinterHandleData* data = Resolve(handle);
-    return data != nullptr && (KindOf(data) == HandleKind::Server || KindOf(data) == HandleKind::Printer)
+    return data != nullptr && (KindOf(data) == HandleKind::Server || KindOf(data) == HandleKind::Printer ||
+                               KindOf(data) == HandleKind::CupsQueue)
                ? ERROR_SUCCESS
                : ERROR_INVALID_HANDLE;
 }
@@ -214,8 +216,14 @@ DWORD EnumForms(PrinterHandle handle, std::vector<FORM_INFO_1>& forms) {
         return err;
     }
     forms.clear();
-    for (const auto& form : kBuiltinForms) {
-        forms.push_back(Builtin(form));
+    if (const PrinterHandleData* data = Resolve(handle); KindOf(data) == HandleKind::CupsQueue) {
+        if (const DWORD err = cups::QueueForms(NameOf(data), forms); err != ERROR_SUCCESS) {
+            return err;
+        }
+    } else {
+        for (const auto& form : kBuiltinForms) {
+            forms.push_back(Builtin(form));
+        }
     }
     RegKey key;
     if (RegKey::Open(RegHive::LocalMachine, FormsPath(), key) == ERROR_SUCCESS) {
@@ -235,7 +243,16 @@ DWORD GetForm(PrinterHandle handle, std::string_view name, FORM_INFO_1& form) {
     if (const DWORD err = CheckHandle(handle); err != ERROR_SUCCESS) {
         return err;
     }
-    if (const BuiltinForm* builtin = FindBuiltin(name)) {
+    if (const PrinterHandleData* data = Resolve(handle); KindOf(data) == HandleKind::CupsQueue) {
+        std::vector<FORM_INFO_1> media;
+        cups::QueueForms(NameOf(data), media);
+        for (const auto& paper : media) {
+            if (SameName(paper.pName, name)) {
+                form = paper;
+                return ERROR_SUCCESS;
+            }
+        }
+    } else if (const BuiltinForm* builtin = FindBuiltin(name)) {
         form = Builtin(*builtin);
         return ERROR_SUCCESS;
     }

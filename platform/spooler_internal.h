@@ -8,12 +8,13 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::spooler::detail {
 
 using platform::detail::SameName;
 
-enum class HandleKind { Server, Printer, XcvMonitor, XcvPort };
+enum class HandleKind { Server, Printer, XcvMonitor, XcvPort, CupsQueue };
 
 // Serialises the calls of this process; RestartSpooler waits on it with a time-out.
 std::timed_mutex& Lock();
@@ -48,3 +49,23 @@ bool PortInUse(std::string_view port);
 bool MonitorExists(std::string_view monitor);
 
 }  // namespace platform::spooler::detail
+
+// The CUPS server's side (spooler_cups.cpp). Each call connects afresh; ERROR_SERVICE_NOT_ACTIVE
+// when the server stops answering, ERROR_ACCESS_DENIED when it refuses the user.
+namespace platform::spooler::detail::cups {
+
+bool Answers();
+// A queue by name (CUPS compares without regard to case); ERROR_INVALID_PRINTER_NAME when none.
+DWORD FindQueue(std::string_view name, PRINTER_INFO_2& info);
+// Printers (not classes): PRINTER_ENUM_LOCAL the server's own queues, PRINTER_ENUM_CONNECTIONS
+// the remote ones it lists.
+DWORD EnumQueues(DWORD flags, std::vector<PRINTER_INFO_2>& queues);
+DWORD AddQueue(const PRINTER_INFO_2& info);
+DWORD DeleteQueue(std::string_view name);
+DWORD PurgeQueue(std::string_view name);
+DWORD GetDefault(std::string& name);
+DWORD SetDefault(std::string_view name);
+// The queue's media as printer forms, in the queue's order, each paper once.
+DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms);
+
+}  // namespace platform::spooler::detail::cups

@@ -1,4 +1,5 @@
-// The emulated spooler's handles, printers, default printer, device metrics and restart.
+// The spooler's handles, printers, default printer, device metrics and restart: the emulated
+// spooler's, or a CUPS server's printers and default printer when it answers.
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
 
@@ -281,10 +282,24 @@ DWORD PrinterOf(PrinterHandle handle, std::string& name) {
     return name.empty() ? ERROR_INVALID_PRINTER_NAME : ERROR_SUCCESS;
 }
 
+// The handle's data when it is a live handle of a CUPS queue.
+PrinterHandleData* CupsQueueOf(PrinterHandle handle) {
+    PrinterHandleData* data = Resolve(handle);
+    return data != nullptr && data->kind == HandleKind::CupsQueue ? data : nullptr;
+}
+
 template <class Info, class Make>
 DWORD EnumPrintersAs(DWORD flags, std::vector<Info>& printers, Make make) {
     Guard guard(Lock());
     printers.clear();
+    if (cups::Answers()) {
+        std::vector<PRINTER_INFO_2> queues;
+        const DWORD err = cups::EnumQueues(flags, queues);
+        for (const auto& info : queues) {
+            printers.push_back(make(info));
+        }
+        return err;
+    }
     if ((flags & PRINTER_ENUM_LOCAL) == 0) {
         return ERROR_SUCCESS;
     }
@@ -329,6 +344,15 @@ DWORD OpenPrinter(std::string_view name, PrinterHandle* handle, const PRINTER_DE
         *handle = NewHandle(HandleKind::XcvPort, port, asked);
         return ERROR_SUCCESS;
     }
+    if (cups::Answers()) {
+        PRINTER_INFO_2 queue;
+        if (const DWORD err = cups::FindQueue(name, queue); err != ERROR_SUCCESS) {
+            return err;
+        }
+        *handle =
+            NewHandle(HandleKind::CupsQueue, queue.pPrinterName, asked != 0 ? asked : PRINTER_ACCESS_USE);
+        return ERROR_SUCCESS;
+    }
     const std::string printer = StoredName(PrintersPath(), name);
     if (printer.empty()) {
         return ERROR_INVALID_PRINTER_NAME;
@@ -347,6 +371,15 @@ DWORD AddPrinter(const PRINTER_INFO_2& info, PrinterHandle* handle) {
         *handle = nullptr;
     }
     Guard guard(Lock());
+    if (cups::Answers()) {
+        if (const DWORD err = cups::AddQueue(info); err != ERROR_SUCCESS) {
+            return err;
+        }
+        if (handle != nullptr) {
+            *handle = NewHandle(HandleKind::CupsQueue, info.pPrinterName, PRINTER_ALL_ACCESS);
+        }
+        return ERROR_SUCCESS;
+    }
     EnsureSeeded();
     if (!IsValidPrinterName(info.pPrinterName)) {
         return ERROR_INVALID_PRINTER_NAME;
@@ -372,6 +405,9 @@ DWORD AddPrinter(const PRINTER_INFO_2& info, PrinterHandle* handle) {
 
 DWORD DeletePrinter(PrinterHandle handle) {
     Guard guard(Lock());
+    if (const PrinterHandleData* queue = CupsQueueOf(handle)) {
+        return (queue->access & ACCESS_DELETE) == 0 ? ERROR_ACCESS_DENIED : cups::DeleteQueue(queue->name);
+    }
     std::string name;
     if (const DWORD err = PrinterOf(handle, name); err != ERROR_SUCCESS) {
         return err;
@@ -392,6 +428,9 @@ DWORD DeletePrinter(PrinterHandle handle) {
 
 DWORD GetPrinter(PrinterHandle handle, PRINTER_INFO_2& info) {
     Guard guard(Lock());
+    if (const PrinterHandleData* queue = CupsQueueOf(handle)) {
+        return cups::FindQueue(queue->name, info);
+    }
     std::string name;
     if (const DWORD err = PrinterOf(handle, name); err != ERROR_SUCCESS) {
         return err;
@@ -414,6 +453,17 @@ void Tests_FailPurges(DWORD error) {
 
 DWORD SetPrinter(PrinterHandle handle, const PRINTER_INFO_2* info, DWORD command) {
     Guard guard(Lock());
+    if (const PrinterHandleData* queue = CupsQueueOf(handle)) {
+        // Of a queue's settings only its jobs are this spooler's to change.
+        if ((queue->access & PRINTER_ACCESS_ADMINISTER) == 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (command != PRINTER_CONTROL_PURGE) {
+            return info == nullptr && command == 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED;
+        }
+        const DWORD failure = PurgeFailure().load();
+        return failure != ERROR_SUCCESS ? failure : cups::PurgeQueue(queue->name);
+    }
     std::string name;
     if (const DWORD err = PrinterOf(handle, name); err != ERROR_SUCCESS) {
         return err;
@@ -527,6 +577,9 @@ DWORD EnumPrinters(DWORD flags, std::vector<PRINTER_INFO_5>& printers) {
 
 DWORD GetDefaultPrinter(std::string& name) {
     Guard guard(Lock());
+    if (cups::Answers()) {
+        return cups::GetDefault(name);
+    }
     const std::string stored = DefaultPrinterUnlocked();
     if (stored.empty()) {
         return ERROR_FILE_NOT_FOUND;
@@ -537,6 +590,9 @@ DWORD GetDefaultPrinter(std::string& name) {
 
 DWORD SetDefaultPrinter(std::string_view name) {
     Guard guard(Lock());
+    if (cups::Answers()) {
+        return cups::SetDefault(name);
+    }
     return SetDefaultPrinterUnlocked(name);
 }
 

@@ -37,6 +37,9 @@ void WriteSetupLog(const char* format, ...) __attribute__((format(printf, 1, 2))
 // "\n\n Start Printer <what> at: h:m:s on month/day/year\n." in local time.
 void WriteStartLine(const char* what);
 
+// Logs which spooler the steps reach; true for CUPS.
+bool LogSpooler();
+
 // Installation.
 UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle);
 BOOL PrinterSetup(const std::string& printerName, const std::string& sourceFolder);

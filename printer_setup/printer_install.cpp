@@ -1,5 +1,6 @@
 // Installation of the virtual PDF printer: driver and monitor files, port monitor, port, driver,
-// printer, the previous default printer and the reboot flag.
+// printer, the previous default printer and the reboot flag. On CUPS the printer is a queue on the
+// PDF back end, and the steps that have no meaning there are skipped.
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
@@ -44,9 +45,24 @@ public:
           help_(sourceFolder_ / EnvFile(&CPrinterEnvironment::GetHelpFileName)) {}
 
     BOOL Run() {
-        CustomizeInfFile(sourceFolder_);
-        if (!CopyFiles() || !InstallPrintMonitor() || !AddProductPort() || !AddMyPrinterDriver() ||
-            !AddMyPrinter()) {
+        cups_ = LogSpooler();
+        if (cups_) {
+            WriteSetupLog(
+                "\nPrinterSetup: CUPS keeps no driver files, port monitor or port: the INF file, "
+                "the file copies, the print monitor and the port are skipped.");
+            if (!sp::PdfDriverInstalled()) {
+                WriteSetupLog(
+                    "\nAddMyPrinterDriver: The PDF back end of CUPS is missing: install the package %s.",
+                    sp::kPdfDriverPackage);
+                return FALSE;
+            }
+        } else {
+            CustomizeInfFile(sourceFolder_);
+            if (!CopyFiles() || !InstallPrintMonitor() || !AddProductPort() || !AddMyPrinterDriver()) {
+                return FALSE;
+            }
+        }
+        if (!AddMyPrinter()) {
             return FALSE;
         }
         WriteDefPrinterToReg();
@@ -143,8 +159,11 @@ private:
     BOOL AddMyPrinter() {
         sp::PRINTER_INFO_2 printer;
         printer.pPrinterName = printerName_;
-        printer.pPortName = kPortName;
+        printer.pPortName = cups_ ? sp::kPdfDevice : kPortName;
         printer.pDriverName = DriverName();
+        if (cups_) {
+            printer.pComment = platform::Utf16ToUtf8(GetPrinterEnvironment()->GetProductName());
+        }
         printer.pPrintProcessor = kPrintProcessor;
         printer.Attributes = kPrinterAttributes;
         sp::PrinterHandle handle = nullptr;
@@ -189,6 +208,7 @@ private:
         return flag;
     }
 
+    bool cups_ = false;
     std::string printerName_;
     fs::path sourceFolder_;
     fs::path graphics_;
@@ -198,6 +218,15 @@ private:
 };
 
 }  // namespace
+
+bool LogSpooler() {
+    if (sp::ActiveBackend() == sp::Backend::Cups) {
+        WriteSetupLog("\nSpooler: CUPS at %s.", sp::CupsServerName().c_str());
+        return true;
+    }
+    WriteSetupLog("\nSpooler: the emulated spooler (no CUPS server answers).");
+    return false;
+}
 
 BOOL IsPrintMonitorInstalled() {
     WriteSetupLog("\nIsPrintMonitorInstalled: Checking if print monitor is installed - ");

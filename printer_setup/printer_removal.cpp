@@ -182,6 +182,7 @@ BOOL RemovePrintMonitor() {
 
 void PrinterSetDown(const std::string& name) {
     WriteStartLine("Uninstallation");
+    const bool cups = LogSpooler();
     ResetDefPrinter(name);
 
     WriteSetupLog("\nPrinterSetDown: %s: Deleting printer jobs...", name.c_str());
@@ -201,6 +202,10 @@ void PrinterSetDown(const std::string& name) {
         WriteSetupLog("\nPrinterSetDown: Unable to delete printer. Reason: %u", err);
     }
 
+    if (cups) {
+        WriteSetupLog("\nPrinterSetDown: CUPS keeps no printer driver, port or port monitor: skipped.");
+        return;
+    }
     WriteSetupLog("\nPrinterSetDown %s: Deleting printerdrivers...", name.c_str());
     if (const DWORD driverErr =
             sp::DeletePrinterDriverEx(sp::kEnvironment, DriverName(), sp::DPD_DELETE_ALL_FILES, 0);

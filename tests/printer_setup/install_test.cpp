@@ -64,6 +64,7 @@ TEST_F(HollinTest, InstallsMonitorPortDriverAndPrinterAndRemembersTheDefault) {
               "\r\nInstalling Penvale from " +
                   medium_.string() +
                   "/i386/"
+                  "\r\nSpooler: the emulated spooler (no CUPS server answers)."
                   "\r\nIsPrintMonitorInstalled: Checking if print monitor is installed - "
                   "Tarvo PDF Port Monitor"
                   "\r\n\tIsPrintMonitorInstalled: There is no print monitor installed."

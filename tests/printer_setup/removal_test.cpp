@@ -35,6 +35,7 @@ TEST_F(HollinTest, RemovesEveryPartAndGivesTheDefaultBack) {
     const std::string log = MaskTimes(Log());
     EXPECT_EQ(log.substr(log.find("\r\n\r\n Start Printer Uninstallation")),
               "\r\n\r\n Start Printer Uninstallation at: T\r\n."
+              "\r\nSpooler: the emulated spooler (no CUPS server answers)."
               "\r\nPrinterSetDown: Penvale: ResetDefPrinter()..."
               "\r\nPrinterSetDown: Penvale: GetPrevDefPrinterFromReg()..."
               "\r\nPrinterSetDown: Office: IsPrinterValid()..."

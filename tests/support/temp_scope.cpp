@@ -9,9 +9,9 @@
 namespace penvale::test {
 
 namespace {
-const char* const kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                  "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
-                                  "VELBROOK_MACHINE_DIR"};
+const char* const kVariables[] = {
+    "HOME",   "XDG_CONFIG_HOME",      "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+    "TMPDIR", "VELBROOK_MACHINE_DIR", "CUPS_SERVER"};
 
 std::filesystem::path MakeTempRoot() {
     const char* base = std::getenv("PENVALE_TEST_TMP");
@@ -27,14 +27,19 @@ TempScope::TempScope() : root_(MakeTempRoot()) {
         const char* value = std::getenv(name);
         saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
-    const std::pair<const char*, std::filesystem::path> values[] = {
-        {"HOME", Home()},           {"XDG_CONFIG_HOME", Config()}, {"XDG_DATA_HOME", Data()},
-        {"XDG_CACHE_HOME", Cache()}, {"XDG_RUNTIME_DIR", Runtime()}, {"TMPDIR", Temp()},
-        {"VELBROOK_MACHINE_DIR", Machine()}};
+    const std::pair<const char*, std::filesystem::path> values[] = {{"HOME", Home()},
+                                                                    {"XDG_CONFIG_HOME", Config()},
+                                                                    {"XDG_DATA_HOME", Data()},
+                                                                    {"XDG_CACHE_HOME", Cache()},
+                                                                    {"XDG_RUNTIME_DIR", Runtime()},
+                                                                    {"TMPDIR", Temp()},
+                                                                    {"VELBROOK_MACHINE_DIR", Machine()}};
     for (const auto& [name, path] : values) {
         std::filesystem::create_directories(path);
         setenv(name, path.c_str(), 1);
     }
+    // No CUPS server answers unless a test starts its own: the machine's is never reached.
+    setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
     std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
 }
