@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -370,24 +371,33 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
                 size.width <= 0 || size.length <= 0) {
                 continue;
             }
-            // The paper's common name where it has one ("A4"), else the queue's own name.
-            const pwg_media_t* media = pwgMediaForPWG(size.media);
-            std::string formName = media != nullptr && media->ppd != nullptr ? media->ppd : size.media;
-            bool seen = false;
-            for (const auto& form : forms) {
-                seen = seen || SameName(form.pName, formName);
+            // "iso_a4_210x297mm_borderless": the paper is the first three parts, its common name
+            // ("A4") where it has one.
+            const std::string_view raw = size.media;
+            std::size_t cut = 0;
+            for (int part = 0; part < 3 && cut != std::string_view::npos; ++part) {
+                cut = raw.find('_', cut == 0 ? 0 : cut + 1);
             }
-            if (seen) {
-                continue;  // the same paper again, borderless or from another tray
-            }
+            const std::string paper(raw.substr(0, cut));
+            const pwg_media_t* media = pwgMediaForPWG(paper.c_str());
+            std::string formName = media != nullptr && media->ppd != nullptr ? media->ppd : paper;
             // Hundredths of a millimetre to thousandths.
             const LONG width = size.width * 10;
             const LONG length = size.length * 10;
-            forms.push_back(FORM_INFO_1{
+            FORM_INFO_1 form{
                 FORM_PRINTER,
                 std::move(formName),
                 {width, length},
-                {size.left * 10, size.top * 10, width - size.right * 10, length - size.bottom * 10}});
+                {size.left * 10, size.top * 10, width - size.right * 10, length - size.bottom * 10}};
+            // The same paper again (borderless, another tray): the one with the printer's margins wins.
+            const bool borderless = raw.find("_borderless") != std::string_view::npos;
+            auto same = std::find_if(forms.begin(), forms.end(),
+                                     [&](const FORM_INFO_1& f) { return SameName(f.pName, form.pName); });
+            if (same == forms.end()) {
+                forms.push_back(std::move(form));
+            } else if (!borderless) {
+                *same = std::move(form);
+            }
         }
         cupsFreeDestInfo(info);
     }

@@ -1,0 +1,131 @@
+// The printer set-up against a CUPS server of the test's own: the printer becomes a CUPS queue
+// that prints to PDF, and its removal leaves CUPS as it was.
+#include "printer_setup/hollin_internal.h"
+#include "tests/printer_setup/hollin_test_support.h"
+#include "tests/printer_setup/private_cupsd.h"
+
+#include <regex>
+
+namespace hollin::test {
+namespace {
+
+class CupsInstallTest : public HollinTest {
+protected:
+    void SetUp() override {
+        HollinTest::SetUp();
+        cupsd_.emplace(scope_.Root() / "cups");
+        if (!cupsd_->Why().empty()) {
+            GTEST_SKIP() << "no private CUPS server: " << cupsd_->Why();
+        }
+        // Another printer, the default before the product's printer comes.
+        ASSERT_EQ(Run({"lpadmin", "-p", "Office", "-E", "-v", "socket://127.0.0.1:9"}).code, 0);
+        ASSERT_EQ(Run({"lpadmin", "-d", "Office"}).code, 0);
+    }
+    void TearDown() override {
+        cupsd_.reset();
+        unsetenv("CUPS_SERVERBIN");
+    }
+
+    static Output Run(const std::vector<std::string>& args) { return RunProgram(args); }
+    // What lpstat says of the printers and the default, without the times it adds.
+    static std::string CupsState() {
+        const std::string text = Run({"lpstat", "-p", "-d"}).text;
+        return std::regex_replace(text, std::regex(" since .*"), "");
+    }
+    static std::string DefaultDestination() { return Run({"lpstat", "-d"}).text; }
+    static bool Lists(const std::string& printer) {
+        return Run({"lpstat", "-p"}).text.find("printer " + printer + " ") != std::string::npos;
+    }
+
+    std::optional<PrivateCupsd> cupsd_;
+};
+
+TEST_F(CupsInstallTest, InstallsAQueueThatPrintsToPdfAndRemovesIt) {
+    EXPECT_EQ(Install(), ERROR_SUCCESS);
+    ASSERT_TRUE(Lists("Penvale")) << CupsState() << Log();
+    EXPECT_TRUE(InOrder(Log(), {"\r\nSpooler: CUPS at " + std::string(std::getenv("CUPS_SERVER")) + ".",
+                                "skipped", "\r\nPenvale was succesfully installed."}));
+    // Its description and make and model come from the printer environment.
+    const std::string details = Run({"lpstat", "-l", "-p", "Penvale"}).text;
+    EXPECT_NE(details.find("Description: Penvale"), std::string::npos) << details;
+    EXPECT_NE(Run({"lpoptions", "-p", "Penvale"}).text.find("printer-make-and-model=Penvale"),
+              std::string::npos);
+    EXPECT_NE(Run({"lpstat", "-v", "Penvale"}).text.find("cups-pdf:/"), std::string::npos);
+    EXPECT_EQ(UserString(kProductKey, "PrevDefPrinter"), "Office");
+    EXPECT_EQ(DefaultDestination(), "system default destination: Office\n");
+    // Nothing of the emulated spooler is made.
+    EXPECT_FALSE(HasMonitor(kMonitorName));
+    EXPECT_FALSE(fs::exists(DriverFolder() / kDriverFiles.front()));
+
+    // Any program prints to it: each job is a PDF in the back end's folder.
+    const fs::path text = scope_.Root() / "some.txt";
+    WriteFile(text, "A line for the virtual printer.\n");
+    ASSERT_EQ(Run({"lp", "-d", "Penvale", text.string()}).code, 0);
+    fs::path pdf;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& entry : fs::directory_iterator(cupsd_->Output())) {
+            if (entry.path().extension() == ".pdf" && Run({"pdfinfo", entry.path().string()}).code == 0) {
+                pdf = entry.path();
+                return true;
+            }
+        }
+        return false;
+    })) << ReadFile(scope_.Root() / "cups/log/error_log");
+    EXPECT_NE(Run({"pdfinfo", pdf.string()}).text.find("Pages:"), std::string::npos);
+
+    // Made the default, its removal gives the default back.
+    ASSERT_EQ(Run({"lpadmin", "-d", "Penvale"}).code, 0);
+    EXPECT_EQ(Remove(), ERROR_SUCCESS);
+    EXPECT_FALSE(Lists("Penvale")) << CupsState();
+    EXPECT_TRUE(Lists("Office"));
+    EXPECT_EQ(DefaultDestination(), "system default destination: Office\n");
+    EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 1u);
+}
+
+TEST_F(CupsInstallTest, InstallingAndRemovingTwiceLeavesCupsAsItWas) {
+    const std::string before = CupsState();
+    EXPECT_EQ(Install(), ERROR_SUCCESS);
+    EXPECT_EQ(Install(), ERROR_SUCCESS);
+    EXPECT_TRUE(InOrder(Log(), {"succesfully installed.", "AddMyPrinter: Unable to install printer.",
+                                "Error code is 1802.", "Failure when installing Penvale."}));
+    EXPECT_TRUE(Lists("Penvale"));
+    EXPECT_EQ(Remove(), ERROR_SUCCESS);
+    EXPECT_EQ(Remove(), ERROR_SUCCESS);
+    EXPECT_EQ(CupsState(), before);
+    EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 0u) << "the printer was never the default";
+}
+
+TEST_F(CupsInstallTest, AMissingPdfBackEndFailsNamingItsPackage) {
+    const fs::path emptyServerBin = scope_.Root() / "no-backends";
+    fs::create_directories(emptyServerBin / "backend");
+    setenv("CUPS_SERVERBIN", emptyServerBin.c_str(), 1);
+    const std::string before = CupsState();
+    EXPECT_EQ(Install(), ERROR_SUCCESS);
+    EXPECT_TRUE(
+        InOrder(Log(), {"AddMyPrinterDriver: The PDF back end of CUPS is missing: install the package "
+                        "printer-driver-cups-pdf.",
+                        "Failure when installing Penvale."}));
+    EXPECT_EQ(CupsState(), before);
+}
+
+TEST_F(CupsInstallTest, TheQueueFormsAreItsMedia) {
+    ASSERT_EQ(Install(), ERROR_SUCCESS);
+    sp::PrinterHandle handle = nullptr;
+    ASSERT_EQ(sp::OpenPrinter("Penvale", &handle), ERROR_SUCCESS);
+    std::vector<sp::FORM_INFO_1> forms;
+    EXPECT_EQ(sp::EnumForms(handle, forms), ERROR_SUCCESS);
+    sp::FORM_INFO_1 a4;
+    EXPECT_EQ(sp::GetForm(handle, "A4", a4), ERROR_SUCCESS);
+    sp::ClosePrinter(handle);
+    EXPECT_EQ(a4.Flags, sp::FORM_PRINTER);
+    // The back end's PPD gives A4 in whole points: within half a millimetre.
+    EXPECT_NEAR(a4.Size.cx, 210000, 500);
+    EXPECT_NEAR(a4.Size.cy, 297000, 500);
+    ASSERT_FALSE(forms.empty());
+    EXPECT_LT(forms.size(), 118u) << "the queue's papers, not the built-in list";
+    EXPECT_TRUE(
+        std::all_of(forms.begin(), forms.end(), [](const auto& f) { return f.Flags == sp::FORM_PRINTER; }));
+}
+
+}  // namespace
+}  // namespace hollin::test
