@@ -57,6 +57,12 @@ private:
 // file that cannot be deleted.
 DWORD DeleteLink(const std::filesystem::path& file);
 
+// The folders whose desktop entries every user's desktop lists: "applications" in each folder of
+// $XDG_DATA_DIRS (entries that are not absolute are skipped), in its order; by default
+// /usr/local/share/applications, then /usr/share/applications. Linux has no desktop folder
+// shared by all users, so an all-users shortcut goes into the first of these that takes it.
+std::vector<std::filesystem::path> CommonApplicationFolders();
+
 // The argument vector of command-line text (the rule of SetArguments).
 std::vector<std::string> SplitArguments(std::string_view arguments);
 

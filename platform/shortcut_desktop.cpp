@@ -144,6 +144,22 @@ std::string JoinArguments(const std::vector<std::string>& args, std::size_t from
 
 }  // namespace
 
+std::vector<fs::path> CommonApplicationFolders() {
+    const char* variable = std::getenv("XDG_DATA_DIRS");
+    const std::string_view dirs =
+        variable != nullptr && *variable != '\0' ? variable : "/usr/local/share:/usr/share";
+    std::vector<fs::path> folders;
+    for (std::size_t from = 0; from <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', from), dirs.size());
+        const fs::path dir(dirs.substr(from, end - from));
+        if (dir.is_absolute()) {
+            folders.push_back(dir / "applications");
+        }
+        from = end + 1;
+    }
+    return folders;
+}
+
 std::vector<std::string> SplitArguments(std::string_view arguments) {
     return Tokenize(arguments, false);
 }

@@ -1,7 +1,10 @@
-// The desktop shortcut to the PDF creator program, made and deleted by two custom actions that
-// log nothing and always answer success.
+// The desktop shortcut to the PDF creator program, made and deleted by two custom actions. A
+// user's shortcut goes on that user's desktop, quietly as ever; an all-users shortcut goes where
+// every user's desktop lists it (the machine's applications folders), and when none takes it the
+// action logs why and fails.
 #include "printer_setup/hollin_internal.h"
 
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/shortcut.h"
 
@@ -14,7 +17,8 @@ namespace {
 // The program the product installs beside the component's key file. It is started without
 // arguments: its "/h" would show the help text and end.
 constexpr char kCreatorProgram[] = "penvale";
-constexpr int kCreatorIcon = 5;
+// The program's icon as the icon theme installs it (hicolor); a desktop finds it by this name.
+constexpr char kCreatorIcon[] = "penvale";
 
 // The component's key path; none when the component is unknown or has no key path (the original
 // then made a shortcut to a bare program name).
@@ -69,12 +73,16 @@ std::vector<std::string> SplitCustomActionData(std::string_view text) {
     return elements;
 }
 
-fs::path ShortcutFile(bool allUsers) {
-    using platform::folders::SpecialFolder;
-    // Every system here is of the NT family, so the all-users flag alone decides.
-    const fs::path desktop =
-        platform::folders::Get(allUsers ? SpecialFolder::CommonDesktop : SpecialFolder::Desktop);
-    return desktop / (PrinterName() + platform::shortcut::kExtension);
+std::vector<fs::path> ShortcutFiles(bool allUsers) {
+    const std::string name = PrinterName() + platform::shortcut::kExtension;
+    if (!allUsers) {
+        return {platform::folders::Get(platform::folders::SpecialFolder::Desktop) / name};
+    }
+    std::vector<fs::path> files;
+    for (const auto& folder : platform::shortcut::CommonApplicationFolders()) {
+        files.push_back(folder / name);
+    }
+    return files;
 }
 
 UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
@@ -92,11 +100,32 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     }
     const bool allUsers = elements[0] == "1";
     platform::shortcut::ShellLink link;
-    link.SetIconLocation(*keyPath, kCreatorIcon);
-    if (SUCCEEDED(link.SetPath(fs::path(*keyPath).parent_path() / kCreatorProgram))) {
-        link.Save(ShortcutFile(allUsers));
+    link.SetIconLocation(kCreatorIcon, 0);
+    if (FAILED(link.SetPath(fs::path(*keyPath).parent_path() / kCreatorProgram))) {
+        return ERROR_SUCCESS;
     }
-    return ERROR_SUCCESS;
+    if (!allUsers) {
+        link.Save(ShortcutFiles(false).front());
+        return ERROR_SUCCESS;
+    }
+    // The first applications folder that takes the entry; a fresh machine may lack the folder.
+    const std::vector<fs::path> files = ShortcutFiles(true);
+    for (const auto& file : files) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        const HRESULT saved =
+            ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value())) : link.Save(file);
+        if (SUCCEEDED(saved)) {
+            return ERROR_SUCCESS;
+        }
+        WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", file.c_str(),
+                      static_cast<unsigned>(saved) & 0xFFFFu);
+    }
+    if (files.empty()) {
+        WriteSetupLog("\nInstallDesctopShortcut: XDG_DATA_DIRS names no folder for the desktop entry.");
+    }
+    WriteSetupLog("\nInstallDesctopShortcut: The shortcut for all users could not be written.");
+    return ERROR_INSTALL_FAILURE;
 }
 
 UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
@@ -108,7 +137,9 @@ UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     if (elements.empty()) {
         return ERROR_SUCCESS;
     }
-    platform::shortcut::DeleteLink(ShortcutFile(elements[0] == "1"));
+    for (const auto& file : ShortcutFiles(elements[0] == "1")) {
+        platform::shortcut::DeleteLink(file);
+    }
     return ERROR_SUCCESS;
 }
 

@@ -62,7 +62,9 @@ inline constexpr DWORD kSpoolerRestartTimeoutMs = 30000;
 // "CustomActionData" read with the property's sizing rule; none when it cannot be read or is empty.
 std::optional<std::string> ReadCustomActionData(platform::msi::MSIHANDLE handle);
 std::vector<std::string> SplitCustomActionData(std::string_view text);
-std::filesystem::path ShortcutFile(bool allUsers);
+// The user's desktop entry; for all users, the machine's applications folders' entries in the
+// order they are tried (see platform::shortcut::CommonApplicationFolders).
+std::vector<std::filesystem::path> ShortcutFiles(bool allUsers);
 UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle);
 UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle);
 

@@ -122,3 +122,22 @@ TEST(ShortcutArguments, SplitsOnBlanksAndKeepsQuotedBlanks) {
 }
 
 }  // namespace
+
+TEST(CommonApplicationFolders, FollowXdgDataDirsInItsOrder) {
+    const char* saved = std::getenv("XDG_DATA_DIRS");
+    const std::string keep = saved != nullptr ? saved : "";
+    const std::pair<const char*, std::vector<fs::path>> cases[] = {
+        {"", {"/usr/local/share/applications", "/usr/share/applications"}},
+        {"/m/share:/usr/share", {"/m/share/applications", "/usr/share/applications"}},
+        {"relative:/a::/b/", {"/a/applications", "/b/applications"}},  // only absolute folders count
+    };
+    for (const auto& [dirs, folders] : cases) {
+        setenv("XDG_DATA_DIRS", dirs, 1);
+        EXPECT_EQ(CommonApplicationFolders(), folders) << dirs;
+    }
+    if (saved != nullptr) {
+        setenv("XDG_DATA_DIRS", keep.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_DIRS");
+    }
+}

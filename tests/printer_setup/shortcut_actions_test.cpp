@@ -1,6 +1,7 @@
 #include "platform/shortcut.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
+#include "tests/printer_setup/private_cupsd.h"
 
 namespace hollin::test {
 namespace {
@@ -39,7 +40,29 @@ protected:
                                                        (programFolder_ / "PVPDFCreatorV4.dll").string()),
                   ERROR_SUCCESS);
         fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::Desktop));
-        fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::CommonDesktop));
+        // The machine's data folder first, as a system's /usr/local/share; its applications
+        // folder does not exist yet on a fresh machine.
+        const char* dirs = std::getenv("XDG_DATA_DIRS");
+        savedDataDirs_ = dirs != nullptr ? std::optional<std::string>(dirs) : std::nullopt;
+        SetDataDirs({MachineApplications().parent_path().string()});
+    }
+    void TearDown() override {
+        if (savedDataDirs_) {
+            setenv("XDG_DATA_DIRS", savedDataDirs_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_DIRS");
+        }
+    }
+
+    static fs::path MachineApplications() {
+        return platform::folders::MachineFolder() / "share/applications";
+    }
+    static void SetDataDirs(const std::vector<std::string>& dirs) {
+        std::string joined;
+        for (const auto& dir : dirs) {
+            joined += (joined.empty() ? "" : ":") + dir;
+        }
+        setenv("XDG_DATA_DIRS", joined.c_str(), 1);
     }
 
     UINT InstallShortcut(const std::string& data) {
@@ -52,23 +75,26 @@ protected:
     }
 
     fs::path programFolder_;
+    std::optional<std::string> savedDataDirs_;
 };
 
-TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutOnTheChosenDesktop) {
+TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
     using platform::folders::SpecialFolder;
-    const std::pair<const char*, SpecialFolder> cases[] = {
-        {"1", SpecialFolder::CommonDesktop}, {"0", SpecialFolder::Desktop}, {"yes", SpecialFolder::Desktop}};
+    const fs::path desktop = platform::folders::Get(SpecialFolder::Desktop);
+    const std::pair<const char*, fs::path> cases[] = {
+        {"1", MachineApplications()}, {"0", desktop}, {"yes", desktop}};
     for (const auto& [flag, folder] : cases) {
         const std::string data = std::string("(") + flag + ")(" + kProduct + ")(" + kComponent + ")";
-        const fs::path file = platform::folders::Get(folder) / "Penvale.desktop";
+        const fs::path file = folder / "Penvale.desktop";
         EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
         platform::shortcut::ShellLink link;
         ASSERT_EQ(link.Load(file), S_OK) << flag;
         // The program the product installs, started plainly (its "/h" would only show the help).
         EXPECT_EQ(link.Path(), programFolder_ / "penvale");
         EXPECT_EQ(link.Arguments(), "");
-        EXPECT_EQ(link.IconPath(), programFolder_ / "PVPDFCreatorV4.dll");
-        EXPECT_EQ(link.IconIndex(), 5);
+        EXPECT_EQ(link.IconPath(), "penvale") << "the icon theme's name, found by every desktop";
+        const Output check = RunProgram({"desktop-file-validate", file.string()});
+        EXPECT_EQ(check.code, 0) << flag << ": " << check.text;
 
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
         EXPECT_FALSE(fs::exists(file)) << flag;
@@ -94,6 +120,26 @@ TEST_F(ShortcutActionTest, DoesNothingWithoutUsableData) {
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(UninstallShortcut("(0)"), ERROR_SUCCESS) << "the flag alone names the file";
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ShortcutActionTest, AnAllUsersShortcutNoFolderTakesFailsTheActionAndSaysWhy) {
+    const std::string data = std::string("(1)(") + kProduct + ")(" + kComponent + ")";
+    // A folder that cannot be made: its parent is a file.
+    WriteFile(scope_.Root() / "plain-file", "not a folder");
+    const fs::path blocked = scope_.Root() / "plain-file" / "share";
+    SetDataDirs({blocked.string()});
+    EXPECT_EQ(InstallShortcut(data), ERROR_INSTALL_FAILURE);
+    EXPECT_TRUE(
+        InOrder(Log(), {"\r\nInstallDesctopShortcut: Unable to write " +
+                            (blocked / "applications/Penvale.desktop").string() + ". Error code: ",
+                        "\r\nInstallDesctopShortcut: The shortcut for all users could not be written."}));
+
+    // The next folder of the list takes it.
+    SetDataDirs({blocked.string(), MachineApplications().parent_path().string()});
+    EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(MachineApplications() / "Penvale.desktop"));
+    EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(MachineApplications() / "Penvale.desktop"));
 }
 
 }  // namespace
