@@ -271,7 +271,8 @@ DWORD SetForm(PrinterHandle handle, std::string_view name, const FORM_INFO_1& fo
 DWORD DeleteForm(PrinterHandle handle, std::string_view name);
 
 // A printer's device metrics, as its device context would report them (the printer's driver sets
-// them; a printer that has none reports Letter at 600 dots per inch with no unprintable margins).
+// them; a printer that has none reports Letter at 600 dots per inch with no unprintable margins;
+// a CUPS queue reports its default paper and margins at 600 dots per inch).
 DWORD GetPrinterDeviceCaps(std::string_view printerName, DEVICE_CAPS& caps);
 DWORD SetPrinterDeviceCaps(PrinterHandle handle, const DEVICE_CAPS& caps);
 

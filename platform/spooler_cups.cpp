@@ -405,6 +405,43 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
     return ERROR_SUCCESS;
 }
 
+DWORD QueueDeviceCaps(std::string_view name, DEVICE_CAPS& caps) {
+    const Connection http = Connect();
+    if (!http) {
+        return ERROR_SERVICE_NOT_ACTIVE;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
+    if (dest == nullptr) {
+        return ERROR_INVALID_PRINTER_NAME;
+    }
+    cups_size_t size{};
+    bool known = false;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest)) {
+        known = cupsGetDestMediaDefault(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    if (!known || size.width <= 0 || size.length <= 0) {
+        return ERROR_NOT_SUPPORTED;
+    }
+    // The default paper and its margins, at the resolution the emulated printers report.
+    constexpr LONG kDpi = 600;
+    auto dots = [](int hundredthsMm) {
+        return static_cast<LONG>(static_cast<long long>(hundredthsMm) * kDpi / 2540);
+    };
+    caps.logPixelsX = kDpi;
+    caps.logPixelsY = kDpi;
+    caps.horzSize = (size.width - size.left - size.right) / 100;
+    caps.vertSize = (size.length - size.top - size.bottom) / 100;
+    caps.physicalWidth = dots(size.width);
+    caps.physicalHeight = dots(size.length);
+    caps.physicalOffsetX = dots(size.left);
+    caps.physicalOffsetY = dots(size.top);
+    caps.horzRes = dots(size.width - size.left - size.right);
+    caps.vertRes = dots(size.length - size.top - size.bottom);
+    return ERROR_SUCCESS;
+}
+
 }  // namespace detail::cups
 
 Backend ActiveBackend() {

@@ -67,5 +67,7 @@ DWORD GetDefault(std::string& name);
 DWORD SetDefault(std::string_view name);
 // The queue's media as printer forms, in the queue's order, each paper once.
 DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms);
+// The device metrics of the queue's default paper and margins, at 600 dots per inch.
+DWORD QueueDeviceCaps(std::string_view name, DEVICE_CAPS& caps);
 
 }  // namespace platform::spooler::detail::cups

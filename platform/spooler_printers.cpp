@@ -598,6 +598,9 @@ DWORD SetDefaultPrinter(std::string_view name) {
 
 DWORD GetPrinterDeviceCaps(std::string_view printerName, DEVICE_CAPS& caps) {
     Guard guard(Lock());
+    if (cups::Answers()) {
+        return cups::QueueDeviceCaps(printerName, caps);
+    }
     const std::string stored = StoredName(PrintersPath(), printerName);
     RegKey key;
     if (stored.empty() || RegKey::Open(RegHive::LocalMachine, PrinterPath(stored), key) != ERROR_SUCCESS) {

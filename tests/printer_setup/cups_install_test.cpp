@@ -125,6 +125,19 @@ TEST_F(CupsInstallTest, TheQueueFormsAreItsMedia) {
     EXPECT_LT(forms.size(), 118u) << "the queue's papers, not the built-in list";
     EXPECT_TRUE(
         std::all_of(forms.begin(), forms.end(), [](const auto& f) { return f.Flags == sp::FORM_PRINTER; }));
+
+    // Margins taken from it are those of its default paper, as for any printer of the list.
+    sp::DEVICE_CAPS caps;
+    ASSERT_EQ(sp::GetPrinterDeviceCaps("Penvale", caps), ERROR_SUCCESS);
+    EXPECT_EQ(caps.logPixelsX, 600);
+    // CUPS picks the default paper by the server's locale: one of the queue's forms.
+    const auto dots = [](LONG thousandthsMm) { return static_cast<LONG>(thousandthsMm * 600LL / 25400); };
+    EXPECT_TRUE(std::any_of(forms.begin(), forms.end(),
+                            [&](const auto& f) {
+                                return std::abs(dots(f.Size.cx) - caps.physicalWidth) <= 1 &&
+                                       std::abs(dots(f.Size.cy) - caps.physicalHeight) <= 1;
+                            }))
+        << caps.physicalWidth << "x" << caps.physicalHeight;
 }
 
 }  // namespace
