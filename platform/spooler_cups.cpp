@@ -353,8 +353,9 @@ DWORD SetDefault(std::string_view name) {
     return Send(http.get(), NewRequest(IPP_OP_CUPS_SET_DEFAULT, target), "/admin/");
 }
 
-DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
-    forms.clear();
+// Calls `use` (http, dest, info) with the queue's destination and its media information.
+template <class Use>
+DWORD WithMediaInfo(std::string_view name, Use use) {
     const Connection http = Connect();
     if (!http) {
         return ERROR_SERVICE_NOT_ACTIVE;
@@ -363,11 +364,22 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
     if (dest == nullptr) {
         return ERROR_INVALID_PRINTER_NAME;
     }
-    if (cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest)) {
-        const int count = cupsGetDestMediaCount(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest);
+    const DWORD err = info != nullptr ? use(http.get(), dest, info) : ERROR_NOT_SUPPORTED;
+    if (info != nullptr) {
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return err;
+}
+
+DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
+    forms.clear();
+    return WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+        const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
         for (int i = 0; i < count; ++i) {
             cups_size_t size{};
-            if (!cupsGetDestMediaByIndex(http.get(), dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
                 size.width <= 0 || size.length <= 0) {
                 continue;
             }
@@ -399,30 +411,20 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
                 *same = std::move(form);
             }
         }
-        cupsFreeDestInfo(info);
-    }
-    cupsFreeDests(1, dest);
-    return ERROR_SUCCESS;
+        return ERROR_SUCCESS;
+    });
 }
 
 DWORD QueueDeviceCaps(std::string_view name, DEVICE_CAPS& caps) {
-    const Connection http = Connect();
-    if (!http) {
-        return ERROR_SERVICE_NOT_ACTIVE;
-    }
-    cups_dest_t* dest = cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
-    if (dest == nullptr) {
-        return ERROR_INVALID_PRINTER_NAME;
-    }
     cups_size_t size{};
-    bool known = false;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest)) {
-        known = cupsGetDestMediaDefault(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
-        cupsFreeDestInfo(info);
-    }
-    cupsFreeDests(1, dest);
-    if (!known || size.width <= 0 || size.length <= 0) {
-        return ERROR_NOT_SUPPORTED;
+    const DWORD err = WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+        return cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
+                       size.width > 0 && size.length > 0
+                   ? ERROR_SUCCESS
+                   : ERROR_NOT_SUPPORTED;
+    });
+    if (err != ERROR_SUCCESS) {
+        return err;
     }
     // The default paper and its margins, at the resolution the emulated printers report.
     constexpr LONG kDpi = 600;
