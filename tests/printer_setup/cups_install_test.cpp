@@ -63,7 +63,7 @@ TEST_F(CupsInstallTest, InstallsAQueueThatPrintsToPdfAndRemovesIt) {
     ASSERT_EQ(Run({"lp", "-d", "Penvale", text.string()}).code, 0);
     fs::path pdf;
     EXPECT_TRUE(WaitUntil([&] {
-        for (const auto& entry : fs::directory_iterator(cupsd_->Output())) {
+        for (const auto& entry : fs::directory_iterator(cupsd_->OutputFolder())) {
             if (entry.path().extension() == ".pdf" && Run({"pdfinfo", entry.path().string()}).code == 0) {
                 pdf = entry.path();
                 return true;

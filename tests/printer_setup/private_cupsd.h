@@ -116,7 +116,7 @@ public:
                   "\nErrorLog " + (folder_ / "log/error_log").string() + "\nAccessLog " +
                   (folder_ / "log/access_log").string() + "\nPageLog " + (folder_ / "log/page_log").string() +
                   "\nUser lp\nGroup lp\n");
-        Write("cups-pdf.conf", "Out " + Output().string() + "\nAnonDirName " + Output().string() +
+        Write("cups-pdf.conf", "Out " + OutputFolder().string() + "\nAnonDirName " + OutputFolder().string() +
                                    "\nSpool " + (folder_ / "pdf-spool").string() + "\nLog " +
                                    (folder_ / "log").string() + "\nGrp root\n");
         const std::string script =
@@ -146,7 +146,7 @@ public:
 
     const std::string& Why() const { return why_; }
     // The back end's output folder.
-    std::filesystem::path Output() const { return folder_ / "out"; }
+    std::filesystem::path OutputFolder() const { return folder_ / "out"; }
 
     void Stop() {
         if (server_.Running()) {
