@@ -64,6 +64,10 @@ private:
 
 }  // namespace
 
+void TrackModalDialogs() {
+    ModalDialogGate::Get();
+}
+
 void RunOutsideModalDialogs(std::function<void()> job) {
     ModalDialogGate::Get().Run(std::move(job));
 }
@@ -83,7 +87,9 @@ wxString HandedOverText(std::span<const std::uint8_t> data) {
 }
 
 HandOverDesk::HandOverDesk(Actions actions)
-    : actions_(std::move(actions)), self_(std::make_shared<HandOverDesk*>(this)) {}
+    : actions_(std::move(actions)), self_(std::make_shared<HandOverDesk*>(this)) {
+    TrackModalDialogs();
+}
 
 HandOverDesk::~HandOverDesk() {
     *self_ = nullptr;

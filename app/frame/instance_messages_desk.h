@@ -16,6 +16,9 @@
 #include <span>
 #include <vector>
 
+// Starts counting the modal dialogs that open, which RunOutsideModalDialogs needs to know of:
+// call before any can open. Call on the GUI thread.
+void TrackModalDialogs();
 // Runs `job` on the GUI thread once no modal dialog is open (at once when none is); jobs run in
 // the order given. Call on the GUI thread.
 void RunOutsideModalDialogs(std::function<void()> job);

@@ -59,6 +59,7 @@ void Watch() {
 void InstallCloseSignals(std::function<void()> close) {
     if (g_watcher || pipe2(g_pipe, O_CLOEXEC) != 0)
         return;
+    TrackModalDialogs();
     g_close = std::move(close);
     g_received = 0;
     g_watcher = new std::thread(Watch);

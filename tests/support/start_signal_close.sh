@@ -14,9 +14,14 @@ fail() {
     kill "$pid" 2>/dev/null
     exit 1
 }
-# The id and geometry ("wid x y") of the first window of process $1 other than $2.
+# The id and place ("wid x y") of the first window of process $1 other than $2, or of the one
+# titled $3.
 other_window() {
-    wmctrl -lpG 2>/dev/null | awk -v p="$1" -v w="$2" '$3 == p && $1 != w {print $1, $4, $5; exit}'
+    wmctrl -lpG 2>/dev/null | awk -v p="$1" -v w="$2" -v n="${3:-}" '{t=$0; for (i = 0; i < 8; ++i) sub(/^[^ ]+ +/, "", t)}
+        $3 == p && $1 != w && (n == "" || t == n) {print $1, $4, $5; exit}'
+}
+title_of() {
+    wmctrl -l | awk -v w="$1" '$1 == w {t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); print t}'
 }
 
 # A block a killed run left behind.
@@ -38,7 +43,7 @@ wid=$(wait_for_window "$pid")
 wait_for_focus "$wid" || fail "the main window did not get the focus"
 
 # A palette of the tool pane floated (Window > Floating) and moved.
-read -r _ _ _ _ fx fy fw fh _ <<<"$(wmctrl -lpG | awk -v w="$wid" '$1 == w')"
+read -r _ _ _ fx fy fw fh _ <<<"$(wmctrl -lpG | awk -v w="$wid" '$1 == w')"
 palette=
 for _ in $(seq 1 20); do
     xdotool mousemove $((fx + fw * 86 / 100)) $((fy + fh / 2)) click 1
@@ -52,7 +57,11 @@ for _ in $(seq 1 20); do
 done
 [ -n "$palette" ] || fail "no palette floated: $(wmctrl -lpG)"
 read -r pwid _ _ <<<"$palette"
-wmctrl -ir "$pwid" -e 0,137,151,-1,-1
+title=$(title_of "$pwid")
+# Floated from its menu, the palette keeps the mouse until the next click.
+xdotool click 1
+# Up and to the left, staying on the screen (a palette placed off it would be brought back).
+wmctrl -ir "$pwid" -e 0,137,60,-1,-1
 for _ in $(seq 1 100); do
     read -r _ px py <<<"$(other_window "$pid" "$wid")"
     [ "${px:-}" = 137 ] && break
@@ -71,13 +80,13 @@ wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear again"
 again=
 for _ in $(seq 1 100); do
-    again=$(other_window "$pid" "$wid")
+    again=$(other_window "$pid" "$wid" "$title")
     [ -n "$again" ] && break
     sleep 0.1
 done
 read -r _ ax ay <<<"$again"
 [ "${ax:-}" = "$px" ] && [ "${ay:-}" = "$py" ] ||
-    fail "the floated palette came back at ${ax:-?},${ay:-?}, not at $px,$py"
+    fail "the floated palette \"$title\" came back at ${ax:-?},${ay:-?}, not at $px,$py: $(wmctrl -lpG)"
 
 # With the Options dialog open the close waits for it; a second signal ends the program at once.
 wait_for_focus "$wid" || fail "the main window did not get the focus again"
