@@ -76,15 +76,21 @@ wait_for_exit "$pid"
 
 "$prog" &
 pid=$!
-wid=$(wait_for_window "$pid")
-[ -n "$wid" ] || fail "the main window did not appear again"
+[ -n "$(wait_for_window "$pid")" ] || fail "the program's windows did not appear again"
 again=
 for _ in $(seq 1 100); do
-    again=$(other_window "$pid" "$wid" "$title")
+    again=$(other_window "$pid" "" "$title")
     [ -n "$again" ] && break
     sleep 0.1
 done
-read -r _ ax ay <<<"$again"
+read -r pwid ax ay <<<"$again"
+# The palette may show before the main window.
+for _ in $(seq 1 100); do
+    wid=$(other_window "$pid" "$pwid")
+    wid=${wid%% *}
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
 [ "${ax:-}" = "$px" ] && [ "${ay:-}" = "$py" ] ||
     fail "the floated palette \"$title\" came back at ${ax:-?},${ay:-?}, not at $px,$py: $(wmctrl -lpG)"
 
