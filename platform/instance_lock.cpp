@@ -6,7 +6,11 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <cstring>
+#include <span>
 #include <string>
+#include <thread>
+#include <vector>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -64,15 +68,22 @@ bool InstanceLock::Listen(std::function<void(std::uint32_t)> onRequest) {
         return false;
     }
     // Holding the lock makes any socket left here a stale one of an ended holder.
-    return listener_.Start(socketPath_, 4, [onRequest = std::move(onRequest)](int peer) {
-        std::uint32_t code = 0;
-        if (runtime::PeerIsThisUser(peer) &&
-            runtime::ReadExactly(peer, &code, sizeof code,
-                                 std::chrono::steady_clock::now() + kRequestTimeout) &&
-            onRequest)
-            onRequest(code);
-        close(peer);
-    });
+    runtime::ListenerLimits limits;
+    limits.requestTimeout = kRequestTimeout;
+    return listener_.Start(
+        socketPath_,
+        [](std::span<const std::uint8_t> received) {
+            return static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)) -
+                   static_cast<std::ptrdiff_t>(received.size());
+        },
+        [onRequest = std::move(onRequest)](int peer, std::vector<std::uint8_t> request) {
+            close(peer);
+            std::uint32_t code = 0;
+            std::memcpy(&code, request.data(), sizeof code);
+            if (onRequest)
+                onRequest(code);
+        },
+        limits);
 }
 
 void InstanceLock::Release() {
@@ -87,16 +98,51 @@ void InstanceLock::Release() {
 bool InstanceLock::Notify(std::string_view name, std::uint32_t code) {
     std::string lockPath;
     std::string socketPath;
-    sockaddr_un address{};
-    if (!PathsFor(name, lockPath, socketPath) || !runtime::SocketAddress(socketPath, address))
+    if (!PathsFor(name, lockPath, socketPath))
         return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kRequestTimeout;
+    const int fd = runtime::ConnectToOwnServer(socketPath, deadline);
     if (fd < 0)
         return false;
-    bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                send(fd, &code, sizeof code, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof code);
+    const bool sent = runtime::WriteExactly(fd, &code, sizeof code, deadline);
     close(fd);
     return sent;
+}
+
+StartLock::~StartLock() {
+    Release();
+}
+
+bool StartLock::Acquire(std::string_view name, std::chrono::milliseconds patience) {
+    if (IsHeld())
+        return true;
+    std::string lockPath;
+    std::string socketPath;
+    if (!PathsFor(name, lockPath, socketPath))
+        return false;
+    lockPath.insert(lockPath.size() - 5, ".start");
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    // flock has no time-out of its own: try again in short steps until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            close(fd);
+            errno = error == EWOULDBLOCK ? ETIMEDOUT : error;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void StartLock::Release() {
+    if (lockFd_ >= 0)
+        close(lockFd_);  // the file stays, as the instance lock's does
+    lockFd_ = -1;
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
+#include <span>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -90,30 +92,37 @@ struct Endpoint::State {
     bool open = false;
     Handler handler;  // run on the GUI thread only
     GuiRunner runOnGui;
+    QuickAnswer answerAtOnce;  // run on the listener's thread
     std::string path;
     runtime::SocketListener listener;
 
-    void Answer(const std::shared_ptr<State>& self, int peer);
+    void Answer(const std::shared_ptr<State>& self, int peer, std::span<const std::uint8_t> record);
 };
 
 namespace {
 
-// Reads one record from a connected peer; false when it is malformed, too large or late.
-bool ReadRecord(int peer, Message& message) {
-    const auto deadline = Clock::now() + kRecordTimeout;
+// How many bytes the record that starts with `received` still lacks; -1 when its header is
+// malformed or announces more than the bounds allow.
+std::ptrdiff_t RecordMissing(std::span<const std::uint8_t> received) {
+    if (received.size() < sizeof(RecordHeader))
+        return static_cast<std::ptrdiff_t>(sizeof(RecordHeader) - received.size());
     RecordHeader header{};
-    if (!runtime::ReadExactly(peer, &header, sizeof header, deadline))
-        return false;
+    std::memcpy(&header, received.data(), sizeof header);
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kVersion ||
         header.nameLength > kMaxMessageName || header.dataLength > kMaxMessageData)
-        return false;
-    std::string name(header.nameLength, '\0');
-    if (!name.empty() && !runtime::ReadExactly(peer, name.data(), name.size(), deadline))
-        return false;
-    message.data.resize(header.dataLength);
-    if (!message.data.empty() &&
-        !runtime::ReadExactly(peer, message.data.data(), message.data.size(), deadline))
-        return false;
+        return -1;
+    const std::size_t whole = sizeof header + header.nameLength + header.dataLength;
+    return received.size() > whole ? -1 : static_cast<std::ptrdiff_t>(whole - received.size());
+}
+
+// The message of a whole record (as RecordMissing counts it); false when its name does not fit
+// its id.
+bool ParseRecord(std::span<const std::uint8_t> record, Message& message) {
+    RecordHeader header{};
+    std::memcpy(&header, record.data(), sizeof header);
+    const std::string name(reinterpret_cast<const char*>(record.data()) + sizeof header, header.nameLength);
+    const auto data = record.subspan(sizeof header + header.nameLength);
+    message.data.assign(data.begin(), data.end());
     message.message = header.message;
     message.wParam = static_cast<WPARAM>(header.wParam);
     message.lParam = static_cast<LPARAM>(header.lParam);
@@ -128,23 +137,38 @@ bool ReadRecord(int peer, Message& message) {
     return true;
 }
 
+void SendAnswer(int peer, std::int64_t answer) {
+    runtime::WriteExactly(peer, &answer, sizeof answer, Clock::now() + kRecordTimeout);
+    close(peer);
+}
+
 }  // namespace
 
-void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer) {
+void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer,
+                             std::span<const std::uint8_t> record) {
     Message message;
-    if (!runtime::PeerIsThisUser(peer) || !ReadRecord(peer, message)) {
+    if (!ParseRecord(record, message)) {
         close(peer);
         return;
     }
     GuiRunner runner;
+    QuickAnswer quick;
     {
         std::lock_guard lock(mutex);
-        if (open)
+        if (open) {
             runner = runOnGui;
+            quick = answerAtOnce;
+        }
     }
     if (!runner) {
         close(peer);
         return;
+    }
+    if (quick) {
+        if (const std::optional<LRESULT> answer = quick(message)) {
+            SendAnswer(peer, *answer);
+            return;
+        }
     }
     // The GUI thread answers and closes the connection itself, so this thread never waits for
     // it: a message handled in a modal loop does not hold up the messages behind it.
@@ -155,11 +179,10 @@ void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer) {
             if (self->open)
                 run = self->handler;
         }
-        if (run) {
-            const std::int64_t answer = run(message);
-            runtime::WriteExactly(peer, &answer, sizeof answer, Clock::now() + kRecordTimeout);
-        }
-        close(peer);
+        if (run)
+            SendAnswer(peer, run(message));
+        else
+            close(peer);
     });
 }
 
@@ -169,7 +192,7 @@ Endpoint::~Endpoint() {
     Close();
 }
 
-bool Endpoint::Open(std::string_view kind, Handler handler, GuiRunner runOnGui) {
+bool Endpoint::Open(std::string_view kind, Handler handler, GuiRunner runOnGui, QuickAnswer answerAtOnce) {
     if (IsOpen() || !PlainKind(kind) || !handler || !runOnGui) {
         errno = EINVAL;
         return false;
@@ -183,11 +206,16 @@ bool Endpoint::Open(std::string_view kind, Handler handler, GuiRunner runOnGui) 
     std::lock_guard lock(s.mutex);
     // A socket left at this name belongs to an ended process that had this pid.
     auto self = state_;
-    if (!s.listener.Start(path, 8, [self](int peer) { self->Answer(self, peer); }))
+    runtime::ListenerLimits limits;
+    limits.requestTimeout = kRecordTimeout;
+    if (!s.listener.Start(
+            path, RecordMissing,
+            [self](int peer, std::vector<std::uint8_t> record) { self->Answer(self, peer, record); }, limits))
         return false;
     s.path = path;
     s.handler = std::move(handler);
     s.runOnGui = std::move(runOnGui);
+    s.answerAtOnce = std::move(answerAtOnce);
     s.open = true;
     return true;
 }
@@ -200,6 +228,7 @@ void Endpoint::Close() {
             return;
         s.open = false;
         s.handler = nullptr;
+        s.answerAtOnce = nullptr;
     }
     s.listener.Stop();
     unlink(s.path.c_str());
@@ -266,13 +295,10 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
         errno = E2BIG;
         return false;
     }
-    sockaddr_un socketAddress{};
-    if (!runtime::SocketAddress(address, socketAddress))
-        return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int fd = runtime::ConnectToOwnServer(address, deadline);
     if (fd < 0)
         return false;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     RecordHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.version = kVersion;
@@ -283,13 +309,11 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
     header.dataLength = message.data.size();
     std::int64_t answer = 0;
     // The receiver takes only peers of its own user; it closes without an answer otherwise.
-    const bool answered =
-        connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0 &&
-        runtime::WriteExactly(fd, &header, sizeof header, deadline) &&
-        (name.empty() || runtime::WriteExactly(fd, name.data(), name.size(), deadline)) &&
-        (message.data.empty() ||
-         runtime::WriteExactly(fd, message.data.data(), message.data.size(), deadline)) &&
-        runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
+    const bool answered = runtime::WriteExactly(fd, &header, sizeof header, deadline) &&
+                          (name.empty() || runtime::WriteExactly(fd, name.data(), name.size(), deadline)) &&
+                          (message.data.empty() ||
+                           runtime::WriteExactly(fd, message.data.data(), message.data.size(), deadline)) &&
+                          runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
     const int error = errno;
     close(fd);
     if (!answered) {

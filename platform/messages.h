@@ -3,8 +3,10 @@
 // receiving window opens, and a bounded, timed send to the endpoints of other processes.
 //
 // An endpoint is a Unix socket in $XDG_RUNTIME_DIR/velbrook/ (folder mode 0700). It takes a
-// connection only from a process of the same user (SO_PEERCRED), reads one bounded record, hands
-// the message to the receiver's GUI thread and sends back the answer it gives there. Registered
+// connection only from a process of the same user (SO_PEERCRED), reads one bounded record within
+// a deadline (many peers at once, a bounded number per process), hands the message to the
+// receiver's GUI thread and sends back the answer it gives there. A sender talks only to an
+// endpoint that a process of its own user serves. Registered
 // messages travel by name, so both sides agree on them whatever ids their own tables gave.
 // Reports failure through results and errno; logs nothing.
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +46,9 @@ struct Message {
 using Handler = std::function<LRESULT(const Message&)>;
 // Runs a job on the receiver's GUI thread (later, from the event loop).
 using GuiRunner = std::function<void(std::function<void()>)>;
+// Answers a message at once on the endpoint's own thread, whatever the GUI thread is doing (a
+// modal loop, say); nullopt passes the message on to the GUI thread.
+using QuickAnswer = std::function<std::optional<LRESULT>(const Message&)>;
 
 // The receiving end of one window.
 class Endpoint {
@@ -53,9 +59,9 @@ public:
     Endpoint& operator=(const Endpoint&) = delete;
 
     // Opens an endpoint of kind `kind` (a plain name such as the program's) for this process.
-    // Each message is answered by `handler`, run through `runOnGui`. False (errno set) when the
-    // folder or the socket cannot be made.
-    bool Open(std::string_view kind, Handler handler, GuiRunner runOnGui);
+    // Each message is answered by `answerAtOnce` when it gives an answer, else by `handler`, run
+    // through `runOnGui`. False (errno set) when the folder or the socket cannot be made.
+    bool Open(std::string_view kind, Handler handler, GuiRunner runOnGui, QuickAnswer answerAtOnce = {});
     // Stops taking messages; a message still waiting for the GUI thread gets no answer.
     void Close();
     bool IsOpen() const;

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace platform {
@@ -138,9 +141,11 @@ bool IniDocument::IsStorable(std::string_view section, std::string_view key, std
         return false;
     if (section.find(']') != std::string_view::npos || Trim(section) != section)
         return false;
-    // The key must read back as itself: no blanks around it, no '=', not a header or comment.
+    // The key must read back as itself: no blanks around it, no '=', not a header or comment,
+    // and not the byte order mark's bytes first (as a file's first line they would be taken for
+    // the mark).
     return !key.empty() && Trim(key) == key && key.find('=') == std::string_view::npos &&
-           key.front() != '[' && !IsComment(key);
+           key.front() != '[' && !IsComment(key) && key.substr(0, kBom.size()) != kBom;
 }
 
 IniDocument::Line& IniDocument::Insert(std::size_t at, std::string text, Line::Kind kind) {
@@ -341,11 +346,46 @@ std::mutex& WriteMutex() {
     return mutex;
 }
 
-// Loads, changes and saves a file under the write lock; `change` returns false when there is
+// The advisory lock every writer of a file takes, in whatever process: "<name>.lock" beside it.
+// flock locks belong to the open file, so threads of one process still need the mutex.
+class FileWriteLock {
+public:
+    explicit FileWriteLock(const fs::path& file) {
+        fs::path lockFile = file;
+        lockFile += ".lock";
+        fd_ = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0)
+            return;
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FileWriteLock() {
+        if (fd_ >= 0)
+            close(fd_);  // the file stays: removing it would let two writers lock two files
+    }
+    FileWriteLock(const FileWriteLock&) = delete;
+    FileWriteLock& operator=(const FileWriteLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Loads, changes and saves a file under the write locks; `change` returns false when there is
 // nothing to write.
 template <typename Change>
 bool Rewrite(const fs::path& file, Change&& change) {
     std::lock_guard lock(WriteMutex());
+    const FileWriteLock fileLock(file);
+    if (!fileLock.Held())
+        return false;  // errno from open or flock
+    // Every writer holds the lock: a temporary file here now is one a killed writer left.
+    files::RemoveLeftovers(file);
     std::string text;
     if (!ReadText(file, text))
         return false;

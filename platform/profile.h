@@ -8,8 +8,10 @@
 // key lines before the first section header belong to the section named "". A write goes to a
 // temporary file in the same folder that is renamed into place, so a failed write leaves the
 // previous file whole. Names and values that would change the file's structure (a line break in
-// any of them, a NUL, '=' in a key, ']' in a section name...) are refused rather than written. New
-// files take LF line ends.
+// any of them, a NUL, '=' in a key, ']' in a section name, a key that starts with the byte order
+// mark's bytes...) are refused rather than written. New files take LF line ends. Every change is
+// read-modify-write under an advisory lock (flock) on "<file>.lock" beside the file, so writers
+// in several processes lose none of each other's keys.
 
 #include <cstddef>
 #include <filesystem>
@@ -77,7 +79,7 @@ std::string GetString(const std::filesystem::path& file, std::string_view sectio
 int GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int def);
 // WritePrivateProfileString: creates the file (not its folder) when missing. False on failure,
 // with errno telling why (EINVAL for a name or value IniDocument::IsStorable refuses). Writes
-// from threads of one process are serialized.
+// from threads and processes are serialized.
 bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value);
 // True when the key (section) is gone afterwards, also when there was none; a missing file is

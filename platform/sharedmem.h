@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +30,12 @@ public:
     void* Data() const { return data_; }
     std::size_t Size() const { return size_; }
     bool IsOpen() const { return data_ != nullptr; }
+    // The names ("/Name") of the objects of this user whose names start with `prefix` ("/Name"
+    // too), in no set order.
+    static std::vector<std::string> OwnNames(std::string_view prefix);
+    // Removes the object `name` when it is one of this user's; false otherwise.
+    static bool RemoveOwn(const std::string& name);
+
     // Removes the name now; the mapping stays valid until this object is destroyed.
     void Unlink();
     void Close();

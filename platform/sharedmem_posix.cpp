@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -100,6 +101,38 @@ bool SharedMemory::OpenExisting(const std::string& name, std::size_t size) {
     data_ = data;
     size_ = size;
     return true;
+}
+
+std::vector<std::string> SharedMemory::OwnNames(std::string_view prefix) {
+    std::vector<std::string> names;
+    if (prefix.empty() || prefix[0] != '/')
+        return names;
+    // Linux keeps POSIX shared memory as files of this folder.
+    DIR* dir = opendir("/dev/shm");
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = std::string("/") + entry->d_name;
+        struct stat st {};
+        if (name.compare(0, prefix.size(), prefix) == 0 && ValidName(name) &&
+            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+bool SharedMemory::RemoveOwn(const std::string& name) {
+    if (!ValidName(name))
+        return false;
+    const int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool own = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    close(fd);
+    return own && shm_unlink(name.c_str()) == 0;
 }
 
 void SharedMemory::Unlink() {

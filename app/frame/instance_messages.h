@@ -14,3 +14,5 @@ constexpr LRESULT kInstanceProbeAnswer = 0x50564534;
 constexpr WPARAM kProbeBringForward = 1;
 // wParam of the WM_COPYDATA that carries a second instance's command line (UTF-8 bytes).
 constexpr WPARAM kCommandLineHandOver = 1139;
+// The answer to a hand-over the running instance took.
+constexpr LRESULT kHandOverTaken = 1;

@@ -4,7 +4,7 @@
 #include "app/document/aux_pane.h"
 #include "app/frame/editing_keys.h"
 #include "app/frame/frame_drop_target.h"
-#include "app/frame/instance_messages.h"
+#include "app/frame/instance_messages_desk.h"
 #include "app/frame/main_frame_host.h"
 #include "app/settings/app_settings.h"
 #include "app/transfer/clipboard.h"
@@ -47,7 +47,13 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     dropTarget_->AddRef();
     wxEvtHandler::AddFilter(this);
     probeMessage_ = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
-    // Other processes of the user reach the frame here; each message is run on the GUI thread.
+    // The probe and hand-overs are answered at once, even while a modal dialog runs; the other
+    // messages of the user's processes run on the GUI thread.
+    handOverDesk_ = std::make_unique<HandOverDesk>(HandOverDesk::Actions{
+        [this] { ComeForward(); },
+        [this](const wxString& commandLine) { host_.TakeHandedOverCommandLine(commandLine); },
+        [this] { host_.RunPostStartWork(); },
+    });
     endpoint_.Open(
         kMainFrameEndpointKind,
         [this](const platform::messages::Message& m) {
@@ -56,6 +62,9 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
         [](std::function<void()> job) {
             if (wxTheApp)
                 wxTheApp->CallAfter(std::move(job));
+        },
+        [desk = handOverDesk_.get(), probe = probeMessage_](const platform::messages::Message& m) {
+            return desk->AnswerAtOnce(m, probe);
         });
     // The menu bar comes after the program's own commands, which its items name.
     tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());

@@ -10,6 +10,7 @@
 #include <wx/eventfilter.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class MainFrameHost;
@@ -17,6 +18,7 @@ namespace tarvo::objects {
 class MainFrameDropTarget;
 }
 class WindowMessageEvent;
+class HandOverDesk;
 
 class PdfMainFrame : public tarvo::ui::layout::MainFrame, private wxEventFilter {
 public:
@@ -83,5 +85,6 @@ private:
     tarvo::objects::MainFrameDropTarget* dropTarget_ = nullptr;  // one reference held
     bool keyForPalette_ = false;
     UINT probeMessage_ = 0;
+    std::unique_ptr<HandOverDesk> handOverDesk_;
     platform::messages::Endpoint endpoint_;
 };

@@ -2,7 +2,7 @@
 // the start-up message; and opening a file through the engine.
 #include "app/command_line/command_line.h"
 #include "app/command_line/tarvo_parameter.h"
-#include "app/frame/instance_messages.h"
+#include "app/frame/instance_messages_desk.h"
 #include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/frame/remote_command.h"
@@ -20,17 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The hand-over's bytes up to the first NUL or their end, as the program reads its arguments.
-wxString HandedOverText(std::span<const std::uint8_t> data) {
-    const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
-    return ArgumentFromBytes(std::string_view(reinterpret_cast<const char*>(data.data()),
-                                              static_cast<std::size_t>(end - data.begin())));
-}
-
-}  // namespace
 
 LRESULT PdfMainFrame::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                           std::span<const std::uint8_t> data) {

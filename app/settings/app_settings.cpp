@@ -57,6 +57,13 @@ void KeepAside(const fs::path& file) {
                            ec.message().c_str());
 }
 
+SaveFailureSink g_saveFailureSink;
+
+void ReportSaveFailure(const wxString& file, int error) {
+    if (g_saveFailureSink)
+        g_saveFailureSink(file, error);
+}
+
 }  // namespace
 
 AppSettings& AppSettings::instance() {
@@ -154,10 +161,16 @@ bool AppSettings::save() {
     platform::files::ReplaceOptions options;
     options.mode = 0600;
     if (!platform::files::ReplaceFile(file, bytes, options)) {
-        EventTracer::Trace("AppSettings::save() - workspace.xml not written: %s", std::strerror(errno));
+        const int error = errno;
+        EventTracer::Trace("AppSettings::save() - workspace.xml not written: %s", std::strerror(error));
+        ReportSaveFailure(FromPath(file), error);
         return false;
     }
     return true;
+}
+
+void SetSaveFailureSink(SaveFailureSink sink) {
+    g_saveFailureSink = std::move(sink);
 }
 
 void AppSettings::Tests_SetBeforeReplaceHook(std::function<void()> hook) {
@@ -185,9 +198,14 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
     std::lock_guard lock(SaveMutex());
-    platform::files::RemoveLeftovers(folder / "options.ini");
     const bool ok = platform::profile::WriteString(folder / "options.ini", section.utf8_string(),
                                                    key.utf8_string(), value.utf8_string());
+    // A name or value that cannot be stored is the caller's fault, not the disk's.
+    if (!ok && errno != EINVAL) {
+        const int error = errno;
+        EventTracer::Trace("WriteSetting() - options.ini not written: %s", std::strerror(error));
+        ReportSaveFailure(FromPath(folder / "options.ini"), error);
+    }
     return ok ? S_OK : E_FAIL;
 }
 

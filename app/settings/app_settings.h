@@ -54,6 +54,11 @@ private:
     WorkspaceHandlers handlers_;
 };
 
+// Told of every settings file that could not be written (workspace.xml by AppSettings::save,
+// options.ini by WriteSetting), with errno's value; the application tells the user.
+using SaveFailureSink = std::function<void(const wxString& file, int error)>;
+void SetSaveFailureSink(SaveFailureSink sink);
+
 // Reads options.ini "Preferences" "alternateWindowsLayout" into the alternate-layout flag;
 // always true.
 bool ReadWindowLayoutPreference();

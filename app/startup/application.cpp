@@ -2,6 +2,7 @@
 #include "app/startup/application.h"
 #include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
+#include "app/startup/application_signals.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
@@ -20,11 +21,13 @@
 #include "app/command_line/command_script.h"
 #include "app/tracer/event_tracer.h"
 #include "app/hooks/idle_timer.h"
+#include "app/frame/instance_messages_desk.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/hooks/window_hooks.h"
 #include "libs/ostrel/window_message.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
+#include "platform/instance_lock.h"
 #include "platform/utf16.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
@@ -112,6 +115,7 @@ bool IsApplicationClosed() {
 void Tests_ResetApplicationState() {
     g_applicationClosed = false;
     g_exitCode = 0;
+    SetAcceptingHandOvers(false);
     // One test's switches (say, the information screen) must not reach the next start.
     GetCommandLineOptions() = CommandLineOptions{};
     PendingFiles::Clear();
@@ -211,6 +215,9 @@ bool Application::OnInit() {
             EventTracer::TraceText("Application::OnInit() - Previous instance was found");
             return false;
         }
+        // Logout, shutdown and kill close the program as its close box does.
+        InstallCloseSignals([this] { CloseFromFrame(); });
+        InstallSaveFailureReport();
         InstallToolkitServices();
         InstallResourceLoader();
         TraceStep("initialising the application services");
@@ -266,6 +273,11 @@ bool Application::ProbeRunningInstance() {
     TraceStep("looking for a running instance");
     const CommandLineOptions& options = GetCommandLineOptions();
     const bool infoOrHelp = options.info || options.help;
+    // Information and help do not become the instance, so they need no turn.
+    if (!infoOrHelp) {
+        startLock_ = std::make_unique<platform::StartLock>();
+        AwaitTurnToStart(*startLock_);
+    }
     const std::optional<std::string> running = InstanceProbe(!infoOrHelp);
     if (!running)
         return false;
@@ -534,6 +546,7 @@ void Application::RestoreLayout() {
 }
 
 void Application::AbortStartup() {
+    startLock_.reset();
     StopSplashThread();
     if (clientApp) {
         clientApp->disconnectFromServer();
@@ -564,6 +577,8 @@ bool Application::CloseApplication() {
     if (closing_)
         return false;
     closing_ = true;
+    // A start from now on becomes an instance of its own rather than hand over to this one.
+    SetAcceptingHandOvers(false);
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
@@ -593,6 +608,7 @@ bool Application::CloseApplication() {
 
 int Application::OnExit() {
     EventTracer::Scope scope("Application::OnExit()");
+    RemoveCloseSignals();
     tarvo::ui::commands::DestroyAllCommands();
     // The option pages reach this object through these; it is going.
     tarvo::ui::dialogs::SetLanguageChoicesSource(nullptr);
@@ -675,7 +691,11 @@ void Application::ShowMainFrame() {
         frame->Raise();
         frame->FocusKeyTarget();
         EventTracer::TraceText("Application - main window shown");
+        // This is the running instance now: it answers the next start, whose turn it is.
+        if (!g_applicationClosed && !closing_)
+            SetAcceptingHandOvers(true);
     }
+    startLock_.reset();
 }
 
 void Application::RunPostStartWork() {
@@ -693,6 +713,19 @@ bool Application::IsStartupComplete() {
 
 void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
     TakeCommandLine(commandLine, wxGetCwd());
+}
+
+void InstallSaveFailureReport() {
+    // Once per run: a full disk fails every later save too, and one message says it all.
+    SetSaveFailureSink([told = false](const wxString& file, int error) mutable {
+        if (told)
+            return;
+        told = true;
+        ShowMessageBox(wxString::Format("The settings could not be saved to %s: %s.\nChanges to the window "
+                                        "layout and the options made in this session may be lost.",
+                                        file, wxString::FromUTF8(std::strerror(error))),
+                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"), wxOK | wxICON_WARNING);
+    });
 }
 
 bool RunScriptsAfterStart() {

@@ -23,6 +23,9 @@
 class ITarvoClientApp;
 class ITarvoSessionExt;
 class wxCHMTarvoHelpController;
+namespace platform {
+class StartLock;
+}
 
 // The client application and the main frame reach it through the narrow hosts it hands them.
 class Application : public wxApp,
@@ -117,6 +120,8 @@ private:
     std::thread splashThread;
     bool closing_ = false;
     bool restartNeeded_ = false;
+    // Held from before the probe until this start answers probes itself (or ends).
+    std::unique_ptr<platform::StartLock> startLock_;
 };
 
 // The running application object; null when the toolkit's application is another one (tests).
@@ -135,6 +140,11 @@ void Tests_ResetApplicationState();
 // closes the application. A batch runs once, so a later start-up message or hand-over does not
 // run it again. False when there are no scripts.
 bool RunScriptsAfterStart();
+
+// From now on the first settings file that cannot be written (workspace.xml, options.ini) is
+// reported to the user in a message naming the file and the reason; later failures of the run
+// go to the log only.
+void InstallSaveFailureReport();
 
 // Every message box and question of the program goes through here, so tests can answer them.
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);

@@ -79,8 +79,15 @@ void OpenOrConvertPendingFiles() {
         if (!files.empty())
             ConvertFiles(files);
     } else {
-        for (const wxString& file : files)
+        for (const wxString& file : files) {
             PdfMainFrame::OpenFile(file, mode == PendingFiles::kOpenPdfA);
+            // Where each file went, for whoever reads the log after many starts at once.
+            std::uint32_t open = 0;
+            if (ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession())
+                session->getModelCount(&open);
+            EventTracer::Trace("Application - opened %s (%u documents open)", file.utf8_string().c_str(),
+                               static_cast<unsigned>(open));
+        }
     }
     GetCommandLineOptions().Clear();
 }

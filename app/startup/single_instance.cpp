@@ -4,19 +4,37 @@
 #include "app/command_line/command_line.h"
 #include "app/frame/instance_messages.h"
 #include "app/tracer/event_tracer.h"
+#include "platform/instance_lock.h"
 #include "platform/messages.h"
 
 #include <wx/filefn.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
-// An instance that does not answer within this time counts as none (hung, or not ours).
+// An instance that does not answer within this time counts as none (hung, or not ours). It
+// answers on a thread of its own, whatever its GUI thread is doing.
 constexpr unsigned kProbeTimeoutMs = 1000;
-// The running instance answers a hand-over once it has taken the command line, before it does
-// the work; this bounds the wait for a busy one.
+// How long a start waits for another start under way to become the instance (or to hand over).
+constexpr auto kStartTurnPatience = std::chrono::seconds(30);
+constexpr const char* kStartLockName = "penvale";
+// The running instance answers a hand-over once it has queued the command line, before it does
+// the work; this bounds the wait for one whose machine is very busy.
 constexpr unsigned kHandOverTimeoutMs = 10000;
 
 }  // namespace
+
+bool AwaitTurnToStart(platform::StartLock& lock) {
+    if (lock.Acquire(kStartLockName, kStartTurnPatience))
+        return true;
+    EventTracer::Trace("Application::OnInit() - no turn to start (%s); looking for an instance anyway",
+                       std::strerror(errno));
+    return false;
+}
 
 std::optional<std::string> InstanceProbe(bool bringForward) {
     namespace msg = platform::messages;
@@ -39,6 +57,12 @@ bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString
     LRESULT answer = 0;
     if (platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs, &answer))
         return true;
-    EventTracer::TraceText("Application::OnInit() - the running instance did not take the command line");
+    const int error = errno;
+    EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
+                       std::strerror(error));
+    std::fprintf(
+        stderr,
+        "%s: the running instance did not take this start's command line (%s); nothing of it was done.\n",
+        EventTracer::ProgramName().c_str(), std::strerror(error));
     return false;
 }

@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class StartLock;
+}
+
+// Starts take turns: waits (bounded) until no other start of the program is under way and takes
+// `lock`, which a start keeps until it answers probes as the running instance or has handed its
+// command line over. False when the wait ran out (or the lock cannot be had): the start goes on
+// without its turn.
+bool AwaitTurnToStart(platform::StartLock& lock);
+
 // The endpoint of the running instance whose main frame answered the probe (its start-up has
 // ended); nullopt when none did within the probe's time. With bringForward the instance restores
 // and raises its window.
@@ -15,5 +25,5 @@ std::optional<std::string> InstanceProbe(bool bringForward);
 
 // Hands the arguments (program path first) to the instance at `endpoint`: relative file names
 // made absolute against this process's folder, sent as UTF-8 bytes. Waits a bounded time for
-// the instance to take them; false when it did not.
+// the instance to take them; false when it did not (and says so on the standard error).
 bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);

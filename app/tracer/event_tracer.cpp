@@ -5,6 +5,8 @@
 #include "platform/eventlog.h"
 #include "platform/sharedmem.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@ constinit ProcessTracer processTracer;
 // The block exists from before main(), so a tool can switch tracing on from the first line.
 struct OpenAtStart {
     OpenAtStart() {
+        EventTracer::RemoveStaleBlocks();
         processTracer.tracer.Open(static_cast<std::uint32_t>(getpid()));
         std::atexit([] { processTracer.tracer.Close(); });
     }
@@ -90,6 +93,25 @@ EventTracer& EventTracer::Process() {
 
 std::string EventTracer::BlockName(std::uint32_t processId) {
     return "/TarvoTracerSharedMemory" + std::to_string(processId);
+}
+
+int EventTracer::RemoveStaleBlocks() {
+    int removed = 0;
+    Silently([&] {
+        const std::string prefix = BlockName(0).substr(0, BlockName(0).size() - 1);
+        for (const std::string& name : platform::SharedMemory::OwnNames(prefix)) {
+            const std::string digits = name.substr(prefix.size());
+            char* end = nullptr;
+            const long pid = std::strtol(digits.c_str(), &end, 10);
+            if (digits.empty() || !end || *end != '\0' || pid <= 0 || pid == getpid())
+                continue;
+            // A process of another user may run under that id; only a missing one is gone.
+            if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+                platform::SharedMemory::RemoveOwn(name))
+                ++removed;
+        }
+    });
+    return removed;
 }
 
 void EventTracer::Open(std::uint32_t processId) {

@@ -114,6 +114,9 @@ public:
 
     // The shared-memory name of a process's block ("/TarvoTracerSharedMemory<pid>").
     static std::string BlockName(std::uint32_t processId);
+    // Removes the blocks of this user's that processes no longer running left behind (killed
+    // ones leave theirs); answers how many.
+    static int RemoveStaleBlocks();
 
     // Tests: the clock (seconds since 1970) the time stamps and the log-file age rule use;
     // 0 puts the system clock back.

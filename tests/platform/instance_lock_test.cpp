@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +107,54 @@ TEST_F(InstanceLockTest, MakesItsOwnRuntimeFolderWithoutXdgRuntimeDir) {
     EXPECT_EQ(errno, EACCES);
     if (!saved.empty())
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// Starts take turns: a second one waits for the first, and has its turn once the first lets go,
+// or ends in whatever way.
+TEST_F(InstanceLockTest, StartsTakeTurns) {
+    using namespace std::chrono_literals;
+    platform::StartLock first;
+    ASSERT_TRUE(first.Acquire("penvale", 0ms));
+    platform::StartLock second;
+    const auto before = std::chrono::steady_clock::now();
+    errno = 0;
+    EXPECT_FALSE(second.Acquire("penvale", 200ms));
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 200ms);
+    // Another name is another program's turn.
+    platform::StartLock other;
+    EXPECT_TRUE(other.Acquire("quenby", 0ms));
+
+    std::atomic<bool> taken{false};
+    std::thread waiter([&] { taken = second.Acquire("penvale", 10s); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(taken);
+    first.Release();
+    waiter.join();
+    EXPECT_TRUE(taken);
+    second.Release();
+
+    // A holder that is killed lets go too.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::StartLock held;
+        const char byte = held.Acquire("penvale", 0ms) ? 1 : 0;
+        [[maybe_unused]] const ssize_t written = write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    EXPECT_FALSE(second.Acquire("penvale", 50ms));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(second.Acquire("penvale", 5s));
+    close(ready[0]);
+    close(ready[1]);
 }
 
 }  // namespace

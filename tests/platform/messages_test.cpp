@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -244,6 +245,118 @@ TEST_F(MessagesTest, EnumerationFindsOtherProcessesAndRemovesLeftovers) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(answer, 0x5EED);
     EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+// Connects to an endpoint and sends nothing, as a stalled or hostile program of the user would.
+int IdleConnection(const std::string& address) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    platform::runtime::SocketAddress(address, a);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Idle peers, in this process and in others, cannot keep a sender waiting beyond its time-out:
+// each connection is read on its own, with its own deadline, and a process gets only a few.
+TEST_F(MessagesTest, IdlePeersDoNotHoldUpOthers) {
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message& m) -> LRESULT { return m.lParam + 1; }, RunNow));
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i)
+        if (const int fd = IdleConnection(endpoint.Address()); fd >= 0)
+            idle.push_back(fd);
+    EXPECT_EQ(idle.size(), 200u);
+    // Forty other processes with three idle connections each.
+    std::vector<pid_t> children;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    for (int c = 0; c < 40; ++c) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < 3; ++i)
+                IdleConnection(endpoint.Address());
+            [[maybe_unused]] const ssize_t written = write(ready[1], "x", 1);
+            pause();
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    char byte = 0;
+    for (std::size_t c = 0; c < children.size(); ++c)
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        LRESULT answer = 0;
+        EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, round, {}}, 1000, &answer));
+        EXPECT_EQ(answer, round + 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    for (pid_t child : children) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    for (int fd : idle)
+        close(fd);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// What the endpoint answers at once is answered whatever the GUI thread does; the rest waits.
+TEST_F(MessagesTest, QuickAnswersDoNotWaitForTheGuiThread) {
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message&) -> LRESULT { return 2; },
+        [&](std::function<void()> job) {
+            std::lock_guard lock(queueMutex);
+            queued.push_back(std::move(job));
+        },
+        [](const msg::Message& m) -> std::optional<LRESULT> {
+            if (m.lParam == 1)
+                return 7;
+            return std::nullopt;
+        }));
+    LRESULT answer = 0;
+    EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, 1000, &answer));
+    EXPECT_EQ(answer, 7);
+    EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, 200, &answer));
+    std::lock_guard lock(queueMutex);
+    EXPECT_EQ(queued.size(), 1u);
+}
+
+// A sender checks who serves the socket before it sends anything: a socket another user planted
+// in the runtime folder learns nothing.
+TEST_F(MessagesTest, ASenderTellsNothingToAServerOfAnotherUser) {
+    std::string folder;
+    ASSERT_TRUE(platform::runtime::PrivateFolder(folder));
+    const std::string path = folder + "/penvale.1.0.msg";
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    ASSERT_TRUE(platform::runtime::SocketAddress(path, a));
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    platform::runtime::Tests_SetPeerUidSource([](int, uid_t& uid) {
+        uid = geteuid() + 1;
+        return true;
+    });
+    LRESULT answer = 0;
+    errno = 0;
+    EXPECT_FALSE(
+        msg::SendMessageTimeout(path, {WM_COPYDATA, 1139, 0, {'/', 'h', 'o', 'm', 'e'}}, 500, &answer));
+    EXPECT_EQ(errno, EPERM);
+    const int peer = accept(server, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char byte = 0;
+    EXPECT_EQ(read(peer, &byte, 1), 0) << "the sender wrote to a stranger";
+    close(peer);
+    close(server);
+    unlink(path.c_str());
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -185,6 +187,8 @@ TEST(IniDocument, NamesAndValuesThatWouldChangeTheFileAreRefused) {
         {"']' in section", "A]x", "k", "v"},
         {"line break in section", "A\n[B", "k", "v"},
         {"blank around section", " A", "k", "v"},
+        // As a file's first line these bytes would be read as its byte order mark.
+        {"key starting with the byte order mark", "", "\xEF\xBB\xBFkey", "v"},
     };
     const std::string before = "[A]\nk=1\n";
     for (const auto& c : refused) {
@@ -205,6 +209,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Ini().parent_path()))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -297,7 +302,8 @@ TEST_F(ProfileTest, WritesCreateTheFileButNotItsFolder) {
     EXPECT_EQ(ReadFile(Ini()), "[exe.options.general]\nlocale=English\n");
     ASSERT_TRUE(profile::WriteString(Ini(), "EXE.OPTIONS.GENERAL", "LOCALE", "Deutsch"));
     EXPECT_EQ(ReadFile(Ini()), "[exe.options.general]\nlocale=Deutsch\n");
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"options.ini"});  // no temporary left
+    // No temporary left; the writers' lock file stays.
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"options.ini", "options.ini.lock"}));
 }
 
 TEST_F(ProfileTest, ARewriteKeepsBrokenLinesCommentsAndLineEndings) {
@@ -339,7 +345,7 @@ TEST_F(ProfileTest, AWriteThatFailsMidwayLeavesThePreviousFileWhole) {
     EXPECT_FALSE(written);
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(ReadFile(Ini()), before);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"options.ini"});
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"options.ini", "options.ini.lock"}));
 }
 
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
@@ -388,6 +394,41 @@ TEST_F(ProfileTest, ANewFileFollowsTheUmask) {
     ASSERT_TRUE(written);
     EXPECT_EQ(fs::status(Ini()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Two programs of the user writing their settings at once: the penvale and quenby processes, or
+// two starts of one of them.
+TEST_F(ProfileTest, ProcessesWritingOneFileLoseNothing) {
+    constexpr int kProcesses = 2, kKeys = 300;
+    fs::create_directories(Ini().parent_path());
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failed = 0;
+            for (int i = 0; i < kKeys; ++i)
+                failed +=
+                    profile::WriteString(Ini(), "Settings", "p" + std::to_string(p) + "k" + std::to_string(i),
+                                         std::to_string(i))
+                        ? 0
+                        : 1;
+            _exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    const IniDocument doc = profile::Load(Ini());
+    EXPECT_EQ(doc.Entries("Settings").size(), std::size_t{kProcesses * kKeys});
+    std::string value;
+    EXPECT_TRUE(doc.Get("Settings", "p1k299", value));
+    EXPECT_EQ(value, "299");
+    // The lock file stays beside it; no temporary file does.
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"options.ini", "options.ini.lock"}));
 }
 
 TEST_F(ProfileTest, ThreadsWritingOneFileLoseNothing) {

@@ -194,4 +194,15 @@ TEST_F(SharedMemoryTest, ClosingWithoutUnlinkKeepsTheBlock) {
     EXPECT_EQ(static_cast<char*>(again.Data())[0], 'k');
 }
 
+TEST_F(SharedMemoryTest, ListsAndRemovesOnlyThisUsersBlocks) {
+    Plant(64, 0600, "left");
+    const auto names = SharedMemory::OwnNames(name_);
+    EXPECT_EQ(names, std::vector<std::string>{name_});
+    EXPECT_TRUE(SharedMemory::OwnNames("/NoSuchPrefixOfPenvaleTests").empty());
+    EXPECT_TRUE(SharedMemory::OwnNames("NoSlash").empty());
+    EXPECT_TRUE(SharedMemory::RemoveOwn(name_));
+    EXPECT_FALSE(SharedMemory::RemoveOwn(name_));
+    EXPECT_TRUE(SharedMemory::OwnNames(name_).empty());
+}
+
 }  // namespace

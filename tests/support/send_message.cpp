@@ -5,15 +5,29 @@
 //   send_message remote NAME [PARAM...]     a remote-command record; PARAM is text:T, blob:T or
 //                                           TYPE:NUMBER
 //   send_message malformed                  a record that announces more than it holds
+//   send_message idle COUNT SECONDS         holds COUNT connections to every running instance
+//                                           open without sending anything; prints "ready" once
+//                                           they are made
+//   send_message tracelog PATH              has the program's tracer write to PATH from its
+//                                           next start (as a tracing tool sets it up)
 // Ends with 0 when an answer came, 1 when no running instance answered.
 #include "app/frame/instance_messages.h"
 #include "app/frame/remote_command.h"
 #include "platform/messages.h"
 #include "platform/utf16.h"
 
+#include "platform/registry.h"
+#include "platform/runtime_socket.h"
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace msg = platform::messages;
 
@@ -21,6 +35,33 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const std::string what = argv[1];
+    if (what == "tracelog" && argc == 3) {
+        platform::RegKey key;
+        return platform::RegKey::Create(platform::RegHive::CurrentUser, "Software\\Velbrook", key) ==
+                           ERROR_SUCCESS &&
+                       key.SetString("penvale_Log", argv[2]) == ERROR_SUCCESS
+                   ? 0
+                   : 1;
+    }
+    if (what == "idle" && argc == 4) {
+        std::vector<int> held;
+        for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
+            sockaddr_un address{};
+            if (!platform::runtime::SocketAddress(endpoint, address))
+                continue;
+            for (int i = 0; i < std::atoi(argv[2]); ++i) {
+                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                    held.push_back(fd);
+                else
+                    close(fd);
+            }
+        }
+        std::printf("ready %zu\n", held.size());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[3])));
+        return held.empty() ? 1 : 0;
+    }
     msg::Message message;
     if (what == "probe") {
         message.message = msg::RegisterWindowMessage(kInstanceProbeMessageName);

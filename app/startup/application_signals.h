@@ -1,0 +1,12 @@
+#pragma once
+// The signals that ask a program to end (SIGTERM at logout or shutdown, SIGINT from a terminal,
+// SIGHUP when the terminal goes) run its orderly close through the event loop, outside any modal
+// dialog. A second such signal ends the process at once, as the signal does by default.
+
+#include <functional>
+
+// From now on the first of these signals runs `close` on the GUI thread. Call once, on the GUI
+// thread; the toolkit's application object must exist.
+void InstallCloseSignals(std::function<void()> close);
+// Restores the signals' default actions (tests; the process's end needs nothing).
+void RemoveCloseSignals();

@@ -1,0 +1,27 @@
+# Sourced by the tests that open the program's Options dialog as a user does (Tools > Options
+# through the menu bar's mnemonics, Alt+T, O) to have a modal dialog open in it.
+
+# Waits up to 10 s until window $1 has the focus.
+wait_for_focus() {
+    for _ in $(seq 1 200); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Activates main window $1 and opens the Options dialog; prints the dialog's id (empty when it
+# did not open).
+open_options_dialog() {
+    local dialog= _
+    for _ in $(seq 1 50); do
+        wmctrl -ia "$1"
+        xdotool key --clearmodifiers alt+t o
+        for _ in $(seq 1 20); do
+            dialog=$(wmctrl -l | awk '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "Options") {print $1; exit}}')
+            [ -n "$dialog" ] && break 2
+            sleep 0.1
+        done
+    done
+    echo "$dialog"
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# kill -TERM closes the program as its close box does: a palette the user floated and moved is
+# where it was left at the next start, the tracer's shared-memory block is gone, and the program
+# ends with 0. A second signal while the close waits for a modal dialog ends it at once. Blocks
+# that killed runs left behind are removed at the next start.
+set -u
+prog=$1
+here=$(dirname "$0")
+. "$here/program_env.sh"
+. "$here/options_dialog.sh"
+
+fail() {
+    echo "$*" >&2
+    kill "$pid" 2>/dev/null
+    exit 1
+}
+# The id and place ("wid x y") of the first window of process $1 other than $2, or of the one
+# titled $3.
+other_window() {
+    wmctrl -lpG 2>/dev/null | awk -v p="$1" -v w="$2" -v n="${3:-}" '{t=$0; for (i = 0; i < 8; ++i) sub(/^[^ ]+ +/, "", t)}
+        $3 == p && $1 != w && (n == "" || t == n) {print $1, $4, $5; exit}'
+}
+title_of() {
+    wmctrl -l | awk -v w="$1" '$1 == w {t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); print t}'
+}
+
+# A block a killed run left behind.
+"$prog" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+[ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the running program has no tracer block"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+[ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the killed program left no block to clean"
+stale=$pid
+
+"$prog" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+[ -e "/dev/shm/TarvoTracerSharedMemory$stale" ] && fail "the block of the killed run was not removed"
+wait_for_focus "$wid" || fail "the main window did not get the focus"
+
+# A palette of the tool pane floated (Window > Floating) and moved.
+read -r _ _ _ fx fy fw fh _ <<<"$(wmctrl -lpG | awk -v w="$wid" '$1 == w')"
+palette=
+for _ in $(seq 1 20); do
+    xdotool mousemove $((fx + fw * 86 / 100)) $((fy + fh / 2)) click 1
+    sleep 0.2
+    xdotool key --clearmodifiers alt+w f
+    for _ in $(seq 1 20); do
+        palette=$(other_window "$pid" "$wid")
+        [ -n "$palette" ] && break 2
+        sleep 0.1
+    done
+done
+[ -n "$palette" ] || fail "no palette floated: $(wmctrl -lpG)"
+read -r pwid _ _ <<<"$palette"
+title=$(title_of "$pwid")
+# Floated from its menu, the palette keeps the mouse until the next click.
+xdotool click 1
+# Up and to the left, staying on the screen (a palette placed off it would be brought back).
+wmctrl -ir "$pwid" -e 0,137,60,-1,-1
+for _ in $(seq 1 100); do
+    read -r _ px py <<<"$(other_window "$pid" "$wid")"
+    [ "${px:-}" = 137 ] && break
+    sleep 0.05
+done
+read -r _ px py <<<"$(other_window "$pid" "$wid")"
+
+kill -TERM "$pid"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc after SIGTERM"
+[ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] && fail "the tracer block stayed after SIGTERM"
+
+"$prog" &
+pid=$!
+[ -n "$(wait_for_window "$pid")" ] || fail "the program's windows did not appear again"
+again=
+for _ in $(seq 1 100); do
+    again=$(other_window "$pid" "" "$title")
+    [ -n "$again" ] && break
+    sleep 0.1
+done
+read -r pwid ax ay <<<"$again"
+# The palette may show before the main window.
+for _ in $(seq 1 100); do
+    wid=$(other_window "$pid" "$pwid")
+    wid=${wid%% *}
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ "${ax:-}" = "$px" ] && [ "${ay:-}" = "$py" ] ||
+    fail "the floated palette \"$title\" came back at ${ax:-?},${ay:-?}, not at $px,$py: $(wmctrl -lpG)"
+
+# With the Options dialog open the close waits for it; a second signal ends the program at once.
+wait_for_focus "$wid" || fail "the main window did not get the focus again"
+options=$(open_options_dialog "$wid")
+[ -n "$options" ] || fail "the Options dialog did not open"
+kill -TERM "$pid"
+sleep 0.5 # the close must not run under the dialog: it is still there a moment later
+kill -0 "$pid" 2>/dev/null || fail "the program closed under its modal dialog"
+kill -TERM "$pid"
+wait_for_exit "$pid"
+[ "$rc" = 143 ] || fail "a second SIGTERM ended the program with $rc"
+# Ended at once, it left its block, which a next start would remove.
+rm -f "/dev/shm/TarvoTracerSharedMemory$pid"
+exit 0
