@@ -1,4 +1,5 @@
 // Process entry of the program.
+#include "app/startup/app_log.h"
 #include "app/startup/application.h"
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     EventTracer::TraceText(EventTracer::StartLine(wxNow().utf8_string(), name));
     // Docking places top-level windows at screen positions, which Wayland forbids.
     setenv("GDK_BACKEND", "x11", 0);
+#ifdef NDEBUG
+    // A failed check is logged and the program goes on: no assertion dialog reaches a user.
+    wxSetAssertHandler(LogAssertFailure);
+#endif
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);
     wxEntry(argc, argv);

@@ -5,6 +5,7 @@
 
 #include <wx/datetime.h>
 #include <wx/msgout.h>
+#include <wx/thread.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -53,4 +54,22 @@ void CTarvoLogger::RotateIfFull(std::uintmax_t adding) {
     fs::path old = path;
     old += ".old";
     fs::rename(path, old, ec);
+}
+
+void LogAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message) {
+    // A check that fails while its report is written must not report itself again.
+    static thread_local bool reporting = false;
+    if (reporting)
+        return;
+    reporting = true;
+    wxString text =
+        wxString::Format("assertion \"%s\" failed in %s() at %s:%d", condition, function, file, line);
+    if (!message.empty())
+        text += ": " + message;
+    if (wxThread::IsMain() && wxLog::IsEnabled() && dynamic_cast<CTarvoLogger*>(wxLog::GetActiveTarget()))
+        wxLogWarning("%s", text);
+    else
+        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    reporting = false;
 }

@@ -43,3 +43,10 @@ private:
     const wxString logFile;
     const std::uintmax_t sizeLimit;
 };
+
+// The failed-check handler of the builds users run: the check's text goes to the application log
+// (a warning, which the log also writes to standard error) or, where that log is not the active
+// one (before start-up, another thread), to standard error alone; the program then goes on.
+// Never a dialog: a user can do nothing with one.
+void LogAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message);

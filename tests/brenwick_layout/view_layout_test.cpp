@@ -80,6 +80,27 @@ TEST(ViewLayout, HitTestsAndCurrentPageAreBounded) {
     EXPECT_EQ(brenwick::PageAtHeight(brenwick::ViewLayout{}, 10), 0u);
 }
 
+TEST(ViewLayout, APagesEdgePixelsAreItsOwnAndTheNextOnesOutside) {
+    const brenwick::ViewLayout layout =
+        brenwick::LayOutPages(kThreeLetters, PageArrangement::OnePage, 0.5, 400);
+    const brenwick::PageBox& b = layout.pages[0];
+    const int midX = b.left + 10, midY = b.top + 10;
+    struct Row {
+        int x, y;
+        size_t page;
+    };
+    const Row rows[] = {
+        {b.left, b.top, 1u},                  // first pixel
+        {b.Right() - 1, b.Bottom() - 1, 1u},  // last pixel
+        {b.left - 1, midY, 0u},               // first outside, each side
+        {b.Right(), midY, 0u},
+        {midX, b.top - 1, 0u},
+        {midX, b.Bottom(), 0u},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(brenwick::PageAt(layout, r.x, r.y), r.page) << r.x << "," << r.y;
+}
+
 TEST(ViewLayout, ZoomLadderStepsAndStopsAtItsEnds) {
     struct Case {
         double from;

@@ -266,6 +266,8 @@ TEST_F(ProfileTest, ReadsAndDeletesAsTheOriginal) {
     EXPECT_EQ(profile::Section(Ini(), "section1"),
               (std::vector<std::string>{"name1=val1", "name2=", "name3", "name4=val4"}));
     EXPECT_EQ(profile::Section(Ini(), "section3"), (std::vector<std::string>{"=val5"}));
+    // A key that is there with an empty value is empty, whatever the default.
+    EXPECT_EQ(profile::GetString(Ini(), "section1", "name2", "default"), "");
     EXPECT_EQ(profile::Load(Ini()).KeyNames("section1"),
               (std::vector<std::string>{"name1", "name2", "name4"}));
 

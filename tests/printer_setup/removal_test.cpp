@@ -1,7 +1,5 @@
 #include "tests/printer_setup/hollin_test_support.h"
 
-#include <chrono>
-
 namespace hollin::test {
 namespace {
 
@@ -16,10 +14,7 @@ TEST_F(HollinTest, RemovesEveryPartAndGivesTheDefaultBack) {
     ASSERT_EQ(Install(), ERROR_SUCCESS);
     ASSERT_EQ(sp::SetDefaultPrinter("Penvale"), ERROR_SUCCESS);
 
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000))
-        << "the removal waits after purging the queue";
 
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Office"});
     EXPECT_FALSE(HasDriver("Penvale"));

@@ -19,6 +19,17 @@ wait_for_window() {
     echo "$wid"
 }
 
+# Waits up to 30 s until window $1 (a window manager's id) has the keyboard focus, as the window
+# manager gives it to a new window; fails when it does not get it.
+wait_for_focus() {
+    local wid=$1
+    for _ in $(seq 1 600); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$((wid))" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Waits up to 30 s for process $1, a child of this shell, to end and sets rc to its exit code;
 # kills it and sets rc to "running" when it does not end.
 wait_for_exit() {

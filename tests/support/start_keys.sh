@@ -14,13 +14,7 @@ if [ -z "$wid" ]; then
     exit 1
 fi
 # The window manager gives a new window the focus; the user types once it has it.
-active=
-for _ in $(seq 1 200); do
-    active=$(xdotool getactivewindow 2>/dev/null)
-    [ "$active" = "$((wid))" ] && break
-    sleep 0.05
-done
-if [ "$active" != "$((wid))" ]; then
+if ! wait_for_focus "$wid"; then
     echo "the main window did not get the focus" >&2
     kill "$pid" 2>/dev/null
     exit 1

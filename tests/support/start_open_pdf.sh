@@ -21,10 +21,7 @@ pdf=$home/three.pdf
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-for _ in $(seq 1 200); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$((wid))" ] && break
-    sleep 0.05
-done
+wait_for_focus "$wid" || fail "the main window did not get the focus"
 
 # The page's blank top margin: left, top and width on the screen.
 find_page() {

@@ -31,10 +31,7 @@ pdf=$home/three.pdf
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-for _ in $(seq 1 200); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$((wid))" ] && break
-    sleep 0.05
-done
+wait_for_focus "$wid" || fail "the main window did not get the focus"
 
 first=$(find_page)
 read -r left _ width <<<"$first"

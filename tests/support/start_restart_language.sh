@@ -24,14 +24,6 @@ wait_for_named() {
     echo "$wid"
 }
 
-wait_for_focus() {
-    for _ in $(seq 1 200); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 # A Russian keyboard layout beside the English one, for the Russian menu's mnemonics.
 setxkbmap -layout us,ru || fail "setxkbmap failed"
 

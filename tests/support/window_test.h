@@ -4,14 +4,22 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 namespace penvale::test {
 
 // Runs the event loop until the condition holds or the time-out (milliseconds) passes.
-// Returns whether the condition held.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Returns whether the condition held. The default time-out leaves a busy machine the time its X
+// round trips need; a condition that holds ends the wait at once.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 // Lets the event loop handle everything that is pending now.
 void PumpEvents();
+
+// Repaints the window and waits until the paint arrives, which it does only once the window is
+// on the screen: under a window manager a shown window is mapped some time after Show(), and
+// pointer input sent before then lands on whatever is under it instead.
+bool WaitForPaint(wxWindow* window, int timeoutMs = 30000);
 
 // While alive, an error-level wxWidgets log message does not fail the running test.
 class ExpectErrorLog {

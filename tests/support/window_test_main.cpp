@@ -9,8 +9,10 @@
 #include <wx/modalhook.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace penvale::test {
 
@@ -38,16 +40,33 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 int g_allowModal = 0;
+// The modal dialogs open now, innermost last.
+std::vector<wxDialog*> g_openModals;
 
 class ModalDialogGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        if (g_allowModal > 0)
+        if (g_allowModal > 0) {
+            g_openModals.push_back(dialog);
             return wxID_NONE;
+        }
         ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_string() << "\"";
         return wxID_CANCEL;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override { std::erase(g_openModals, dialog); }
+};
+
+// A fatal failure returns from the test code that would have ended an open modal dialog, which
+// would then wait for an answer until the run's time-out: the dialogs are ended instead, innermost
+// first, so the test ends at once with its failure.
+class EndModalsOnFatalFailure : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.fatally_failed())
+            return;
+        for (auto it = g_openModals.rbegin(); it != g_openModals.rend(); ++it)
+            if ((*it)->IsModal())
+                (*it)->EndModal(wxID_CANCEL);
+    }
 };
 
 class TestApp : public wxApp {
@@ -83,6 +102,27 @@ void PumpEvents() {
     }
 }
 
+namespace {
+struct PaintWatch {
+    bool painted = false;
+    void OnPaint(wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    }
+};
+}  // namespace
+
+bool WaitForPaint(wxWindow* window, int timeoutMs) {
+    if (!window)
+        return false;
+    PaintWatch watch;
+    window->Bind(wxEVT_PAINT, &PaintWatch::OnPaint, &watch);
+    window->Refresh();
+    const bool painted = WaitFor([&] { return watch.painted; }, timeoutMs);
+    window->Unbind(wxEVT_PAINT, &PaintWatch::OnPaint, &watch);
+    return painted;
+}
+
 AllowModalDialogs::AllowModalDialogs() {
     ++g_allowModal;
 }
@@ -108,6 +148,7 @@ wxString ExpectErrorLog::Last() const {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new penvale::test::EndModalsOnFatalFailure);
     if (!std::getenv("GDK_BACKEND"))
         setenv("GDK_BACKEND", "x11", 1);
     penvale::test::TempScope scope;

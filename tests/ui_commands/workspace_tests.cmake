@@ -4,5 +4,4 @@ file(GLOB _workspace_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui_comma
 add_executable(ui_commands_workspace_tests ${_workspace_srcs})
 target_link_libraries(ui_commands_workspace_tests PRIVATE window_test_support ui_commands brenwick)
 penvale_use_wx(ui_commands_workspace_tests)
-add_test(NAME ui_commands_workspace COMMAND ${PENVALE_XVFB_RUN} --wm $<TARGET_FILE:ui_commands_workspace_tests>)
-set_tests_properties(ui_commands_workspace PROPERTIES LABELS window)
+penvale_window_tests(ui_commands_workspace ui_commands_workspace_tests ${_workspace_srcs})

@@ -82,18 +82,18 @@ ToolBar::ToolBar(wxWindow* parent, const wxString& name)
     Bind(wxEVT_SIZE, &ToolBar::OnSize, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &ToolBar::OnCaptureLost, this);
     grip_->onPress = [this] { DragStep(); };
+    dragTimer_.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { DragStep(); }, dragTimer_.GetId());
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         event.Skip();
-        if (!dragging_)
-            return;
-        if (event.LeftIsDown())
+        if (dragging_)
             DragStep();
-        else
-            EndDrag();
     });
+    // A step sees the button up and ends the drag where it came up.
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         if (dragging_)
-            EndDrag();
+            DragStep();
         else
             event.Skip();
     });

@@ -8,6 +8,7 @@
 
 #include <wx/panel.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <vector>
 
@@ -76,11 +77,12 @@ public:
     void FloatInFrame(toolbars::Frame* frame);
     // The frame it floats in, or null.
     toolbars::Frame* GetFloatingFrame() const;
-    // One step of the user's drag (toolbar_drag.cpp): the first captures the mouse; each moves the
-    // toolbar along its dock bar, into another row or into the dock bar under the pointer, or
-    // away from every bar into a floating frame that follows the pointer.
+    // One step of the user's drag (toolbar_drag.cpp): the first starts following the pointer
+    // until the left button is up; each moves the toolbar along its dock bar, into another row or
+    // into the dock bar under the pointer, or away from every bar into a floating frame that
+    // follows the pointer.
     void DragStep();
-    // Ends the drag: capture released, arrow cursor.
+    // Ends the drag: arrow cursor, the pointer no longer followed.
     void EndDrag();
     bool IsDragging() const { return dragging_; }
     // The dock bar holding it, or null.
@@ -98,6 +100,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // Takes the toolbar where the pointer at the screen point puts it (toolbar_drag.cpp).
+    void MoveDragTo(const wxPoint& mouse);
     void DrawBackground(wxDC& dc);
 
     toolbars::decorators::Grip* grip_ = nullptr;
@@ -114,6 +118,10 @@ private:
     bool dragging_ = false;
     // The pointer's offset from the toolbar's origin when the drag started.
     wxPoint dragOffset_;
+    // Steps the drag while it lasts, from the pointer's state rather than from mouse events.
+    wxTimer dragTimer_;
+    static constexpr int kDragPollMs = 15;
+    wxPoint lastDragPoint_;
 };
 
 // Made by the document engine; its own title is not shown.

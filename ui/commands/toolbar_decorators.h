@@ -33,6 +33,8 @@ public:
     int GetGripSize() const;
     // Runs on a left press (the toolbar starts its drag).
     std::function<void()> onPress;
+    // A press starts a drag and leaves the keyboard where it was.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -76,25 +76,42 @@ void ToolBar::FloatInFrame(toolbars::Frame* frame) {
 }
 
 void ToolBar::DragStep() {
-    const wxPoint mouse = wxGetMousePosition();
+    const wxMouseState state = wxGetMouseState();
+    const wxPoint mouse = state.GetPosition();
     if (!dragging_) {
-        if (!HasCapture())
-            CaptureMouse();
         SetCursor(wxCursor(wxCURSOR_SIZING));
         wxWindow* reference = GetFloatingFrame() ? static_cast<wxWindow*>(GetFloatingFrame()) : this;
         dragOffset_ = mouse - reference->ClientToScreen(wxPoint(0, 0));
         dragging_ = true;
-    }
-    if (!HasCapture()) {
+        // No pointer grab: the toolbar changes its top-level window on the way, a grab does not
+        // follow it there, and a frame the window manager has not mapped yet cannot take one.
+        // The drag follows the pointer's state instead, wherever the events go.
+        dragTimer_.Start(kDragPollMs);
+        lastDragPoint_ = wxPoint(-1, -1);
+    } else if (!state.LeftIsDown()) {
+        // Released: a last step where the button came up, which the polls may not have seen.
+        if (mouse != lastDragPoint_) {
+            lastDragPoint_ = mouse;
+            MoveDragTo(mouse);
+        }
         EndDrag();
         return;
     }
+    if (mouse == lastDragPoint_)
+        return;
+    lastDragPoint_ = mouse;
+    MoveDragTo(mouse);
+}
+
+void ToolBar::MoveDragTo(const wxPoint& mouse) {
     DockBar* bar = DockBar::FindAtPoint(mouse, toolbars::kDockMargin);
     if (!bar) {
         // Away from every bar the toolbar floats in a frame that follows the pointer.
         if (!GetFloatingFrame()) {
-            // A pointer grab does not survive the reparenting on GTK: it is taken again afterwards.
-            ReleaseMouse();
+            // The keyboard stays in the main window, not in a toolbar that leaves it.
+            if (wxWindow* focus = FindFocus(); focus && (focus == this || IsDescendant(focus)))
+                if (wxWindow* top = wxGetTopLevelParent(this))
+                    top->SetFocus();
             Float();
         }
         toolbars::Frame* frame = GetFloatingFrame();
@@ -103,10 +120,9 @@ void ToolBar::DragStep() {
         frame->Move(mouse - dragOffset_);
         if (!frame->IsShown()) {
             wxPanel::Show(true);
-            frame->Show();
+            // The keyboard stays with the main window, as it does for the other tool windows.
+            frame->ShowWithoutActivating();
         }
-        if (!HasCapture())
-            CaptureMouse();
         return;
     }
     wxPoint point = mouse;
@@ -123,21 +139,17 @@ void ToolBar::DragStep() {
         current->RemoveToolbar(this);
         current->RecalcLayout();
     }
-    ReleaseMouse();
     DockTo(bar, point);
     wxPanel::Show(true);
-    if (!HasCapture())
-        CaptureMouse();
 }
 
 void ToolBar::EndDrag() {
     if (!dragging_)
         return;
     dragging_ = false;
+    dragTimer_.Stop();
     dragOffset_ = wxPoint();
     SetCursor(wxNullCursor);
-    if (HasCapture())
-        ReleaseMouse();
 }
 
 }  // namespace tarvo::ui::layout

@@ -1,6 +1,7 @@
 // AppLog.txt: line format, the size limit and the log target of the application traits.
 #include "app/startup/app_log.h"
 #include "app/settings/app_settings.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using penvale::test::ReadFile;
+using penvale::test::StderrCapture;
 
 namespace {
 
@@ -82,6 +84,39 @@ TEST_F(AppLogTest, TraitsMakeTheLoggerForTheSettingsFolderWithTheI18nMask) {
     wxLogMessage("through the traits");
     const std::string text = ReadFile(AppSettings::instance().getLogFile().utf8_string());
     EXPECT_NE(text.find(" through the traits\r\n\r\n"), std::string::npos) << text;
+}
+
+// The handler of the builds users run, in place of the test programs' own for one check.
+void FailACheck(bool& wentOn) {
+    const wxAssertHandler_t previous = wxSetAssertHandler(LogAssertFailure);
+    wxFAIL_MSG("the sum does not add up");
+    wentOn = true;
+    wxSetAssertHandler(previous);
+}
+
+TEST_F(AppLogTest, AFailedCheckGoesToTheLogAndStandardErrorAndTheProgramGoesOn) {
+    Install(std::make_unique<CTarvoLogger>(wxString::FromUTF8(File().string())));
+    StderrCapture capture(scope_.Root() / "stderr.txt");
+    bool wentOn = false;
+    FailACheck(wentOn);
+    const std::string err = capture.Text();
+    EXPECT_TRUE(wentOn);
+    const std::string log = ReadFile(File());
+    EXPECT_NE(log.find(" Warning: assertion "), std::string::npos) << log;
+    EXPECT_NE(log.find("app_log_test.cpp"), std::string::npos) << log;
+    EXPECT_NE(log.find(": the sum does not add up\r\n\r\n"), std::string::npos) << log;
+    EXPECT_NE(err.find("the sum does not add up"), std::string::npos) << err;
+}
+
+TEST_F(AppLogTest, AFailedCheckBeforeTheProgramsLogGoesToStandardError) {
+    previous_ = wxLog::SetActiveTarget(new wxLogBuffer);
+    StderrCapture capture(scope_.Root() / "stderr.txt");
+    bool wentOn = false;
+    FailACheck(wentOn);
+    const std::string err = capture.Text();
+    EXPECT_TRUE(wentOn);
+    EXPECT_NE(err.find("assertion "), std::string::npos) << err;
+    EXPECT_NE(err.find(": the sum does not add up\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -21,17 +21,21 @@ class ApplicationFixture : public ScopedTest {
 protected:
     void SetUp() override {
         const char* bin = std::getenv("PENVALE_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
+        ASSERT_NE(bin, nullptr) << "PENVALE_BIN_DIR names the folder of the engine library (ctest sets it)";
         tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder(bin);
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
         Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
         previous_ = wxApp::GetInstance();
+        swapped_ = true;
         MakeApplication();
     }
     void TearDown() override {
-        EndApplication();
-        wxApp::SetInstance(previous_);
+        // After a failed SetUp there is no application to end.
+        if (swapped_) {
+            EndApplication();
+            wxApp::SetInstance(previous_);
+        }
         Tests_SetMessageBoxHook(nullptr);
         tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder("");
         unsetenv("OSTREL_SPLASH_MS");
@@ -56,6 +60,7 @@ protected:
 
     std::unique_ptr<Application> app_;
     wxAppConsole* previous_ = nullptr;
+    bool swapped_ = false;
 };
 
 }  // namespace penvale::test

@@ -605,6 +605,22 @@ TEST_F(EngineViewsTest, ConvertToWordWritesTheTextOfThePagesAsRichText) {
     EXPECT_FALSE(std::filesystem::exists(target + ".part"));
 }
 
+TEST_F(EngineViewsTest, ATextFileLongerThanAPageKeepsEveryLineInItsPdf) {
+    const std::filesystem::path text = scope_.Temp() / "long.txt";
+    constexpr int kLines = 150;
+    {
+        std::ofstream out(text);
+        for (int n = 1; n <= kLines; ++n)
+            out << "line " << n << " of the long text\n";
+    }
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
+    const std::string pdf = (scope_.Temp() / "long.pdf").string();
+    EXPECT_GT(PdfPageCount(pdf), 1);
+    const std::string got = PdfText(pdf);
+    for (int n = 1; n <= kLines; ++n)
+        EXPECT_NE(got.find("line " + std::to_string(n) + " of the long text\n"), std::string::npos) << n;
+}
+
 TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
     const std::filesystem::path folder = scope_.Temp() / "out";
     std::filesystem::create_directories(folder);

@@ -6,6 +6,7 @@
 #include "platform/eventlog.h"
 #include "platform/registry.h"
 #include "platform/sharedmem.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ namespace {
 using namespace tarvo::tracer::detail;
 namespace el = platform::eventlog;
 using penvale::test::ReadFile;
+using penvale::test::StderrCapture;
 using penvale::test::WriteFile;
 
 // 2026-12-14 14:12:04 UTC.
@@ -60,35 +62,6 @@ public:
     }
     ~EventLogRecorder() { el::Tests_SetSink({}); }
     std::vector<Event> events;
-};
-
-// Standard error, caught in a file while it lives.
-class StderrCapture {
-public:
-    explicit StderrCapture(std::filesystem::path file) : file_(std::move(file)) {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrCapture() { Restore(); }
-    std::string Text() {
-        Restore();
-        return ReadFile(file_);
-    }
-
-private:
-    void Restore() {
-        if (saved_ < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    std::filesystem::path file_;
-    int saved_ = -1;
 };
 
 class TimeZoneUtc {

@@ -103,6 +103,8 @@ class OptionsDialogTest : public ApplicationFixture {
 protected:
     void SetUp() override {
         ApplicationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Tests_SetRestartPromptHook([this](wxRestartDlg& prompt) {
             ++restartPrompts_;
             restartTitle_ = prompt.GetTitle();

@@ -382,7 +382,8 @@ TEST_F(MainMenuBar, RecentFilesOpenAgainAndSurviveARestart) {
 TEST_F(MainMenuBar, TheWindowMenuListsTheDocumentsAndSwitchesBetweenThem) {
     layout::TabbedDocsPane* pane = layout::FindExistingTabbedDocsPane();
     ASSERT_NE(pane, nullptr);
-    frame_->Show();
+    // Active, as a user finds it: the window manager's activation comes no later than the choice.
+    ASSERT_TRUE(ShowFocused());
     auto* first = new layout::Palette(frame_);
     first->SetLabel("first.pdf");
     auto* second = new layout::Palette(frame_);

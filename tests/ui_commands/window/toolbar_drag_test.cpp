@@ -31,6 +31,10 @@ protected:
         second = layout::CreateToolBar("Second.toolbar", "", 2);
         second->AddButton("A.command");
         ASSERT_TRUE(WaitFor([&] { return second->IsShownOnScreen() && first->IsShownOnScreen(); }));
+        // Painted, they are on the screen where the window manager put the frame: screen points
+        // taken now are where the pointer finds them.
+        ASSERT_TRUE(penvale::test::WaitForPaint(first));
+        ASSERT_TRUE(penvale::test::WaitForPaint(second));
     }
     void TearDown() override {
         for (const wxString& name : layout::GetToolBarNames())

@@ -20,6 +20,7 @@
 using namespace tarvo::ui;
 using penvale::test::PumpEvents;
 using penvale::test::WaitFor;
+using penvale::test::WaitForPaint;
 
 namespace {
 
@@ -38,6 +39,9 @@ protected:
              {"A.command", "B.command", "C.command", "D.command", "E.command", "F.command"})
             toolbar->AddButton(name);
         ASSERT_TRUE(WaitFor([&] { return toolbar->IsShownOnScreen(); }));
+        // Painted, it is on the screen where the window manager put the frame: screen points
+        // taken now are where the pointer finds them.
+        ASSERT_TRUE(WaitForPaint(toolbar));
     }
     void TearDown() override {
         for (const wxString& name : layout::GetToolBarNames())
@@ -73,7 +77,7 @@ protected:
         WaitFor([&] { return !toolbar->IsDragging() && toolbar->GetFloatingFrame(); });
         toolbars::Frame* floating = toolbar->GetFloatingFrame();
         if (floating)
-            WaitFor([&] { return floating->IsShownOnScreen(); });
+            WaitForPaint(floating);
         return floating;
     }
 
@@ -158,7 +162,7 @@ TEST_F(ToolbarFrameTest, ADoubleClickOnTheCaptionOfANeverDockedToolbarDocksItInT
     ASSERT_NE(floating, nullptr);
     floating->Move(250, 250);
     loose->Show(true);
-    ASSERT_TRUE(WaitFor([&] { return floating->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitForPaint(floating));
     MoveTo(floating->ClientToScreen(wxPoint(8, 10)));
     wxUIActionSimulator sim;
     sim.MouseDblClick();

@@ -48,6 +48,9 @@ protected:
             toolbar->AddButton(name);
         toolbar->AddButton("Unregistered.command");
         ASSERT_TRUE(WaitFor([&] { return toolbar->IsShownOnScreen(); }));
+        // Painted, it is on the screen where the window manager put the frame: screen points
+        // taken now are where the pointer finds them.
+        ASSERT_TRUE(penvale::test::WaitForPaint(toolbar));
     }
     void TearDown() override {
         for (const wxString& name : layout::GetToolBarNames())

@@ -10,6 +10,7 @@
 #include "ui/commands/toolbar_item.h"
 #include "ui/framework/dock_bar.h"
 #include "ui/framework/framework_utils.h"
+#include "ui/framework/main_client_window.h"
 #include "ui/framework/main_frame.h"
 
 #include "brenwick/commands.h"
@@ -100,6 +101,9 @@ protected:
         weakFrame = frame;
         frame->ApplyPlacementAndShow();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        // Painted, it is on the screen where the window manager put it: screen points taken from
+        // now on are where the pointer finds them.
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame->GetClientWindow()));
         toolbar = layout::CreateToolBar("Test.toolbar", "", 2);
         ASSERT_NE(toolbar, nullptr);
     }

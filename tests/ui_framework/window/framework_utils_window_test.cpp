@@ -55,7 +55,7 @@ TEST(Monitors, PointOnTheScreenHasAMonitorKeptForTheRun) {
     gdi::Monitor* m = gdi::Monitor::FromPoint(wxPoint(10, 10));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(gdi::Monitor::FromPoint(wxPoint(20, 30)), m);
-    EXPECT_EQ(m->GetRect(), wxRect(0, 0, 1280, 1024));  // the Xvfb screen of the test wrapper
+    EXPECT_EQ(m->GetRect(), wxDisplay(wxDisplay::GetFromPoint(wxPoint(10, 10))).GetGeometry());
     EXPECT_TRUE(m->GetRect().Contains(m->GetWorkArea()));
     EXPECT_EQ(gdi::Monitor::FromPoint(wxPoint(-5000, -5000)), nullptr);
 }
@@ -63,9 +63,11 @@ TEST(Monitors, PointOnTheScreenHasAMonitorKeptForTheRun) {
 TEST(Monitors, FitRectToMonitorKeepsInside) {
     gdi::Monitor* m = gdi::Monitor::FromPoint(wxPoint(10, 10));
     ASSERT_NE(m, nullptr);
-    wxRect rect(1200, 1000, 300, 200);
+    // Hanging over the monitor's bottom right corner: moved in to meet both edges.
+    const wxRect screen = m->GetRect();
+    wxRect rect(screen.GetRight() - 80, screen.GetBottom() - 20, 300, 200);
     FitRectToMonitor(*m, rect, 0);
-    EXPECT_EQ(rect, wxRect(980, 824, 300, 200));
+    EXPECT_EQ(rect, wxRect(screen.GetRight() + 1 - 300, screen.GetBottom() + 1 - 200, 300, 200));
 }
 
 TEST(Monitors, MainWindowMonitorAndCentredDialog) {

@@ -6,7 +6,6 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -29,13 +28,20 @@ protected:
 };
 
 TEST_F(ToolTipTest, TextIsTrimmedAndSizesTheWindow) {
-    ToolTip::SetText("  Zoom\tIn  ");
+    ToolTip::SetText("Zoom In");
     ToolTip::Impl* tip = ToolTip::Instance();
+    const wxSize plain = tip->GetSize();
+    ToolTip::SetText("  Zoom\tIn  ");
     EXPECT_EQ(tip->GetLabel(), "Zoom In");
-    wxScreenDC dc;
-    dc.SetFont(GetMenuHFont(0));
-    EXPECT_EQ(tip->GetSize(), wxSize(dc.GetTextExtent("Zoom In").GetWidth() + 7, GetMenuFontHeight() + 8));
+    EXPECT_EQ(tip->GetSize(), plain);
     EXPECT_FALSE(ToolTip::IsShown());  // setting the text alone shows nothing
+
+    // A longer text widens the window, one line keeps its height.
+    ToolTip::SetText("Zoom In to the next step");
+    EXPECT_GT(tip->GetSize().x, plain.x);
+    EXPECT_EQ(tip->GetSize().y, plain.y);
+    ToolTip::SetText("Zoom In");
+    EXPECT_EQ(tip->GetSize(), plain);
 }
 
 TEST_F(ToolTipTest, ShownAndHiddenAtAPositionFittedToTheMonitor) {

@@ -117,7 +117,8 @@ protected:
 };
 
 // Runs its steps one after another from a timer, so they also run inside a modal loop: each step
-// waits for its condition, then acts.
+// waits for its condition, then acts. Waits follow the steps, not the clock: only a script that
+// makes no progress for a long time counts as stuck.
 class Script {
 public:
     struct Step {
@@ -129,26 +130,35 @@ public:
             if (next_ < steps_.size() && steps_[next_].ready()) {
                 steps_[next_].act();
                 ++next_;
+                stall_.StartOnce(kStallMs);
             }
         });
         timer_.Start(40);
         // A popup or dialog that a broken step leaves open would hang the test: it is closed.
-        deadline_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        stall_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            stalled_ = true;
             if (SwitchWindowDlg* popup = SwitchWindowDlg::Get(); popup && popup->IsModal())
                 popup->Activate(nullptr);
             if (WindowsDlg* dialog = WindowsDlg::Get(); dialog && dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
         });
-        deadline_.StartOnce(8000);
+        stall_.StartOnce(kStallMs);
     }
     bool Done() const { return next_ == steps_.size(); }
     size_t Reached() const { return next_; }
+    // Waits until every step ran and `closed` holds; false when the script got stuck first.
+    bool Finish(const std::function<bool()>& closed) {
+        WaitFor([&] { return (Done() && closed()) || stalled_; }, 10 * kStallMs);
+        return Done() && closed();
+    }
 
 private:
+    static constexpr int kStallMs = 30000;
     std::vector<Step> steps_;
     size_t next_ = 0;
+    bool stalled_ = false;
     wxTimer timer_;
-    wxTimer deadline_;
+    wxTimer stall_;
 };
 
 class WindowSwitching : public penvale::test::ScopedTest {
@@ -260,7 +270,7 @@ TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheCho
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
     EXPECT_EQ(seen, (std::vector<wxWindow*>{c_, a_, b_}));
     EXPECT_EQ(SwitchWindowDlg::Get()->Tests_ShownWindows(SwitchWindowNavigation::kFiles),
               (std::vector<wxWindow*>{a_, b_, c_}));
@@ -293,7 +303,7 @@ TEST_F(WindowSwitching, EscapeClosesThePopupWithoutSwitchingAndToolWindowsHaveTh
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
     EXPECT_EQ(tools, std::vector<wxWindow*>{info->GetWindow()});
     keys.KeyUp(WXK_CONTROL);
     PumpEvents();
@@ -375,8 +385,7 @@ TEST_F(WindowSwitching, WindowsDialogClosesTwoSelectedWindowsOfOneDocument) {
          }},
     });
     ExecuteCommandByName("Windows.command");
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
-        << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !dialog()->IsShown(); })) << "step " << script.Reached();
     // Sorted by path at first, the active document selected.
     EXPECT_EQ(rowsAtOpen, (std::vector<wxWindow*>{a_, b_, c_}));
     EXPECT_FALSE(saveEnabled);  // the engine has no "SaveFile.command" here
@@ -420,8 +429,7 @@ TEST_F(WindowSwitching, WindowsDialogSortsByTheClickedColumnAndActivatesWithOk) 
          [&] { ClickButton(dialog()->FindWindow(wxID_OK)); }},
     });
     ExecuteCommandByName("Windows.command");
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
-        << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !dialog()->IsShown(); })) << "step " << script.Reached();
     EXPECT_EQ(byPathDescending, (std::vector<wxWindow*>{c_, b_, a_}));
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_; }));
 }
@@ -460,8 +468,7 @@ TEST_F(WindowSwitching, WindowsDialogSavesEachSelectedDocumentAndActivateWantsOn
          }},
     });
     ExecuteCommandByName("Windows.command");
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
-        << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !dialog()->IsShown(); })) << "step " << script.Reached();
     EXPECT_EQ(save->saved, (std::vector<ITarvoClientWindow*>{dynamic_cast<ClientPalette*>(a_),
                                                              dynamic_cast<ClientPalette*>(c_)}));
     // The session's active window is given back.
@@ -491,7 +498,7 @@ TEST_F(WindowSwitching, CtrlShiftTabOpensThePopupAndTheLeftShiftTabGoesBack) {
     keys.KeyDown(WXK_SHIFT);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_; }));
 }
 
@@ -516,7 +523,7 @@ TEST_F(WindowSwitching, AClickOutsideThePopupClosesItWithoutSwitching) {
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !PopupUp(); }, 10000)) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
     keys.KeyUp(WXK_CONTROL);
     PumpEvents();
     EXPECT_EQ(GetActiveDocumentPalette(), c_);
@@ -552,8 +559,7 @@ TEST_F(WindowSwitching, WindowsDialogKeepsTheRowOfADocumentTheUserKeptOpen) {
          }},
     });
     ExecuteCommandByName("Windows.command");
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && !dialog()->IsShown(); }, 10000))
-        << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return !dialog()->IsShown(); })) << "step " << script.Reached();
     EXPECT_EQ(rowsAfterClose, std::vector<wxWindow*>{b_});
     EXPECT_EQ(pane_->GetAllDocuments(), std::vector<Palette*>{b_});
 }
