@@ -11,6 +11,7 @@
 #include "installer/options.h"
 #include "installer/translation.h"
 #include "installer/welcome_page.h"
+#include "resources/program_icon.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -33,6 +34,7 @@ CSFXParentWindowUI::CSFXParentWindowUI(wxWindow* parent, Options& options)
     : wxDialog(parent, wxID_ANY, "Parent", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       options_(options) {
+    SetIcons(penvale::res::ProgramIcons());
     header_ = new CColorStatic(this, 1062, ConvertDialogToPixels(wxSize(380, 44)));
     header_->SetTextColor(0);
     header_->SetBkColor(0xFFFFFF);

@@ -5,10 +5,13 @@
 
 #include "app/frame/pdf_main_frame.h"
 #include "ui/commands/external_command.h"
+#include "ui/commands/menu.h"
+#include "ui/commands/menu_item.h"
 #include "ui/commands/palette_commands.h"
 #include "ui/commands/recent_files_menu.h"
 #include "ui/commands/toolbar.h"
 
+#include "brenwick/commands.h"
 #include "brenwick/panes.h"
 
 namespace tarvo::objects {
@@ -18,8 +21,27 @@ HRESULT CTarvoClientApp::addRecentFile(const wchar_t* fileName) {
         tarvo::ui::menu::RecentFilesMenu::AddFile(wxString(fileName));
     return S_OK;
 }
-HRESULT CTarvoClientApp::showSwitchWindowMenu(int, int, ITarvoUiCommand* const*, uint32_t, void*, intptr_t) {
-    return S_OK;
+HRESULT CTarvoClientApp::showSwitchWindowMenu(int x, int y, ITarvoUiCommand* const* commands, uint32_t count,
+                                              void* userData, intptr_t value) {
+    using namespace tarvo::ui::menu;
+    try {
+        Menu menu("switch.to.window");
+        for (uint32_t i = 0; commands && i < count; ++i) {
+            ITarvoUiCommand* command = commands[i];
+            wxString name;
+            if (!command || FAILED(command->getName(name)))
+                continue;
+            name = name.Left(255);
+            if (name.empty() || name == "separator")
+                AppendSeparatorItem(&menu);
+            else
+                menu.Append(new ExternalCommandMenuItem(&menu, command, userData, value));
+        }
+        PopupMenuAt(&menu, x, y, PdfMainFrame::Instance());
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 HRESULT CTarvoClientApp::registerCommand(ITarvoUiCommand* command) {

@@ -65,6 +65,10 @@ public:
     // The value under the key (exact case), or null; null for no dictionary.
     static const CPdfItem* FindValue(const CPdfDictionary* dictionary, const std::string& key);
 
+    // A trace line of the document engine: while a command of a batch runs, its last error or
+    // warning becomes the reason that command's failure gives.
+    static void NoteEngineMessage(int level, const wxString& text);
+
     // Where the batch's trace lines go (level, text); empty sends them to the event tracer.
     using TraceSink = std::function<void(int level, const wxString& text)>;
     static void Tests_SetTraceSink(TraceSink sink);

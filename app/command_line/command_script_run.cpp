@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -22,12 +23,27 @@ ScriptBatch::TraceSink& Sink() {
     return sink;
 }
 
+// Errors also go to standard error, so a batch run from a shell says what stopped it.
 void Trace(const wxString& text, int level) {
     if (Sink()) {
         Sink()(level, text);
     } else {
         EventTracer::Write(std::string_view(text.utf8_string()), level);
     }
+    if (level == 1) {
+        std::fprintf(stderr, "penvale: %s\n", text.utf8_string().c_str());
+        std::fflush(stderr);
+    }
+}
+
+// The engine's last complaint while a script command runs: the reason a failure gives.
+wxString& EngineComplaint() {
+    static wxString complaint;
+    return complaint;
+}
+bool& CommandRunning() {
+    static bool running = false;
+    return running;
 }
 
 void Trace(const char* format, const std::string& argument, int level) {
@@ -170,6 +186,19 @@ bool FillPresent(const CPdfItem& value, CTarvoParameterBase* parameter) {
 }
 
 bool FillArray(const CPdfDictionary* dictionary, CTarvoArrayParameter* array) {
+    // The elements come in numbered keys; a value under the array's own name would be dropped
+    // without a word, and the command would then ask the user instead.
+    if (ScriptBatch::FindValue(dictionary, array->getName())) {
+        std::string keys;
+        for (CTarvoParameterBase* element : array->getElements()) {
+            keys += (keys.empty() ? "" : ", ") + element->getName() + "1, " + element->getName() + "2, ...";
+        }
+        Trace(FormatScriptMessage("Error: Invalid type of argument - %s. Expected the numbered keys ",
+                                  array->getName()) +
+                  wxString::FromUTF8(keys),
+              1);
+        return false;
+    }
     // Models for the numbered groups, copied before anything is filled.
     std::vector<std::unique_ptr<CTarvoParameterBase>> models;
     for (CTarvoParameterBase* element : array->getElements()) {
@@ -244,15 +273,29 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
         return StopScript("Error: cannot convert commandline to command params.");
     }
     std::vector<TarvoParameter*> pointers(parameters.items.begin(), parameters.items.end());
+    EngineComplaint().clear();
+    CommandRunning() = true;
     const HRESULT executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
                                              static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    CommandRunning() = false;
     if (FAILED(executed)) {
-        return StopScript("Error: Command failed.");
+        wxString error = FormatScriptMessage("Error: Command %s failed.", scriptName);
+        if (!EngineComplaint().empty()) {
+            error += " " + EngineComplaint();
+        }
+        return StopScript(error);
     }
     return true;
 }
 
 }  // namespace
+
+void ScriptBatch::NoteEngineMessage(int level, const wxString& text) {
+    // Errors and warnings only; the engine's chatter is not a reason.
+    if (CommandRunning() && level >= 1 && level <= 3 && !text.empty()) {
+        EngineComplaint() = text;
+    }
+}
 
 void ScriptBatch::Tests_SetTraceSink(TraceSink sink) {
     Sink() = std::move(sink);

@@ -2,6 +2,10 @@
 
 #include "app/document/document_window.h"
 
+#include "brenwick/client.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
 #include "ui/framework/palette.h"
 
 namespace tarvo::ui::document {
@@ -39,6 +43,24 @@ public:
 tarvo::ui::commands::DocumentPanes* ActiveDocumentPanes() {
     static ActivePanes panes;
     return ActivePanes::Window() ? &panes : nullptr;
+}
+
+void MakeEngineActiveDocument(tarvo::ui::layout::Palette& document) {
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    if (!session)
+        return;
+    ITarvoComPtr<ITarvoModelInfo> model;
+    auto* window = dynamic_cast<ITarvoClientWindow*>(&document);
+    if (!window || FAILED(window->getModel(model)))
+        model = nullptr;
+    session->setActiveModel(model.get());
+    ITarvoComPtr<ITarvoClientApp> client;
+    if (SUCCEEDED(session->getClientApp(client.put())) && client)
+        client->refreshUi();
+}
+
+void InstallDocumentActivation() {
+    tarvo::ui::layout::GetPaletteServices().activateDocument = &MakeEngineActiveDocument;
 }
 
 }  // namespace tarvo::ui::document

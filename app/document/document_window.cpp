@@ -140,7 +140,9 @@ void DocumentWindow::LayoutChildren() {
     if (!holder_)
         return;
     const wxSize client = GetClientSize();
-    const DocumentLayout l = ComputeDocumentLayout(client.x, client.y, navigationBar_->GetSize().y,
+    // The bar's wanted height, not its current one: a window laid out while still tiny must not
+    // leave the bar clipped for good.
+    const DocumentLayout l = ComputeDocumentLayout(client.x, client.y, navigationBar_->GetBarHeight(),
                                                    panesWidth_, holder_->HasOpenPanes());
     holder_->SetSize(l.holder);
     sash_->SetSize(l.sash);

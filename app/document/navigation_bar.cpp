@@ -68,7 +68,8 @@ NavigationBar::NavigationBar(DocumentWindow* documentWindow)
     for (CommandGroupWindow* group : {layout_, zoom_, navigation_})
         tallest = std::max(tallest, group->GetSize().y);
     const int border = GetSize().y - GetClientSize().y;
-    SetSize(0, 0, 100, std::max(kBarHeight, tallest + border));
+    barHeight_ = std::max(kBarHeight, tallest + border);
+    SetSize(0, 0, 100, barHeight_);
 
     if (ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession()) {
         session->subscribe(tarvo::engine::events::kCommandExecuted, this);

@@ -43,6 +43,8 @@ public:
     CommandGroupWindow* GetLayoutGroup() const { return layout_; }
     CommandGroupWindow* GetNavigationGroup() const { return navigation_; }
     CommandGroupWindow* GetZoomGroup() const { return zoom_; }
+    // The height the bar needs for its tallest group, whatever height it was last given.
+    int GetBarHeight() const { return barHeight_; }
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -51,6 +53,7 @@ private:
     CommandGroupWindow* navigation_ = nullptr;
     CommandGroupWindow* zoom_ = nullptr;
     uint32_t refs_ = 0;
+    int barHeight_ = 0;
     NavigationState state_;
 };
 

@@ -11,6 +11,7 @@
 #include "app/transfer/drop_target.h"
 #include "app/transfer/dropped_file_dispatch.h"
 #include "libs/ostrel/window_message.h"
+#include "resources/program_icon.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/menu_bar.h"
 #include "ui/commands/external_command.h"
@@ -39,6 +40,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     keyTarget_->SetSize(0, 0, 1, 1);
     keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
+    SetIcons(penvale::res::ProgramIcons());
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);

@@ -140,11 +140,24 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
     initialised_ = true;
 }
 
+namespace {
+CTarvoLocale::MissListener& MissListenerSlot() {
+    static CTarvoLocale::MissListener listener;
+    return listener;
+}
+}  // namespace
+
+void CTarvoLocale::Tests_SetMissListener(MissListener listener) {
+    MissListenerSlot() = std::move(listener);
+}
+
 wxString CTarvoLocale::GetString(const wxString& key) const {
     if (auto it = finished_.find(key); it != finished_.end())
         return it->second;
     if (auto it = catalogs_.find(key); it != catalogs_.end())
         return it->second;
+    if (MissListenerSlot())
+        MissListenerSlot()(number_, key);
     return key;
 }
 

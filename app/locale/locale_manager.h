@@ -42,6 +42,11 @@ public:
     // Whether any catalog of this language was found.
     bool HasCatalogs() const { return !catalogs_.empty(); }
 
+    // Told of every key a lookup finds in no catalog of its language (tests walk the program's
+    // texts with it); empty: nobody is told.
+    using MissListener = std::function<void(int language, const wxString& key)>;
+    static void Tests_SetMissListener(MissListener listener);
+
 private:
     int number_;
     std::vector<std::filesystem::path> folders_;

@@ -77,9 +77,10 @@ void TraceStep(const char* step) {
     EventTracer::Trace("Application::OnInit() - %s", step);
 }
 
-// The engine's own trace lines go to the tracer.
+// The engine's own trace lines go to the tracer; its complaints give a failing script command its reason.
 void EngineTraceSink(int level, const wxString& text) {
     EventTracer::Write(text.utf8_string(), level);
+    ScriptBatch::NoteEngineMessage(level, text);
 }
 
 // So do the option model's.
@@ -443,6 +444,7 @@ void Application::CreateMainFrame() {
     };
     commandServices.resetWindowLayout = [] { tarvo::ui::layout::RestoreDefaultLayout(); };
     commandServices.activeDocumentWindow = &tarvo::ui::document::ActiveDocumentPanes;
+    tarvo::ui::document::InstallDocumentActivation();
     tarvo::ui::dialogs::InstallCustomizeDialog();
     tarvo::objects::InstallEngineWindowCommands();
     commandServices.showWindowsDialog = tarvo::ui::dialogs::ShowWindowsDialog;

@@ -47,3 +47,23 @@ wait_for_exit() {
     wait "$pid"
     rc=$?
 }
+
+# The first PDF page drawn on the screen as "left top width" (screen_page.py find), once it
+# differs from $1; empty when none shows within 10 s.
+find_page() {
+    local found= _
+    for _ in $(seq 1 100); do
+        found=$(python3 "$(dirname "${BASH_SOURCE[0]}")/screen_page.py" find)
+        [ -n "$found" ] && [ "$found" != "${1:-}" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# Waits up to 10 s for window $1 to become the active window.
+wait_until_active() {
+    for _ in $(seq 1 200); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && break
+        sleep 0.05
+    done
+}

@@ -42,7 +42,6 @@ public:
     explicit SwitchCommand(wxWindow* window)
         : InternalCommand("SwitchToWindow.command", wxString(), wxString(), wxString()), window_(window) {}
     bool IsChecked() override { return window_ && layout::GetActivePalette() == window_.get(); }
-    wxString GetMenuText() override { return TitleOf(window_.get()); }
     void Execute() override {
         if (wxWindow* window = window_.get())
             layout::ActivateOrFloatPalette(window);
@@ -108,8 +107,8 @@ wxString WindowsMenu::MenuItem::GetDisplayLabel() {
     auto& list = WindowList();
     const auto it = std::find(list.begin(), list.end(), this);
     const size_t position = it == list.end() ? 0 : static_cast<size_t>(std::distance(list.begin(), it)) + 1;
-    commands::Command* command = GetSource();
-    return WindowEntryLabel(position, command ? command->GetMenuText() : TitleOf(window_));
+    // The entry draws its own label: the switch command's menu text is empty.
+    return WindowEntryLabel(position, TitleOf(window_));
 }
 
 void BuildWindowMenu(bool alternateWindowsLayout) {

@@ -1,5 +1,6 @@
 // Converting PDF documents to rich text that word processors open.
 #include "brenwick_internal.h"
+#include "file_names.h"
 #include "command_table.h"
 #include "document_model.h"
 #include "option_pages.h"
@@ -65,10 +66,10 @@ bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) 
         wxFFile file(temporary, "wb");
         ok = file.IsOpened() && file.Write(rtf.data(), rtf.size()) == rtf.size() && file.Close();
     }
-    if (ok && std::rename(temporary.utf8_string().c_str(), output.utf8_string().c_str()) != 0)
+    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0)
         ok = false;
     if (!ok) {
-        std::remove(temporary.utf8_string().c_str());
+        std::remove(FileNameBytes(temporary).c_str());
         error = "The document cannot be written: " + output;
     }
     return ok;
@@ -127,7 +128,8 @@ HRESULT ConvertFiles(Session& s, const Parameters& p) {
             continue;
         if (!source || !WriteRtf(*source, output, error)) {
             failed = true;
-            Warn(show, error.empty() ? "The file cannot be converted: " + input : error);
+            // The message names the file: a batch converts many.
+            Warn(show, error.empty() ? "The file cannot be converted: " + input : input + "\n\n" + error);
         }
     }
     return failed ? E_FAIL : S_OK;

@@ -247,7 +247,7 @@ HRESULT ShowProperties(Session& s, const Parameters&) {
 }  // namespace
 
 void AddDocumentCommands() {
-    AddCommand(CommandSpec{"DocumentProperties.command", "Document &Properties...",
+    AddCommand(CommandSpec{"DocumentProperties.command", "Document P&roperties...",
                            "Shows the properties of the document", "View.command.category", 0, nullptr,
                            ShowProperties, [] { return ActiveModel() != nullptr; }});
     AddCommand(CommandSpec{"Copy.command", "&Copy", "Copies the selection", "Edit.command.category",
@@ -317,7 +317,7 @@ void AddDocumentCommands() {
                              PageArrangement::TwoPagesOddRight));
     AddCommand(PageCommand("NavigateFirstPage.command", "&First Page", "Goes to the first page",
                            [](const PageView&) { return size_t{1}; }));
-    AddCommand(PageCommand("NavigatePreviousPage.command", "&Previous Page", "Goes to the previous page",
+    AddCommand(PageCommand("NavigatePreviousPage.command", "Pre&vious Page", "Goes to the previous page",
                            [](const PageView& v) { return v.CurrentPage() > 1 ? v.CurrentPage() - 1 : 1; }));
     AddCommand(PageCommand("NavigateNextPage.command", "&Next Page", "Goes to the next page",
                            [](const PageView& v) { return std::min(v.CurrentPage() + 1, v.PageCount()); }));

@@ -1,5 +1,6 @@
 // PDF files from pictures, text and other PDF files, drawn with cairo.
 #include "pdf_create.h"
+#include "file_names.h"
 #include "pdf_source.h"
 
 #include <cairo-pdf.h>
@@ -110,7 +111,7 @@ bool AddImage(cairo_t* cr, const wxString& path, const Paper& paper, wxString& e
 }
 
 bool AddPdf(cairo_t* cr, const wxString& path, const Paper& paper, wxString& error) {
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path.utf8_string()));
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(FileNameBytes(path)));
     if (!document || document->is_locked()) {
         error = "The PDF file cannot be read: " + path;
         return false;
@@ -226,7 +227,8 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
     const wxString temporary = output + ".part";
     bool ok = true;
     {
-        Surface surface(cairo_pdf_surface_create(temporary.utf8_string().c_str(), paper.width, paper.height));
+        Surface surface(
+            cairo_pdf_surface_create(FileNameBytes(temporary).c_str(), paper.width, paper.height));
         Context cr(cairo_create(surface.get()));
         for (const wxString& input : inputs) {
             if (LooksLikePdf(input))
@@ -245,12 +247,12 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
             ok = false;
         }
     }
-    if (ok && std::rename(temporary.utf8_string().c_str(), output.utf8_string().c_str()) != 0) {
+    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0) {
         error = "The document cannot be written: " + output;
         ok = false;
     }
     if (!ok)
-        std::remove(temporary.utf8_string().c_str());
+        std::remove(FileNameBytes(temporary).c_str());
     return ok;
 }
 
@@ -288,7 +290,7 @@ bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxStrin
     const wxString temporary = output + ".part";
     bool ok = true;
     {
-        Surface surface(cairo_pdf_surface_create(temporary.utf8_string().c_str(), source.PageWidth(0),
+        Surface surface(cairo_pdf_surface_create(FileNameBytes(temporary).c_str(), source.PageWidth(0),
                                                  source.PageHeight(0)));
         Context cr(cairo_create(surface.get()));
         for (size_t i = 0; i < source.PageCount() && ok; ++i) {
@@ -322,12 +324,12 @@ bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxStrin
             ok = false;
         }
     }
-    if (ok && std::rename(temporary.utf8_string().c_str(), output.utf8_string().c_str()) != 0) {
+    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0) {
         error = "The document cannot be written: " + output;
         ok = false;
     }
     if (!ok)
-        std::remove(temporary.utf8_string().c_str());
+        std::remove(FileNameBytes(temporary).c_str());
     return ok;
 }
 

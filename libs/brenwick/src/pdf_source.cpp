@@ -2,6 +2,7 @@
 #include "pdf_source.h"
 
 #include "brenwick_internal.h"
+#include "file_names.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -24,7 +25,7 @@ void TracePopplerError(const std::string& message, void*) {
 std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
     static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
     (void)routed;
-    std::shared_ptr<poppler::document> file(poppler::document::load_from_file(path.utf8_string()));
+    std::shared_ptr<poppler::document> file(poppler::document::load_from_file(FileNameBytes(path)));
     if (!file) {
         error = "The file is not a PDF document or cannot be read.";
         return nullptr;

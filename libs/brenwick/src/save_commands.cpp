@@ -1,5 +1,6 @@
 // Saving documents: under their own name, or under one the user gives.
 #include "brenwick_internal.h"
+#include "file_names.h"
 #include "command_table.h"
 #include "document_model.h"
 #include "option_pages.h"
@@ -67,8 +68,8 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         // Nothing changed: the file itself is the document.
         ok = samePath || wxCopyFile(old, target + ".part", true);
         if (ok && !samePath &&
-            std::rename((target + ".part").utf8_string().c_str(), target.utf8_string().c_str()) != 0) {
-            std::remove((target + ".part").utf8_string().c_str());
+            std::rename(FileNameBytes(target + ".part").c_str(), FileNameBytes(target).c_str()) != 0) {
+            std::remove(FileNameBytes(target + ".part").c_str());
             ok = false;
         }
         if (!ok)

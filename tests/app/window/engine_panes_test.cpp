@@ -305,7 +305,7 @@ TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
         penvale::test::AllowModalDialogs allow;
         EXPECT_EQ(Run(L"DocumentProperties.command"), S_FALSE);
     }
-    EXPECT_EQ(title, "DocProps.Title");  // the key: the test's catalogs may not translate it
+    EXPECT_EQ(title, "Document Properties");
     EXPECT_EQ(shown["Path"], wxString::FromUTF8(pdf.string()));
     EXPECT_EQ(shown["Pages"], "3");
     EXPECT_EQ(shown["PageSize"], "612 x 792 pt");

@@ -199,18 +199,28 @@ TEST_F(EngineViewsTest, OpensAPdfAndLaysItsPagesOutToTheViewportWidth) {
     EXPECT_EQ(active.get(), static_cast<ITarvoViewport*>(viewport_));
 }
 
-TEST_F(EngineViewsTest, AFileThatIsNotAPdfOpensNothingAndSaysWhy) {
-    const std::string bad = (scope_.Temp() / "bad.pdf").string();
-    std::FILE* f = std::fopen(bad.c_str(), "w");
-    ASSERT_TRUE(f);
-    std::fputs("not a PDF", f);
-    std::fclose(f);
-    wxString shown;
-    Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString&) {
+bool WriteText(const std::string& path, const char* text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    std::fputs(text, f);
+    return std::fclose(f) == 0;
+}
+
+// The engine's messages are answered with OK; the last one's text lands in `shown`.
+void CaptureEngineMessage(wxString& shown) {
+    Tests_BrenwickSetUiHook([&shown](const char* kind, const wxString& text, wxString&) {
         if (std::string(kind) == "message")
             shown = text;
         return wxID_OK;
     });
+}
+
+TEST_F(EngineViewsTest, AFileThatIsNotAPdfOpensNothingAndSaysWhy) {
+    const std::string bad = (scope_.Temp() / "bad.pdf").string();
+    ASSERT_TRUE(WriteText(bad, "not a PDF"));
+    wxString shown;
+    CaptureEngineMessage(shown);
     EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", bad)}), E_FAIL);
     EXPECT_TRUE(shown.Contains("bad.pdf"));
     uint32_t count = 9;
@@ -635,6 +645,21 @@ TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
     const std::string rtf = ReadAll((folder / "three.rtf").string());
     EXPECT_EQ(Count(rtf, "\\page"), 2u);  // three pages
     EXPECT_FALSE(std::filesystem::exists(folder / "nonexistent.rtf"));
+}
+
+// Fault pinned: converting a file that is not a PDF said so without saying which file.
+TEST_F(EngineViewsTest, AFailedConversionNamesTheFileItFailedOn) {
+    const std::string bad = (scope_.Temp() / "not a pdf.pdf").string();
+    ASSERT_TRUE(WriteText(bad, "plain text"));
+    wxString shown;
+    CaptureEngineMessage(shown);
+    auto* files = new CTarvoArrayParameter("Files");
+    files->append(Text("FileName", bad));
+    auto* show = new CTarvoBooleanParameter("ShowWarnings", true);
+    show->setValue(true);
+    EXPECT_EQ(Run(L"ConvertToWordFromExplorer.command", {files, show}), E_FAIL);
+    Tests_BrenwickSetUiHook(nullptr);
+    EXPECT_TRUE(shown.Contains("not a pdf.pdf")) << shown;
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The document a user brings to the front is the one every command acts on, however it came to the
+// front; and the Window menu names each document.
+#include "app/document/document_window.h"
+#include "app/document/navigation_bar.h"
+#include "app/frame/pdf_main_frame.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+#include "tests/app/window/application_fixture.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/window_test.h"
+#include "ui/commands/internal_commands.h"
+#include "ui/commands/menu.h"
+#include "ui/commands/window_menu.h"
+#include "ui/framework/tabbed_docs_pane.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using penvale::test::WaitFor;
+using tarvo::ui::layout::Palette;
+
+class FrontDocument : public penvale::test::ApplicationFixture {
+protected:
+    // The program started with two documents: four pages, then 36 pages (in front).
+    void Start() {
+        few_ = scope_.Home() / "four.pdf";
+        many_ = scope_.Home() / "many.pdf";
+        ASSERT_TRUE(penvale::test::WritePdf(few_, 4));
+        ASSERT_TRUE(penvale::test::WritePdf(many_, 36));
+        SetArguments({"penvale", "-i", few_.string(), many_.string()});
+        ASSERT_TRUE(app_->OnInit());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+                return pane && pane->GetAllDocuments().size() == 2 && PdfMainFrame::Instance()->IsActive() &&
+                       Front() && Front()->IsShownOnScreen() && EngineDocument().EndsWith("many.pdf");
+            },
+            20000));
+    }
+    // The command line the program was started with.
+    void SetArguments(std::vector<std::string> args) {
+        args_ = std::move(args);
+        pointers_.clear();
+        for (std::string& arg : args_)
+            pointers_.push_back(arg.data());
+        pointers_.push_back(nullptr);
+        app_->argc = static_cast<int>(args_.size());
+        app_->argv.Init(app_->argc, pointers_.data());
+    }
+    static Palette* Front() { return tarvo::ui::commands::GetActiveDocumentPalette(); }
+    static Palette* Document(const wxString& file) {
+        for (Palette* palette : tarvo::ui::layout::FindExistingTabbedDocsPane()->GetAllDocuments())
+            if (NameOf(palette).EndsWith(file))
+                return palette;
+        return nullptr;
+    }
+    static wxString NameOf(Palette* palette) {
+        auto* window = dynamic_cast<ITarvoClientWindow*>(palette);
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (!window || FAILED(window->getModel(model)) || !model || FAILED(model->getName(name)))
+            return {};
+        return name;
+    }
+    // The document the engine's commands act on.
+    static wxString EngineDocument() {
+        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (!session || session->getActiveModel(model.put()) != S_OK || !model ||
+            FAILED(model->getName(name)))
+            return {};
+        return name;
+    }
+    // In front, active for the engine and holding the keyboard focus.
+    static bool AtTheFront(Palette* document) {
+        wxWindow* focus = wxWindow::FindFocus();
+        return Front() == document && EngineDocument() == NameOf(document) && focus &&
+               (focus == document || document->IsDescendant(focus));
+    }
+
+    std::filesystem::path few_, many_;
+    std::vector<std::string> args_;
+    std::vector<char*> pointers_;
+};
+
+// The Window menu's entry of the document, chosen.
+void ChooseWindowMenuEntry(Palette* document) {
+    wxMenu* menu = tarvo::ui::menu::GetWindowMenu();
+    ASSERT_NE(menu, nullptr);
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        auto* entry = dynamic_cast<tarvo::ui::menu::WindowsMenu::MenuItem*>(item);
+        if (entry && entry->GetWindow() == document) {
+            wxCommandEvent choice(wxEVT_MENU, item->GetId());
+            PdfMainFrame::Instance()->GetEventHandler()->ProcessEvent(choice);
+            return;
+        }
+    }
+    FAIL() << "no Window menu entry for the document";
+}
+
+// Fault pinned: after a switch the engine's commands kept acting on the document shown before.
+// Ctrl+Tab is tried on the real program (tests/app/program/front_document.sh).
+// Each way switches to the other document of the two.
+TEST_F(FrontDocument, EveryWayToTheFrontMakesItTheDocumentTheCommandsActOn) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Palette* few = Document("four.pdf");
+    Palette* many = Document("many.pdf");
+    ASSERT_TRUE(few && many);
+    const struct {
+        const char* way;
+        std::function<void(Palette*)> bring;
+    } ways[] = {
+        {"Window menu", ChooseWindowMenuEntry},
+        {"Window menu, back", ChooseWindowMenuEntry},
+    };
+    Palette* target = few;
+    for (const auto& way : ways) {
+        ASSERT_TRUE(WaitFor([&] { return AtTheFront(target == few ? many : few); })) << way.way;
+        way.bring(target);
+        EXPECT_TRUE(WaitFor([&] { return AtTheFront(target); }, 10000))
+            << way.way << ": in front " << NameOf(Front()) << ", the engine's " << EngineDocument();
+        target = target == few ? many : few;
+    }
+}
+
+// Fault pinned: the entries read "1", "2" without the documents' names.
+TEST_F(FrontDocument, TheWindowMenuNamesEachDocumentMostRecentFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    wxMenu* menu = tarvo::ui::menu::GetWindowMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (dynamic_cast<tarvo::ui::menu::WindowsMenu::MenuItem*>(item))
+            labels.push_back(item->GetItemLabelText());
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_TRUE(labels[0].StartsWith("1 ") && labels[0].Contains("many.pdf")) << labels[0];
+    EXPECT_TRUE(labels[1].StartsWith("2 ") && labels[1].Contains("four.pdf")) << labels[1];
+}
+
+// The navigation bar of the document window: its full height along the bottom, with its fields
+// inside it, and the document window inside its tab group.
+void ExpectWholeNavigationBar(tarvo::ui::document::DocumentWindow* document, const char* state) {
+    tarvo::ui::document::NavigationBar* bar = document->GetNavigationBar();
+    const wxSize client = document->GetClientSize();
+    EXPECT_GE(bar->GetBarHeight(), 30) << state;
+    EXPECT_EQ(bar->GetRect(), wxRect(0, client.y - bar->GetBarHeight(), client.x, bar->GetBarHeight()))
+        << state;
+    for (wxWindow* group :
+         {static_cast<wxWindow*>(bar->GetLayoutGroup()), static_cast<wxWindow*>(bar->GetZoomGroup()),
+          static_cast<wxWindow*>(bar->GetNavigationGroup())})
+        EXPECT_LE(group->GetRect().GetBottom(), bar->GetClientSize().y - 1) << state;
+    EXPECT_GT(document->GetCanvas()->GetSize().y, 0) << state;
+    const wxRect group(wxPoint(), document->GetParent()->GetClientSize());
+    EXPECT_TRUE(group.Contains(document->GetRect()))
+        << state << ": " << document->GetRect().GetBottom() << " in " << group.GetBottom();
+}
+
+// Fault pinned: the bar showed its top 16 pixels only, and GTK was given a scroll bar of
+// negative size.
+TEST_F(FrontDocument, TheNavigationBarHasItsFullHeightMaximisedAndRestored) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<tarvo::ui::document::DocumentWindow*>(Front());
+    ASSERT_NE(document, nullptr);
+    ExpectWholeNavigationBar(document, "as started");
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    const bool wasMaximised = frame->IsMaximized();
+    frame->Maximize(!wasMaximised);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() != wasMaximised; }, 5000));
+    WaitFor([&] {
+        return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
+    });
+    ExpectWholeNavigationBar(document, wasMaximised ? "restored" : "maximised");
+    frame->Maximize(wasMaximised);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() == wasMaximised; }, 5000));
+    WaitFor([&] {
+        return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
+    });
+    ExpectWholeNavigationBar(document, "back");
+}
+
+// Notes the first menu that opens and closes it with Escape.
+class MenuWatcher : public wxEventFilter {
+public:
+    MenuWatcher() { wxEvtHandler::AddFilter(this); }
+    ~MenuWatcher() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU_OPEN && labels.empty()) {
+            if (wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu()) {
+                for (wxMenuItem* item : menu->GetMenuItems())
+                    labels.push_back(item->GetItemLabelText());
+            }
+            close_.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+            close_.StartOnce(200);
+        }
+        return Event_Skip;
+    }
+    std::vector<wxString> labels;
+
+private:
+    wxTimer close_;
+};
+
+// Fault pinned: a right click on the page showed no menu.
+TEST_F(FrontDocument, ARightClickOnThePageOpensItsContextMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<tarvo::ui::document::DocumentWindow*>(Front());
+    ASSERT_NE(document, nullptr);
+    wxWindow* canvas = document->GetCanvas();
+    MenuWatcher watcher;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(60, 60));
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return !watcher.labels.empty(); }, 10000));
+    EXPECT_EQ(watcher.labels, std::vector<wxString>{"Copy"});
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Every text the main window shows comes from the catalogue of the user's language: the menus,
+// the toolbars' titles, the commands' names, the dialogs' titles and the option pages, in English
+// and in Russian; and no menu has two items on one mnemonic.
+#include "app/client/client_app.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/locale/locale_manager.h"
+#include "options/dialogs/option_dialogs.h"
+#include "tests/app/window/application_fixture.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/window_test.h"
+#include "ui/commands/command.h"
+#include "ui/commands/customize_dialog.h"
+#include "ui/commands/internal_commands.h"
+#include "ui/commands/menu_owner.h"
+#include "ui/commands/toolbar.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+using penvale::test::WaitFor;
+
+// The environment's language for the length of a test.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const char* lang) {
+        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(name);
+        }
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLanguage() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The mnemonic of a label: the character after a single "&", lower case; 0 when none.
+wxChar Mnemonic(const wxString& label) {
+    for (size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return wxTolower(label[i + 1]);
+    }
+    return 0;
+}
+
+// The texts of the language's catalogue (resources/lang/<language>.po).
+std::set<wxString> CatalogueTexts(const std::string& locale) {
+    const std::filesystem::path po = penvale::test::DataDir().parent_path().parent_path() / "resources" /
+                                     "lang" / (locale.substr(0, 2) + ".po");
+    std::ifstream in(po);
+    std::set<wxString> texts;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("msgstr \"", 0) == 0 && line.size() > 9)
+            texts.insert(wxString::FromUTF8(line.substr(8, line.size() - 9)));
+    EXPECT_FALSE(texts.empty()) << po;
+    return texts;
+}
+
+class ScreenTexts : public penvale::test::ApplicationFixture,
+                    public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        CTarvoLocale::Tests_SetMissListener(nullptr);
+        ApplicationFixture::TearDown();
+    }
+
+    // Refreshes the menu and its submenus as opening them does, and reports items that share
+    // a mnemonic.
+    void WalkMenu(wxMenu* menu, const wxString& path) {
+        tarvo::ui::menu::OfficeLikeMenu::UpdateMenuItems(menu);
+        std::map<wxChar, wxString> taken;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const wxString label = item->GetItemLabel().BeforeFirst('\t');
+            if (const wxChar m = Mnemonic(label)) {
+                if (auto [it, added] = taken.emplace(m, label); !added)
+                    sharedMnemonics_.push_back(path + ": \"" + it->second + "\" and \"" + label + "\"");
+            }
+            if (wxMenu* sub = item->GetSubMenu())
+                WalkMenu(sub, path + " > " + item->GetItemLabelText());
+        }
+    }
+
+    std::set<wxString> missing_;
+    std::vector<wxString> sharedMnemonics_;
+};
+
+// Fault pinned: raw keys ("Standard.toolbar", "Exit.command", "DocProps.Title") on screen, English
+// engine entries under a Russian desktop, and three Document menu items on "p".
+TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
+    ScopedLanguage language(GetParam());
+    CTarvoLocale::Tests_SetMissListener([this](int, const wxString& key) {
+        if (!key.empty())
+            missing_.insert(key);
+    });
+    const auto pdf = scope_.Home() / "one.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    std::vector<std::string> args = {"penvale", "-i", pdf.string()};
+    std::vector<char*> pointers;
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    app_->argc = static_cast<int>(args.size());
+    app_->argv.Init(app_->argc, pointers.data());
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(
+        WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
+    // The document brings the engine's document menus and panes.
+    ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }, 20000));
+
+    wxMenuBar* bar = PdfMainFrame::Instance()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        WalkMenu(bar->GetMenu(i), bar->GetMenuLabelText(i));
+    for (const wxString& name : tarvo::ui::layout::GetToolBarNames())
+        tarvo::ui::layout::FindToolBar(name)->GetDisplayTitle();
+    // The customise dialog lists the commands of the categories by their names.
+    for (tarvo::ui::commands::Command* command : tarvo::ui::commands::GetAllCommands())
+        if (!command->GetCategory().empty())
+            command->GetTranslatedName();
+    { tarvo::ui::dialogs::CustomizeDlg customize(PdfMainFrame::Instance()); }
+    using namespace tarvo::ui::dialogs;
+    using namespace tarvo::ui::dialogs::options;
+    for (auto* dialog : std::initializer_list<TreePanesDialog*>{
+             new OptionsDialog(tarvo::objects::GetPropertyBag()), new DocPropsDialog(L"DocProps.Title")}) {
+        for (size_t i = 0; i < dialog->GetPageCount(); ++i)
+            dialog->SelectPage(i);
+        dialog->Destroy();
+    }
+    // Some panels hand a text they translated back to the lookup; that text is no missing key.
+    const std::set<wxString> translated = CatalogueTexts(GetParam());
+    std::erase_if(missing_, [&](const wxString& key) { return translated.count(key) > 0; });
+    wxString list;
+    for (const wxString& key : missing_)
+        list += "\n  " + key;
+    EXPECT_TRUE(missing_.empty()) << missing_.size() << " texts without a catalogue entry:" << list;
+    wxString shared;
+    for (const wxString& pair : sharedMnemonics_)
+        shared += "\n  " + pair;
+    EXPECT_TRUE(sharedMnemonics_.empty()) << "items sharing a mnemonic:" << shared;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenTexts, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
+
+}  // namespace
