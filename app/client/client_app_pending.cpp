@@ -94,7 +94,8 @@ HRESULT CTarvoClientApp::insertToolBarButton(const wchar_t* toolBarName, const w
     layout::ToolBar* toolbar = layout::FindToolBar(toolbarName);
     if (!toolbar || !commands::FindCommandByName(command))
         return E_FAIL;
-    toolbar->InsertButton(command, wxString(relativeName ? relativeName : L""), before);
+    // An engine command that offers options or takes a text gets its field rather than a button.
+    toolbar->InsertCommandItem(command, wxString(relativeName ? relativeName : L""), before);
     return S_OK;
 }
 HRESULT CTarvoClientApp::insertToolBarSeparator(const wchar_t* toolBarName, const wchar_t* relativeName,

@@ -2,7 +2,11 @@
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "app/document/aux_pane.h"
 #include "ui/framework/tool_window.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace tarvo::ui::document {
 
@@ -75,6 +79,18 @@ bool ExternalPalette::CanPaste(const wxDataFormat& format) {
     return exchange && exchange->canPaste(format) == S_OK;
 }
 
+namespace {
+
+void SendLocaleChange(wxWindow* window) {
+    if (!window)
+        return;
+    wxCommandEvent event(wxEVT_TARVO_LOCALE_CHANGED);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace
+
 void NotifyExternalPalettesOfLocaleChange() {
     // A copy: a pane's handler may close palettes.
     const std::set<tarvo::ui::layout::Palette*> palettes = tarvo::ui::layout::Palette::All();
@@ -88,12 +104,14 @@ void NotifyExternalPalettesOfLocaleChange() {
             if (auto* tool = tarvo::ui::layout::FindToolWindowFromHandle(external->GetParent(), true))
                 tool->SetTitle(title);
         }
-        if (wxWindow* pane = external->GetPaneWindow()) {
-            wxCommandEvent event(wxEVT_TARVO_LOCALE_CHANGED);
-            event.SetEventObject(pane);
-            pane->GetEventHandler()->ProcessEvent(event);
-        }
+        SendLocaleChange(external->GetPaneWindow());
     }
+    // The document panes' windows hear of it too (a copy, as above).
+    const std::vector<AuxPane*> panes = AuxPane::Live();
+    for (AuxPane* pane : panes)
+        if (std::find(AuxPane::Live().begin(), AuxPane::Live().end(), pane) != AuxPane::Live().end() &&
+            pane->GetEnginePane())
+            SendLocaleChange(pane->GetEnginePane()->getWindow());
 }
 
 }  // namespace tarvo::ui::document

@@ -48,7 +48,7 @@ private:
 };
 
 // Sends every live external palette's pane the locale-changed event once, after relabelling the
-// palette (and its tool window) with the pane's title.
+// palette (and its tool window) with the pane's title; then every document pane's engine window.
 void NotifyExternalPalettesOfLocaleChange();
 
 }  // namespace tarvo::ui::document

@@ -9,6 +9,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -46,6 +47,65 @@ bool wxHelpProviderEx::ShowHelpByKey(const wxString& key) {
         return false;
     RunCommandWithInteger(L"Help.command", LeadingInteger(wxString::FromUTF8(value)));
     return true;
+}
+
+HelpKeyFilter::HelpKeyFilter() {
+    wxEvtHandler::AddFilter(this);
+}
+
+HelpKeyFilter::~HelpKeyFilter() {
+    wxEvtHandler::RemoveFilter(this);
+}
+
+namespace {
+
+bool HasHelpText(wxWindow* window) {
+    wxHelpProvider* provider = wxHelpProvider::Get();
+    return provider && !provider->GetHelp(window).empty();
+}
+
+wxWindow* FirstShownWithHelp(wxWindow* window) {
+    if (!window->IsShown())
+        return nullptr;
+    if (HasHelpText(window))
+        return window;
+    for (wxWindow* child : window->GetChildren())
+        if (wxWindow* found = child->IsTopLevel() ? nullptr : FirstShownWithHelp(child))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+wxWindow* HelpKeyFilter::HelpTarget(wxWindow* dialog, wxWindow* focus) {
+    if (focus && wxGetTopLevelParent(focus) == dialog)
+        for (wxWindow* window = focus; window; window = window->GetParent()) {
+            if (HasHelpText(window))
+                return focus;
+            if (window == dialog)
+                break;
+        }
+    return FirstShownWithHelp(dialog);
+}
+
+int HelpKeyFilter::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() != wxEVT_CHAR_HOOK)
+        return Event_Skip;
+    const auto& key = static_cast<wxKeyEvent&>(event);
+    if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE)
+        return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+    if (!dialog)
+        return Event_Skip;
+    wxWindow* target = HelpTarget(dialog, wxWindow::FindFocus());
+    if (!target)
+        return Event_Skip;
+    // The help event travels up from the target to the window whose help text names the topic.
+    wxHelpEvent help(wxEVT_HELP, target->GetId(), wxGetMousePosition(), wxHelpEvent::Origin_Keyboard);
+    help.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(help);
+    return Event_Processed;
 }
 
 void RunCommandWithInteger(const wchar_t* commandName, int32_t value) {

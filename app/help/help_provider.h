@@ -3,8 +3,23 @@
 // "HelpIDSection"), which the document engine's "Help.command" shows.
 
 #include <wx/cshelp.h>
+#include <wx/eventfilter.h>
 
 #include <cstdint>
+
+// F1 in a dialog asks for the help of the focused window, as the help key does on Windows (GTK
+// sends no help event of its own). The main window keeps F1 for its "Help.command" accelerator.
+class HelpKeyFilter : public wxEventFilter {
+public:
+    HelpKeyFilter();
+    ~HelpKeyFilter() override;
+    int FilterEvent(wxEvent& event) override;
+
+    // The window whose help F1 shows in `dialog`: the focused window when it or a parent below
+    // the dialog has a help text, else the first shown window of the dialog that has one (the
+    // shown page when the focus is in a list of pages); null when none has.
+    static wxWindow* HelpTarget(wxWindow* dialog, wxWindow* focus);
+};
 
 // wxWidgets' help provider of the program; installed at start-up.
 class wxHelpProviderEx : public wxSimpleHelpProvider {
@@ -28,6 +43,7 @@ public:
 
 private:
     wxString helpIni;
+    HelpKeyFilter helpKey;
 };
 
 // Runs a document-engine command with one 32-bit integer parameter; nothing happens without a

@@ -176,13 +176,9 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
     heightField_ = XRCCTRL(*this, "ID_TEXTCTRL_H", wxTextCtrl);
     if (!name || !widthField_ || !heightField_)
         return;
-    preview_ = new tarvo::ui::dialogs::PagePreview(this, wxID_ANY, wxSize(150, 150));
-    if (!wxXmlResource::Get()->AttachUnknownControl("ID_STATIC_PREVIEW_ADD", preview_, this)) {
-        preview_->Destroy();
-        preview_ = nullptr;
+    preview_ = tarvo::ui::dialogs::AttachPagePreview(this, "ID_STATIC_PREVIEW_ADD", wxSize(150, 150), this);
+    if (!preview_)
         return;
-    }
-    preview_->SetOwner(this);
     widthField_->SetValidator(wxMeasurementValidator());
     heightField_->SetValidator(wxMeasurementValidator());
     name->Clear();

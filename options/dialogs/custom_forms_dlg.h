@@ -5,7 +5,7 @@
 // orientation and margins.
 
 #include "options/dialogs/model/custom_forms_store.h"
-#include "options/dialogs/page_preview.h"
+#include "options/dialogs/panel_widgets.h"
 #include "options/dialogs/xrc_panel.h"
 
 #include <vector>
@@ -64,7 +64,8 @@ private:
     wxString chosen_;
 };
 
-class wxAddEditCustomFormsDlg : public tarvo::ui::dialogs::CXRCDialog, public CPreviewFunctions {
+class wxAddEditCustomFormsDlg : public tarvo::ui::dialogs::CXRCDialog,
+                                public tarvo::ui::dialogs::CPreviewFunctions {
 public:
     wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomFormsDlg* owner, bool editMode);
 
@@ -94,7 +95,7 @@ public:
         return owner_->GetHost()->GetPageGeometry()->GetMarginRect();
     }
 
-    tarvo::ui::dialogs::PagePreview* GetPreview() const { return preview_; }
+    tarvo::ui::dialogs::wxStaticBitmapPreviewEx* GetPreview() const { return preview_; }
 
 private:
     void ShowSize();
@@ -105,7 +106,7 @@ private:
     wxTextCtrl* name_ = nullptr;
     wxTextCtrl* widthField_ = nullptr;
     wxTextCtrl* heightField_ = nullptr;
-    tarvo::ui::dialogs::PagePreview* preview_ = nullptr;
+    tarvo::ui::dialogs::wxStaticBitmapPreviewEx* preview_ = nullptr;
     int width_ = -1;
     int height_ = -1;
     bool editMode_;

@@ -59,17 +59,14 @@ PagePanel::PagePanel(wxWindow* parent) {
     auto* link = XRCCTRL(*this, "ID_BUTTON", wxHyperlinkCtrl);
     if (!forms_ || !portrait_ || !landscape_ || !left_ || !right_ || !top_ || !bottom_ || !link)
         throw std::runtime_error("the page's layout lacks a control");
-    preview_ = new PagePreview(this, wxID_ANY, wxSize(200, 200));
-    if (!wxXmlResource::Get()->AttachUnknownControl("ID_STATIC_PREVIEW", preview_, this)) {
-        preview_->Destroy();
+    preview_ = AttachPagePreview(this, "ID_STATIC_PREVIEW", wxSize(200, 200), this);
+    if (!preview_)
         throw std::runtime_error("the page's layout lacks its preview");
-    }
     for (wxTextCtrl* field : {left_, right_, top_, bottom_})
         field->SetValidator(wxMeasurementValidator());
     link->SetVisitedColour(link->GetNormalColour());
     link->SetLabel(tarvo::ui::res::Translate(link->GetLabel()));
     TranslateLabels(this, {"ID_CAPTION_TITLE", "ID_CAPTION_DESCRIPTION"});
-    preview_->SetOwner(this);
 
     forms_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         const wxSize size = GetFormSize(forms_->GetValue());

@@ -7,7 +7,7 @@
 
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/page_geometry.h"
-#include "options/dialogs/page_preview.h"
+#include "options/dialogs/panel_widgets.h"
 #include "options/dialogs/printer_list_dlg.h"
 #include "options/dialogs/xrc_panel.h"
 
@@ -48,7 +48,7 @@ public:
     CPreviewFunctions* GetPageGeometry() override { return this; }
 
     const page::Margins& GetHeldMargins() const { return held_; }
-    PagePreview* GetPreview() const { return preview_; }
+    wxStaticBitmapPreviewEx* GetPreview() const { return preview_; }
     const PrinterLists& GetPrinterLists() const { return printers_; }
 
 protected:
@@ -73,7 +73,7 @@ private:
     wxTextCtrl* right_ = nullptr;
     wxTextCtrl* top_ = nullptr;
     wxTextCtrl* bottom_ = nullptr;
-    PagePreview* preview_ = nullptr;
+    wxStaticBitmapPreviewEx* preview_ = nullptr;
     bool metric_ = true;
     page::Margins held_;
     int paperWidth_ = 100000;

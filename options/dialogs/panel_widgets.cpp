@@ -409,6 +409,18 @@ public:
     }
 };
 
+wxStaticBitmapPreviewEx* AttachPagePreview(wxWindow* parent, const wxString& placeName, const wxSize& size,
+                                           CPreviewFunctions* owner) {
+    auto* preview = new wxStaticBitmapPreviewEx;
+    preview->Create(parent, wxID_ANY, wxDefaultPosition, size, 0, "wxStaticBitmapPreviewEx");
+    if (!wxXmlResource::Get()->AttachUnknownControl(placeName, preview, parent)) {
+        preview->Destroy();
+        return nullptr;
+    }
+    preview->SetOwner(owner);
+    return preview;
+}
+
 void AddPanelWidgetHandlers() {
     wxXmlResource* resource = wxXmlResource::Get();
     if (!resource || HandlersAddedTo() == resource)

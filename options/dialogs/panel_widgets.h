@@ -6,6 +6,8 @@
 // drawn on); each draws into an off-screen bitmap of its client size that is copied to the
 // screen in one step, so that repainting does not flicker.
 
+#include "options/dialogs/model/page_geometry.h"
+
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/toolbar.h>
@@ -20,9 +22,7 @@ namespace tarvo::ui::dialogs {
 // The page geometry a preview shows, provided by the window that owns the preview.
 class CPreviewFunctions {
 public:
-    struct Margins {
-        int32_t top = 0, left = 0, right = 0, bottom = 0;
-    };
+    using Margins = page::Margins;
     // The paper form as defined (portrait), in thousandths of a millimetre.
     virtual wxSize GetPaperSize() = 0;
     virtual bool IsLandscape() = 0;
@@ -155,6 +155,11 @@ private:
     CPreviewFunctions* owner_ = nullptr;
     wxBitmap lastFrame_;
 };
+
+// A preview of the owner's page put in the place of the layout's unknown control of that name;
+// null (and nothing made) when the layout has no such place.
+wxStaticBitmapPreviewEx* AttachPagePreview(wxWindow* parent, const wxString& placeName, const wxSize& size,
+                                           CPreviewFunctions* owner);
 
 // Adds the XRC handler of these windows (classes "wxStaticCaptionBase", "wxStaticCaption",
 // "wxStaticCaptionDescription", "wxStaticToolBar", "wxStaticImage", "wxStaticBitmapPreviewEx")

@@ -4,6 +4,7 @@
 #include "ui/commands/customize_dialog.h"
 
 #include "ui/commands/command_container.h"
+#include "ui/commands/toolbar_combo_box.h"
 #include "ui/commands/toolbar_decorators.h"
 #include "ui/commands/toolbar_frame.h"
 #include "ui/commands/toolbar_workspace_model.h"
@@ -11,6 +12,8 @@
 #include "ui/framework/delegate.h"
 #include "ui/framework/gradient.h"
 #include "ui/framework/translation.h"
+
+#include "brenwick/commands.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -238,6 +241,23 @@ int ToolBar::InsertButton(const wxString& commandName, const wxString& reference
     if (result >= 0)
         LayoutControls();
     return result;
+}
+
+int ToolBar::InsertCommandItem(const wxString& commandName, const wxString& reference, bool before) {
+    if (ITarvoComPtr<ITarvoUnknown> engine = toolbars::items::FindEngineCommand(commandName)) {
+        toolbars::items::Item* field = nullptr;
+        if (engine.query<ITarvoOptionDrivenUiCommand>())
+            field = container_->AddComboBox(commandName);
+        else if (engine.query<ITarvoTextDrivenUiCommand>())
+            field = container_->AddTextInput(commandName);
+        else
+            return InsertButton(commandName, reference, before);
+        if (!field)
+            return 1;
+        LayoutControls();
+        return 0;
+    }
+    return InsertButton(commandName, reference, before);
 }
 
 int ToolBar::InsertSeparator(const wxString& reference, bool before) {

@@ -56,6 +56,10 @@ public:
     void AddSeparator();
     // 1 when the command had a button already, else 0.
     int InsertButton(const wxString& commandName, const wxString& reference, bool before);
+    // The command's item: a combo box for an option-driven engine command, a text field for a
+    // text-driven one (both appended), else a button inserted as InsertButton does. 1 when the
+    // command had an item already, else 0.
+    int InsertCommandItem(const wxString& commandName, const wxString& reference, bool before);
     int InsertSeparator(const wxString& reference, bool before);
     void ClearButtons();
     std::vector<wxString> GetItemNames(bool includeSeparators) const;

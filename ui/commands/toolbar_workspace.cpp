@@ -135,12 +135,13 @@ bool RestoreToolBarDefault(const wxString& name) {
     const bool shown = toolbar->IsShown();
     const wxSize size = toolbar->GetClientSize();
     toolbar->ClearButtons();
-    // A command unregistered since start-up still gets its (inert) button back.
+    // A command unregistered since start-up still gets its (inert) button back; the engine's
+    // fields come back as fields.
     for (const wxString& item : *items) {
         if (item.empty())
             toolbar->AddSeparator();
         else
-            toolbar->AddButton(item);
+            toolbar->InsertCommandItem(item, wxString(), false);
     }
     if (toolbar->GetOrientation() == toolbars::kOrientationWrapped) {
         const toolbars::ItemSize wrapped = toolbar->GetCommandContainer()->CalcSizeForHeight(size.y);

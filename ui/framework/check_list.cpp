@@ -1,6 +1,8 @@
 // The check list: entries with check boxes, toggled by click in the margin or by keys.
 #include "ui/framework/check_list.h"
 
+#include "ui/framework/theme_api.h"
+
 #include <wx/renderer.h>
 
 namespace tarvo::ui::widgets {
@@ -78,8 +80,16 @@ int CheckList::FindItem(const Item* item) const {
 }
 
 int CheckList::GetMarginWidth() const {
-    // The native check box and the cell's padding on either side.
-    return wxRendererNative::Get().GetCheckBoxSize(const_cast<CheckList*>(this)).GetWidth() + 4;
+    // The themed check box and the cell's padding on either side.
+    auto* self = const_cast<CheckList*>(this);
+    wxSize box = wxRendererNative::Get().GetCheckBoxSize(self);
+    if (ThemeApi::IsThemeActive())
+        if (ThemeApi::Theme theme = ThemeApi::OpenThemeData(self, "Button")) {
+            ThemeApi::GetThemePartSize(theme, nullptr, ThemeApi::kButtonCheckBox, 1, nullptr,
+                                       ThemeApi::kDrawSize, box);
+            ThemeApi::CloseThemeData(theme);
+        }
+    return box.GetWidth() + 4;
 }
 
 int CheckList::DoInsertItems(const wxArrayStringsAdapter& texts, unsigned int pos, void** clientData,

@@ -385,7 +385,8 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
     menu(L"view__document_properties__menuitem", L"DocumentProperties.command");
     menu(L"help_menu", L"Help.command");
     menu(L"help_menu", L"About.command");
-    // The toolbars take the commands in the built-in workspace's order.
+    // The toolbars take the commands in the built-in workspace's order; the client gives the
+    // option-driven zoom its combo box and the text-driven page number its text field.
     struct ToolbarButtons {
         const wchar_t* toolbar;
         std::vector<const wchar_t*> commands;  // null: a separator
@@ -396,8 +397,8 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
         {L"Editing.toolbar", {L"ConvertToWord.command"}},
         {L"Zoom.toolbar",
          {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command", L"ZoomWidth.command",
-          L"ZoomHeight.command", L"ZoomPage.command", L"ZoomTo.command", L"LayoutOnePage.command",
-          L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"}},
+          L"ZoomHeight.command", L"ZoomPage.command", L"ZoomTo.command", L"NavigatePageNumber.command",
+          L"LayoutOnePage.command", L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"}},
     };
     for (const ToolbarButtons& t : toolbars) {
         embedder->createToolBar(t.toolbar, L"");

@@ -13,12 +13,14 @@ namespace brenwick {
 
 constexpr const wchar_t* kCreatePaletteName = L"Tarvo.Palette.Create";
 constexpr const wchar_t* kPagesPaneName = L"Tarvo.DocPane.Pages";
+constexpr const wchar_t* kBookmarksPaletteName = L"Tarvo.Palette.Bookmarks";
 
 // The translation of the key, or the built-in English when the catalogs have none.
 wxString TranslateOr(const wchar_t* key, const char* english);
 
 // Static descriptions; never deleted.
 ITarvoPaletteDescription* CreatePaletteDescription();
+ITarvoPaletteDescription* BookmarksPaletteDescription();
 ITarvoAuxPaneType* PagesPaneType();
 // Registers the palette and the pane type with the client's managers.
 void RegisterPanes(ITarvoClientApp* client);
@@ -30,5 +32,7 @@ bool FocusedPaneSelection(wxString& text);
 bool FocusedPagesPaneSelection(wxString& text);
 // Engine-side handling of events for the panes (current page, layout, destroyed pane windows).
 void HandlePaneEvent(uint32_t event, void* sender);
+// The bookmarks palettes follow the active document (its change and the document list's).
+void HandleBookmarksEvent(uint32_t event);
 
 }  // namespace brenwick

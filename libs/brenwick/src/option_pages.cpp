@@ -4,11 +4,11 @@
 #include "brenwick_internal.h"
 #include "brenwick/session_info.h"
 
+#include <dlfcn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include <algorithm>
 #include <iterator>
@@ -63,35 +63,43 @@ HRESULT SaveView(ITarvoPropertyBag* bag, const ViewSettings& s) {
     return S_OK;
 }
 
+// Our own file name, by which the program's loader finds our embedded resources.
+wxString OwnModuleName() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&OwnModuleName), &info) || !info.dli_fname)
+        return wxString();
+    return wxFileName(wxString::FromUTF8(info.dli_fname)).GetFullName();
+}
+
+// Builds the panel from an XRC resource of this library through the program's exported
+// "loadPanelHelper"; false when the program offers none or the resource does not load.
+bool LoadOwnPanel(wxPanel* panel, wxWindow* parent, const wchar_t* resource, const wchar_t* object) {
+    using Loader =
+        bool (*)(wxPanel*, wxWindow*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*);
+    auto load = reinterpret_cast<Loader>(dlsym(RTLD_DEFAULT, "loadPanelHelper"));
+    const wxString module = OwnModuleName();
+    return load && !module.empty() && load(panel, parent, module.wc_str(), resource, L"XML", object);
+}
+
 // The view-options page: a panel that is its own pane and keeps its settings through the bag.
 class ViewOptionsPage final : public wxPanel, public ITarvoAppOptionsPane, public IPersistentProperties {
 public:
-    explicit ViewOptionsPage(wxWindow* parent)
-        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                  "DocumentViewOptions") {
-        auto* grid = new wxFlexGridSizer(2, 6, 6);
-        zoom_ = new wxChoice(this, wxID_ANY);
-        zoom_->SetName("DefaultZoom");
-        for (const wchar_t* key :
-             {L"DocumentView.Zoom.FitWidth", L"DocumentView.Zoom.FitPage", L"DocumentView.Zoom.Actual"})
-            zoom_->Append(Tr(key));
-        layout_ = new wxChoice(this, wxID_ANY);
-        layout_->SetName("DefaultLayout");
-        for (const wchar_t* key : {L"DocumentView.Layout.OnePage", L"DocumentView.Layout.TwoPages",
-                                   L"DocumentView.Layout.TwoPagesOddRight"})
-            layout_->Append(Tr(key));
-        grid->Add(new wxStaticText(this, wxID_ANY, Tr(L"DocumentView.Zoom.Label")), 0,
-                  wxALIGN_CENTER_VERTICAL);
-        grid->Add(zoom_);
-        grid->Add(new wxStaticText(this, wxID_ANY, Tr(L"DocumentView.Layout.Label")), 0,
-                  wxALIGN_CENTER_VERTICAL);
-        grid->Add(layout_);
-        pagesPane_ = new wxCheckBox(this, wxID_ANY, Tr(L"DocumentView.OpenPagesPane"));
-        pagesPane_->SetName("OpenPagesPane");
-        auto* top = new wxBoxSizer(wxVERTICAL);
-        top->Add(grid, 0, wxALL, 6);
-        top->Add(pagesPane_, 0, wxALL, 6);
-        SetSizer(top);
+    // Built from the engine's own XRC through the program's exported loader.
+    explicit ViewOptionsPage(wxWindow* parent) {
+        if (!LoadOwnPanel(this, parent, L"DOCUMENTVIEW.XRC", L"DocumentViewOptions"))
+            Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                   "DocumentViewOptions");
+        zoom_ = wxDynamicCast(FindWindow("DefaultZoom"), wxChoice);
+        layout_ = wxDynamicCast(FindWindow("DefaultLayout"), wxChoice);
+        pagesPane_ = wxDynamicCast(FindWindow("OpenPagesPane"), wxCheckBox);
+        if (zoom_)
+            for (const wchar_t* key :
+                 {L"DocumentView.Zoom.FitWidth", L"DocumentView.Zoom.FitPage", L"DocumentView.Zoom.Actual"})
+                zoom_->Append(Tr(key));
+        if (layout_)
+            for (const wchar_t* key : {L"DocumentView.Layout.OnePage", L"DocumentView.Layout.TwoPages",
+                                       L"DocumentView.Layout.TwoPagesOddRight"})
+                layout_->Append(Tr(key));
         Show(g_view);
     }
 
@@ -156,22 +164,29 @@ public:
     }
 
 private:
+    // Without its controls (the loader missing) the page shows and keeps the settings it had.
     void Show(const ViewSettings& s) {
-        zoom_->SetSelection(s.zoom);
-        layout_->SetSelection(s.layout);
-        pagesPane_->SetValue(s.openPagesPane);
+        if (zoom_)
+            zoom_->SetSelection(s.zoom);
+        if (layout_)
+            layout_->SetSelection(s.layout);
+        if (pagesPane_)
+            pagesPane_->SetValue(s.openPagesPane);
     }
     ViewSettings Read() const {
-        ViewSettings s;
-        s.zoom = std::max(0, zoom_->GetSelection());
-        s.layout = std::max(0, layout_->GetSelection());
-        s.openPagesPane = pagesPane_->GetValue();
+        ViewSettings s = g_view;
+        if (zoom_)
+            s.zoom = std::max(0, zoom_->GetSelection());
+        if (layout_)
+            s.layout = std::max(0, layout_->GetSelection());
+        if (pagesPane_)
+            s.openPagesPane = pagesPane_->GetValue();
         return s;
     }
 
-    wxChoice* zoom_;
-    wxChoice* layout_;
-    wxCheckBox* pagesPane_;
+    wxChoice* zoom_ = nullptr;
+    wxChoice* layout_ = nullptr;
+    wxCheckBox* pagesPane_ = nullptr;
     uint32_t refs_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // The "Create PDF" palette: the PDFs this run created, and buttons that create more.
 #include "brenwick_internal.h"
 #include "engine_panes.h"
-#include "text_copy_exchange.h"
+#include "palette_support.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/panes.h"
@@ -11,7 +11,6 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 #include <vector>
@@ -108,87 +107,12 @@ private:
     wxButton* combine_;
 };
 
-// The palette's pane: counted; its window belongs to the palette that hosts it.
-class CreatePane final : public ITarvoPalettePane, public TextCopyExchange {
-public:
-    explicit CreatePane(wxWindow* parent) : panel_(new CreatePanel(parent)) {}
-
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoPalettePane::iid))
-            *out = static_cast<ITarvoPalettePane*>(this);
-        else if (TarvoIidEquals(id, ITarvoOLEDataExchange::iid))
-            *out = static_cast<ITarvoOLEDataExchange*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs_; }
-    uint32_t release() override { return TarvoReleaseSelf(this, refs_); }
-
-    wxBitmapBundle getIcon() override { return PaletteIcon(); }
-    HRESULT getTitle(wxString& title) override {
-        title = PaletteTitle();
-        return S_OK;
-    }
-    wxWindow* getWindow() override { return panel_.get(); }
-
-    bool CanCopyText() override { return panel_ && !panel_->SelectedText().empty(); }
-    wxString CopyText() override { return panel_->SelectedText(); }
-
-private:
-    uint32_t refs_ = 0;
-    wxWeakRef<CreatePanel> panel_;  // gone with the palette
-};
-
-class Description final : public ITarvoPaletteDescription, public ITarvoAuxDocumentPaneInfo {
-public:
-    HRESULT queryInterface(const char* id, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoPaletteDescription::iid))
-            *out = static_cast<ITarvoPaletteDescription*>(this);
-        else if (TarvoIidEquals(id, ITarvoAuxDocumentPaneInfo::iid))
-            *out = static_cast<ITarvoAuxDocumentPaneInfo*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        addRef();
-        return S_OK;
-    }
-    uint32_t addRef() override { return ++refs_; }
-    uint32_t release() override { return refs_ > 1 ? --refs_ : 1; }
-
-    HRESULT getPaletteName(wxString& name) override {
-        name = kCreatePaletteName;
-        return S_OK;
-    }
-    HRESULT createPane(wxWindow* parent, ITarvoPalettePane** pane) override {
-        if (!pane)
-            return E_POINTER;
-        *pane = nullptr;
-        if (!parent)
-            return E_INVALIDARG;
-        *pane = new CreatePane(parent);
-        (*pane)->addRef();
-        return S_OK;
-    }
-
-    HRESULT getName(wxString& name) override { return getPaletteName(name); }
-    wxBitmapBundle getIcon() override { return PaletteIcon(); }
-    HRESULT getTitle(wxString& title) override {
-        title = PaletteTitle();
-        return S_OK;
-    }
-    uint32_t getShortcut() override { return 0; }
-
-private:
-    uint32_t refs_ = 1;
+const PaletteSpec kCreateSpec{
+    kCreatePaletteName,
+    PaletteTitle,
+    PaletteIcon,
+    [](wxWindow* parent) -> wxWindow* { return new CreatePanel(parent); },
+    [](wxWindow* panel) { return static_cast<CreatePanel*>(panel)->SelectedText(); },
 };
 
 }  // namespace
@@ -199,7 +123,7 @@ wxString TranslateOr(const wchar_t* key, const char* english) {
 }
 
 ITarvoPaletteDescription* CreatePaletteDescription() {
-    static Description description;
+    static PaletteDescription description(kCreateSpec);
     return &description;
 }
 
@@ -226,8 +150,10 @@ void RegisterPanes(ITarvoClientApp* client) {
     if (!client)
         return;
     ITarvoComPtr<ITarvoPaletteManager> palettes;
-    if (SUCCEEDED(client->queryInterface(ITarvoPaletteManager::iid, palettes.putVoid())) && palettes)
+    if (SUCCEEDED(client->queryInterface(ITarvoPaletteManager::iid, palettes.putVoid())) && palettes) {
         palettes->registerPalette(kCreatePaletteName, CreatePaletteDescription());
+        palettes->registerPalette(kBookmarksPaletteName, BookmarksPaletteDescription());
+    }
     ITarvoComPtr<ITarvoDocumentPanesManager> panes;
     if (SUCCEEDED(client->queryInterface(ITarvoDocumentPanesManager::iid, panes.putVoid())) && panes)
         panes->registerDocumentPane(kPagesPaneName, PagesPaneType());

@@ -40,6 +40,8 @@ public:
             if (event.IsSelection())
                 MoveTo(static_cast<size_t>(event.GetSelection()) + 1);
         });
+        // The program passes a language change on to the pane's window.
+        list_->Bind(wxEVT_TARVO_LOCALE_CHANGED, [this](wxCommandEvent&) { Relabel(); });
         Fill();
         LivePanes().push_back(this);
     }
@@ -113,15 +115,20 @@ public:
             return;
         Model* model = FindModel(modelId_);
         const size_t count = model && model->Source() ? model->Source()->PageCount() : 0;
-        if (list_->GetCount() != count) {
-            const wxString word = TranslateOr(L"DocPane.Pages.Page", "Page");
-            wxArrayString rows;
-            for (size_t page = 1; page <= count; ++page)
-                rows.Add(wxString::Format("%s %zu", word, page));
-            list_->Set(rows);
-        }
+        if (list_->GetCount() != count)
+            SetRows(count);
         if (PageView* view = model ? model->ActiveView() : nullptr)
             ShowCurrent(view->CurrentPage());
+    }
+    // The rows in the language now in use, the selection kept.
+    void Relabel() {
+        if (!list_)
+            return;
+        wxArrayInt selected;
+        list_->GetSelections(selected);
+        SetRows(list_->GetCount());
+        for (int row : selected)
+            list_->SetSelection(row);
     }
     void ShowCurrent(size_t page) {
         if (!list_ || moving_ || page == 0 || page > list_->GetCount())
@@ -132,6 +139,13 @@ public:
     }
 
 private:
+    void SetRows(size_t count) {
+        const wxString word = TranslateOr(L"DocPane.Pages.Page", "Page");
+        wxArrayString rows;
+        for (size_t page = 1; page <= count; ++page)
+            rows.Add(wxString::Format("%s %zu", word, page));
+        list_->Set(rows);
+    }
     void MoveTo(size_t page) {
         Model* model = FindModel(modelId_);
         PageView* view = model ? model->ActiveView() : nullptr;
@@ -246,6 +260,7 @@ bool FocusedPagesPaneSelection(wxString& text) {
 
 void HandlePaneEvent(uint32_t event, void* sender) {
     namespace ev = tarvo::engine::events;
+    HandleBookmarksEvent(event);
     switch (event) {
         case ev::kCurrentPageChanged:
         case ev::kZoomOrLayoutChanged: {

@@ -1,15 +1,22 @@
-// The engine's "Create PDF" palette and "Pages" document pane in the running program: where the
-// built-in workspace and the View menu put them, and what a user does with them.
+// The engine's palettes ("Create PDF", "Bookmarks"), its "Pages" document pane and its toolbar
+// fields in the running program: where the built-in workspace and the View menu put them, and
+// what a user does with them.
 #include "app/client/client_app.h"
 #include "app/client/widget_factory.h"
 #include "app/document/aux_pane.h"
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/external_palette.h"
+#include "app/locale/language_table.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "ui/commands/command.h"
 #include "ui/commands/palette_commands.h"
+#include "ui/commands/command_container.h"
+#include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_combo_box.h"
+#include "ui/framework/docked_palettes_holder.h"
+#include "ui/framework/palettes_tab_control.h"
 #include "ui/framework/translation.h"
 #include "ui/framework/palettes_holder.h"
 #include "ui/framework/window_registry.h"
@@ -32,17 +39,71 @@
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/treectrl.h>
+#include <wx/vlbox.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
+
+struct Bookmark {
+    std::string title;
+    int page;  // 1-based
+};
+
+// Gives a file of WritePdf (`pages` pages) a flat outline, as an incremental update.
+bool AddOutline(const std::filesystem::path& pdf, int pages, const std::vector<Bookmark>& marks) {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("startxref\\s+(\\d+)")))
+        return false;
+    const std::string previous = found[1];
+    const int first = 3 + 2 * pages;  // the next free object number
+    const int count = static_cast<int>(marks.size());
+    std::vector<size_t> offsets;
+    std::string out;
+    auto object = [&](int number, const std::string& body) {
+        offsets.push_back(text.size() + out.size());
+        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    auto ref = [](int number) { return std::to_string(number) + " 0 R"; };
+    object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(first) + " >>");
+    object(first, "<< /Type /Outlines /First " + ref(first + 1) + " /Last " + ref(first + count) +
+                      " /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i) {
+        std::string body = "<< /Title (" + marks[i].title + ") /Parent " + ref(first) + " /Dest [" +
+                           ref(3 + 2 * (marks[i].page - 1)) + " /Fit]";
+        if (i > 0)
+            body += " /Prev " + ref(first + i);
+        if (i + 1 < count)
+            body += " /Next " + ref(first + i + 2);
+        object(first + 1 + i, body + " >>");
+    }
+    const size_t xref = text.size() + out.size();
+    char entry[24];
+    out += "xref\n1 1\n";
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[0]);
+    out += entry;
+    out += std::to_string(first) + " " + std::to_string(count + 1) + "\n";
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(first + count + 1) + " /Root 1 0 R /Prev " + previous +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(pdf, std::ios::binary | std::ios::app) << out;
+    return true;
+}
 
 class EnginePanesTest : public penvale::test::ScopedTest {
 protected:
@@ -100,6 +161,39 @@ protected:
     static void ClickAt(wxWindow* window, wxPoint point) {
         wxUIActionSimulator mouse;
         mouse.MouseMove(window->ClientToScreen(point));
+        penvale::test::PumpEvents();
+        mouse.MouseClick();
+    }
+
+    // Opens the file and answers its document window and model.
+    tarvo::ui::document::DocumentWindow* Open(const std::filesystem::path& pdf,
+                                              ITarvoComPtr<ITarvoModelInfo>& model) {
+        if (Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())) != S_OK)
+            return nullptr;
+        CSessionInfo::getSession()->getActiveModel(model.put());
+        ITarvoClientWindow* client = nullptr;
+        ITarvoComPtr<ITarvoClientApp> app;
+        CSessionInfo::getSession()->getClientApp(app.put());
+        if (!model || app->findClientWindow(model.get(), &client) != S_OK)
+            return nullptr;
+        return dynamic_cast<tarvo::ui::document::DocumentWindow*>(client);
+    }
+    static int32_t PageOf(ITarvoModelInfo* model) {
+        int32_t page = 0;
+        ITarvoComPtr<ITarvoViewState> state;
+        CSessionInfo::getSession()->getViewState(model, state.put());
+        if (!state || FAILED(state->getPageNumber(&page)))
+            return 0;
+        return page;
+    }
+    static tarvo::ui::document::ExternalPalette* PaletteOf(const wxString& name) {
+        tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
+        return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
+    }
+    static void ClickScreen(wxPoint point) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(point);
+        WaitFor([&] { return wxGetMousePosition() == point; }, 1000);
         penvale::test::PumpEvents();
         mouse.MouseClick();
     }
@@ -310,6 +404,119 @@ TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
     EXPECT_EQ(shown["Pages"], "3");
     EXPECT_EQ(shown["PageSize"], "612 x 792 pt");
     EXPECT_FALSE(shown["Version"].empty());
+}
+
+TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView) {
+    // The built-in layout docks both palettes in one group, whose tab strip then shows.
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    ASSERT_TRUE(bookmarks && create);
+    auto* holder = dynamic_cast<tarvo::ui::layout::DockedPalettesHolder*>(
+        tarvo::ui::layout::GetPalettesHolderOf(bookmarks));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(tarvo::ui::layout::GetPalettesHolderOf(create), holder);
+    ASSERT_NE(holder->GetTabStrip(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return holder->GetTabStrip()->IsShownOnScreen(); }));
+    EXPECT_EQ(bookmarks->GetLabel(), "Bookmarks");
+
+    const std::filesystem::path pdf = scope_.Temp() / "outlined.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 5));
+    ASSERT_TRUE(AddOutline(pdf, 5, {{"Opening", 1}, {"Middle", 3}, {"Closing", 5}}));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
+    ASSERT_EQ(tree->GetCount(), 3u);
+    wxTreeItemIdValue cookie;
+    tree->GetFirstChild(tree->GetRootItem(), cookie);
+    const wxTreeItemId middle = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(middle.IsOk());
+    EXPECT_EQ(tree->GetItemText(middle), "Middle");
+    ASSERT_EQ(PageOf(model.get()), 1);
+
+    // A click on the entry moves the document's view to its page.
+    wxRect r;
+    ASSERT_TRUE(tree->GetBoundingRect(middle, r, true));
+    ClickScreen(tree->ClientToScreen(r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == 3; })) << PageOf(model.get());
+
+    // A document without an outline leaves the palette empty.
+    const std::filesystem::path plain = scope_.Temp() / "plain.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
+    ITarvoComPtr<ITarvoModelInfo> other;
+    ASSERT_NE(Open(plain, other), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return tree->GetCount() == 0; }));
+}
+
+TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
+    const std::filesystem::path pdf = scope_.Temp() / "zoom.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    tarvo::ui::layout::ToolBar* zoom = tarvo::ui::layout::FindToolBar("Zoom.toolbar");
+    ASSERT_NE(zoom, nullptr);
+    // The zoom's combo box and the page number's text field sit on the toolbar.
+    auto* combo = dynamic_cast<tarvo::ui::toolbars::items::ComboBox*>(
+        zoom->GetCommandContainer()->FindItem("ZoomTo.command"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_NE(dynamic_cast<tarvo::ui::toolbars::items::TextInput*>(
+                  zoom->GetCommandContainer()->FindItem("NavigatePageNumber.command")),
+              nullptr);
+    ASSERT_TRUE(WaitFor([&] { return combo->IsShownOnScreen() && combo->GetSize().x > 20; }));
+    auto zoomTo = ITarvoComPtr<ITarvoCommand>(CSessionInfo::findCommand(L"ZoomTo.command"))
+                      .query<ITarvoOptionDrivenUiCommand>();
+    ASSERT_TRUE(zoomTo);
+    auto factor = [&] {
+        wxString text;
+        int32_t value = 0;
+        zoomTo->getCurrentOption(text, &value);
+        return value;
+    };
+
+    // A click on the arrow opens the list; a click on "200%" zooms to it.
+    const wxSize box = combo->GetClientSize();
+    ClickScreen(combo->ClientToScreen(wxPoint(box.x - 7, box.y / 2)));
+    ASSERT_TRUE(WaitFor([] { return tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList(); }));
+    wxVListBox* list = tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList();
+    const std::vector<wxString> entries = tarvo::ui::toolbars::items::ComboBox::Tests_GetDropDownEntries();
+    const auto at = std::find(entries.begin(), entries.end(), "200%");
+    ASSERT_NE(at, entries.end());
+    const int row = static_cast<int>(at - entries.begin());
+    list->ScrollToRow(row);
+    ASSERT_TRUE(WaitFor([&] { return list->IsRowVisible(row); }));
+    wxRect rowRect = list->GetItemRect(row);
+    ClickScreen(list->ClientToScreen(rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return factor() == 200; })) << factor();
+    EXPECT_TRUE(WaitFor([&] { return combo->GetEditor()->GetValue() == "200%"; }));
+}
+
+TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
+    ASSERT_NE(window, nullptr);
+    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetString(0), "Page 1");
+    list->SetSelection(1);
+
+    auto* client = tarvo::objects::GetClientAppObject();
+    int32_t english = 0;
+    ASSERT_EQ(client->getLocale(&english), S_OK);
+    const auto* russian = tarvo::locale::FindLanguageByName("ru");
+    ASSERT_NE(russian, nullptr);
+    ASSERT_EQ(client->setLocale(russian->number), S_OK);
+    EXPECT_EQ(list->GetString(0), wxString::FromUTF8("Страница 1"));
+    EXPECT_EQ(list->GetString(2), wxString::FromUTF8("Страница 3"));
+    EXPECT_TRUE(list->IsSelected(1));
+    ASSERT_EQ(client->setLocale(english), S_OK);
+    EXPECT_EQ(list->GetString(0), "Page 1");
 }
 
 }  // namespace

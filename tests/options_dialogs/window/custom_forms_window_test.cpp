@@ -20,12 +20,12 @@ namespace forms = tarvo::ui::dialogs::forms;
 namespace {
 
 // The page a forms dialog is opened from: portrait, no margins, the user's unit.
-class FakePage : public tarvo::ui::dialogs::CustomFormsHost, public CPreviewFunctions {
+class FakePage : public tarvo::ui::dialogs::CustomFormsHost, public tarvo::ui::dialogs::CPreviewFunctions {
 public:
     explicit FakePage(bool metric) : metric_(metric) {}
     wxString GetFormsPrinterName() override { return "Penvale"; }
     wxString GetFormsMessageCaption() override { return "Penvale"; }
-    CPreviewFunctions* GetPageGeometry() override { return this; }
+    tarvo::ui::dialogs::CPreviewFunctions* GetPageGeometry() override { return this; }
     wxSize GetPaperSize() override { return wxSize(210000, 297000); }
     bool IsLandscape() override { return landscape; }
     bool IsMetric() override { return metric_; }

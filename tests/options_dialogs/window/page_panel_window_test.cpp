@@ -86,20 +86,29 @@ TEST_F(PagePanelTest, MarginsTypedInInchesAreStoredInThousandthsOfAnInch) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// What the page's preview draws at its size.
+tarvo::ui::dialogs::PreviewLayout PreviewOf(PagePanel& page) {
+    return tarvo::ui::dialogs::ComputePreviewLayout(page.GetPreview()->GetClientSize(), page.GetPaperSize(),
+                                                    page.IsLandscape(), page.IsMetric(),
+                                                    page.GetPaperRect().height, page.GetMarginRect());
+}
+
 TEST_F(PagePanelTest, MarginsAndPreviewTurnWithTheOrientation) {
     SaveForm(u"Letter");
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
         penvale::test::TypeInto(Field(page, "ID_TEXTCTRL6"), "1");  // Top, portrait
-        const wxRect portraitPage = page.GetPreview()->GetPageRect();
+        const wxRect portraitPage = PreviewOf(page).pageRect;
         EXPECT_LT(portraitPage.width, portraitPage.height);
         Click(page.FindWindow("ID_RADIOBUTTON2"));
         ASSERT_TRUE(WaitFor([&] { return page.IsLandscape(); }));
         // Leaving the Top field read it; the held top now shows on the right.
         EXPECT_EQ(Field(page, "ID_TEXTCTRL7")->GetValue(), "1.00\"");
         EXPECT_EQ(Field(page, "ID_TEXTCTRL6")->GetValue(), "0.00\"");
-        const wxRect landscapePage = page.GetPreview()->GetPageRect();
-        EXPECT_GT(landscapePage.width, landscapePage.height);
-        EXPECT_EQ(page.GetPreview()->GetSizeText(), "11.0\" x 8.5\"");
+        const tarvo::ui::dialogs::PreviewLayout landscape = PreviewOf(page);
+        EXPECT_GT(landscape.pageRect.width, landscape.pageRect.height);
+        // The dimension arrows' labels name the turned page.
+        EXPECT_EQ(landscape.widthText, tarvo::ui::dialogs::FormatPaperLength(279400, false));
+        EXPECT_EQ(landscape.heightText, tarvo::ui::dialogs::FormatPaperLength(215900, false));
         // Left + Right wider than the landscape page (11 in) names the Left field.
         Field(page, "ID_TEXTCTRL5")->ChangeValue("10.5");
         wxWindow* control = nullptr;

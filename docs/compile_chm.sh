@@ -1,0 +1,26 @@
+#!/bin/sh
+# compile_chm.sh <project.hhp> <output.chm>
+# Compiles the help pages with Free Pascal's CHM compiler in a scratch copy of their folder (the
+# compiler writes beside the project), then mends the one header byte it gets wrong: it repeats
+# the first GUID where the format has {7C01FD11-7BAA-11D0-9E0C-00A0C922E6EC}, which libmspack
+# refuses. The result replaces the output only when all of this worked.
+set -eu
+project=$1
+output=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -R "$(dirname "$project")"/. "$scratch"
+(cd "$scratch" && chmcmd --no-html-scan "$(basename "$project")" >compile.log 2>&1) || {
+    cat "$scratch/compile.log" >&2
+    exit 1
+}
+chm=$scratch/$(sed -n 's/^Compiled file=//p' "$project" | tr -d '\r')
+byte=$(od -An -tx1 -j40 -N1 "$chm" | tr -d ' ')
+case $byte in
+10) printf '\021' | dd of="$chm" bs=1 seek=40 conv=notrunc status=none ;;
+11) ;;
+*) echo "compile_chm.sh: unexpected header byte $byte in $chm" >&2; exit 1 ;;
+esac
+mkdir -p "$(dirname "$output")"
+cp "$chm" "$output.new"
+mv "$output.new" "$output"

@@ -1,0 +1,21 @@
+#pragma once
+// A PDF file's outline (its bookmarks) with the page each entry goes to, read with libqpdf:
+// poppler-cpp's table of contents gives the titles but not where they lead.
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace brenwick {
+
+struct OutlineEntry {
+    wxString title;
+    size_t page = 0;  // 1-based; 0 when the entry leads to no page of the file
+    std::vector<OutlineEntry> children;
+};
+
+// The outline's top-level entries; empty for a file without one, or one that cannot be read.
+std::vector<OutlineEntry> ReadPdfOutline(const wxString& path);
+
+}  // namespace brenwick
