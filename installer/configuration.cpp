@@ -3,6 +3,7 @@
 #include "installer/installer_log.h"
 #include "installer/messages.h"
 #include "installer/options.h"
+#include "installer/system_libraries.h"
 #include "installer/system_queries.h"
 #include "installer/text_util.h"
 #include "installer/translation.h"
@@ -91,8 +92,18 @@ bool ReadComponent(Options& options, const IniContainer& container, const std::s
         return true;
 
     take(component.friendlyName, "FriendlyName");
+    // A library this system has its own package for is never fetched as a Windows program: the
+    // user is told which package brings it.
+    if (const std::string package = DebianPackageFor(component.testDll); !package.empty()) {
+        const std::string text = WithInserts(Translation::LoadString(148), component.friendlyName, package);
+        WriteLog(options, "The library " + component.testDll + " " + component.needVersion +
+                              " is missing; the Debian package " + package + " brings it.");
+        ShowMessage(options, text, "", false);
+        return false;
+    }
     take(component.installableName, "InstallableName");
     take(component.webFolder, "WebFolder");
+    take(component.sha256, "SHA256");
     take(component.localFolder, "LocalFolder");
     take(component.commandOptions, "Options");
     take(component.silentCommandOptions, "SilentOptions");

@@ -142,9 +142,19 @@ bool DownloadPhase::DownloadThread() {
 
             if (Exists(destination) && component.state != 0)
                 continue;  // it came out of the cabinet
+            const std::optional<platform::download::Sha256> sha256 =
+                platform::download::ParseSha256(component.sha256);
             if (options_.continuedFromFolder && Exists(destination)) {
-                WriteLog(options_, "The dll - " + component.testDll + " already exists on the machine.");
-                continue;
+                // Fetched by an earlier run: used only when it still is the file expected.
+                const auto found = platform::download::FileSha256(destination);
+                if (sha256 && found && *found == *sha256) {
+                    WriteLog(options_, "The dll - " + component.testDll + " already exists on the machine.");
+                    continue;
+                }
+                WriteLog(options_, "The earlier download " + destination.string() +
+                                       " is not the file expected; it is fetched again.");
+                std::error_code ec;
+                fs::remove(destination, ec);
             }
 
             const std::string address = component.webFolder + component.installableName;
@@ -154,6 +164,7 @@ bool DownloadPhase::DownloadThread() {
             downloader_.currentFileName = component.installableName;
             downloader_.address = address;
             downloader_.destination = destination.string();
+            downloader_.sha256 = component.sha256;
 
             if (address.empty() || !platform::download::IsValidUrl(address)) {
                 WriteLog(options_,
@@ -163,6 +174,16 @@ bool DownloadPhase::DownloadThread() {
                         ClampInt(std::int64_t{page.GetProgressPosition()} + component.approximateSize));
                 });
                 continue;
+            }
+
+            // Downloaded programs run with the installer's rights: one the configuration gives no
+            // checksum for is never fetched.
+            if (!sha256) {
+                WriteLog(options_, "The component " + component.installableName +
+                                       " has no valid SHA256 value in the INI file; it is not downloaded.");
+                ReportError(options_, 12);
+                result = false;
+                break;
             }
 
             if (!StartNextFile()) {
@@ -206,6 +227,9 @@ bool DownloadPhase::Download() {
             request.url = downloader_.address;
             request.destination = downloader_.destination;
             request.maxBytes = kMaxComponentBytes;
+            request.expectedSha256 = platform::download::ParseSha256(downloader_.sha256);
+            request.connectSeconds = DownloadTimeoutSeconds();
+            request.stallSeconds = DownloadTimeoutSeconds();
             request.abort = &abort_.Flag();
             if (page_) {
                 request.progress = [&](std::uint64_t received, std::uint64_t total, std::int32_t status) {
@@ -213,9 +237,13 @@ bool DownloadPhase::Download() {
                 };
             }
             const platform::download::Result result = platform::download::DownloadToFile(request);
-            if (result.hr != S_OK)
+            if (result.hr != S_OK) {
                 WriteLogF(options_, "The download ended with 0x%08X: %s", static_cast<unsigned>(result.hr),
                           result.detail.c_str());
+                // A file of another run under the name is not taken for this one.
+                std::error_code ec;
+                fs::remove(downloader_.destination, ec);
+            }
             // A retry runs here, on the worker's thread, so the page stays responsive and the
             // user can still cancel it.
             if (!page_ || !PageWindowExists())

@@ -21,6 +21,18 @@
 
 namespace quenby {
 
+namespace {
+std::atomic<long> g_downloadTimeout{30};
+}  // namespace
+
+long DownloadTimeoutSeconds() {
+    return g_downloadTimeout.load();
+}
+
+void SetDownloadTimeoutSeconds(long seconds) {
+    g_downloadTimeout = seconds > 0 ? seconds : 30;
+}
+
 wxDEFINE_EVENT(EVT_DOWNLOAD_PROGRESS, DownloadEvent);
 wxDEFINE_EVENT(EVT_DOWNLOAD_ABORT_NOTICE, DownloadEvent);
 wxDEFINE_EVENT(EVT_DOWNLOAD_END, DownloadEvent);

@@ -55,6 +55,7 @@ public:
     std::string currentFileName;      // installableName of the component being downloaded
     std::string address;              // webFolder followed by installableName
     std::string destination;          // working folder / localFolder / installableName
+    std::string sha256;               // the component's SHA-256 as the configuration gives it
     std::int32_t completedBytes = 0;  // approximateSize of the components finished so far
     std::atomic<std::int32_t> lastProgressStatus{kProgressNotReported};
     std::atomic<std::int32_t> state{kDownloadRunning};
@@ -91,6 +92,11 @@ wxDECLARE_EVENT(EVT_DOWNLOAD_ABORTED, DownloadEvent);
 // Sends the event to the handler on the user-interface thread and waits, as a sent message does
 // (RunOnGuiThread).
 void SendDownloadEvent(wxEvtHandler& handler, wxEvent& event);
+
+// Seconds a download may wait for its server's connection, and for its next byte, before it
+// counts as failed (and the retry question comes); 30 unless set (tests shorten it).
+long DownloadTimeoutSeconds();
+void SetDownloadTimeoutSeconds(long seconds);
 
 // Prepares the download library and checks that it fetches http and https; false when it cannot
 // (the platform is then unsupported).

@@ -5,8 +5,10 @@
 #include "installer/options.h"
 #include "installer/prerequisites.h"
 #include "installer/system_queries.h"
+#include "installer/text_util.h"
 #include "installer/translation.h"
 #include "installer/working_folder.h"
+#include "installer/package_runner/runner_command_line.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -27,23 +29,40 @@ wxString Text(unsigned id) {
     return wxString::FromUTF8(Translation::LoadString(id));
 }
 
-// Fills "%1" and "%2" as the original's message formatting does.
-std::string Inserts(std::string text, const std::string& first, const std::string& second = {}) {
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", first}, {"%2", second}}) {
-        for (std::size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
-    return text;
+// "The folder '...' cannot hold <product>: it <why>." A folder not in UTF-8 is shown with its
+// other bytes replaced, so the message itself stays text.
+std::string CannotHold(const Options& options, const std::string& folder, unsigned why) {
+    const std::string shown = wxString::FromUTF8(folder.data(), folder.size()).empty() && !folder.empty()
+                                  ? wxString(folder.data(), wxConvISO8859_1, folder.size()).utf8_string()
+                                  : folder;
+    std::string pattern = Translation::LoadString(143);
+    if (const std::size_t at = pattern.find("%3"); at != std::string::npos)
+        pattern.replace(at, 2, Translation::LoadString(why));
+    return WithInserts(pattern, shown, options.LabelProductName());
 }
 
 }  // namespace
 
 std::string CheckInstallFolder(Options& options, const std::string& folder) {
-    std::string message = Inserts(Translation::LoadString(122), folder);
-    const std::string denied = Inserts(Translation::LoadString(123), options.LabelProductName(), folder);
-    if (folder.empty())
-        return message;
+    std::string message = WithInserts(Translation::LoadString(122), folder);
+    const std::string denied = WithInserts(Translation::LoadString(123), options.LabelProductName(), folder);
+    // The runner's own rules, before anything is created: a relative folder would be made below
+    // whatever folder the program happens to run in.
+    using runner::TargetFolderProblem;
+    switch (runner::CheckTargetFolder(folder)) {
+        case TargetFolderProblem::None:
+            break;
+        case TargetFolderProblem::Relative:
+            return message;
+        case TargetFolderProblem::Character:
+            return CannotHold(options, folder, 144);
+        case TargetFolderProblem::Encoding:
+            return CannotHold(options, folder, 145);
+        case TargetFolderProblem::NameTooLong:
+            return CannotHold(options, folder, 146);
+        case TargetFolderProblem::TooLong:
+            return CannotHold(options, folder, 147);
+    }
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         ec.clear();
@@ -68,7 +87,7 @@ CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CH
     folder_ = new wxTextCtrl(this, kIdFolderText, wxString::FromUTF8(o.installPath));
     auto* browse = new wxButton(this, kIdBrowseButton, Text(136));
     whoNote_ = new wxStaticText(
-        this, 1094, wxString::FromUTF8(Inserts(Translation::LoadString(137), o.LabelProductName())));
+        this, 1094, wxString::FromUTF8(WithInserts(Translation::LoadString(137), o.LabelProductName())));
     whoNote_->Wrap(WrapWidth());
     everyone_ = new wxRadioButton(this, kIdEveryone, Text(138), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     justMe_ = new wxRadioButton(this, kIdJustMe, Text(139));
@@ -120,7 +139,7 @@ bool CBrowseInstallFolderDlg::OnAction(int code) {
         message = CheckInstallFolder(o, folder);
     } catch (const std::exception&) {
         WriteLog(o, "Eception was cathed in: CBrowseInstallFolderDlg::OnAction();\n");
-        message = Inserts(Translation::LoadString(122), folder);
+        message = WithInserts(Translation::LoadString(122), folder);
     }
     const bool passed = message.empty() || code == kNavCancel;
     if (passed) {

@@ -148,6 +148,7 @@ void CInstallDlg::OnShown() {
     Frame()->NextButton()->Hide();
     Frame()->BackButton()->Hide();
     Frame()->Layout();
+    Frame()->FocusDefaultButton();
     if (!started_) {
         started_ = true;
         StartWorker();

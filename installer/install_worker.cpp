@@ -46,13 +46,6 @@ bool IsPackage(const std::string& file) {
     return upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".MSI") == 0;
 }
 
-// Every "/qn" removed: the package runs again with its full interface.
-std::string WithoutQuietSwitch(std::string text) {
-    for (std::size_t at = text.find("/qn"); at != std::string::npos; at = text.find("/qn", at))
-        text.erase(at, 3);
-    return text;
-}
-
 // The run's view of the page: nothing happens without one or in a silent run, and every call on
 // the page's windows runs on the toolkit's thread while the worker waits.
 class PageLink {
@@ -113,7 +106,7 @@ private:
     bool Aborted();
     // One component; false ends the install loop.
     bool InstallComponent(std::size_t index, bool& restarted);
-    DWORD Start(const std::string& program, const std::string& parameters, bool package);
+    DWORD Start(const std::string& program, const std::vector<std::string>& arguments, bool package);
     void SetRow(std::size_t index, const std::string& text, int image);
     void ShowFailure(const ComponentInfo& component, DWORD code);
 
@@ -309,16 +302,16 @@ bool InstallRun::ExtractCABFile() {
     }
 }
 
-DWORD InstallRun::Start(const std::string& program, const std::string& parameters, bool package) {
+DWORD InstallRun::Start(const std::string& program, const std::vector<std::string>& arguments, bool package) {
     if (package) {
         MsiRunPage runPage;
         runPage.setProcess = [this](int pid) {
             page_.Call([&](InstallPage& page) { page.SetRunningProcess(pid); });
         };
-        return RunPackageRunner(o_, parameters, runPage);
+        return RunPackageRunner(o_, arguments, runPage);
     }
     platform::Process process;
-    const DWORD error = process.Start(program, SplitArguments(parameters));
+    const DWORD error = process.Start(program, arguments);
     if (error != ERROR_SUCCESS) {
         WriteLogF(o_, "Error code is: %d", static_cast<int>(error));
         return error;
@@ -356,16 +349,18 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
     if (component.multilingual && package)
         AddLanguageTransform(o_, path, optionText);
     std::string program;
-    std::string parameters;
+    std::vector<std::string> arguments;
     if (package) {
         program = "msiexec.exe";
-        parameters = BuildComponentCommand(o_, path, optionText);
+        arguments = BuildComponentCommand(o_, path, optionText);
     } else {
+        // A program's options are the configuration's own command-line text.
         program = path;
-        parameters = optionText;
+        arguments = SplitArguments(optionText);
     }
-    const std::string shown =
-        package || o_.extraProperties.empty() ? parameters : parameters + " " + o_.extraProperties;
+    std::string shown = CommandLineText(arguments);
+    if (!package && !o_.extraProperties.empty())
+        shown += " " + o_.extraProperties;
     WriteLog(o_, "\n***** Installing " + component.friendlyName);
     WriteLog(o_, "\n\tPath with options:" + program + " " + shown);
     WriteLog(o_, "Run the component.");
@@ -373,7 +368,7 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
     page_.Post(PageNotice::ProcessStarted);
     if (i + 1 == components_.size())
         page_.Call([](InstallPage& page) { page.EnableWizardCancel(false); });
-    DWORD code = Start(program, parameters, package);
+    DWORD code = Start(program, arguments, package);
     page_.Post(PageNotice::ProcessEnded);
     page_.Call([](InstallPage& page) { page.SetProgressPosition(400); });
 
@@ -382,7 +377,7 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
         if (package && code != kNeedsNewerInstaller) {
             WriteLog(o_, "Last chance... Run Full UI MSI...");
             page_.Post(PageNotice::ProcessStarted);
-            code = Start(program, WithoutQuietSwitch(parameters), true);
+            code = Start(program, WithoutQuietSwitch(arguments), true);
             page_.Post(PageNotice::ProcessEnded);
         }
         // A package that went in on the second run counts as installed, with its restart request;

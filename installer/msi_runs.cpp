@@ -205,7 +205,8 @@ bool UninstallPrevious(Options& options, const std::string& arguments, const Msi
     try {
         WriteLog(options, "Uninstalling previous version: " + arguments);
         // The whole text goes to the runner; it is not cut to a fixed buffer.
-        const DWORD code = RunPackageRunner(options, arguments + " ", page);
+        // The removal arguments are the configuration's own command-line text.
+        const DWORD code = RunPackageRunner(options, SplitArguments(arguments), page);
         if (code == ERROR_SUCCESS_REBOOT_REQUIRED) {
             options.rebootAtEnd = true;
             return true;
@@ -229,20 +230,56 @@ bool UninstallPrevious(Options& options, const std::string& arguments, const Msi
     }
 }
 
-std::string BuildComponentCommand(const Options& options, const std::string& package,
-                                  const std::string& optionText) {
-    std::string text = "/i \"" + package + "\" " + optionText;
+std::vector<std::string> BuildComponentCommand(const Options& options, const std::string& package,
+                                               const std::string& optionText) {
+    // The option text and the extra properties are the configuration's own command-line texts
+    // (the extra properties quoted as they were read); what the user chose is never split.
+    std::vector<std::string> arguments = {"/i", package};
+    for (std::string& word : SplitArguments(optionText))
+        arguments.push_back(std::move(word));
     if (options.featureScreen != 0) {
         for (const FeaturePair& feature : options.features) {
             if (!feature.selected)
-                text += " " + feature.property + "\"1\"";
+                arguments.push_back(feature.property + "1");
         }
     }
-    text += " ALLUSERS=";
-    text += options.allUsers.selected ? "\"2\"" : "\"\"";
-    text += " TARGETDIR=\"" + options.installPath + "\"";
-    if (!options.extraProperties.empty())
-        text += " " + options.extraProperties;
+    arguments.push_back(options.allUsers.selected ? "ALLUSERS=2" : "ALLUSERS=");
+    arguments.push_back("TARGETDIR=" + options.installPath);
+    for (std::string& word : SplitArguments(options.extraProperties))
+        arguments.push_back(std::move(word));
+    return arguments;
+}
+
+std::vector<std::string> WithoutQuietSwitch(std::vector<std::string> arguments) {
+    std::vector<std::string> result;
+    for (std::string& argument : arguments) {
+        // Only switches: a folder such as /opt/qnx is a value and stays whole.
+        if (!argument.empty() && argument.front() == '/' && argument.find('=') == std::string::npos) {
+            for (std::size_t at = argument.find("/qn"); at != std::string::npos;
+                 at = argument.find("/qn", at))
+                argument.erase(at, 3);
+            if (argument.empty())
+                continue;
+        }
+        result.push_back(std::move(argument));
+    }
+    return result;
+}
+
+std::string CommandLineText(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty())
+            text += ' ';
+        if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+            text += argument;
+            continue;
+        }
+        text += '"';
+        for (const char c : argument)
+            text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        text += '"';
+    }
     return text;
 }
 
@@ -261,10 +298,10 @@ int AddLanguageTransform(Options& options, const std::string& package, std::stri
     return static_cast<int>(appended.size());
 }
 
-DWORD RunPackageRunner(Options& options, const std::string& parameters, const MsiRunPage& page) {
+DWORD RunPackageRunner(Options& options, const std::vector<std::string>& arguments, const MsiRunPage& page) {
     platform::Process process;
     const std::string runner = PackageRunnerPath();
-    const DWORD error = process.Start(runner, SplitArguments(parameters));
+    const DWORD error = process.Start(runner, arguments);
     if (error != ERROR_SUCCESS) {
         WriteLog(options, "The package runner " + runner + " cannot be started (error " +
                               std::to_string(error) + ").");
@@ -279,7 +316,7 @@ DWORD RunPackageRunner(Options& options, const std::string& parameters, const Ms
         if (wait == platform::WAIT_TIMEOUT)
             continue;
         if (wait != platform::WAIT_OBJECT_0)
-            WriteLog(options, "Uinstall file is " + parameters + ". Wait failed.");
+            WriteLog(options, "Uinstall file is " + CommandLineText(arguments) + ". Wait failed.");
         break;
     }
     if (page.setProcess)

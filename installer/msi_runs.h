@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quenby {
 
@@ -39,17 +40,23 @@ bool UninstallComponents(Options& options, const MsiRunPage& page);
 // One runner run with the given arguments; true for 0, 1605 and 3010 (which asks for a restart).
 bool UninstallPrevious(Options& options, const std::string& arguments, const MsiRunPage& page);
 
-// The parameter text that installs one package: /i "package" options, the cleared features, ALLUSERS,
-// TARGETDIR and the extra properties.
-std::string BuildComponentCommand(const Options& options, const std::string& package,
-                                  const std::string& optionText);
+// The runner's arguments that install one package: /i and the package, the option text's words,
+// the cleared features, ALLUSERS, TARGETDIR and the extra properties. Every property the program
+// adds is one argument holding its value as given, so no folder name can add or change a property.
+std::vector<std::string> BuildComponentCommand(const Options& options, const std::string& package,
+                                               const std::string& optionText);
+// The arguments again with the quiet switch "/qn" taken out of every switch (case kept), for the
+// full-interface retry; property values are left as they are.
+std::vector<std::string> WithoutQuietSwitch(std::vector<std::string> arguments);
+// The arguments as one line for the log, each with blanks or quotes in double quotes.
+std::string CommandLineText(const std::vector<std::string>& arguments);
 // Appends "  TRANSFORMS=:<language id>" to the option text when the package carries a transform
 // for the user-interface language; the length appended without its first blank, else 0.
 int AddLanguageTransform(Options& options, const std::string& package, std::string& optionText);
 
-// Runs the package runner with a parameter text (split as a command line is) and waits for it;
-// the runner's exit code, or the system's error code when it cannot be started.
-DWORD RunPackageRunner(Options& options, const std::string& parameters, const MsiRunPage& page);
+// Runs the package runner with these arguments (never joined into a text) and waits for it; the
+// runner's exit code, or the system's error code when it cannot be started.
+DWORD RunPackageRunner(Options& options, const std::vector<std::string>& arguments, const MsiRunPage& page);
 
 // What the system says about an installer's exit code (FormatMessage's text); empty when unknown.
 std::string SystemMessage(DWORD code);

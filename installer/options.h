@@ -37,6 +37,8 @@ struct ComponentInfo {
     std::string testDll;
     std::string needVersion;
     std::string webFolder;
+    // The SHA-256 (64 hex digits) a downloaded installable must have; without it nothing is fetched.
+    std::string sha256;
     std::string localFolder;
     std::string commandOptions;
     std::string silentCommandOptions;

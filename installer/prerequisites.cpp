@@ -1,10 +1,16 @@
 #include "installer/prerequisites.h"
 
+#include "installer/downloader.h"
 #include "installer/installer_log.h"
+#include "installer/messages.h"
+#include "installer/text_util.h"
+#include "installer/translation.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
+#include "installer/system_libraries.h"
 #include "installer/system_queries.h"
 
+#include "platform/download.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -25,17 +31,6 @@ constexpr const char* kRuntimeOptions =
     "/q:a /c:\"VCREDI~1.EXE /q:a /c:\"\"msiexec /i vcredist.msi /qn\"\"\"";
 constexpr std::uint32_t kExitRebootRequired = 3010;
 
-// The version text of a library in the table; none when the library is not installed.
-std::optional<std::string> LibraryTableEntry(const std::string& name) {
-    platform::RegKey key;
-    if (platform::RegKey::Open(platform::RegHive::LocalMachine, kLibraryTableKey, key) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::string version;
-    if (key.GetString(name, version) != ERROR_SUCCESS)
-        return std::nullopt;
-    return version;
-}
-
 bool ParseVersion(const std::string& text, FileVersion& version) {
     unsigned a = 0, b = 0, c = 0, d = 0;
     char rest = 0;
@@ -49,8 +44,30 @@ bool ParseVersion(const std::string& text, FileVersion& version) {
 
 PrerequisiteActions DefaultActions() {
     PrerequisiteActions actions;
-    // Downloads come with the download layer; until it is there nothing can be fetched.
-    actions.fetch = [](Options&, const std::string&, const std::string&) { return false; };
+    actions.fetch = [](Options& options, const std::string& address, const std::string& destination,
+                       const std::string& sha256) {
+        namespace download = platform::download;
+        const std::optional<download::Sha256> expected = download::ParseSha256(sha256);
+        if (!expected) {
+            WriteLog(options, "No SHA-256 is known for " + address + "; it is not downloaded.");
+            return false;
+        }
+        download::Request request;
+        request.url = address;
+        request.destination = destination;
+        request.expectedSha256 = expected;
+        request.connectSeconds = DownloadTimeoutSeconds();
+        request.stallSeconds = DownloadTimeoutSeconds();
+        const download::Result result = download::DownloadToFile(request);
+        if (result.hr != S_OK) {
+            WriteLogF(options, "The download ended with 0x%08X: %s", static_cast<unsigned>(result.hr),
+                      result.detail.c_str());
+            std::error_code ec;
+            fs::remove(destination, ec);
+            return false;
+        }
+        return true;
+    };
     actions.run = [](Options&, const std::string& package,
                      const std::string& arguments) -> std::optional<std::uint32_t> {
         platform::Process process;
@@ -87,9 +104,9 @@ std::string FormatFileVersion(const FileVersion& version) {
 }
 
 int GetFileVersion(Options& options, const std::string& path, FileVersion& version) {
-    const std::optional<std::string> entry = LibraryTableEntry(fs::path(path).filename().string());
+    const SystemLibraryAnswer answer = AskSystemLibrary(fs::path(path).filename().string());
     FileVersion read;
-    if (!entry || !ParseVersion(*entry, read)) {
+    if (!answer.present || !ParseVersion(answer.version, read)) {
         WriteLogF(options, "VerQueryValue failed with error code %d and error message %s", 1813,
                   "The specified resource type cannot be found in the image file.");
         return 1;
@@ -112,15 +129,20 @@ int CompareVersions(const std::string& first, const std::string& second) {
 
 bool IsDllVersionInstalled(Options& options, const std::string& name, const std::string& needed) {
     WriteLog(options, "Current DLL - " + name);
-    if (!LibraryTableEntry(name)) {
+    const SystemLibraryAnswer answer = AskSystemLibrary(name);
+    if (answer.known) {
+        WriteLog(options, "On this system " + name + " is " + answer.description + " (Debian package " +
+                              answer.debianPackage + ").");
+    }
+    if (!answer.present) {
         WriteLogF(options, "LoadLibrary failed with error code %d and error message %s",
                   static_cast<int>(ERROR_MOD_NOT_FOUND), "The specified module could not be found.");
         return false;
     }
-    const std::string path =
-        (platform::folders::Get(platform::folders::SpecialFolder::System) / name).string();
     FileVersion version;
-    if (GetFileVersion(options, path, version) != 0) {
+    if (!ParseVersion(answer.version, version)) {
+        WriteLogF(options, "VerQueryValue failed with error code %d and error message %s", 1813,
+                  "The specified resource type cannot be found in the image file.");
         WriteLog(options, "DLL has no File Version");
         WriteLog(options, "We cannot determine the current installed version so try to install our version");
         return false;
@@ -141,8 +163,9 @@ bool IsAdministrator() {
 
 const std::array<PrerequisiteEntry, 2>& PrerequisiteEntries() {
     static const std::array<PrerequisiteEntry, 2> entries = {
-        PrerequisiteEntry{"WindowsInstaller-KB884016-v2-x86.exe", kPrerequisiteFolder, "/quiet /norestart"},
-        PrerequisiteEntry{"vcredist_x86.exe", kPrerequisiteFolder, kRuntimeOptions},
+        PrerequisiteEntry{"WindowsInstaller-KB884016-v2-x86.exe", kPrerequisiteFolder, "/quiet /norestart",
+                          ""},
+        PrerequisiteEntry{"vcredist_x86.exe", kPrerequisiteFolder, kRuntimeOptions, ""},
     };
     return entries;
 }
@@ -182,6 +205,17 @@ bool PrerequisiteInstaller::InstallCLR() {
         return true;
     }
     WriteLog(options_, "Application check failed");
+    // The runtime is this system's: when it is missing the user is told the package that brings it.
+    const SystemLibraryAnswer runtime = AskSystemLibrary(kRuntimeLibraryName);
+    if (!runtime.present) {
+        WriteLog(options_, "The runtime (" + runtime.description +
+                               ") is missing: install the Debian package " + runtime.debianPackage + ".");
+        if (hasPage_)
+            ShowMessage(options_,
+                        WithInserts(Translation::LoadString(148), "libstdc++", runtime.debianPackage), "",
+                        false);
+        return false;
+    }
     const SystemVersion version = System().version();
     const bool manifests = (version.major == 5 && version.minor != 0) || version.major > 5;
     if (!manifests) {
@@ -228,7 +262,7 @@ bool PrerequisiteInstaller::Fetch(const PrerequisiteEntry& entry, std::string& d
     WriteLog(options_, "\n*********Downloading Additional components - started");
     WriteLog(options_, "Download from: " + address);
     WriteLog(options_, "Download to: " + destination);
-    return Prerequisites().fetch(options_, address, destination);
+    return Prerequisites().fetch(options_, address, destination, entry.sha256);
 }
 
 bool PrerequisiteInstaller::Run(const PrerequisiteEntry& entry, const std::string& destination) {

@@ -3,10 +3,8 @@
 // versions, administrator rights), and the prerequisite installer that puts the product's runtime
 // libraries in place at the end of a run when the product cannot load them.
 //
-// The system's libraries are not probed here: their versions come from the machine folder's library
-// table (HKLM "SOFTWARE\Velbrook\Platform\Libraries", one REG_SZ value per library file name,
-// holding its version "a.b.c.d", empty for a library without version information), so tests and
-// packages state what is installed.
+// A library's presence and version are asked of the machine itself (system_libraries.h): what
+// stands here for the Windows library the configuration names.
 
 #include <array>
 #include <cstdint>
@@ -17,8 +15,6 @@
 namespace quenby {
 
 struct Options;
-
-inline constexpr const char* kLibraryTableKey = "SOFTWARE\\Velbrook\\Platform\\Libraries";
 
 bool IsWindowsNT();
 // 0 Windows 9x, 1 Windows NT (this system), 3 unknown.
@@ -31,7 +27,7 @@ struct FileVersion {
     std::uint32_t low = 0;
 };
 std::string FormatFileVersion(const FileVersion& version);
-// 0 when the version of the library file was read, 1 when not (logged).
+// 0 when the version of the library named by the path's file name was read, 1 when not (logged).
 int GetFileVersion(Options& options, const std::string& path, FileVersion& version);
 // 1, 0 or -1 as the first of two "a.b.c.d" versions is higher, equal or lower. Each part is read as
 // a C integer (a leading 0 makes it octal, 0x hexadecimal); missing parts count as 0.
@@ -40,21 +36,28 @@ int CompareVersions(const std::string& first, const std::string& second);
 bool IsDllVersionInstalled(Options& options, const std::string& name, const std::string& needed);
 bool IsAdministrator();
 
-// One prerequisite: its installable, the download folder it comes from, and its options.
+// One prerequisite: its installable, the download folder it comes from, its options, and the
+// SHA-256 the downloaded file must have (64 hex digits; without one it is never fetched).
 struct PrerequisiteEntry {
     std::string installableName;
     std::string folderAddress;
     std::string options;
+    std::string sha256;
 };
 // The download folder of the prerequisites.
 inline constexpr const char* kPrerequisiteFolder = "https://downloads.velbrook.com/builds/components/";
-// Windows Installer 3, then the runtime package.
+// Windows Installer 3, then the runtime package. Windows programs: this system has no checksum
+// for them, so they are never fetched; the runtime is asked of the system first.
 const std::array<PrerequisiteEntry, 2>& PrerequisiteEntries();
 
 // How prerequisites are fetched and run; tests and the package runner put theirs in place.
 struct PrerequisiteActions {
-    // Downloads `address` to `destination`; true when the whole file arrived.
-    std::function<bool(Options& options, const std::string& address, const std::string& destination)> fetch;
+    // Downloads `address` to `destination`; true when the whole file arrived and has the SHA-256
+    // (hex) given. The default goes through the download layer with its time-outs and refuses an
+    // entry without a valid SHA-256.
+    std::function<bool(Options& options, const std::string& address, const std::string& destination,
+                       const std::string& sha256)>
+        fetch;
     // Runs the fetched package with its options; the exit code, or none when it did not start.
     std::function<std::optional<std::uint32_t>(Options& options, const std::string& package,
                                                const std::string& arguments)>

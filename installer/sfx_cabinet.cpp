@@ -151,7 +151,6 @@ public:
             progress_->FileStarted(target);
             std::this_thread::sleep_for(kPerFileDelay);
         }
-        options_.extractedFiles.push_back(target);
         return CopyAction::ExtractTo(relative);
     }
 
@@ -166,14 +165,21 @@ public:
         WriteLogF(options_, "Extraction failed: GetLastError returned %u\n", static_cast<unsigned>(error));
     }
 
+    // A name that would leave the working folder is a damaged or hostile cabinet: nothing of it is
+    // written, and the run fails.
     void Refused(const FileInfo& file, const fs::path& target, const std::string& why) override {
         WriteLog(options_, "Refused to extract " + file.name + " into " + target.string() + ": " + why);
+        refused_ = true;
     }
 
-    bool FileClosed(const FileInfo&, const fs::path&) override {
+    // Only a file this run wrote is removed at the end, never what stood at a refused name.
+    bool FileClosed(const FileInfo&, const fs::path& target) override {
+        options_.extractedFiles.push_back(target.string());
         WriteLog(options_, "File from CAB closed");
         return true;
     }
+
+    bool AnyRefused() const { return refused_; }
 
 private:
     bool AskOverwrite(const std::string& target) {
@@ -185,6 +191,7 @@ private:
 
     Options& options_;
     ExtractionProgress* progress_;
+    bool refused_ = false;
 };
 
 }  // namespace
@@ -282,6 +289,11 @@ int ExtractCabinetFiles(Options& options, const std::string& path, ExtractionPro
         ReportError(options, 8);
         WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
                   ErrorName(fdi.LastError().oper));
+        return 0;
+    }
+    if (notify.AnyRefused()) {
+        ReportError(options, 8);
+        WriteLog(options, "The cabinet names files outside the working folder; the extraction failed.");
         return 0;
     }
     return 1;

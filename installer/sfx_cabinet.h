@@ -40,9 +40,10 @@ int TestCabinet(Options& options, const std::string& path);
 
 // Extracts every file of the cabinet at `path` into the working folder. Files that exist follow
 // overwriteMode: "NO_TO_ALL" writes no further file, "PROMPT" asks (the answer becomes
-// "YES_TO_ALL" or "NO_TO_ALL"), anything else overwrites. Every target is recorded in
-// extractedFiles; a file that cannot be written stops further writing (error 3 shown). 1 when the
-// cabinet was read through, else 0 after the error was shown. `progress` may be null.
+// "YES_TO_ALL" or "NO_TO_ALL"), anything else overwrites. Every file once written is recorded in
+// extractedFiles (a name the cabinet layer refuses never is); a file that cannot be written stops
+// further writing (error 3 shown). 1 when the cabinet was read through with no name refused, else
+// 0 after the error was shown. `progress` may be null.
 int ExtractCabinetFiles(Options& options, const std::string& path, ExtractionProgress* progress = nullptr);
 
 // What the overwrite rule does with a file.

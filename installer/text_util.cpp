@@ -64,4 +64,17 @@ std::string WithPlaceholder(std::string_view pattern, std::string_view value) {
     return text;
 }
 
+std::string WithInserts(std::string_view pattern, std::string_view first, std::string_view second) {
+    std::string result;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            result += pattern[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return result;
+}
+
 }  // namespace quenby

@@ -17,6 +17,9 @@ bool Contains(std::string_view text, std::string_view needle);
 // A configuration path in this system's form: backslashes become "/" and repeated separators
 // fold into one.
 std::string NativePath(std::string_view path);
+// `pattern` with every "%1" and "%2" replaced by the values, in one pass: a value that holds "%2"
+// itself stays as it is.
+std::string WithInserts(std::string_view pattern, std::string_view first, std::string_view second = {});
 // `pattern` with its first "%s" replaced by `value`; a value is never read as a format.
 std::string WithPlaceholder(std::string_view pattern, std::string_view value);
 

@@ -116,6 +116,19 @@ void CSFXParentWindowUI::ShowCancel(bool show) {
     Layout();
 }
 
+void CSFXParentWindowUI::FocusDefaultButton() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != this && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this &&
+        focus->IsShownOnScreen() && focus->IsEnabled())
+        return;
+    for (wxButton* button : {next_, cancel_, back_}) {
+        if (button->IsShown() && button->IsEnabled()) {
+            button->SetFocus();
+            return;
+        }
+    }
+}
+
 CHelpDlg::CHelpDlg(CSFXParentWindowUI* frame) : wxPanel(frame->PageArea(), wxID_ANY), frame_(frame) {
     Hide();
     frame->PageArea()->GetSizer()->Add(this, 1, wxEXPAND);
@@ -287,6 +300,7 @@ void CSFXParentWindow::Apply(const NavigationStep& step) {
     if (step.enableNext)
         EnableNext(true);
     ShowBack(!step.hideBack);
+    FocusDefaultButton();
 }
 
 void CSFXParentWindow::ShowPage(int id) {

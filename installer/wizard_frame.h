@@ -34,6 +34,9 @@ public:
     void EnableBack(bool enable);
     void ShowBack(bool show);
     void ShowCancel(bool show);
+    // When the focus is nowhere a key reaches (a page hid or disabled the focused button), gives it
+    // to the page's default button: Next, else Cancel, else Back, whichever is shown and enabled.
+    void FocusDefaultButton();
 
     Options& GetOptions() { return options_; }
     wxPanel* PageArea() const { return pageArea_; }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::download {
 
@@ -55,8 +56,11 @@ struct Request {
     // Looked at about every second and whenever data arrives, also while the server is silent;
     // may be null. Set by another thread to cancel.
     const std::atomic<bool>* abort = nullptr;
-    // A connection that delivers nothing for this long counts as dropped.
-    long stallSeconds = 60;
+    // A server that does not take the connection within connectSeconds, or a connection that
+    // delivers nothing for stallSeconds, fails the download (INET_E_CANNOT_CONNECT,
+    // INET_E_DOWNLOAD_FAILURE).
+    long connectSeconds = 30;
+    long stallSeconds = 30;
 };
 
 struct Result {
@@ -74,6 +78,10 @@ bool Supported();
 
 // Whether the text is an absolute http or https URL with a host.
 bool IsValidUrl(const std::string& url);
+
+// A digest as 64 lower-case hex digits, and back (either case); nullopt for any other text.
+std::string Sha256Hex(const Sha256& digest);
+std::optional<Sha256> ParseSha256(std::string_view hex);
 
 // SHA-256 of a file; nullopt when it cannot be read.
 std::optional<Sha256> FileSha256(const std::filesystem::path& file);

@@ -239,7 +239,7 @@ Result DownloadToFile(const Request& request) {
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.stallSeconds);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
@@ -272,7 +272,10 @@ Result DownloadToFile(const Request& request) {
         Sha256 digest;
         crypto_hash_sha256_final(&t.sha, digest.data());
         if (sodium_memcmp(digest.data(), request.expectedSha256->data(), digest.size()) != 0)
-            return Failure(E_DOWNLOAD_BAD_DIGEST, "the file's SHA-256 does not match", httpStatus);
+            return Failure(E_DOWNLOAD_BAD_DIGEST,
+                           "the file's SHA-256 is " + Sha256Hex(digest) + ", not the expected " +
+                               Sha256Hex(*request.expectedSha256),
+                           httpStatus);
     }
     if (!temp.Finish())
         return Failure(E_DOWNLOAD_WRITE, "cannot write the temporary file", httpStatus);
@@ -281,6 +284,39 @@ Result DownloadToFile(const Request& request) {
     if (!temp.RenameTo(request.destination))
         return Failure(E_DOWNLOAD_WRITE, "cannot give the file its name", httpStatus);
     return Result{S_OK, httpStatus, {}};
+}
+
+std::string Sha256Hex(const Sha256& digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+std::optional<Sha256> ParseSha256(std::string_view hex) {
+    if (hex.size() != 64)
+        return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    Sha256 digest{};
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        const int high = value(hex[2 * i]);
+        const int low = value(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        digest[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return digest;
 }
 
 std::optional<Sha256> FileSha256(const fs::path& file) {

@@ -18,6 +18,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msiexec: invalid command line at '%s'\n", error.c_str());
         return static_cast<int>(platform::msi::ERROR_INVALID_COMMAND_LINE);
     }
+    if (command.action == quenby::runner::RunnerCommand::kVersion) {
+        std::printf(
+            "Windows Installer. V %s\n\n"
+            "msiexec /i <package> [/qn] [/l*v <log>] [/norestart] [PROPERTY=value ...]\n"
+            "msiexec /x <package|product code> [/qn] [/l*v <log>]\n",
+            quenby::runner::RunnerVersion().c_str());
+        return 0;
+    }
     quenby::runner::RunLog log(command.logFile);
     return static_cast<int>(quenby::runner::RunPackageCommand(command, log));
 }

@@ -21,7 +21,7 @@ using platform::RegKey;
 namespace {
 
 // The newest package schema this runner reads (Windows Installer 5.0).
-constexpr int kSupportedSchema = 500;
+constexpr int kSupportedSchema = kRunnerSchema;
 
 }  // namespace
 
@@ -120,6 +120,25 @@ DWORD PackageRun::Install() {
     if (const DWORD err = ReadComponentsAndFiles(); err != ERROR_SUCCESS) {
         return err;
     }
+    if (installed_) {
+        std::string location;
+        RegKey key;
+        if (RegKey::Open(RegHive::LocalMachine, ProductKey(product_), key) == ERROR_SUCCESS) {
+            key.GetString("InstallLocation", location);
+        }
+        const fs::path before = fs::path(location).lexically_normal();
+        sameLocation_ = before == targetDir_ || before == targetDir_ / "";
+        // Into another folder: the first folder's files go, and the folder with them when empty.
+        if (!sameLocation_) {
+            moved_ = true;
+            Log("The product moves from " + location + " to " + targetDir_.string() + ".");
+            if (const DWORD err = RemoveFiles(); err != ERROR_SUCCESS) {
+                return err;
+            }
+            filesRemoved_ = false;
+            afterCommit_.push_back([this] { RemoveEmptyPreviousFolders(); });
+        }
+    }
     if (const DWORD err = RunSequence(); err != ERROR_SUCCESS) {
         return err;
     }
@@ -191,8 +210,8 @@ DWORD PackageRun::Prepare() {
 
 DWORD PackageRun::ResolveDirectories() {
     std::string target = properties_["TARGETDIR"];
-    if (target.empty() || !fs::path(target).is_absolute()) {
-        Log("TARGETDIR must name an absolute folder; it is '" + target + "'.");
+    if (const TargetFolderProblem problem = CheckTargetFolder(target); problem != TargetFolderProblem::None) {
+        Log("TARGETDIR cannot be '" + target + "': it " + TargetFolderProblemText(problem) + ".");
         return ERROR_INSTALL_FAILURE;
     }
     targetDir_ = fs::path(target).lexically_normal();

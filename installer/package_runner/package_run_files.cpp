@@ -4,10 +4,60 @@
 
 #include "platform/cabinet.h"
 
+#include <ctime>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace quenby::runner {
+
+namespace {
+
+// Packages carry no execute bit, so the content decides: ELF programs and libraries and "#!"
+// scripts are installed executable, every other file not. A file the cabinet marks read-only
+// stays without write permission.
+void SetInstalledMode(const fs::path& target) {
+    char head[4] = {};
+    std::ifstream in(target, std::ios::binary);
+    in.read(head, sizeof head);
+    const std::streamsize got = in.gcount();
+    const bool elf = got == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+    const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+    std::error_code ec;
+    const bool writable = (fs::status(target, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
+    fs::perms mode = elf || script ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec
+                                   : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read;
+    if (!writable) {
+        mode &= ~fs::perms::owner_write;
+    }
+    fs::permissions(target, mode, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+}
+
+// The cabinet's local time stamp of a file, as the cabinet layer gives it to what it writes.
+std::time_t CabinetStamp(const platform::cabinet::FileInfo& info) {
+    std::tm tm{};
+    tm.tm_year = info.year - 1900;
+    tm.tm_mon = info.month - 1;
+    tm.tm_mday = info.day;
+    tm.tm_hour = info.hour;
+    tm.tm_min = info.minute;
+    tm.tm_sec = info.second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// Whether an installed file was changed after the installation wrote it: its time is no longer
+// the package's stamp.
+bool ChangedSinceInstalled(const fs::path& file, const platform::cabinet::FileInfo& info) {
+    struct stat st {};
+    const std::time_t stamp = CabinetStamp(info);
+    return stamp != static_cast<std::time_t>(-1) && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_mtime != stamp;
+}
+
+}  // namespace
 
 // The cabinet's file names are File keys; each goes to its file's target.
 class CabinetNotify : public platform::cabinet::CopyNotify {
@@ -18,7 +68,19 @@ public:
         if (it == run_.files_.end() || done_.count(info.name) != 0) {
             return platform::cabinet::CopyAction::SkipFile();
         }
-        return platform::cabinet::CopyAction::ExtractTo(it->second.target);
+        // Installed again over itself, a file changed since the first installation (the printer
+        // set-up fills in its .inf) keeps that change, as Windows Installer keeps a changed file
+        // without a version.
+        const fs::path& target = it->second.target;
+        if (const auto aside = run_.replaced_.find(target.string());
+            aside != run_.replaced_.end() && run_.sameLocation_ &&
+            ChangedSinceInstalled(aside->second, info) && MoveFile(aside->second, target)) {
+            done_.insert(info.name);
+            run_.installedFiles_.push_back(target.string());
+            run_.Log("File: " + target.string() + "; kept: changed since it was installed.");
+            return platform::cabinet::CopyAction::SkipFile();
+        }
+        return platform::cabinet::CopyAction::ExtractTo(target);
     }
     void Refused(const platform::cabinet::FileInfo& info, const fs::path& target,
                  const std::string& why) override {
@@ -29,6 +91,7 @@ public:
                  std::to_string(error) + ").");
     }
     bool FileClosed(const platform::cabinet::FileInfo& info, const fs::path& target) override {
+        SetInstalledMode(target);
         done_.insert(info.name);
         run_.installedFiles_.push_back(target.string());
         run_.undo_.push_back([target] {
@@ -129,7 +192,13 @@ DWORD PackageRun::InstallFiles() {
                 return ERROR_INSTALL_FAILURE;
             }
             const fs::path target = file.target;
-            undo_.push_back([aside, target] { MoveFile(aside, target); });
+            replaced_[target.string()] = aside;
+            undo_.push_back([aside, target] {
+                std::error_code e;
+                if (fs::exists(fs::symlink_status(aside, e))) {
+                    MoveFile(aside, target);
+                }
+            });
         }
     }
     std::vector<msi::Row> media;

@@ -104,6 +104,8 @@ private:
     DWORD InstallFiles();
     DWORD ExtractCabinet(const std::string& cabinet, std::set<std::string>& done);
     DWORD RemoveFiles();
+    // The previous installation's folders that are left empty, deepest first.
+    void RemoveEmptyPreviousFolders();
 
     // package_run_records.cpp: the product records and the removal.
     DWORD WriteProductRecords(const fs::path& package);
@@ -128,6 +130,12 @@ private:
     std::map<std::string, File> files_;
     std::map<std::string, msi::Row> customActions_;
     std::vector<std::string> installedFiles_;
+    // Files there before this run, by target, and where they wait until the run is committed.
+    std::map<std::string, fs::path> replaced_;
+    // Installed again into the folder it is in (a repair), rather than into another one.
+    bool sameLocation_ = false;
+    // Installed again into another folder: the previous files go and the records start afresh.
+    bool moved_ = false;
     std::vector<std::string> createdFolders_;
     std::vector<std::string> installedComponents_;
     std::vector<std::function<void()>> undo_;

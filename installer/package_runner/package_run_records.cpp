@@ -13,6 +13,18 @@ namespace quenby::runner {
 using platform::RegHive;
 using platform::RegKey;
 
+namespace {
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
 DWORD PackageRun::WriteProductRecords(const fs::path& package) {
     // The package is kept for the removal, which runs its removal actions.
     const fs::path kept = KeptPackageFolder() / (product_ + ".msi");
@@ -31,8 +43,12 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
             return ERROR_INSTALL_FAILURE;
         }
     }
-    // A second installation adds to what the first recorded.
-    auto merge = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    // A second installation into the same folder adds to what the first recorded; one into another
+    // folder has removed the first one's files.
+    auto merge = [this](std::vector<std::string> a, const std::vector<std::string>& b) {
+        if (moved_) {
+            a.clear();
+        }
         for (const std::string& item : b) {
             if (std::find(a.begin(), a.end(), item) == a.end()) {
                 a.push_back(item);
@@ -62,7 +78,9 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
         uninstall.SetString("DisplayVersion", properties_["ProductVersion"]);
         uninstall.SetString("Publisher", properties_["Manufacturer"]);
         uninstall.SetString("InstallLocation", properties_["TARGETDIR"]);
-        uninstall.SetString("UninstallString", "msiexec /x" + product_);
+        // A shell runs the entry's command: the runner by its full path, quoted for the shell.
+        uninstall.SetString("UninstallString", ShellQuoted(platform::folders::ModulePath().string()) + " " +
+                                                   ShellQuoted("/x" + product_));
         err = uninstall.SetDword("WindowsInstaller", 1);
     }
     if (err != ERROR_SUCCESS) {
@@ -158,6 +176,15 @@ void PackageRun::DropRecords() {
     for (const std::string& component : previous_.components) {
         msi::UnregisterComponentPath(product_, component);
     }
+    RemoveEmptyPreviousFolders();
+    std::error_code ec;
+    fs::remove(KeptPackageFolder() / (product_ + ".msi"), ec);
+    fs::remove(KeptPackageFolder(), ec);
+    RegKey::DeleteTree(RegHive::LocalMachine, ProductKey(product_));
+    RegKey::DeleteTree(RegHive::LocalMachine, UninstallKey(product_));
+}
+
+void PackageRun::RemoveEmptyPreviousFolders() {
     std::vector<std::string> folders = previous_.folders;
     // Deepest first; a folder that still holds something of someone else's stays.
     std::sort(folders.begin(), folders.end(),
@@ -169,11 +196,6 @@ void PackageRun::DropRecords() {
             Log("The folder " + folder + " is kept: " + ec.message());
         }
     }
-    std::error_code ec;
-    fs::remove(KeptPackageFolder() / (product_ + ".msi"), ec);
-    fs::remove(KeptPackageFolder(), ec);
-    RegKey::DeleteTree(RegHive::LocalMachine, ProductKey(product_));
-    RegKey::DeleteTree(RegHive::LocalMachine, UninstallKey(product_));
 }
 
 }  // namespace quenby::runner

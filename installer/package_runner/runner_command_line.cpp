@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace quenby::runner {
 
@@ -22,7 +23,97 @@ bool IsPropertyName(const std::string& name) {
                        [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
 }
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, nothing past U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (extra == 3 && (code < 0x10000 || code > 0x10FFFF))) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string RunnerVersion() {
+    return std::to_string(kRunnerSchema / 100) + "." + std::to_string(kRunnerSchema % 100 / 10) + ".0.0";
+}
+
+TargetFolderProblem CheckTargetFolder(const std::string& folder) {
+    if (folder.empty() || folder.front() != '/') {
+        return TargetFolderProblem::Relative;
+    }
+    if (std::any_of(folder.begin(), folder.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '"'; })) {
+        return TargetFolderProblem::Character;
+    }
+    if (!IsUtf8(folder)) {
+        return TargetFolderProblem::Encoding;
+    }
+    std::size_t start = 0;
+    while (start < folder.size()) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos) {
+            end = folder.size();
+        }
+        if (end - start > kMaxNameLength) {
+            return TargetFolderProblem::NameTooLong;
+        }
+        start = end + 1;
+    }
+    if (folder.size() > kMaxTargetFolderLength) {
+        return TargetFolderProblem::TooLong;
+    }
+    return TargetFolderProblem::None;
+}
+
+const char* TargetFolderProblemText(TargetFolderProblem problem) {
+    switch (problem) {
+        case TargetFolderProblem::None:
+            return "usable";
+        case TargetFolderProblem::Relative:
+            return "is not an absolute folder";
+        case TargetFolderProblem::Character:
+            return "holds a control character or a double quote";
+        case TargetFolderProblem::Encoding:
+            return "is not UTF-8 text";
+        case TargetFolderProblem::NameTooLong:
+            return "holds a name longer than 255 bytes";
+        case TargetFolderProblem::TooLong:
+            return "is longer than 1024 bytes";
+    }
+    return "";
+}
 
 bool ParseRunnerCommandLine(const std::vector<std::string>& arguments, RunnerCommand& command,
                             std::string& error) {
@@ -37,6 +128,10 @@ bool ParseRunnerCommandLine(const std::vector<std::string>& arguments, RunnerCom
             const std::string name = Lower(word.substr(1));
             // "/i" and "/x" take the package right after them, attached ("/x{code}") or next.
             const char first = name.empty() ? '\0' : name.front();
+            if (name == "?" || name == "help") {
+                command.action = RunnerCommand::kVersion;
+                return true;
+            }
             if (first == 'i' || first == 'x' || name == "package" || name == "uninstall") {
                 const bool remove = first == 'x' || name == "uninstall";
                 std::string value;

@@ -10,7 +10,8 @@
 namespace quenby::runner {
 
 struct RunnerCommand {
-    enum Action { kNone, kInstall, kRemove };
+    // kVersion: "/?" asks the runner for its version and usage.
+    enum Action { kNone, kInstall, kRemove, kVersion };
     Action action = kNone;
     std::string package;  // a package path, or for kRemove also a product code in braces
     bool quiet = false;   // any /q form or /passive: no window is shown (this runner shows none)
@@ -25,5 +26,21 @@ struct RunnerCommand {
 // `error` then says which word.
 bool ParseRunnerCommandLine(const std::vector<std::string>& arguments, RunnerCommand& command,
                             std::string& error);
+
+// The highest package schema the runner reads (Windows Installer 5.0's), and the version it
+// answers to "/?" on its first line: "Windows Installer. V 5.0.0.0".
+inline constexpr int kRunnerSchema = 500;
+std::string RunnerVersion();
+
+// Whether a folder can be a package's TARGETDIR. It must be absolute and valid UTF-8 without
+// control characters or double quotes (the uninstall entry and the desktop entries quote it), no
+// name in it may pass the file system's 255 bytes, and it may take at most kMaxTargetFolderLength
+// bytes, leaving room below it for the package's own folders and files.
+enum class TargetFolderProblem { None, Relative, Character, Encoding, NameTooLong, TooLong };
+inline constexpr std::size_t kMaxTargetFolderLength = 1024;
+inline constexpr std::size_t kMaxNameLength = 255;
+TargetFolderProblem CheckTargetFolder(const std::string& folder);
+// The problem in a few words for the log.
+const char* TargetFolderProblemText(TargetFolderProblem problem);
 
 }  // namespace quenby::runner

@@ -1,6 +1,8 @@
 // The set-up program's built-in configuration text and the table of its non-string resources.
 #include "resources/installer/installer_resources.h"
 
+#include "installer/package_sha256.h"
+
 namespace quenby::res {
 
 extern const char* const kStringsEnglish[kLastStringId + 1];
@@ -73,7 +75,7 @@ ApproximateSize=1514640
 
 [MSXML3]
 TestDLL=msxml3.dll
-NeedVersion=8.10.8308.0
+NeedVersion=2.9.0.0
 FriendlyName=Microsoft XML Core Services 3.0 SP1
 InstallableName=msxml3sp1.exe
 LocalFolder=components\
@@ -98,6 +100,7 @@ ApproximateSize=509984
 FriendlyName=Penvale
 InstallableName=penvale.msi
 WebFolder=https://downloads.velbrook.com/builds_test/penvale/
+SHA256=)INI" QUENBY_PACKAGE_SHA256 R"INI(
 Options=/qn REBOOT="ReallySuppress"
 SilentOptions=/qn REBOOT="ReallySuppress"
 UninstallFirst=/x {6F274144-D431-4E67-BC32-360F1648E999} /qn REBOOT="ReallySuppress" DOWNLOADER="1"
@@ -117,7 +120,11 @@ constexpr Resource kResources[] = {
 
 }  // namespace
 
-std::span<const StringTable> StringTables() { return kStringTables; }
-std::span<const Resource> Resources() { return kResources; }
+std::span<const StringTable> StringTables() {
+    return kStringTables;
+}
+std::span<const Resource> Resources() {
+    return kResources;
+}
 
 }  // namespace quenby::res

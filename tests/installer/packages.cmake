@@ -23,3 +23,12 @@ add_custom_command(OUTPUT ${test_packages}/transform.msi
     VERBATIM)
 add_custom_target(transform_package ALL DEPENDS ${test_packages}/transform.msi)
 add_dependencies(transform_package product_package language_storage)
+
+# The set-up program driven with real keys under a window manager, from a fresh machine folder.
+if(TARGET installer_window_tests)
+    add_test(NAME installer_click_through
+        COMMAND ${PENVALE_XVFB_RUN} --wm $<TARGET_FILE:installer_window_tests>
+                --gtest_filter=QuenbyClickThroughTest.*)
+    set_tests_properties(installer_click_through PROPERTIES LABELS window ENVIRONMENT
+        "PENVALE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;PENVALE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PENVALE_TEST_PACKAGES=${CMAKE_BINARY_DIR}/test_packages")
+endif()

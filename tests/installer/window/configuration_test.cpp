@@ -93,39 +93,36 @@ TEST_F(ConfigurationTest, ReadsTheBuiltInText) {
               std::string::npos);
 }
 
-TEST_F(ConfigurationTest, MakesComponentRecordsInNameOrderForThisSystem) {
+// The libraries the built-in configuration names are asked of this machine, which has them: only
+// the product package is left to install, with the SHA-256 of the package built here.
+TEST_F(ConfigurationTest, MakesComponentRecordsForWhatThisMachineLacks) {
     ASSERT_TRUE(ParseIniText(options, container, false));
-    // This system counts as the NT family: the three Windows 9x sections are left out.
-    ASSERT_EQ(options.components.size(), 3u);
-    const ComponentInfo& msi = options.components[0];
-    EXPECT_EQ(msi.installableName, "InstMsiW.Exe");
-    EXPECT_EQ(msi.testDll, "msi.dll");
-    EXPECT_EQ(msi.needVersion, "2.0.0.0");
-    EXPECT_EQ(msi.onlyOn, 1);
-    EXPECT_TRUE(msi.forceReboot);
-    EXPECT_EQ(msi.localFolder, "components\\");
-    EXPECT_EQ(msi.approximateSize, 1821008);
-    const ComponentInfo& xml = options.components[1];
-    EXPECT_EQ(xml.friendlyName, "Microsoft XML Core Services 3.0 SP1");
-    EXPECT_EQ(xml.commandOptions, "/Q /C:\"msiexec /I msxml3.msi /qn\"");
-    EXPECT_EQ(xml.onlyOn, 2);
-    const ComponentInfo& product = options.components[2];
+    ASSERT_EQ(options.components.size(), 1u);
+    const ComponentInfo& product = options.components[0];
     EXPECT_EQ(product.installableName, "penvale.msi");
     EXPECT_TRUE(product.multilingual);
     EXPECT_TRUE(product.needsAdministrator);
     EXPECT_TRUE(product.localFolder.empty());
+    EXPECT_EQ(product.sha256.size(), 64u);
     EXPECT_EQ(product.uninstallFirst,
               "/X {6F274144-D431-4E67-BC32-360F1648E999} /QN REBOOT=\"REALLYSUPPRESS\" DOWNLOADER=\"1\"");
-    EXPECT_EQ(options.totalApproximateSize, 1821008 + 669312 + 8995328);
+    EXPECT_EQ(options.totalApproximateSize, 8995328);
+    EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ConfigurationTest, LeavesOutComponentsWhoseLibraryIsPresent) {
-    System().isDllVersionInstalled = [](Options&, const std::string& dll, const std::string& version) {
-        return dll == "msxml3.dll" && version == "8.10.8308.0";
+// A library this system has a package for is never fetched as a Windows program: the message
+// names the Debian package and the run stops.
+TEST_F(ConfigurationTest, AMissingLibraryNamesItsDebianPackage) {
+    System().isDllVersionInstalled = [](Options&, const std::string& dll, const std::string&) {
+        return dll != "msxml3.dll";
     };
-    ASSERT_TRUE(ParseIniText(options, container, false));
-    ASSERT_EQ(options.components.size(), 2u);
-    EXPECT_EQ(options.components[1].friendlyName, "Penvale");
+    EXPECT_FALSE(ParseIniText(options, container, false));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Microsoft XML Core Services 3.0 SP1 is missing on this computer. Install the Debian "
+              "package libxml2 and start the installation again.");
+    for (const ComponentInfo& component : options.components)
+        EXPECT_NE(component.installableName, "msxml3sp1.exe");
 }
 
 TEST_F(ConfigurationTest, FailsWithErrorTenWithoutTargetPath) {
@@ -191,10 +188,9 @@ TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
     EXPECT_FALSE(ParseIniText(relaunched, ini, true));
     EXPECT_EQ(relaunches, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(
-        boxes[0].text,
-        "You have no privileges to install this component: Microsoft Windows Installer Components. \n Logon "
-        "as administrator and try again.");
+    EXPECT_EQ(boxes[0].text,
+              "You have no privileges to install this component: Penvale. \n Logon as administrator and try "
+              "again.");
     EXPECT_EQ(boxes[0].caption, "Penvale - Access denied.");
 }
 

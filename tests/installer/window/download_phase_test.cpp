@@ -1,5 +1,6 @@
 #include "installer/download_page.h"
 #include "installer/download_phase.h"
+#include "installer/downloader.h"
 #include "installer/options.h"
 #include "installer/quenby_app.h"
 
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +27,8 @@ using penvale::test::HttpTestServer;
 using Route = HttpTestServer::Route;
 using penvale::test::ReadFile;
 using penvale::test::WriteFile;
+
+using test::Sha256Text;
 
 std::string Body(std::size_t size, char seed) {
     std::string body(size, '\0');
@@ -111,9 +118,17 @@ protected:
         InstallerTest::TearDown();
     }
 
+    // Serves a file and notes its SHA-256 for the component that names it.
+    void Serve(const std::string& path, Route route) {
+        sums_[server.Url(path)] = Sha256Text(route.body);
+        server.Serve(path, std::move(route));
+    }
+
     ComponentInfo& AddComponent(const std::string& name, const std::string& webFolder, std::int32_t size,
                                 const std::string& localFolder = "components\\") {
         ComponentInfo component;
+        if (const auto sum = sums_.find(webFolder + name); sum != sums_.end())
+            component.sha256 = sum->second;
         component.testDll = name + ".dll";
         component.installableName = name;
         component.friendlyName = name;
@@ -138,6 +153,7 @@ protected:
     bool Logged(const std::string& line) const { return options.pendingLog.find(line) != std::string::npos; }
 
     HttpTestServer server;
+    std::map<std::string, std::string> sums_;
     Options options;
     FakePage page;
     std::vector<RetryDialogTexts> questions;
@@ -148,8 +164,8 @@ protected:
 
 TEST_F(DownloadPhaseTest, TheSilentRunFetchesWhatTheCabinetDidNotDeliver) {
     const std::string msi = Body(120000, 'a');
-    server.Serve("/builds/penvale/penvale.msi", Route().Body(msi));
-    server.Serve("/builds/components/InstMsiW.Exe", Route().Body(Body(4000, 'k')));
+    Serve("/builds/penvale/penvale.msi", Route().Body(msi));
+    Serve("/builds/components/InstMsiW.Exe", Route().Body(Body(4000, 'k')));
     AddComponent("InstMsiW.Exe", server.Url("/builds/components/"), 1821008).state = 1;  // from the cabinet
     WriteFile(Target("InstMsiW.Exe"), "extracted");
     AddComponent("msxml3sp1.exe", "", 669312);
@@ -171,8 +187,8 @@ TEST_F(DownloadPhaseTest, TheSilentRunFetchesWhatTheCabinetDidNotDeliver) {
 }
 
 TEST_F(DownloadPhaseTest, TheRowStatusAndProgressFollowTheDownloads) {
-    server.Serve("/c/first.exe", Route().Body(Body(200000, 'a')).Paced(16384, 1));
-    server.Serve("/c/second.exe", Route().Body(Body(50000, 'b')).Paced(8192, 1));
+    Serve("/c/first.exe", Route().Body(Body(200000, 'a')).Paced(16384, 1));
+    Serve("/c/second.exe", Route().Body(Body(50000, 'b')).Paced(8192, 1));
     AddComponent("first.exe", server.Url("/c/"), 200000);
     AddComponent("second.exe", server.Url("/c/"), 50000);
     std::vector<std::string> statuses;
@@ -205,7 +221,7 @@ TEST_F(DownloadPhaseTest, TheRowStatusAndProgressFollowTheDownloads) {
 // ends the phase, Retry fetches the file again.
 TEST_F(DownloadPhaseTest, AFileThatDidNotArriveWholeOffersARetry) {
     const std::string body = Body(30000, 'c');
-    server.Serve("/c/dropped.exe", Route().Body(body).DropAfter(7000));
+    Serve("/c/dropped.exe", Route().Body(body).DropAfter(7000));
     for (const char* name : {"missing.exe", "dropped.exe"}) {
         for (const bool retry : {false, true}) {
             SCOPED_TRACE(std::string(name) + (retry ? " retry" : " cancel"));
@@ -213,9 +229,9 @@ TEST_F(DownloadPhaseTest, AFileThatDidNotArriveWholeOffersARetry) {
             options.pendingLog.clear();
             questions.clear();
             page = FakePage();
-            AddComponent(name, server.Url("/c/"), 30000);
+            AddComponent(name, server.Url("/c/"), 30000).sha256 = Sha256Text(body);
             retryAnswers = {retry};
-            onQuestion = [&] { server.Serve(std::string("/c/") + name, Route().Body(body)); };
+            onQuestion = [&] { Serve(std::string("/c/") + name, Route().Body(body)); };
             if (!retry)
                 onQuestion = nullptr;
             DownloadPhase phase(options, &page);
@@ -243,15 +259,76 @@ TEST_F(DownloadPhaseTest, AFileThatDidNotArriveWholeOffersARetry) {
                 EXPECT_EQ(page.images.back(), kRowFailed);
             }
             fs::remove_all(fs::path(options.workingFolder) / "components");
-            server.Serve("/c/dropped.exe", Route().Body(body).DropAfter(7000));
-            server.Serve("/c/missing.exe", Route().Status(404).Body("gone"));
+            Serve("/c/dropped.exe", Route().Body(body).DropAfter(7000));
+            Serve("/c/missing.exe", Route().Status(404).Body("gone"));
         }
     }
 }
 
+// Pins the download that was taken with the wrong content and the server that was waited for
+// without end: both end in the retry question, and nothing stays under the file's name.
+TEST_F(DownloadPhaseTest, AWrongFileOrASilentServerEndsInTheRetryQuestion) {
+    // A server that takes the connection and never sends a byte.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silentFolder = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/c/";
+    SetDownloadTimeoutSeconds(1);
+
+    const std::string body = Body(9000, 'w');
+    server.Serve("/c/wrong.exe", Route().Body(body));
+    const std::string expected = Sha256Text(body + "x");
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* logged;
+    } kRows[] = {
+        {"wrong.exe", server.Url("/c/"), "the file's SHA-256 is "},
+        {"slow.exe", silentFolder, "The download ended with 0x"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        options.components.clear();
+        options.pendingLog.clear();
+        questions.clear();
+        page = FakePage();
+        AddComponent(row.name, row.folder, 9000).sha256 = expected;
+        WriteFile(Target(row.name), "left by an earlier run");
+        retryAnswers = {false};
+        DownloadPhase phase(options, &page);
+        EXPECT_FALSE(phase.DownloadComponents());
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].caption, "Penvale - Connection Failed.");
+        EXPECT_TRUE(Logged(row.logged)) << options.pendingLog;
+        EXPECT_FALSE(fs::exists(Target(row.name)));
+        if (row.name == std::string("wrong.exe")) {
+            EXPECT_TRUE(
+                Logged("the file's SHA-256 is " + Sha256Text(body) + ", not the expected " + expected));
+        }
+    }
+    SetDownloadTimeoutSeconds(0);
+    ::close(silent);
+}
+
+// A component without a checksum is never fetched.
+TEST_F(DownloadPhaseTest, AComponentWithoutAChecksumIsNotFetched) {
+    server.Serve("/c/plain.exe", Route().Body("program"));
+    AddComponent("plain.exe", server.Url("/c/"), 10);
+    DownloadPhase phase(options, &page);
+    EXPECT_FALSE(phase.DownloadComponents());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(
+        Logged("The component plain.exe has no valid SHA256 value in the INI file; it is not downloaded."));
+}
+
 TEST_F(DownloadPhaseTest, ACancelDuringATransferLeavesNoFileAndAsksNothing) {
-    server.Serve("/c/big.exe", Route().Body(Body(600000, 'd')).Paced(8192, 3));
-    server.Serve("/c/next.exe", Route().Body(Body(100, 'e')));
+    Serve("/c/big.exe", Route().Body(Body(600000, 'd')).Paced(8192, 3));
+    Serve("/c/next.exe", Route().Body(Body(100, 'e')));
     AddComponent("big.exe", server.Url("/c/"), 600000);
     AddComponent("next.exe", server.Url("/c/"), 100);
     DownloadPhase phase(options, &page);
@@ -271,8 +348,8 @@ TEST_F(DownloadPhaseTest, ACancelDuringATransferLeavesNoFileAndAsksNothing) {
 // Regression: a cancel confirmed between two files once let the next file start with the abort
 // event still signalled and its state reset, so its stop notice was read as a progress record.
 TEST_F(DownloadPhaseTest, ACancelBetweenTwoFilesStartsNoFurtherFile) {
-    server.Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
-    server.Serve("/c/two.exe", Route().Body(Body(5000, 'g')));
+    Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
+    Serve("/c/two.exe", Route().Body(Body(5000, 'g')));
     AddComponent("one.exe", server.Url("/c/"), 5000);
     AddComponent("two.exe", server.Url("/c/"), 5000);
     DownloadPhase phase(options, &page);
@@ -291,8 +368,8 @@ TEST_F(DownloadPhaseTest, ACancelBetweenTwoFilesStartsNoFurtherFile) {
 // A file that is gone once fetched shows error 12; a later file that arrives does not turn the
 // phase into a success.
 TEST_F(DownloadPhaseTest, AFetchedFileThatIsGoneFailsThePhase) {
-    server.Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
-    server.Serve("/c/two.exe", Route().Body(Body(5000, 'g')));
+    Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
+    Serve("/c/two.exe", Route().Body(Body(5000, 'g')));
     AddComponent("one.exe", server.Url("/c/"), 5000);
     AddComponent("two.exe", server.Url("/c/"), 5000);
     page.onWindowQuery = [&] {
@@ -310,7 +387,7 @@ TEST_F(DownloadPhaseTest, AFetchedFileThatIsGoneFailsThePhase) {
 }
 
 TEST_F(DownloadPhaseTest, AContinuedRunKeepsFilesItHasAndAPageWithoutRowFails) {
-    AddComponent("kept.exe", server.Url("/c/"), 10);
+    AddComponent("kept.exe", server.Url("/c/"), 10).sha256 = Sha256Text("from before");
     WriteFile(Target("kept.exe"), "from before");
     options.continuedFromFolder = true;
     DownloadPhase silent(options, nullptr);
@@ -326,7 +403,7 @@ TEST_F(DownloadPhaseTest, AContinuedRunKeepsFilesItHasAndAPageWithoutRowFails) {
 
 // Without a page nothing is reported, but the abort event still counts.
 TEST_F(DownloadPhaseTest, ASilentRunHonoursTheAbortEvent) {
-    server.Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
+    Serve("/c/one.exe", Route().Body(Body(5000, 'f')));
     AddComponent("one.exe", server.Url("/c/"), 5000);
     DownloadPhase phase(options, nullptr);
     phase.GetAbortEvent().Set();

@@ -125,6 +125,7 @@ TEST_F(DownloadPhaseWindowTest, TheWorkersDownloadShowsOnThePageAndAsksOnTheTool
     ComponentInfo component;
     component.installableName = "setup.exe";
     component.webFolder = server.Url("/c/");
+    component.sha256 = test::Sha256Text(body);
     component.approximateSize = 150000;
     options.components = {component};
     options.totalApproximateSize = 150000;

@@ -33,7 +33,31 @@ TEST_F(FolderCheckTest, FolderTable) {
         {"below a file", root / "a-file/sub", 1 << 30,
          "The Penvale has insufficient privileges to access this directory: %F.  "},
         {"empty", "", 1 << 30, "The specified path '' is unavailable."},
+        // What the package runner cannot carry is refused before anything is made.
+        {"relative", "Penvale/bin", 1 << 30, "The specified path 'Penvale/bin' is unavailable."},
+        {"with a double quote", root / "inst\" ALLUSERS=\"", 1 << 30,
+         "The folder '%F' cannot hold Penvale: it holds a control character or a double quote."},
+        {"with a line break", root / "a\nb", 1 << 30,
+         "The folder '%F' cannot hold Penvale: it holds a control character or a double quote."},
+        {"with blanks", root / "Program Files" / "Pen vale", 1 << 30, ""},
+        {"non-ASCII", root / "Программы" / "Пенвейл", 1 << 30, ""},
+        {"not UTF-8", root / "caf\xe9", 1 << 30,
+         "The folder '%F' cannot hold Penvale: it is not valid UTF-8 text."},
+        {"a name too long", root / std::string(256, 'n'), 1 << 30,
+         "The folder '%F' cannot hold Penvale: it holds a name longer than 255 bytes."},
+        {"too long",
+         root / std::string(1024, 'n')
+                    .replace(200, 1, "/")
+                    .replace(400, 1, "/")
+                    .replace(600, 1, "/")
+                    .replace(800, 1, "/"),
+         1 << 30, "The folder '%F' cannot hold Penvale: it is longer than 1024 bytes."},
     };
+    // A relative folder would be made below the current folder: nothing may appear there.
+    const fs::path current = root / "current";
+    fs::create_directories(current);
+    const fs::path before = fs::current_path();
+    fs::current_path(current);
     for (const auto& row : kRows) {
         Options options;
         options.productName = "Penvale";
@@ -42,12 +66,16 @@ TEST_F(FolderCheckTest, FolderTable) {
         System().freeSpace = [&](const std::string&) { return row.free; };
         std::string expected = row.message;
         if (const std::size_t at = expected.find("%F"); at != std::string::npos)
-            expected.replace(at, 2, row.folder.string());
+            expected.replace(
+                at, 2,
+                row.name == std::string("not UTF-8") ? (root / "caf\u00e9").string() : row.folder.string());
+        std::error_code ec;
+        const bool existed = fs::is_directory(row.folder, ec);
         EXPECT_EQ(CheckInstallFolder(options, row.folder.string()), expected) << row.name;
-        if (expected.empty()) {
-            EXPECT_TRUE(fs::is_directory(row.folder)) << row.name;
-        }
+        EXPECT_EQ(fs::is_directory(row.folder, ec), existed || expected.empty()) << row.name;
     }
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(current));
 }
 
 }  // namespace

@@ -356,11 +356,6 @@ namespace {
 // installation without pages, ending with exit code 0.
 TEST_F(InstallWorkerTest, TheSilentRunInstallsTheProductWithTheBuiltInConfiguration) {
     SetPackageRunnerPath("");  // the real runner beside the test program
-    platform::RegKey libraries;
-    ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, libraries),
-              ERROR_SUCCESS);
-    ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
-    ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
     fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::CommonDesktop));
 
     int code = -1;

@@ -10,11 +10,22 @@
 #include "installer/working_folder.h"
 #include "tests/support/temp_scope.h"
 
+#include "platform/download.h"
+
+#include <sodium.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace quenby::test {
+
+// The SHA-256 of a text as the configuration writes it (64 hex digits).
+inline std::string Sha256Text(const std::string& bytes) {
+    platform::download::Sha256 digest{};
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return platform::download::Sha256Hex(digest);
+}
 
 struct ShownBox {
     std::string text;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,7 +37,9 @@ fs::path BinDir() {
     return dir != nullptr ? fs::path(dir) : fs::path();
 }
 
-TEST(BuildComponentCommand, ComposesTheParameterText) {
+using Arguments = std::vector<std::string>;
+
+TEST(BuildComponentCommand, ComposesTheRunnersArguments) {
     const struct {
         const char* name;
         int featureScreen;
@@ -45,7 +48,7 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
         const char* installPath;
         const char* extra;
         const char* optionText;
-        const char* expected;
+        Arguments expected;
     } cases[] = {
         {"all features selected add nothing",
          1,
@@ -54,7 +57,7 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
          "/opt/Penvale",
          "",
          "/qn",
-         "/i \"/w/penvale.msi\" /qn ALLUSERS=\"2\" TARGETDIR=\"/opt/Penvale\""},
+         {"/i", "/w/penvale.msi", "/qn", "ALLUSERS=2", "TARGETDIR=/opt/Penvale"}},
         {"cleared Word add-ins",
          1,
          {0, 1},
@@ -62,8 +65,8 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
          "/opt/Penvale",
          "",
          "/qn",
-         "/i \"/w/penvale.msi\" /qn MSWORD_OPEN=\"1\" MSWORD_CREATE=\"1\" ALLUSERS=\"2\" "
-         "TARGETDIR=\"/opt/Penvale\""},
+         {"/i", "/w/penvale.msi", "/qn", "MSWORD_OPEN=1", "MSWORD_CREATE=1", "ALLUSERS=2",
+          "TARGETDIR=/opt/Penvale"}},
         {"without the feature page no feature is passed",
          0,
          {0, 6},
@@ -71,7 +74,7 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
          "/opt/Penvale",
          "",
          "/qn",
-         "/i \"/w/penvale.msi\" /qn ALLUSERS=\"2\" TARGETDIR=\"/opt/Penvale\""},
+         {"/i", "/w/penvale.msi", "/qn", "ALLUSERS=2", "TARGETDIR=/opt/Penvale"}},
         {"for the current user only, empty install path",
          2,
          {6},
@@ -79,7 +82,7 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
          "",
          "",
          "/qn",
-         "/i \"/w/penvale.msi\" /qn PRINTER_DRIVER=\"1\" ALLUSERS=\"\" TARGETDIR=\"\""},
+         {"/i", "/w/penvale.msi", "/qn", "PRINTER_DRIVER=1", "ALLUSERS=", "TARGETDIR="}},
         {"extra properties and the transform",
          0,
          {},
@@ -87,9 +90,8 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
          "/p",
          "SERIAL=\"12\" ",
          "/qn REBOOT=\"ReallySuppress\"  TRANSFORMS=:1049",
-         "/i \"/w/penvale.msi\" /qn REBOOT=\"ReallySuppress\"  TRANSFORMS=:1049 ALLUSERS=\"2\" "
-         "TARGETDIR=\"/p\" "
-         "SERIAL=\"12\" "},
+         {"/i", "/w/penvale.msi", "/qn", "REBOOT=ReallySuppress", "TRANSFORMS=:1049", "ALLUSERS=2",
+          "TARGETDIR=/p", "SERIAL=12"}},
     };
     for (const auto& c : cases) {
         Options options;
@@ -103,6 +105,55 @@ TEST(BuildComponentCommand, ComposesTheParameterText) {
     }
 }
 
+// Pins the folder that installed elsewhere: typed with a quote, it added ALLUSERS="" and
+// cut TARGETDIR when the command was glued into one text and split again.
+TEST(BuildComponentCommand, EveryFolderComesBackWholeFromTheRunnersCommandLine) {
+    const char* folders[] = {
+        "/tmp/inst\" ALLUSERS=\"",
+        "/opt/Penvale Files",
+        "/opt/\"quoted\"",
+        "/opt/Пенвейл/данные",
+        "/opt/a\\b /x {6F274144-D431-4E67-BC32-360F1648E999}",
+        "/opt/qnx/qn",
+        "",
+    };
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        Options options;
+        options.featureScreen = 1;
+        options.features[2].selected = false;
+        options.installPath = folder;
+        options.extraProperties = "SERIAL=\"1\"\" /x\" ";
+        const Arguments runs[] = {
+            BuildComponentCommand(options, "/w/pen vale.msi", "/qn REBOOT=\"ReallySuppress\""),
+            WithoutQuietSwitch(BuildComponentCommand(options, "/w/pen vale.msi", "/qn"))};
+        for (const Arguments& arguments : runs) {
+            runner::RunnerCommand command;
+            std::string error;
+            ASSERT_TRUE(runner::ParseRunnerCommandLine(arguments, command, error)) << error;
+            EXPECT_EQ(command.action, runner::RunnerCommand::kInstall);
+            EXPECT_EQ(command.package, "/w/pen vale.msi");
+            std::map<std::string, std::string> properties(command.properties.begin(),
+                                                          command.properties.end());
+            EXPECT_EQ(properties["TARGETDIR"], folder);
+            EXPECT_EQ(properties["ALLUSERS"], "2");
+            EXPECT_EQ(properties["MSEXCEL_CREATE"], "1");
+            EXPECT_EQ(properties["SERIAL"], "1\" /x");
+            // Nothing else: no folder adds a property of its own.
+            EXPECT_EQ(properties.size(), &arguments == &runs[0] ? 5u : 4u);
+            EXPECT_EQ(command.quiet, &arguments == &runs[0]);
+        }
+    }
+}
+
+TEST(BuildComponentCommand, TheRetryDropsOnlyTheQuietSwitch) {
+    EXPECT_EQ(
+        WithoutQuietSwitch({"/i", "/w/p.msi", "/qn", "/qn+", "/QN", "REBOOT=/qn", "TARGETDIR=/opt/qnx"}),
+        (Arguments{"/i", "/w/p.msi", "+", "/QN", "REBOOT=/qn", "TARGETDIR=/opt/qnx"}));
+    EXPECT_EQ(CommandLineText({"/i", "/w/pen vale.msi", "A=\"b\"", ""}),
+              "/i \"/w/pen vale.msi\" \"A=\"\"b\"\"\" \"\"");
+}
+
 TEST(BuildComponentCommand, KeepsEveryExtraPropertyOneProperty) {
     // A value of the INI file beside the program that tries to add a removal to the command line.
     penvale::test::TempScope scope;
@@ -112,10 +163,10 @@ TEST(BuildComponentCommand, KeepsEveryExtraPropertyOneProperty) {
     Options options;
     ASSERT_TRUE(ReadExeIniProperties(options, program));
     options.installPath = "/opt/Penvale Files";
-    const std::string text = BuildComponentCommand(options, "/w/pen vale.msi", "/qn");
     runner::RunnerCommand command;
     std::string error;
-    ASSERT_TRUE(runner::ParseRunnerCommandLine(SplitArguments(text), command, error)) << text;
+    ASSERT_TRUE(runner::ParseRunnerCommandLine(BuildComponentCommand(options, "/w/pen vale.msi", "/qn"),
+                                               command, error));
     EXPECT_EQ(command.action, runner::RunnerCommand::kInstall);
     EXPECT_EQ(command.package, "/w/pen vale.msi");
     EXPECT_EQ(command.properties, (std::vector<std::pair<std::string, std::string>>{

@@ -103,13 +103,13 @@ protected:
     }
 
     DWORD Install(const fs::path& package) {
-        const std::string text =
-            BuildComponentCommand(options_, package.string(), "/qn REBOOT=\"ReallySuppress\"") + " /l*v \"" +
-            (scope_.Root() / "install.log").string() + "\"";
-        return RunPackageRunner(options_, text, MsiRunPage{});
+        std::vector<std::string> arguments =
+            BuildComponentCommand(options_, package.string(), "/qn REBOOT=\"ReallySuppress\"");
+        arguments.insert(arguments.end(), {"/l*v", (scope_.Root() / "install.log").string()});
+        return RunPackageRunner(options_, arguments, MsiRunPage{});
     }
     DWORD Remove(const std::string& product) {
-        return RunPackageRunner(options_, "/x " + product + " /qn", MsiRunPage{});
+        return RunPackageRunner(options_, {"/x", product, "/qn"}, MsiRunPage{});
     }
 
     // The files of the scope, without the databases and logs that every run touches, and the
@@ -163,7 +163,8 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(uninstall.GetString("DisplayName", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "Penvale");
     EXPECT_EQ(uninstall.GetString("UninstallString", value), ERROR_SUCCESS);
-    EXPECT_EQ(value, std::string("msiexec /x") + kProduct);
+    // A shell runs it: the runner by its full path.
+    EXPECT_EQ(value, "'" + (bin_ / "msiexec").string() + "' '/x" + kProduct + "'");
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
     // The custom action installed the virtual printer into the spooler and made the shortcut.
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Penvale"});
@@ -214,31 +215,32 @@ TEST_F(PackageRunTest, AFailingCustomActionRollsTheRunBack) {
 
 TEST_F(PackageRunTest, AnswersMsiexecsCodesForBadRuns) {
     penvale::test::WriteFile(scope_.Root() / "not-a-package.msi", "text");
+    const fs::path packages = FromEnvironment("PENVALE_TEST_PACKAGES");
+    const std::string penvale = (bin_ / "penvale.msi").string();
     const struct {
-        std::string parameters;
+        std::vector<std::string> arguments;
         DWORD expected;
     } cases[] = {
-        {"/i \"" + (scope_.Root() / "missing.msi").string() + "\" /qn TARGETDIR=\"/x\"", 1619},
-        {"/i \"" + (scope_.Root() / "not-a-package.msi").string() + "\" /qn", 1619},
-        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TRANSFORMS=:1049 TARGETDIR=\"" +
-             target_.string() + "\"",
-         1624},
-        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"\"", ERROR_INSTALL_FAILURE},
-        {"/i \"" + (bin_ / "penvale.msi").string() + "\" /qn TARGETDIR=\"relative/folder\"",
+        {{"/i", (scope_.Root() / "missing.msi").string(), "/qn", "TARGETDIR=/x"}, 1619},
+        {{"/i", (scope_.Root() / "not-a-package.msi").string(), "/qn"}, 1619},
+        {{"/i", penvale, "/qn", "TRANSFORMS=:1049", "TARGETDIR=" + target_.string()}, 1624},
+        {{"/i", penvale, "/qn", "TARGETDIR="}, ERROR_INSTALL_FAILURE},
+        {{"/i", penvale, "/qn", "TARGETDIR=relative/folder"}, ERROR_INSTALL_FAILURE},
+        // Folders the runner refuses: a quote, a line break, a name past 255 bytes.
+        {{"/i", penvale, "/qn", "TARGETDIR=" + target_.string() + "\" ALLUSERS=\""}, ERROR_INSTALL_FAILURE},
+        {{"/i", penvale, "/qn", "TARGETDIR=" + target_.string() + "\nx"}, ERROR_INSTALL_FAILURE},
+        {{"/i", penvale, "/qn", "TARGETDIR=" + target_.string() + "/" + std::string(256, 'n')},
          ERROR_INSTALL_FAILURE},
         // A folder named ".." would leave TARGETDIR.
-        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "escaping.msi").string() +
-             "\" /qn TARGETDIR=\"" + target_.string() + "\"",
+        {{"/i", (packages / "escaping.msi").string(), "/qn", "TARGETDIR=" + target_.string()},
          ERROR_INSTALL_FAILURE},
-        {"/i \"" + (FromEnvironment("PENVALE_TEST_PACKAGES") / "newer.msi").string() + "\" /qn TARGETDIR=\"" +
-             target_.string() + "\"",
-         1613},
-        {"/qn", 1639},
-        {"/x {00000000-0000-0000-0000-000000000000} /qn", ERROR_UNKNOWN_PRODUCT},
+        {{"/i", (packages / "newer.msi").string(), "/qn", "TARGETDIR=" + target_.string()}, 1613},
+        {{"/qn"}, 1639},
+        {{"/x", "{00000000-0000-0000-0000-000000000000}", "/qn"}, ERROR_UNKNOWN_PRODUCT},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.parameters);
-        EXPECT_EQ(RunPackageRunner(options_, c.parameters, MsiRunPage{}), c.expected);
+        SCOPED_TRACE(CommandLineText(c.arguments));
+        EXPECT_EQ(RunPackageRunner(options_, c.arguments, MsiRunPage{}), c.expected);
     }
     EXPECT_FALSE(fs::exists(target_));
     EXPECT_FALSE(fs::exists(target_.parent_path() / "outside.txt"));

@@ -1,8 +1,12 @@
 #include "installer/prerequisites.h"
 
+#include "installer/msi_runs.h"
+#include "installer/system_libraries.h"
+
 #include "installer/options.h"
 #include "platform/registry.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/http_test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +28,13 @@ protected:
         options.logReady = true;
     }
 
-    void Install(const std::string& library, const std::string& version) {
-        platform::RegKey key;
-        ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.SetString(library, version), ERROR_SUCCESS);
+    // The package runner beside the test program, or none: msi.dll is then missing.
+    void WithRunner(bool present) {
+        SetPackageRunnerPath(present ? "" : (scope_.Root() / "no-runner").string());
+    }
+    void TearDown() override {
+        SetPackageRunnerPath("");
+        InstallerTest::TearDown();
     }
 
     std::string Log() const { return ReadFile(options.workingFolder + "Penvale_Log.txt"); }
@@ -55,25 +61,36 @@ TEST_F(PrerequisitesTest, CompareVersionsTable) {
         EXPECT_EQ(CompareVersions(row.first, row.second), row.result) << row.first << " vs " << row.second;
 }
 
-TEST_F(PrerequisitesTest, LibraryVersionsComeFromTheMachinesLibraryTable) {
-    Install("msi.dll", "3.1.4000.2435");
-    Install("oleacc.dll", "");  // present without version information
+// Pins the typical installation that fetched Windows programs: nothing told the prerequisite
+// checks what this machine has, so msi.dll and msxml3.dll counted as missing.
+TEST_F(PrerequisitesTest, LibraryVersionsAreAskedOfTheSystem) {
     const struct {
         const char* library;
         const char* needed;
+        bool runner;
         bool installed;
         const char* logged;
     } kRows[] = {
-        {"msi.dll", "3.0.0.0", true, "Module ignored because file version installed already"},
-        {"MSI.DLL", "3.1.4000.2435", true, "DLL has File Version: 3.1.4000.2435"},
-        {"msi.dll", "4.5.0.0", false, "Module doesn't ignored because file version not installed yet"},
-        {"oleacc.dll", "4.2.1210.0", false, "DLL has no File Version"},
-        {"comctl32.dll", "5.80.2614.3600", false, "LoadLibrary failed with error code 126"},
+        {"msi.dll", "3.0.0.0", true, true, "Module ignored because file version installed already"},
+        {"MSI.DLL", "5.0.0.0", true, true, "DLL has File Version: 5.0.0.0"},
+        {"msi.dll", "5.0.0.1", true, false, "Module doesn't ignored because file version not installed yet"},
+        {"msi.dll", "2.0.0.0", false, false, "LoadLibrary failed with error code 126"},
+        {"msxml3.dll", "2.9.0.0", true, true, "the XML parser libxml2 (Debian package libxml2)"},
+        {"msxml3.dll", "8.10.8308.0", true, false, "Module doesn't ignored"},
+        {"comctl32.dll", "3.0.0.0", true, true, "GTK 3 (Debian package libgtk-3-0)"},
+        {"runtime", "0.0.0.0", true, false, "DLL has no File Version"},
+        {"unknown.dll", "1.0.0.0", true, false, "LoadLibrary failed with error code 126"},
     };
     for (const auto& row : kRows) {
+        WithRunner(row.runner);
         EXPECT_EQ(IsDllVersionInstalled(options, row.library, row.needed), row.installed) << row.library;
         EXPECT_NE(Log().find(row.logged), std::string::npos) << row.logged;
     }
+    FileVersion version;
+    WithRunner(true);
+    ASSERT_EQ(GetFileVersion(options, "/usr/lib/msi.dll", version), 0);
+    EXPECT_EQ(FormatFileVersion(version), "5.0.0.0");
+    EXPECT_EQ(AskSystemLibrary("msi.dll").debianPackage, "libmsi0");
     EXPECT_TRUE(IsPlatformKind(1));
     EXPECT_FALSE(IsPlatformKind(0));
 }
@@ -111,14 +128,13 @@ TEST_F(PrerequisitesTest, RuntimeDecisionTable) {
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.name);
-        platform::RegKey::DeleteTree(platform::RegHive::LocalMachine, kLibraryTableKey);
-        if (row.msi3Present)
-            Install("msi.dll", "3.0.0.0");
+        WithRunner(row.msi3Present);
         options.forceClrInstall = row.force;
         options.rebootAtEnd = false;
         System().version = [&] { return row.version; };
         std::vector<std::string> fetched, ran;
-        Prerequisites().fetch = [&](Options&, const std::string& address, const std::string& destination) {
+        Prerequisites().fetch = [&](Options&, const std::string& address, const std::string& destination,
+                                    const std::string&) {
             EXPECT_EQ(fs::path(destination).parent_path(), fs::path(options.workingFolder) / "components");
             EXPECT_TRUE(address.starts_with("https://"));
             fetched.push_back(fs::path(destination).filename().string());
@@ -146,7 +162,9 @@ TEST_F(PrerequisitesTest, RuntimeDecisionTable) {
 
 TEST_F(PrerequisitesTest, AProductThatLoadsNeedsNothing) {
     bool fetched = false;
-    Prerequisites().fetch = [&](Options&, const std::string&, const std::string&) { return fetched = true; };
+    Prerequisites().fetch = [&](Options&, const std::string&, const std::string&, const std::string&) {
+        return fetched = true;
+    };
     PrerequisiteInstaller installer(options);
     installer.SetInstallFolder("/lib/x86_64-linux-gnu");
     installer.SetCheckDll("libc.so.6");
@@ -160,6 +178,28 @@ TEST_F(PrerequisitesTest, AProductThatLoadsNeedsNothing) {
     silent.SetCheckDll("missing.so");
     EXPECT_FALSE(silent.InstallCLR());
     EXPECT_FALSE(fetched);
+}
+
+// The prerequisite installer fetches through the download layer: only a file with the SHA-256
+// its entry names is kept, an entry without one is never asked for, and a silent server times out.
+TEST_F(PrerequisitesTest, TheFetchTakesOnlyTheFileItsChecksumNames) {
+    penvale::test::HttpTestServer server;
+    ASSERT_TRUE(server.Running());
+    server.Serve("/components/vcredist_x86.exe", penvale::test::HttpTestServer::Route().Body("the runtime"));
+    const fs::path destination = fs::path(options.workingFolder) / "vcredist_x86.exe";
+    const std::string address = server.Url("/components/vcredist_x86.exe");
+    auto& fetch = Prerequisites().fetch;
+
+    EXPECT_FALSE(fetch(options, address, destination.string(), ""));
+    EXPECT_TRUE(server.Requests().empty()) << "nothing is asked for without a checksum";
+    EXPECT_FALSE(fetch(options, address, destination.string(), test::Sha256Text("another file")));
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_NE(Log().find("the file's SHA-256 is " + test::Sha256Text("the runtime")), std::string::npos);
+    ASSERT_TRUE(fetch(options, address, destination.string(), test::Sha256Text("the runtime")));
+    EXPECT_EQ(ReadFile(destination), "the runtime");
+    // The built-in prerequisites are Windows programs: nothing names their checksum.
+    for (const PrerequisiteEntry& entry : PrerequisiteEntries())
+        EXPECT_TRUE(entry.sha256.empty()) << entry.installableName;
 }
 
 }  // namespace

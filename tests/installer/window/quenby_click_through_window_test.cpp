@@ -1,9 +1,10 @@
-// The set-up program itself, driven as a user drives it: `quenby` started in a machine scope of
-// its own installs Penvale through its wizard with real keys (the typical installation), and a
-// cancel while the previous version is removed ends cleanly with nothing left registered.
+// The set-up program itself, driven as a user drives it: `quenby` started in a fresh machine scope
+// of its own installs Penvale through its wizard with real keys only (the typical installation),
+// the installed tree is the package's, and the installed program starts; a cancel while the
+// previous version is removed ends cleanly with nothing left registered. Under a window manager
+// only (run_in_xvfb.sh --wm): without one the tests skip.
 #include "installer/msi_runs.h"
 #include "installer/options.h"
-#include "installer/prerequisites.h"
 #include "platform/folders.h"
 #include "platform/msi.h"
 #include "platform/process.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -47,14 +51,11 @@ bool PointAt(const std::string& titlePattern, int seconds = 10) {
 class QuenbyClickThroughTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
-        // The machine has the libraries the prerequisite components would bring, so only the
-        // product package is installed; the desktops exist as in a desktop session.
-        platform::RegKey libraries;
-        ASSERT_EQ(
-            platform::RegKey::Create(platform::RegHive::LocalMachine, quenby::kLibraryTableKey, libraries),
-            ERROR_SUCCESS);
-        ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
-        ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
+        DWORD code = 1;
+        if (platform::RunAndWait("wmctrl", {"-m"}, 10000, code) != platform::WAIT_OBJECT_0 || code != 0)
+            GTEST_SKIP() << "needs a window manager (run_in_xvfb.sh --wm)";
+        // Nothing tells the program what the machine has: it asks the system. The desktops exist
+        // as in a desktop session.
         for (auto folder :
              {platform::folders::SpecialFolder::Desktop, platform::folders::SpecialFolder::CommonDesktop})
             fs::create_directories(platform::folders::Get(folder));
@@ -99,16 +100,57 @@ protected:
     platform::Process quenby_;
 };
 
+// The files below a folder, by relative path, with their bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = penvale::test::ReadFile(entry.path());
+    }
+    return files;
+}
+
+// Pins the installation that fetched Windows programs on a fresh machine, the finish page that took
+// no keys, and the installed program that could not be started (mode 0644).
 TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(BuildFolder() / "quenby"));
-    ASSERT_TRUE(PointAt("^Penvale - Installation Complete$", 120)) << "the installation did not complete";
-    ASSERT_TRUE(ClickBottomRight("^Penvale - Installation Complete$"));
+    ASSERT_TRUE(PointAt("^Penvale - Installation Complete$", 180)) << "the installation did not complete";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_EQ(EndCode(), 0u);
 
     const fs::path target = fs::path(platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles)) /
                             "Velbrook" / "Penvale";
-    EXPECT_TRUE(fs::exists(target / "penvale")) << target;
-    EXPECT_TRUE(fs::exists(target / "libbrenwick.so"));
+    // The installed tree is the package's, file for file and byte for byte; the printer set-up
+    // fills in its .inf, which is compared apart.
+    const fs::path extracted = scope_.Root() / "extracted";
+    fs::create_directories(extracted);
+    DWORD code = 1;
+    ASSERT_EQ(
+        platform::RunAndWait(
+            "msiextract", {"-C", extracted.string(), (BuildFolder() / "penvale.msi").string()}, 120000, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    std::map<std::string, std::string> installed = Tree(target);
+    std::map<std::string, std::string> expected = Tree(extracted);
+    ASSERT_EQ(installed.count("i386/TarvoPrinter6.inf"), 1u);
+    installed.erase("i386/TarvoPrinter6.inf");
+    expected.erase("i386/TarvoPrinter6.inf");
+    EXPECT_EQ(installed.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        ASSERT_EQ(installed.count(name), 1u) << name;
+        EXPECT_TRUE(installed[name] == bytes) << name << " differs";
+    }
+    // Programs and libraries executable, everything else not.
+    EXPECT_EQ(access((target / "penvale").c_str(), X_OK), 0);
+    EXPECT_EQ(access((target / "libbrenwick.so").c_str(), X_OK), 0);
+    EXPECT_NE(access((target / "lang/en/pven.mo").c_str(), X_OK), 0);
+    // The installed program starts and shows its window, and ends with 0 when it is closed.
+    const fs::path startClose =
+        fs::path(std::getenv("PENVALE_TEST_DATA")).parent_path() / "support" / "start_close.sh";
+    ASSERT_EQ(
+        platform::RunAndWait("bash", {startClose.string(), (target / "penvale").string()}, 120000, code),
+        platform::WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0u) << "the installed penvale did not start and close";
     EXPECT_EQ(quenby::ComponentPath(kProduct, kProgramComponent), (target / "penvale").string());
     std::vector<platform::spooler::PRINTER_INFO_2> printers;
     platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
@@ -136,11 +178,13 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
     const fs::path started = scope_.Root() / "started";
     const fs::path go = scope_.Root() / "go";
     // (It gives up waiting after a minute, so a failed test leaves nothing running.)
-    penvale::test::WriteFile(folder / "msiexec", "#!/bin/sh\ntouch '" + started.string() + "'\nn=0\n" +
-                                                     "while [ ! -e '" + go.string() +
-                                                     "' ] && [ $n -lt 1200 ]; do\n" +
-                                                     "    sleep 0.05; n=$((n + 1))\ndone\nexec '" +
-                                                     (BuildFolder() / "msiexec").string() + "' \"$@\"\n");
+    // (The program's question for the runner's version, "/?", is answered at once.)
+    penvale::test::WriteFile(folder / "msiexec",
+                             "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + (BuildFolder() / "msiexec").string() +
+                                 "' \"$@\"\ntouch '" + started.string() + "'\nn=0\n" + "while [ ! -e '" +
+                                 go.string() + "' ] && [ $n -lt 1200 ]; do\n" +
+                                 "    sleep 0.05; n=$((n + 1))\ndone\nexec '" +
+                                 (BuildFolder() / "msiexec").string() + "' \"$@\"\n");
     fs::permissions(folder / "msiexec", fs::perms::owner_all);
 
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(folder / "quenby"));

@@ -1,12 +1,14 @@
 #include "installer/sfx_cabinet.h"
 
 #include "installer/options.h"
+#include "installer/quenby_app.h"
 #include "installer/translation.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -186,14 +188,48 @@ TEST_F(SfxCabinetTest, ADamagedCabinetFailsWithoutAPartialFile) {
     EXPECT_NE(Log().find("Corrupt cabinet"), std::string::npos);
 }
 
-TEST_F(SfxCabinetTest, HostileNamesAreRefusedAndLogged) {
-    const std::string cab = Cabinet({"aa/evil.txt", "fine.txt"}, false);
-    penvale::test::PatchFile(cab, "aa\\evil.txt", "..\\evil.txt");
-    options.overwriteMode = "YES_TO_ALL";
-    EXPECT_EQ(ExtractCabinetFiles(options, cab), 1);
-    EXPECT_FALSE(fs::exists(fs::path(options.workingFolder).parent_path().parent_path() / "evil.txt"));
-    EXPECT_TRUE(fs::exists(Work("fine.txt")));
-    EXPECT_NE(Log().find("Refused to extract ..\\evil.txt"), std::string::npos) << Log();
+// Pins the clean-up that deleted files outside the working folder: names the extractor refused
+// were recorded before it refused them, and the run's end removed what stood at those paths.
+TEST_F(SfxCabinetTest, RefusedNamesFailTheRunAndTheCleanUpLeavesWhatStandsThere) {
+    const fs::path outside = scope_.Root() / "outside";
+    const fs::path absolute = scope_.Root() / "abs.txt";
+    // A relative name as long as the absolute one, its first letter patched into the root.
+    const std::string absoluteName = "Z" + absolute.string().substr(1);
+    const std::string cab = Cabinet({"ab/cd/x", absoluteName, "link/y", "fine.txt"}, false);
+    auto backslashed = [](std::string name) {
+        std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
+    };
+    // "..\..\x" climbs out, "\...\abs.txt" is absolute, "link\y" goes through a planted link.
+    penvale::test::PatchFile(cab, "ab\\cd\\x", "..\\..\\x");
+    penvale::test::PatchFile(cab, backslashed(absoluteName), backslashed(absolute.string()));
+    const fs::path climbed = fs::path(options.workingFolder).parent_path().parent_path() / "x";
+    WriteFile(climbed, "theirs");
+    WriteFile(absolute, "theirs");
+    WriteFile(outside / "y", "theirs");
+    fs::create_directory_symlink(outside, Work("link"));
+
+    {
+        // The program's end cleans up what the run recorded.
+        CQuenbyApp app;
+        Options& o = app.GetOptions();
+        o.productName = "Penvale";
+        o.workingFolder = options.workingFolder;
+        o.logReady = true;
+        o.overwriteMode = "YES_TO_ALL";
+        o.keepInstallationFiles = true;
+        EXPECT_EQ(ExtractCabinetFiles(o, cab), 0) << "a refused name fails the run";
+        EXPECT_EQ(o.extractedFiles, std::vector<std::string>{Work("fine.txt").string()});
+    }
+
+    for (const fs::path& planted : {climbed, absolute, outside / "y"})
+        EXPECT_EQ(ReadFile(planted), "theirs") << planted;
+    EXPECT_TRUE(fs::is_symlink(Work("link")));
+    EXPECT_FALSE(fs::exists(Work("fine.txt"))) << "what the run wrote is removed";
+    const std::string log = Log();
+    for (const std::string& name :
+         {std::string("..\\..\\x"), std::string("link\\y"), backslashed(absolute.string())})
+        EXPECT_NE(log.find("Refused to extract " + name), std::string::npos) << name << "\n" << log;
 }
 
 TEST_F(SfxCabinetTest, CompactPathKeepsTheFileName) {

@@ -1,4 +1,5 @@
 #include "installer/translation.h"
+#include "resources/installer/installer_resources.h"
 
 #include "tests/installer/window/installer_test_support.h"
 
@@ -85,7 +86,7 @@ TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
         {1031, 81, "&Yes"},
         // No block in any language.
         {1033, 0, ""},
-        {1033, 143, ""},
+        {1033, 149, ""},
         {1049, 500, ""},
     };
     for (const auto& c : cases)
@@ -100,7 +101,7 @@ TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
                 found += text.substr(i, 2);
         return found;
     };
-    for (unsigned id = 1; id <= 142; ++id) {
+    for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
         const std::string english = Translation::LoadString(id, kLangEnglish);
         const std::string russian = Translation::LoadString(id, kLangRussian);
         ASSERT_FALSE(english.empty()) << id;

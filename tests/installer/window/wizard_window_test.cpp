@@ -18,6 +18,7 @@
 #include "installer/translation.h"
 #include "installer/welcome_page.h"
 #include "installer/wizard_frame.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_scope.h"
@@ -150,13 +151,6 @@ protected:
             ++restarts;
             return true;
         });
-        // The machine has the libraries the prerequisite components would bring: only the
-        // product package is installed.
-        platform::RegKey libraries;
-        ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kLibraryTableKey, libraries),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(libraries.SetString("msi.dll", "3.1.4000.0"), ERROR_SUCCESS);
-        ASSERT_EQ(libraries.SetString("msxml3.dll", "8.10.8308.0"), ERROR_SUCCESS);
         // The desktops, as a desktop session has them.
         for (auto folder :
              {platform::folders::SpecialFolder::Desktop, platform::folders::SpecialFolder::CommonDesktop})
@@ -580,7 +574,9 @@ TEST_F(WizardWindowTest, APackageAskingForARestartEndsOnTheRestartPage) {
     // The real runner, whose success is turned into "installed, restart needed" (3010 arrives as
     // its low byte, 194).
     const fs::path script = scope_.Root() / "msiexec-3010.sh";
-    penvale::test::WriteFile(script, "#!/bin/sh\n'" + runner.string() +
+    // (The program's question for its version, "/?", goes to the runner itself.)
+    penvale::test::WriteFile(script, "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner.string() +
+                                         "' \"$@\"\n'" + runner.string() +
                                          "' \"$@\"\ncode=$?\n[ $code -eq 0 ] && exit 194\nexit $code\n");
     fs::permissions(script, fs::perms::owner_all);
     SetPackageRunnerPath(script.string());
@@ -665,7 +661,8 @@ TEST_F(WizardWindowTest, CancelDuringAPackageRunEndsCleanly) {
     // The runner waits for the test's go before it works.
     const fs::path go = scope_.Root() / "go";
     const fs::path script = scope_.Root() / "msiexec-slow.sh";
-    penvale::test::WriteFile(script, "#!/bin/sh\nwhile [ ! -e '" + go.string() +
+    penvale::test::WriteFile(script, "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner.string() +
+                                         "' \"$@\"\nwhile [ ! -e '" + go.string() +
                                          "' ]; do sleep 0.05; done\n'" + runner.string() + "' \"$@\"\n");
     fs::permissions(script, fs::perms::owner_all);
     SetPackageRunnerPath(script.string());
@@ -720,6 +717,7 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
         extra.installableName = "extra.msi";
         extra.localFolder = "components\\";
         extra.webFolder = server.Url("/builds/extra/");
+        extra.sha256 = test::Sha256Text(package);
         extra.silentCommandOptions = "/qn";
         extra.commandOptions = "/qn";
         extra.approximateSize = static_cast<std::int32_t>(package.size());
