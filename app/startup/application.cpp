@@ -117,6 +117,7 @@ void Tests_ResetApplicationState() {
     g_applicationClosed = false;
     g_exitCode = 0;
     SetAcceptingHandOvers(false);
+    SetSaveFailureSink(nullptr);
     // One test's switches (say, the information screen) must not reach the next start.
     GetCommandLineOptions() = CommandLineOptions{};
     PendingFiles::Clear();
@@ -174,6 +175,8 @@ Application::Application() : localeManager(std::filesystem::path(GetProgramFolde
 
 Application::~Application() {
     StopSplashThread();
+    // The report shows its message through this run's toolkit.
+    SetSaveFailureSink(nullptr);
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
     // The engine outlives this object: it must not translate through a manager that is gone.

@@ -265,30 +265,29 @@ TEST_F(MessagesTest, IdlePeersDoNotHoldUpOthers) {
     msg::Endpoint endpoint;
     ASSERT_TRUE(endpoint.Open(
         "test", [](const msg::Message& m) -> LRESULT { return m.lParam + 1; }, RunNow));
-    std::vector<int> idle;
-    for (int i = 0; i < 200; ++i)
-        if (const int fd = IdleConnection(endpoint.Address()); fd >= 0)
-            idle.push_back(fd);
-    EXPECT_EQ(idle.size(), 200u);
-    // Forty other processes with three idle connections each.
+    // One other process with 200 idle connections, and forty with three each.
     std::vector<pid_t> children;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    for (int c = 0; c < 40; ++c) {
+    for (int c = 0; c < 41; ++c) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0; i < 3; ++i)
-                IdleConnection(endpoint.Address());
-            [[maybe_unused]] const ssize_t written = write(ready[1], "x", 1);
+            int made = 0;
+            for (int i = 0; i < (c == 0 ? 200 : 3); ++i)
+                made += IdleConnection(endpoint.Address()) >= 0 ? 1 : 0;
+            [[maybe_unused]] const ssize_t written =
+                write(ready[1], made == (c == 0 ? 200 : 3) ? "y" : "n", 1);
             pause();
             _exit(0);
         }
         children.push_back(child);
     }
     char byte = 0;
-    for (std::size_t c = 0; c < children.size(); ++c)
+    for (std::size_t c = 0; c < children.size(); ++c) {
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 'y');
+    }
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
         LRESULT answer = 0;
@@ -300,8 +299,6 @@ TEST_F(MessagesTest, IdlePeersDoNotHoldUpOthers) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
-    for (int fd : idle)
-        close(fd);
     close(ready[0]);
     close(ready[1]);
 }

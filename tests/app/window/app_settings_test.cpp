@@ -319,7 +319,8 @@ TEST_F(AppSettingsTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOptionsSave) 
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
+    // options.ini, the writers' lock file beside it and the temporary file.
+    ASSERT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3)
         << "the killed save left its temporary file";
     WriteFile(Folder() / ".options.ini.keep-me", "not one of ours");
 
@@ -328,7 +329,7 @@ TEST_F(AppSettingsTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOptionsSave) 
     for (const auto& entry : fs::directory_iterator(Folder()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".options.ini.keep-me", "options.ini"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".options.ini.keep-me", "options.ini", "options.ini.lock"}));
     wxString value;
     ReadSetting("Preferences", "alternateWindowsLayout", value, 10);
     EXPECT_EQ(value, "2");
