@@ -49,7 +49,8 @@ double StatusMiB(const char* field) {
 int main(int argc, char** argv) {
     const int pages = std::clamp(argc > 1 ? std::atoi(argv[1]) : 5000, 2, 100000);
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    int wxArgc = 1;  // the page count is ours, not the toolkit's
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "no display: run it under an X server\n");
         return 1;
     }

@@ -141,7 +141,10 @@ public:
             } else if (event.type == DestroyNotify) {
                 damages_.erase(event.xdestroywindow.window);
             } else if (event.type == damageEvent_ + XDamageNotify) {
-                const Window window = reinterpret_cast<XDamageNotifyEvent&>(event).drawable;
+                const auto& notify = reinterpret_cast<XDamageNotifyEvent&>(event);
+                const Window window = notify.drawable;
+                // Reported again only once the damage is taken away.
+                XDamageSubtract(display_, notify.damage, None, None);
                 if (std::find(painted.begin(), painted.end(), window) == painted.end() &&
                     IsMainWindowOf(window, pid))
                     painted.push_back(window);

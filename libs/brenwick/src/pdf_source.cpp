@@ -191,9 +191,10 @@ private:
                     SizesReadHandler()();
             });
         };
+        const uint64_t owner = job.owner;
         std::vector<JobQueue::Job> jobs;
         jobs.push_back(std::move(job));
-        render_threads::Queue(jobs.front().owner, std::move(jobs));
+        render_threads::Queue(owner, std::move(jobs));
     }
 
     static inline std::atomic<uint64_t> nextId_{0};
