@@ -253,6 +253,24 @@ TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {
     EXPECT_LT(MeanDifference(drawn, wxPoint(8, 8), wxImage(out + ".png")), 6.0);
 }
 
+TEST_F(EngineViewsTest, ALongDocumentOpensAtOnceAndDrawsItsFirstPage) {
+    // Past the pages whose sizes are read while the file opens: the rest come from a worker.
+    pdf_ = (scope_.Temp() / "long.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 300));
+    OpenAndView();
+    uint32_t count = 0;
+    view_.query<ITarvoPageLayout>()->getPageCount(&count);
+    EXPECT_EQ(count, 300u);
+    const wxImage drawn = viewport_->PaintRendered();
+    const auto page = Pages()[0];
+    EXPECT_EQ(page.width, 612);
+    EXPECT_EQ(Pages()[299].height, 792);
+    // The frame of the page is drawn in black near its top left corner.
+    EXPECT_LT(drawn.GetRed(static_cast<int>(page.left + (page.right - page.left) * 20 / 612),
+                           static_cast<int>(page.top + (page.bottom - page.top) * 200 / 792)),
+              0x40);
+}
+
 TEST_F(EngineViewsTest, PageCommandsMoveTheCurrentPageWithinTheDocument) {
     OpenAndView();
     EXPECT_EQ(CurrentPage(), 1);
