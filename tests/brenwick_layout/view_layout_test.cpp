@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -11,7 +14,7 @@ using brenwick::PageArrangement;
 using brenwick::ZoomMode;
 constexpr int kGap = brenwick::kPageGap;
 
-const std::vector<brenwick::PageSize> kThreeLetters{{612, 792}, {612, 792}, {612, 792}};
+const brenwick::PageSizes kThreeLetters = brenwick::RunsOf({{612, 792}, {612, 792}, {612, 792}});
 
 TEST(ViewLayout, PlacesPagesInRowsCentredWithGaps) {
     struct Case {
@@ -30,12 +33,12 @@ TEST(ViewLayout, PlacesPagesInRowsCentredWithGaps) {
     for (const Case& c : cases) {
         const brenwick::ViewLayout layout =
             brenwick::LayOutPages(kThreeLetters, c.arrangement, 0.5, c.clientWidth);
-        ASSERT_EQ(layout.pages.size(), 3u);
+        ASSERT_EQ(layout.PageCount(), 3u);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(layout.pages[i].left, c.leftTop[i].first) << "page " << i + 1;
-            EXPECT_EQ(layout.pages[i].top, c.leftTop[i].second) << "page " << i + 1;
-            EXPECT_EQ(layout.pages[i].width, 306);
-            EXPECT_EQ(layout.pages[i].height, 396);
+            EXPECT_EQ(layout.Page(i).left, c.leftTop[i].first) << "page " << i + 1;
+            EXPECT_EQ(layout.Page(i).top, c.leftTop[i].second) << "page " << i + 1;
+            EXPECT_EQ(layout.Page(i).width, 306);
+            EXPECT_EQ(layout.Page(i).height, 396);
         }
         EXPECT_EQ(layout.documentWidth, c.width);
         EXPECT_EQ(layout.documentHeight, c.height);
@@ -83,7 +86,7 @@ TEST(ViewLayout, HitTestsAndCurrentPageAreBounded) {
 TEST(ViewLayout, APagesEdgePixelsAreItsOwnAndTheNextOnesOutside) {
     const brenwick::ViewLayout layout =
         brenwick::LayOutPages(kThreeLetters, PageArrangement::OnePage, 0.5, 400);
-    const brenwick::PageBox& b = layout.pages[0];
+    const brenwick::PageBox b = layout.Page(0);
     const int midX = b.left + 10, midY = b.top + 10;
     struct Row {
         int x, y;
@@ -99,6 +102,90 @@ TEST(ViewLayout, APagesEdgePixelsAreItsOwnAndTheNextOnesOutside) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(brenwick::PageAt(layout, r.x, r.y), r.page) << r.x << "," << r.y;
+}
+
+// The layout of a page list as it was made page by page: rows in order, each row's pages side
+// by side, centred, the row as tall as its tallest page.
+std::vector<brenwick::PageBox> PageByPage(const std::vector<brenwick::PageSize>& pages,
+                                          PageArrangement arrangement, double scale, int clientWidth) {
+    std::vector<std::vector<size_t>> rows;
+    size_t i = 0;
+    if (arrangement == PageArrangement::TwoPagesOddRight && !pages.empty())
+        rows.push_back({i++});
+    while (i < pages.size()) {
+        rows.emplace_back();
+        for (int k = 0; k < (arrangement == PageArrangement::OnePage ? 1 : 2) && i < pages.size(); ++k)
+            rows.back().push_back(i++);
+    }
+    std::vector<brenwick::PageBox> boxes(pages.size());
+    int widest = 0;
+    for (const auto& row : rows) {
+        int w = kGap;
+        for (size_t p : row) {
+            boxes[p].width = std::max(1, static_cast<int>(std::lround(pages[p].width * scale)));
+            boxes[p].height = std::max(1, static_cast<int>(std::lround(pages[p].height * scale)));
+            w += boxes[p].width + kGap;
+        }
+        widest = std::max(widest, w);
+    }
+    const int documentWidth = std::max(widest, clientWidth);
+    int top = kGap;
+    for (const auto& row : rows) {
+        int w = -kGap, h = 0;
+        for (size_t p : row) {
+            w += boxes[p].width + kGap;
+            h = std::max(h, boxes[p].height);
+        }
+        int left = std::max(kGap, (documentWidth - w) / 2);
+        for (size_t p : row) {
+            boxes[p].left = left;
+            boxes[p].top = top;
+            left += boxes[p].width + kGap;
+        }
+        top += h + kGap;
+    }
+    return boxes;
+}
+
+TEST(ViewLayout, RowRunsPlacePagesOfMixedSizesAsPageByPage) {
+    // Letters, then landscape pages, an A4 alone, letters again: runs of odd and even lengths.
+    std::vector<brenwick::PageSize> pages;
+    for (int i = 0; i < 5; ++i)
+        pages.push_back({612, 792});
+    for (int i = 0; i < 4; ++i)
+        pages.push_back({792, 612});
+    pages.push_back({595, 842});
+    for (int i = 0; i < 7; ++i)
+        pages.push_back({612, 792});
+    for (PageArrangement arrangement :
+         {PageArrangement::OnePage, PageArrangement::TwoPages, PageArrangement::TwoPagesOddRight}) {
+        const auto layout = brenwick::LayOutPages(brenwick::RunsOf(pages), arrangement, 0.37, 500);
+        const auto expected = PageByPage(pages, arrangement, 0.37, 500);
+        ASSERT_EQ(layout.PageCount(), pages.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const brenwick::PageBox b = layout.Page(i);
+            EXPECT_EQ(std::tie(b.left, b.top, b.width, b.height),
+                      std::tie(expected[i].left, expected[i].top, expected[i].width, expected[i].height))
+                << "page " << i + 1 << " arrangement " << static_cast<int>(arrangement);
+            // Every page is found under its own centre and at its own top.
+            EXPECT_EQ(brenwick::PageAt(layout, b.left + b.width / 2, b.top + b.height / 2), i + 1);
+        }
+        EXPECT_EQ(layout.documentHeight, expected.back().top + layout.runs.back().rowHeight + kGap);
+    }
+}
+
+TEST(ViewLayout, FiftyThousandPagesOfOneSizeMakeOneRun) {
+    const brenwick::PageSizes sizes{{50000, {612, 792}}};
+    const auto layout = brenwick::LayOutPages(sizes, PageArrangement::OnePage, 0.5, 400);
+    EXPECT_EQ(layout.runs.size(), 1u);
+    EXPECT_EQ(layout.PageCount(), 50000u);
+    EXPECT_EQ(layout.Page(49999).top, kGap + 49999 * (396 + kGap));
+    EXPECT_EQ(layout.documentHeight, kGap + 50000 * (396 + kGap));
+    EXPECT_EQ(brenwick::PageAtHeight(layout, layout.Page(31234).top + 10), 31235u);
+    std::vector<size_t> band;
+    brenwick::ForEachPageInBand(layout, layout.Page(100).top - 2, layout.Page(102).top + 1,
+                                [&](size_t i) { band.push_back(i); });
+    EXPECT_EQ(band, (std::vector<size_t>{99, 100, 101, 102}));  // 99's gap reaches into the band
 }
 
 TEST(ViewLayout, ZoomLadderStepsAndStopsAtItsEnds) {

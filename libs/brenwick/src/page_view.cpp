@@ -3,18 +3,109 @@
 
 #include "brenwick_internal.h"
 #include "document_model.h"
+#include "render_cache.h"
+#include "render_threads.h"
 
 #include "brenwick/session_info.h"
+#include "brenwick/render_probes.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 namespace brenwick {
 namespace {
 
 size_t g_renderCount = 0;
+
+// A rendering: part of a page of a file at a scale; whole when the part is the page.
+struct TileKey {
+    uint64_t file;
+    int page;
+    double scale;
+    int x, y, w, h;
+    bool whole;
+    bool operator==(const TileKey&) const = default;
+};
+struct TileKeyHash {
+    size_t operator()(const TileKey& k) const {
+        size_t h = std::hash<uint64_t>()(k.file);
+        for (long long v :
+             {static_cast<long long>(k.page), std::llround(k.scale * 1e6), static_cast<long long>(k.x),
+              static_cast<long long>(k.y), static_cast<long long>(k.w), static_cast<long long>(k.h)})
+            h = h * 1000003u ^ std::hash<long long>()(v);
+        return h;
+    }
+};
+
+ByteBoundedCache<TileKey, wxBitmap, TileKeyHash>& Cache() {
+    static ByteBoundedCache<TileKey, wxBitmap, TileKeyHash> cache(kRenderCacheBytes);
+    return cache;
+}
+
+// Renderings a thread has begun and the GUI thread has not yet received.
+std::mutex g_startedMutex;
+std::unordered_set<TileKey, TileKeyHash> g_started;
+
+bool Started(const TileKey& key) {
+    std::lock_guard lock(g_startedMutex);
+    return g_started.count(key) != 0;
+}
+
+std::vector<PageView*> g_views;
+
+size_t BytesOf(const TileKey& key) {
+    return static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+}
+
+// The renderings a page needs inside area (document pixels) at the layout's scale.
+template <typename F>
+void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale, const wxRect& area, F&& f) {
+    const wxRect page(box.left, box.top, box.width, box.height);
+    const wxRect shown = page.Intersect(area);
+    if (shown.IsEmpty() || !ref.file)
+        return;
+    if (int64_t{box.width} * box.height <= kWholePagePixels) {
+        f(TileKey{ref.FileId(), ref.page, scale, 0, 0, box.width, box.height, true});
+        return;
+    }
+    const int x0 = (shown.x - box.left) / kTileSide, x1 = (shown.GetRight() - box.left) / kTileSide;
+    const int y0 = (shown.y - box.top) / kTileSide, y1 = (shown.GetBottom() - box.top) / kTileSide;
+    for (int ty = y0; ty <= y1; ++ty)
+        for (int tx = x0; tx <= x1; ++tx) {
+            const int x = tx * kTileSide, y = ty * kTileSide;
+            f(TileKey{ref.FileId(), ref.page, scale, x, y, std::min(kTileSide, box.width - x),
+                      std::min(kTileSide, box.height - y), false});
+        }
+}
+
+// A rendering arrived on the GUI thread.
+void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
+    {
+        std::lock_guard lock(g_startedMutex);
+        g_started.erase(key);
+    }
+    ++g_renderCount;
+    // The image is read here but not copied: a copy would share its reference count with the
+    // thread that made it.
+    wxBitmap bitmap;
+    if (image && image->IsOk()) {
+        bitmap = wxBitmap(*image);
+    } else {
+        // Drawn white rather than asked for again and again.
+        wxImage white(std::max(1, key.w), std::max(1, key.h));
+        white.SetRGB(wxRect(0, 0, white.GetWidth(), white.GetHeight()), 0xff, 0xff, 0xff);
+        bitmap = wxBitmap(white);
+    }
+    Cache().Put(key, bitmap, BytesOf(key));
+    const std::vector<PageView*> views = g_views;
+    for (PageView* view : views)
+        view->OnRendered(key.file, key.page);
+}
 
 const wxColour kBackground(0x80, 0x80, 0x80);
 const wxColour kSelection(0x33, 0x66, 0xcc);
@@ -25,12 +116,22 @@ constexpr int32_t kLeftDoubleClick = 4;
 
 }  // namespace
 
-PageView::PageView(Model& model, ITarvoViewport* viewport) : model_(model), viewport_(viewport) {
+PageView::PageView(Model& model, ITarvoViewport* viewport)
+    : model_(model), viewport_(viewport), owner_(render_threads::NewOwner()) {
     model_.addRef();
     model_.AddView(this);
+    if (g_views.empty())
+        PdfSource::SetSizesReadHandler([] {
+            const std::vector<PageView*> views = g_views;
+            for (PageView* view : views)
+                view->OnSizesRead();
+        });
+    g_views.push_back(this);
 }
 
 PageView::~PageView() {
+    std::erase(g_views, this);
+    render_threads::Queue(owner_, {});
     model_.RemoveView(this);
     model_.release();
 }
@@ -65,50 +166,20 @@ void PageView::Relayout() {
     // Setting the extent changes the scroll bars, which resizes the client area and comes back
     // here through the size event.
     layingOut_ = true;
-    std::vector<PageSize> sizes;
-    for (size_t i = 0; source && i < source->PageCount(); ++i)
-        sizes.push_back({source->PageWidth(i), source->PageHeight(i)});
+    sizes_ = source ? source->LayoutSizes() : PageSizes();
     wxSize client;
     if (FAILED(viewport_->getClientSize(&client)))
         client = wxSize(0, 0);
-    const double scale = FitScale(sizes, arrangement_, mode_, zoom_, client.x, client.y);
-    layout_ = LayOutPages(sizes, arrangement_, scale, client.x);
-    current_ = std::clamp<size_t>(current_, 1, std::max<size_t>(1, layout_.pages.size()));
+    const double scale = FitScale(sizes_, arrangement_, mode_, zoom_, client.x, client.y);
+    layout_ = LayOutPages(sizes_, arrangement_, scale, client.x);
+    current_ = std::clamp<size_t>(current_, 1, std::max<size_t>(1, layout_.PageCount()));
     viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, nullptr);
     layingOut_ = false;
 }
 
-wxBitmap PageView::RenderedPage(size_t index) {
-    PdfSource* source = model_.Source();
-    const PageBox& box = layout_.pages[index];
-    const unsigned generation = source ? source->Generation() : 0;
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-        if (it->index == index && it->generation == generation && it->width == box.width &&
-            it->height == box.height) {
-            cache_.splice(cache_.begin(), cache_, it);
-            return cache_.front().bitmap;
-        }
-    }
-    wxImage image = source ? source->Render(index, layout_.scale) : wxImage();
-    ++g_renderCount;
-    if (!image.IsOk()) {
-        image.Create(box.width, box.height);
-        image.SetRGB(wxRect(0, 0, box.width, box.height), 0xff, 0xff, 0xff);
-    }
-    cache_.push_front({index, generation, box.width, box.height, wxBitmap(image)});
-    int64_t pixels = 0;
-    for (const CachedPage& c : cache_)
-        pixels += int64_t{c.width} * c.height;
-    while (cache_.size() > 1 && (cache_.size() > kRenderCacheSize || pixels > kRenderCachePixels)) {
-        pixels -= int64_t{cache_.back().width} * cache_.back().height;
-        cache_.pop_back();
-    }
-    return cache_.front().bitmap;
-}
-
 void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
     DrawPageContent(dc, index, area);
-    const PageBox& box = layout_.pages[index];
+    const PageBox box = layout_.Page(index);
     const wxString& text = model_.WatermarkText();
     if (text.empty())
         return;
@@ -130,25 +201,118 @@ void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
 }
 
 void PageView::DrawPageContent(wxDC& dc, size_t index, const wxRect& area) {
-    const PageBox& box = layout_.pages[index];
-    if (int64_t{box.width} * box.height <= kWholePagePixels) {
-        dc.DrawBitmap(RenderedPage(index), box.left, box.top);
-        return;
-    }
-    // A huge page: only what shows, in page pixels.
-    const wxRect visible = wxRect(box.left, box.top, box.width, box.height).Intersect(area);
-    wxRect part = visible;
-    part.Offset(-box.left, -box.top);
+    const PageBox box = layout_.Page(index);
     PdfSource* source = model_.Source();
-    const wxImage image = source ? source->Render(index, layout_.scale, part) : wxImage();
-    ++g_renderCount;
-    if (image.IsOk()) {
-        dc.DrawBitmap(wxBitmap(image), visible.x, visible.y);
-    } else {
+    const PdfSource::PageRef ref = source ? source->Ref(index) : PdfSource::PageRef{};
+    // The nearest whole rendering of the page at another scale stands in for what is missing.
+    const wxBitmap* standIn = nullptr;
+    double standInScale = 0;
+    bool looked = false;
+    auto findStandIn = [&] {
+        looked = true;
+        Cache().ForEach([&](const TileKey& key, const wxBitmap& bitmap) {
+            if (key.whole && key.file == ref.FileId() && key.page == ref.page &&
+                (!standIn || std::abs(std::log(key.scale / layout_.scale)) <
+                                 std::abs(std::log(standInScale / layout_.scale)))) {
+                standIn = &bitmap;
+                standInScale = key.scale;
+            }
+        });
+    };
+    bool drewAny = false;
+    ForEachTile(ref, box, layout_.scale, area, [&](const TileKey& key) {
+        drewAny = true;
+        const wxRect tile(box.left + key.x, box.top + key.y, key.w, key.h);
+        if (const wxBitmap* bitmap = Cache().Find(key)) {
+            dc.DrawBitmap(*bitmap, tile.x, tile.y);
+            return;
+        }
+        const wxRect target = tile.Intersect(area);
+        if (!looked)
+            findStandIn();
+        if (standIn) {
+            const double f = standInScale / layout_.scale;
+            wxMemoryDC memory;
+            memory.SelectObjectAsSource(*standIn);
+            const int sx = static_cast<int>((target.x - box.left) * f),
+                      sy = static_cast<int>((target.y - box.top) * f);
+            const int sw = std::max(1, static_cast<int>(std::ceil(target.width * f)));
+            const int sh = std::max(1, static_cast<int>(std::ceil(target.height * f)));
+            if (dc.StretchBlit(target.x, target.y, target.width, target.height, &memory, sx, sy, sw, sh))
+                return;
+        }
+        // Nothing yet: a blank page.
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(visible);
+        dc.DrawRectangle(target);
+    });
+    if (!drewAny) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(wxRect(box.left, box.top, box.width, box.height).Intersect(area));
     }
+}
+
+void PageView::RequestRenders(const wxRect& visible) {
+    PdfSource* source = model_.Source();
+    std::vector<JobQueue::Job> jobs;
+    std::vector<TileKey> asked;  // a page can be both in sight and in the screen ahead
+    waiting_.clear();
+    neededBytes_ = 0;
+    auto ask = [&](const wxRect& band, int priority) {
+        ForEachPageInBand(layout_, band.y, band.GetBottom() + 1, [&](size_t i) {
+            const PdfSource::PageRef ref = source->Ref(i);
+            ForEachTile(ref, layout_.Page(i), layout_.scale, band, [&](const TileKey& key) {
+                if (std::find(asked.begin(), asked.end(), key) != asked.end())
+                    return;
+                asked.push_back(key);
+                neededBytes_ += BytesOf(key);
+                if (Cache().Contains(key))
+                    return;
+                waiting_.emplace_back(key.file, key.page);
+                if (Started(key))
+                    return;
+                JobQueue::Job job;
+                job.owner = owner_;
+                job.priority = priority;
+                job.run = [ref, key] {
+                    {
+                        std::lock_guard lock(g_startedMutex);
+                        g_started.insert(key);
+                    }
+                    auto image = std::make_shared<wxImage>(
+                        PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h)));
+                    render_threads::Post([key, image = std::move(image)] { Deliver(key, image); });
+                };
+                jobs.push_back(std::move(job));
+            });
+        });
+    };
+    // Without a session the threads are stopped for good (the engine is about to be unloaded).
+    if (source && CurrentSession()) {
+        ask(visible, 0);
+        // One screen ahead, after what shows.
+        ask(wxRect(visible.x, visible.GetBottom() + 1, visible.width, visible.height), 1);
+    }
+    render_threads::Queue(owner_, std::move(jobs));
+    // What the views show and read ahead, and a screen more for the stand-ins at other scales.
+    size_t needed = 0;
+    for (const PageView* view : g_views)
+        needed += view->neededBytes_;
+    needed += static_cast<size_t>(visible.width) * static_cast<size_t>(visible.height) * 4;
+    Cache().SetLimit(std::min(needed, kRenderCacheBytes));
+}
+
+void PageView::OnRendered(uint64_t file, int page) {
+    if (std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end())
+        Refresh();
+}
+
+void PageView::OnSizesRead() {
+    PdfSource* source = model_.Source();
+    if (!source || source->LayoutSizes() == sizes_)
+        return;
+    ChangeLayout();
 }
 
 HRESULT PageView::redraw(const wxRect* rect) {
@@ -176,18 +340,19 @@ HRESULT PageView::redraw(const wxRect* rect) {
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(wxBrush(kBackground));
     dc->DrawRectangle(area);
-    for (size_t i = 0; i < layout_.pages.size(); ++i) {
-        const PageBox& box = layout_.pages[i];
+    ForEachPageInBand(layout_, area.y, area.GetBottom() + 1, [&](size_t i) {
+        const PageBox box = layout_.Page(i);
         wxRect page(box.left, box.top, box.width, box.height);
         if (!page.Intersects(area))
-            continue;
+            return;
         DrawPage(*dc, i, area);
         if (selected_ == i + 1) {
             dc->SetPen(wxPen(kSelection, 2));
             dc->SetBrush(*wxTRANSPARENT_BRUSH);
             dc->DrawRectangle(page.Inflate(2));
         }
-    }
+    });
+    RequestRenders(wxRect(scroll, client));
     return S_OK;
 }
 
@@ -211,7 +376,7 @@ HRESULT PageView::getLayoutMode(int32_t* mode) {
 HRESULT PageView::getPageCount(uint32_t* count) {
     if (!count)
         return E_POINTER;
-    *count = static_cast<uint32_t>(layout_.pages.size());
+    *count = static_cast<uint32_t>(layout_.PageCount());
     return S_OK;
 }
 
@@ -227,14 +392,21 @@ HRESULT PageView::getPageList(std::vector<TarvoPageRecord>& pages) {
     wxPoint scroll;
     if (!viewport_ || FAILED(viewport_->getScrollPosition(&scroll)))
         scroll = wxPoint();
-    PdfSource* source = model_.Source();
     pages.clear();
-    for (size_t i = 0; i < layout_.pages.size(); ++i) {
-        const PageBox& b = layout_.pages[i];
+    pages.reserve(layout_.PageCount());
+    size_t run = 0, inRun = 0;
+    for (size_t i = 0; i < layout_.PageCount(); ++i) {
+        const PageBox b = layout_.Page(i);
+        while (run < sizes_.size() && inRun >= sizes_[run].count) {
+            ++run;
+            inRun = 0;
+        }
+        const PageSize size = run < sizes_.size() ? sizes_[run].size : PageSize{0, 0};
+        ++inRun;
         TarvoPageRecord r{};
         r.page = static_cast<uint32_t>(i + 1);
-        r.width = source ? source->PageWidth(i) : 0;
-        r.height = source ? source->PageHeight(i) : 0;
+        r.width = size.width;
+        r.height = size.height;
         r.zoom = layout_.scale / kPixelsPerPoint;
         r.flags = selected_ == i + 1 ? 1 : 0;
         r.left = b.left - scroll.x;
@@ -291,10 +463,10 @@ void PageView::FireForModel(uint32_t event) {
 }
 
 void PageView::GoToPage(size_t page) {
-    if (layout_.pages.empty() || !viewport_)
+    if (layout_.PageCount() == 0 || !viewport_)
         return;
-    page = std::clamp<size_t>(page, 1, layout_.pages.size());
-    const PageBox& box = layout_.pages[page - 1];
+    page = std::clamp<size_t>(page, 1, layout_.PageCount());
+    const PageBox box = layout_.Page(page - 1);
     wxPoint scroll;
     if (FAILED(viewport_->getScrollPosition(&scroll)))
         scroll = wxPoint();
@@ -307,7 +479,7 @@ void PageView::GoToPage(size_t page) {
 }
 
 void PageView::FollowScroll() {
-    if (!viewport_ || layout_.pages.empty())
+    if (!viewport_ || layout_.PageCount() == 0)
         return;
     wxPoint scroll;
     wxSize client;
@@ -424,10 +596,31 @@ void HandleViewEvent(uint32_t event, void* sender) {
     }
 }
 
+void StopRendering() {
+    render_threads::Stop();
+    {
+        std::lock_guard lock(g_startedMutex);
+        g_started.clear();
+    }
+    Cache().Clear();
+}
+
 }  // namespace brenwick
 
 size_t Tests_BrenwickRenderCount() {
     return brenwick::g_renderCount;
+}
+
+size_t Tests_BrenwickRendersBusy() {
+    return brenwick::render_threads::Busy();
+}
+
+void Tests_BrenwickHoldRenders(bool held) {
+    brenwick::render_threads::Hold(held);
+}
+
+size_t Tests_BrenwickRenderCacheBytes() {
+    return brenwick::Cache().Bytes();
 }
 
 ITarvoComPtr<ITarvoView> CTarvoMainView::createGDIView(ITarvoComPtr<ITarvoModelInfo> model,

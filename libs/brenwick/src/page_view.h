@@ -11,7 +11,8 @@
 
 #include <wx/bitmap.h>
 
-#include <list>
+#include <cstdint>
+#include <vector>
 
 namespace brenwick {
 
@@ -62,7 +63,7 @@ public:
 
     // Lays the pages out again for the viewport's client size and sets its extent.
     void Relayout();
-    size_t PageCount() const { return layout_.pages.size(); }
+    size_t PageCount() const { return layout_.PageCount(); }
     size_t CurrentPage() const { return current_; }
     // Scrolls the page (from 1, bounded) to the top and makes it current.
     void GoToPage(size_t page);
@@ -79,22 +80,21 @@ public:
     // The current page follows the scroll position (the page under the top third).
     void FollowScroll();
 
+    // Asks for a repaint when a rendering it waits for arrives (any part of the page list).
+    void OnRendered(uint64_t file, int page);
+    // Lays out again when the sizes of its pages turned out other than assumed.
+    void OnSizesRead();
+
 private:
-    wxBitmap RenderedPage(size_t index);
     // Draws the page's part inside area (document pixels).
     void DrawPage(wxDC& dc, size_t index, const wxRect& area);
     void DrawPageContent(wxDC& dc, size_t index, const wxRect& area);
+    // Queues what the visible area and one screen below it lack, dropping what it asked before.
+    void RequestRenders(const wxRect& visible);
     void Refresh();
     void FireForModel(uint32_t event);
     // Keeps the current page in sight after a layout change.
     void ChangeLayout();
-
-    struct CachedPage {
-        size_t index;
-        unsigned generation;
-        int width, height;
-        wxBitmap bitmap;
-    };
 
     uint32_t refs_ = 0;
     Model& model_;
@@ -102,10 +102,14 @@ private:
     ZoomMode mode_ = ZoomMode::Width;
     double zoom_ = 1.0;
     PageArrangement arrangement_ = PageArrangement::OnePage;
+    PageSizes sizes_;  // as last laid out
     ViewLayout layout_;
     size_t current_ = 1, selected_ = 0;
     bool layingOut_ = false;
-    std::list<CachedPage> cache_;  // most recently drawn first
+    const uint64_t owner_;  // of its render jobs
+    // The pages (file, page in file) of its last request, for repaints when they arrive.
+    std::vector<std::pair<uint64_t, int>> waiting_;
+    size_t neededBytes_ = 0;  // what its visible area and the screen ahead take
 };
 
 // Engine-side handling of an event fired through the event manager, before its subscribers.
@@ -113,10 +117,14 @@ void HandleViewEvent(uint32_t event, void* sender);
 // The active document's active view, or null.
 PageView* ActiveView();
 
-// Rendered pages kept per view, and the pixels they may hold together.
-constexpr size_t kRenderCacheSize = 16;
-constexpr int64_t kRenderCachePixels = 48 * 1000 * 1000;
-// A page larger than this is drawn in the visible part only, and not kept.
-constexpr int64_t kWholePagePixels = 16 * 1000 * 1000;
+// Renderings kept for all views together, in bytes: what the visible pages and one screen ahead
+// take, never more than this.
+constexpr size_t kRenderCacheBytes = 64u << 20;
+// A page with more pixels than this is drawn in tiles, of this side.
+constexpr int64_t kWholePagePixels = 4 * 1000 * 1000;
+constexpr int kTileSide = 1024;
+
+// Ends the render threads and forgets every rendering (the session ends).
+void StopRendering();
 
 }  // namespace brenwick

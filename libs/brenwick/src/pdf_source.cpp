@@ -3,82 +3,57 @@
 
 #include "brenwick_internal.h"
 #include "file_names.h"
+#include "render_threads.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <wx/thread.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace brenwick {
 
 namespace {
-// poppler's complaints about broken files go to the trace, not to standard error.
+// poppler's complaints about broken files go to the trace, not to standard error; the trace
+// belongs to the GUI thread, so the render threads' complaints are dropped.
 void TracePopplerError(const std::string& message, void*) {
-    Trace(5, "poppler: " + wxString::FromUTF8(message));
-}
-}  // namespace
-
-std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
-    static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
-    (void)routed;
-    std::shared_ptr<poppler::document> file(poppler::document::load_from_file(FileNameBytes(path)));
-    if (!file) {
-        error = "The file is not a PDF document or cannot be read.";
-        return nullptr;
-    }
-    if (file->is_locked()) {
-        error = "The document is protected by a password.";
-        return nullptr;
-    }
-    auto source = std::make_unique<PdfSource>();
-    const int count = file->pages();
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<poppler::page> page(file->create_page(i));
-        if (!page)
-            continue;
-        const poppler::rectf box = page->page_rect(poppler::crop_box);
-        double w = box.width(), h = box.height();
-        const auto turn = page->orientation();
-        if (turn == poppler::page::landscape || turn == poppler::page::seascape)
-            std::swap(w, h);
-        source->pages_.push_back({file, i, w, h});
-    }
-    if (source->pages_.empty()) {
-        error = "The document has no pages.";
-        return nullptr;
-    }
-    return source;
+    if (wxThread::IsMain())
+        Trace(5, "poppler: " + wxString::FromUTF8(message));
 }
 
-double PdfSource::PageWidth(size_t index) const {
-    return index < pages_.size() ? pages_[index].width : 0;
+// Files with at most this many pages have their sizes read while they open.
+constexpr int kEagerPages = 64;
+
+std::function<void()>& SizesReadHandler() {
+    static std::function<void()> handler;
+    return handler;
 }
 
-double PdfSource::PageHeight(size_t index) const {
-    return index < pages_.size() ? pages_[index].height : 0;
+PageSize ReadSize(poppler::document& doc, int index) {
+    std::unique_ptr<poppler::page> page(doc.create_page(index));
+    if (!page)
+        return {0, 0};
+    const poppler::rectf box = page->page_rect(poppler::crop_box);
+    double w = box.width(), h = box.height();
+    const auto turn = page->orientation();
+    if (turn == poppler::page::landscape || turn == poppler::page::seascape)
+        std::swap(w, h);
+    return {w, h};
 }
 
-void PdfSource::InsertPages(const PdfSource& other, size_t index) {
-    index = std::min(index, pages_.size());
-    // A copy first: other may be this source.
-    const std::vector<Page> added = other.pages_;
-    pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(index), added.begin(), added.end());
-    ++generation_;
-}
-
-wxImage PdfSource::Render(size_t index, double scale) const {
-    return Render(index, scale, wxRect(0, 0, -1, -1));
-}
-
-wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
-    if (index >= pages_.size() || !(scale > 0))
+wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect& part) {
+    if (!(scale > 0))
         return wxImage();
-    const Page& p = pages_[index];
-    std::unique_ptr<poppler::page> page(p.file->create_page(p.index));
+    std::unique_ptr<poppler::page> page(doc.create_page(index));
     if (!page)
         return wxImage();
     poppler::page_renderer renderer;
@@ -108,11 +83,270 @@ wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const 
     return out;
 }
 
+}  // namespace
+
+// One opened file. The GUI thread reads it through its own document; other threads open theirs
+// through the descriptor kept here, so all read the same file even after it is replaced on disk.
+class PdfFile : public std::enable_shared_from_this<PdfFile> {
+public:
+    static std::shared_ptr<PdfFile> Open(const wxString& path, wxString& error) {
+        static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
+        (void)routed;
+        auto file = std::shared_ptr<PdfFile>(new PdfFile);
+        file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (file->fd_ >= 0)
+            file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
+        if (!file->gui_) {
+            error = "The file is not a PDF document or cannot be read.";
+            return nullptr;
+        }
+        if (file->gui_->is_locked()) {
+            error = "The document is protected by a password.";
+            return nullptr;
+        }
+        file->pages_ = std::max(0, file->gui_->pages());
+        if (file->pages_ == 0) {
+            error = "The document has no pages.";
+            return nullptr;
+        }
+        file->first_ = ReadSize(*file->gui_, 0);
+        if (file->pages_ <= kEagerPages) {
+            for (int i = 0; i < file->pages_; ++i)
+                AppendPages(file->sizes_, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
+            file->known_ = true;
+        } else {
+            file->ReadSizesInBackground();
+        }
+        return file;
+    }
+    ~PdfFile() {
+        gui_.reset();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    uint64_t Id() const { return id_; }
+    int Pages() const { return pages_; }
+    poppler::document& Gui() const { return *gui_; }
+    std::string ThreadPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    PageSize Size(int page) const {
+        if (known_) {
+            for (const PageRun& run : sizes_) {
+                if (static_cast<size_t>(page) < run.count)
+                    return run.size;
+                page -= static_cast<int>(run.count);
+            }
+            return {0, 0};
+        }
+        return page == 0 ? first_ : ReadSize(*gui_, page);
+    }
+    // The layout sizes of pages [first, first + count).
+    void AppendLayoutSizes(PageSizes& out, int first, int count) const {
+        if (!known_) {
+            AppendPages(out, static_cast<size_t>(count), first_);
+            return;
+        }
+        size_t skip = static_cast<size_t>(first), left = static_cast<size_t>(count);
+        for (const PageRun& run : sizes_) {
+            if (left == 0)
+                break;
+            if (skip >= run.count) {
+                skip -= run.count;
+                continue;
+            }
+            const size_t n = std::min(run.count - skip, left);
+            AppendPages(out, n, run.size);
+            left -= n;
+            skip = 0;
+        }
+    }
+
+private:
+    PdfFile() : id_(++nextId_) {}
+
+    // A document of its own, dropped afterwards: poppler keeps every page it has read.
+    void ReadSizesInBackground() {
+        std::weak_ptr<PdfFile> weak = weak_from_this();
+        const std::string path = ThreadPath();
+        const int pages = pages_;
+        JobQueue::Job job;
+        job.owner = render_threads::NewOwner();
+        job.priority = 10;  // after every page a view waits for
+        job.run = [weak, path, pages] {
+            PageSizes sizes;
+            {
+                std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+                for (int i = 0; doc && i < pages; ++i)
+                    AppendPages(sizes, 1, ReadSize(*doc, i));
+            }
+            render_threads::Post([weak, sizes = std::move(sizes), pages] {
+                auto file = weak.lock();
+                if (!file || PageCountOf(sizes) != static_cast<size_t>(pages))
+                    return;
+                file->sizes_ = sizes;
+                file->known_ = true;
+                if (SizesReadHandler())
+                    SizesReadHandler()();
+            });
+        };
+        const uint64_t owner = job.owner;
+        std::vector<JobQueue::Job> jobs;
+        jobs.push_back(std::move(job));
+        render_threads::Queue(owner, std::move(jobs));
+    }
+
+    static inline std::atomic<uint64_t> nextId_{0};
+    const uint64_t id_;
+    int fd_ = -1;
+    std::unique_ptr<poppler::document> gui_;
+    int pages_ = 0;
+    PageSize first_{0, 0};
+    bool known_ = false;
+    PageSizes sizes_;  // once known
+};
+
+namespace {
+
+// The documents a worker thread has opened, most recent last; a few at most.
+struct ThreadDocument {
+    uint64_t id;
+    std::weak_ptr<const PdfFile> file;
+    std::unique_ptr<poppler::document> doc;
+};
+constexpr size_t kThreadDocuments = 4;
+thread_local std::vector<ThreadDocument> t_documents;
+
+poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) {
+    std::erase_if(t_documents, [](const ThreadDocument& d) { return d.file.expired(); });
+    for (auto it = t_documents.begin(); it != t_documents.end(); ++it)
+        if (it->id == file->Id()) {
+            std::rotate(it, it + 1, t_documents.end());
+            return t_documents.back().doc.get();
+        }
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file->ThreadPath()));
+    if (!doc)
+        return nullptr;
+    if (t_documents.size() >= kThreadDocuments)
+        t_documents.erase(t_documents.begin());
+    t_documents.push_back({file->Id(), file, std::move(doc)});
+    return t_documents.back().doc.get();
+}
+
+}  // namespace
+
+uint64_t PdfSource::PageRef::FileId() const {
+    return file ? file->Id() : 0;
+}
+
+std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
+    auto source = std::make_unique<PdfSource>();
+    if (!source->Reload(path, error))
+        return nullptr;
+    source->generation_ = 0;
+    return source;
+}
+
+bool PdfSource::Reload(const wxString& path, wxString& error) {
+    std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
+    if (!file)
+        return false;
+    segments_.assign(1, Segment{file, 0, file->Pages()});
+    ++generation_;
+    return true;
+}
+
+void PdfSource::SetSizesReadHandler(std::function<void()> handler) {
+    SizesReadHandler() = std::move(handler);
+}
+
+size_t PdfSource::PageCount() const {
+    size_t n = 0;
+    for (const Segment& s : segments_)
+        n += static_cast<size_t>(s.count);
+    return n;
+}
+
+const PdfSource::Segment* PdfSource::Find(size_t index, int& page) const {
+    for (const Segment& s : segments_) {
+        if (index < static_cast<size_t>(s.count)) {
+            page = s.first + static_cast<int>(index);
+            return &s;
+        }
+        index -= static_cast<size_t>(s.count);
+    }
+    return nullptr;
+}
+
+double PdfSource::PageWidth(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? s->file->Size(page).width : 0;
+}
+
+double PdfSource::PageHeight(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? s->file->Size(page).height : 0;
+}
+
+PageSizes PdfSource::LayoutSizes() const {
+    PageSizes sizes;
+    for (const Segment& s : segments_)
+        s.file->AppendLayoutSizes(sizes, s.first, s.count);
+    return sizes;
+}
+
+void PdfSource::InsertPages(const PdfSource& other, size_t index) {
+    // A copy first: other may be this source.
+    const std::vector<Segment> added = other.segments_;
+    size_t at = 0;
+    while (at < segments_.size() && index >= static_cast<size_t>(segments_[at].count)) {
+        index -= static_cast<size_t>(segments_[at].count);
+        ++at;
+    }
+    if (at < segments_.size() && index > 0) {
+        // Split the segment the insertion falls into.
+        Segment tail = segments_[at];
+        tail.first += static_cast<int>(index);
+        tail.count -= static_cast<int>(index);
+        segments_[at].count = static_cast<int>(index);
+        segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail);
+        ++at;
+    }
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    ++generation_;
+}
+
+PdfSource::PageRef PdfSource::Ref(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? PageRef{s->file, page} : PageRef{};
+}
+
+wxImage PdfSource::Render(size_t index, double scale) const {
+    return Render(index, scale, wxRect(0, 0, -1, -1));
+}
+
+wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? RenderPage(s->file->Gui(), page, scale, part) : wxImage();
+}
+
+wxImage PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
+    poppler::document* doc = ref.file ? ThreadDocumentOf(ref.file) : nullptr;
+    return doc ? RenderPage(*doc, ref.page, scale, part) : wxImage();
+}
+
 wxString PdfSource::PageText(size_t index) const {
-    if (index >= pages_.size())
+    int index2 = 0;
+    const Segment* s = Find(index, index2);
+    if (!s)
         return wxString();
-    const Page& p = pages_[index];
-    std::unique_ptr<poppler::page> page(p.file->create_page(p.index));
+    std::unique_ptr<poppler::page> page(s->file->Gui().create_page(index2));
     if (!page)
         return wxString();
     const poppler::byte_array bytes = page->text().to_utf8();
@@ -121,9 +355,9 @@ wxString PdfSource::PageText(size_t index) const {
 
 PdfSource::FileInfo PdfSource::Info() const {
     FileInfo info;
-    if (pages_.empty() || !pages_.front().file)
+    if (segments_.empty())
         return info;
-    const poppler::document& file = *pages_.front().file;
+    const poppler::document& file = segments_.front().file->Gui();
     int major = 0, minor = 0;
     file.get_pdf_version(&major, &minor);
     info.version = wxString::Format("%d.%d", major, minor);

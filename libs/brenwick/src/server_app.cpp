@@ -1,6 +1,7 @@
 // The server application: one static object with its configuration interface.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "page_view.h"
 
 #include "platform/utf16.h"
 
@@ -61,6 +62,7 @@ public:
         session_ = nullptr;
         s->Close();
         s->release();
+        StopRendering();
         return S_OK;
     }
 

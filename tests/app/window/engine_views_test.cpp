@@ -6,12 +6,15 @@
 #include "brenwick/commands.h"
 #include "brenwick/model.h"
 #include "brenwick/parameters.h"
+#include "brenwick/render_probes.h"
 #include "brenwick/session_info.h"
 #include "brenwick/view.h"
 
 #include "tests/app/window/client_app_fixture.h"
+#include "tests/support/bitmap_viewport.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -26,66 +29,10 @@
 #include <fstream>
 #include <memory>
 
+using penvale::test::BitmapViewport;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
-
-// A viewport of a fixed client size that paints into a bitmap.
-class BitmapViewport final : public CTarvoViewportImpl {
-public:
-    explicit BitmapViewport(wxSize client) : client_(client) {}
-    HRESULT getDeviceContextInfo(ITarvoUnknown** info) override {
-        if (!info)
-            return E_POINTER;
-        *info = nullptr;
-        return dc_ ? CTarvoDeviceContextInfoGDI::create(*dc_, info) : E_FAIL;
-    }
-    HRESULT getScrollPosition(wxPoint* p) override {
-        *p = scroll_;
-        return S_OK;
-    }
-    HRESULT scrollTo(int x, int y) override {
-        scroll_.x = std::clamp(x, 0, std::max(0, extent_.x - client_.x));
-        scroll_.y = std::clamp(y, 0, std::max(0, extent_.y - client_.y));
-        return S_OK;
-    }
-    HRESULT getExtent(wxSize* s) override {
-        *s = extent_;
-        return S_OK;
-    }
-    HRESULT setExtent(int w, int h, const wxPoint*) override {
-        extent_ = wxSize(w, h);
-        return E_FAIL;
-    }
-    HRESULT getScrollUnit(wxSize* s) override {
-        *s = wxSize(5, 5);
-        return S_OK;
-    }
-    HRESULT getClientSize(wxSize* s) override {
-        *s = client_;
-        return S_OK;
-    }
-    HRESULT eraseBackground() override { return S_OK; }
-    wxWindow* getWindowHandle() override { return nullptr; }
-
-    // Paints the client area as the canvas does: a DC prepared for the scroll position.
-    wxImage Paint() {
-        wxBitmap bitmap(client_);
-        wxMemoryDC dc(bitmap);
-        dc.SetDeviceOrigin(-scroll_.x, -scroll_.y);
-        dc_ = &dc;
-        if (ITarvoView* view = getTarvoView())
-            view->redraw(nullptr);
-        dc_ = nullptr;
-        dc.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
-
-    wxSize client_;
-    wxPoint scroll_;
-    wxSize extent_;
-    wxDC* dc_ = nullptr;
-};
 
 // Mean absolute difference per channel over the overlap of two images placed at an offset.
 double MeanDifference(const wxImage& drawn, wxPoint at, const wxImage& expected) {
@@ -145,10 +92,16 @@ protected:
         ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", pdf_)}), S_OK);
         ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
         viewport_ = new BitmapViewport(client);
+        viewport_->waitRendered = [] {
+            EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+        };
         viewportRef_ = ITarvoComPtr<ITarvoViewport>(viewport_);
         view_ = CTarvoMainView::createGDIView(model_, viewportRef_);
         ASSERT_TRUE(view_);
         EXPECT_EQ(viewport_->getTarvoView(), view_.get());
+        // The document's own window paints and renders too: let it finish first.
+        penvale::test::PumpEvents();
+        EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
     }
     std::vector<TarvoPageRecord> Pages() {
         std::vector<TarvoPageRecord> pages;
@@ -231,9 +184,9 @@ TEST_F(EngineViewsTest, AFileThatIsNotAPdfOpensNothingAndSaysWhy) {
 TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
     OpenAndView();
     const size_t before = Tests_BrenwickRenderCount();
-    const wxImage drawn = viewport_->Paint();
-    // Only the visible pages are rendered: at fit width page 2 starts below the 400 pixels.
-    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 1u);
+    const wxImage drawn = viewport_->PaintRendered();
+    // The visible page and one screen ahead: at fit width page 2 starts at 642, page 3 below 800.
+    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 2u);
     const auto page = Pages()[0];
     const double dpi = 72.0 * (page.right - page.left) / 612.0;
     const std::string out = (scope_.Temp() / "expected").string();
@@ -249,31 +202,83 @@ TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
     ASSERT_EQ(std::system(command2.c_str()), 0);
     EXPECT_GT(MeanDifference(drawn, wxPoint(page.left, page.top), wxImage(out + "2.png")), 1.0);
 
-    // Painting again, and scrolling away and back, draws from the cache.
+    // Painting again, and scrolling to the page read ahead and back, draws from the cache.
     const size_t rendered = Tests_BrenwickRenderCount();
-    viewport_->Paint();
+    viewport_->PaintRendered();
     viewport_->scrollTo(0, 300);
-    viewport_->Paint();
-    EXPECT_EQ(Tests_BrenwickRenderCount(), rendered + 1);  // page 2 came into sight
+    viewport_->PaintRendered();
     viewport_->scrollTo(0, 0);
-    viewport_->Paint();
-    EXPECT_EQ(Tests_BrenwickRenderCount(), rendered + 1);
+    viewport_->PaintRendered();
+    EXPECT_EQ(Tests_BrenwickRenderCount(), rendered);
+    EXPECT_GT(Tests_BrenwickRenderCacheBytes(), 0u);
 }
 
-TEST_F(EngineViewsTest, AHugePageIsDrawnInItsVisiblePartOnly) {
+TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
+    OpenAndView();
+    Tests_BrenwickHoldRenders(true);
+    const wxImage waiting = viewport_->Paint();
+    const auto page = Pages()[0];
+    // The page's frame is white where the page will show its black block; grey around it.
+    const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                        static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+    EXPECT_EQ(waiting.GetRed(block.x, block.y), 0xff);
+    EXPECT_EQ(waiting.GetRed(2, 2), 0x80);
+    EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
+    // Scrolling on while nothing renders drops what the view asked for before.
+    viewport_->scrollTo(0, 900);
+    viewport_->Paint();
+    viewport_->scrollTo(0, 0);
+    Tests_BrenwickHoldRenders(false);
+    const wxImage drawn = viewport_->PaintRendered();
+    EXPECT_LT(drawn.GetRed(block.x, block.y), 0x40);
+
+    // After a zoom the old rendering stands in, scaled, until the new one arrives.
+    Tests_BrenwickHoldRenders(true);
+    ASSERT_EQ(Run(L"ZoomIn.command"), S_OK);
+    const auto zoomed = Pages()[0];
+    const wxImage scaled = viewport_->Paint();
+    const double f = (zoomed.right - zoomed.left) / (page.right - page.left);
+    const wxPoint same(static_cast<int>(zoomed.left + (block.x - page.left) * f),
+                       static_cast<int>(zoomed.top + (block.y - page.top) * f));
+    ASSERT_LT(same.y, scaled.GetHeight());
+    EXPECT_LT(scaled.GetRed(same.x, same.y), 0x40);
+    Tests_BrenwickHoldRenders(false);
+}
+
+TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {
     pdf_ = (scope_.Temp() / "poster.pdf").string();
     ASSERT_TRUE(penvale::test::WritePdf(pdf_, 1, 5000, 5000));
     OpenAndView();
-    ASSERT_EQ(Run(L"ZoomActual.command"), S_OK);  // 6667 pixels square: too large to keep whole
+    ASSERT_EQ(Run(L"ZoomActual.command"), S_OK);  // 6667 pixels square: drawn in tiles
     const size_t before = Tests_BrenwickRenderCount();
-    const wxImage drawn = viewport_->Paint();
-    viewport_->Paint();
-    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 2u);  // drawn anew each time, not kept
+    const wxImage drawn = viewport_->PaintRendered();
+    viewport_->PaintRendered();
+    // The tile at the top left holds the client area and the screen below it, and is kept.
+    EXPECT_EQ(Tests_BrenwickRenderCount() - before, 1u);
+    EXPECT_LE(Tests_BrenwickRenderCacheBytes(), size_t{1024} * 1024 * 4 * 2);
     const std::string out = (scope_.Temp() / "corner").string();
     const std::string command =
         "pdftoppm -r 96 -x 0 -y 0 -W 492 -H 392 -singlefile -png '" + pdf_ + "' '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_LT(MeanDifference(drawn, wxPoint(8, 8), wxImage(out + ".png")), 6.0);
+}
+
+TEST_F(EngineViewsTest, ALongDocumentOpensAtOnceAndDrawsItsFirstPage) {
+    // Past the pages whose sizes are read while the file opens: the rest come from a worker.
+    pdf_ = (scope_.Temp() / "long.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 300));
+    OpenAndView();
+    uint32_t count = 0;
+    view_.query<ITarvoPageLayout>()->getPageCount(&count);
+    EXPECT_EQ(count, 300u);
+    const wxImage drawn = viewport_->PaintRendered();
+    const auto page = Pages()[0];
+    EXPECT_EQ(page.width, 612);
+    EXPECT_EQ(Pages()[299].height, 792);
+    // The frame of the page is drawn in black near its top left corner.
+    EXPECT_LT(drawn.GetRed(static_cast<int>(page.left + (page.right - page.left) * 20 / 612),
+                           static_cast<int>(page.top + (page.bottom - page.top) * 200 / 792)),
+              0x40);
 }
 
 TEST_F(EngineViewsTest, PageCommandsMoveTheCurrentPageWithinTheDocument) {
@@ -535,11 +540,11 @@ std::string PdfText(const std::string& path) {
 
 TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
     OpenAndView();
-    const wxImage before = viewport_->Paint();
+    const wxImage before = viewport_->PaintRendered();
     auto* opacity = new CTarvoDoubleParameter("Opacity", 0.25, 0, 1);
     opacity->setValue(1.0);
     ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);  // the default text
-    const wxImage after = viewport_->Paint();
+    const wxImage after = viewport_->PaintRendered();
     // The first page's middle, where the diagonal text crosses it, is no longer blank.
     const auto page = Pages()[0];
     int changed = 0;

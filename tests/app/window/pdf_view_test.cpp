@@ -11,6 +11,7 @@
 
 #include "brenwick/model.h"
 #include "brenwick/parameters.h"
+#include "brenwick/render_probes.h"
 #include "brenwick/session_info.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_services.h"
@@ -124,6 +125,16 @@ protected:
         memory.SelectObject(wxNullBitmap);
         return bitmap.ConvertToImage();
     }
+    // The same once a paint finds every page it shows rendered (a layout may change meanwhile).
+    static wxImage GrabRendered(PdfCanvas* canvas) {
+        for (int i = 0; i < 10; ++i) {
+            wxImage image = Grab(canvas);
+            if (Tests_BrenwickRendersBusy() == 0)
+                return image;
+            EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+        }
+        return Grab(canvas);
+    }
 
     ITarvoClientApp* client_ = nullptr;
     ITarvoComPtr<ITarvoSessionExt> session_;
@@ -153,6 +164,8 @@ TEST_F(PdfViewTest, TheFirstPageIsDrawnAsPdftoppmDrawsItAtTheSameSize) {
     EXPECT_EQ(canvas->GetLabel(), "PdfCanvas");
     EXPECT_NE(canvas->GetDropTarget(), nullptr);
     ASSERT_TRUE(penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
+    // The page as the view lays it out when drawn (the scroll bars may come and change the width).
+    const wxImage drawn = GrabRendered(canvas);
     const TarvoPageRecord page = Pages(canvas)[0];
     const wxRect client(canvas->GetClientSize());
     const wxRect visible =
@@ -169,10 +182,35 @@ TEST_F(PdfViewTest, TheFirstPageIsDrawnAsPdftoppmDrawsItAtTheSameSize) {
     };
     const wxImage expected = reference(1);
     ASSERT_TRUE(expected.IsOk());
-    const wxImage drawn = Grab(canvas);
     EXPECT_LT(MeanDifference(drawn, visible, expected), 6);
     // The second page is another picture: the comparison tells pages apart.
     EXPECT_GT(MeanDifference(drawn, visible, reference(2)), 1.0);
+}
+
+TEST_F(PdfViewTest, ADocumentKeepsPaintingABlankPageWhileItsRenderIsSlowThenThePage) {
+    Tests_BrenwickHoldRenders(true);
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
+    // Real paints go through while the render waits: a paint that waited would never return.
+    for (int i = 0; i < 3; ++i) {
+        canvas->Refresh();
+        canvas->Update();
+        penvale::test::PumpEvents();
+    }
+    const TarvoPageRecord page = Pages(canvas)[0];
+    // Page 1 has a black block right of its middle; the placeholder is white there.
+    const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                        static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+    ASSERT_TRUE(wxRect(canvas->GetClientSize()).Contains(block));
+    const wxImage waiting = Grab(canvas);
+    EXPECT_EQ(waiting.GetRed(block.x, block.y), 0xff);
+    EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
+    Tests_BrenwickHoldRenders(false);
+    // The page arrives and the canvas shows it without being asked again.
+    ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+    EXPECT_LT(Grab(canvas).GetRed(block.x, block.y), 0x40);
 }
 
 TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {

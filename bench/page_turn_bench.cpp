@@ -1,0 +1,162 @@
+// Held Page Down in `penvale -i` on a 500-page text PDF: the key goes down and up at an
+// autorepeat rate (30 a second) for three seconds, then is released; the time from the release to
+// the last movement of the view is printed (median and worst of the runs; the target is 100 ms).
+// The view moves when the grey gaps between pages move in a column of the window's pixels taken
+// at each paint; pages filling in where blanks were do not count as movement.
+//
+// Needs an X server with a window manager and xdotool, for example:
+//   tests/support/run_in_xvfb.sh --wm build/default/bin/page_turn_bench [runs]
+#include "text_pdf.h"
+#include "x_watch.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace penvale::bench;
+
+constexpr int kTimeoutMs = 60000;
+constexpr int kHoldMs = 3000, kRepeatMs = 33;
+// The view counts as still once it has not moved for this long.
+constexpr int kStillMs = 1500;
+constexpr unsigned long kBackground = 0x808080;
+
+// Where the page gaps are in a column: the first row of each run of background grey.
+std::vector<int> Gaps(const std::vector<unsigned long>& column) {
+    std::vector<int> gaps;
+    for (size_t y = 0; y < column.size(); ++y)
+        if (column[y] == kBackground && (y == 0 || column[y - 1] != kBackground))
+            gaps.push_back(static_cast<int>(y));
+    return gaps;
+}
+
+// Presses and releases Page Down at the repeat rate for the hold time (xdotool, a process of its
+// own, sends the keys whether or not the program keeps up); answers its pidfd, -1 on failure.
+int HoldPageDown(pid_t& pid) {
+    std::vector<std::string> args = {"xdotool",  "key",
+                                     "--delay",  std::to_string(kRepeatMs),
+                                     "--repeat", std::to_string(kHoldMs / kRepeatMs),
+                                     "Next"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// One run: ms from the release to the last movement; -1 when the run failed.
+double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
+    FreshRun run({program, "-i", pdf.string()});
+    if (!run.Running())
+        return -1;
+    const pid_t pid = run.Pid();
+    const int pidfd = run.Pidfd();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    Window window = None;
+    int mx = 0, my = 0;
+    auto wait = [&](int ms) {
+        pollfd fds[2] = {{x.Fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
+        poll(fds, 2, std::min(ms, RemainingMs(deadline)));
+        return !(fds[1].revents & POLLIN) && Clock::now() < deadline;
+    };
+    // The first page on the screen.
+    while (window == None) {
+        for (Window w : x.Damaged(pid))
+            if (x.FindColour(w, kMarkRed, kMarkGreen, kMarkBlue, 40, mx, my))
+                window = w;
+        if (window == None && !wait(kTimeoutMs))
+            break;
+    }
+    double settle = -1;
+    if (window != None) {
+        // The window manager gives it the focus; the keys go where the focus is.
+        for (int i = 0; i < 100; ++i) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(x.Connection(), &focus, &revert);
+            if (focus == window)
+                break;
+            wait(50);
+            x.Damaged(pid);
+        }
+        const int column = mx - 4;  // in the page's white margin, left of the bar
+        std::vector<int> gaps = Gaps(x.Column(window, column));
+        pid_t keys = -1;
+        const int keysFd = HoldPageDown(keys);
+        bool released = false;
+        Clock::time_point releasedAt{}, lastMove = Clock::now();
+        while (keysFd >= 0) {
+            pollfd fds[3] = {{x.Fd(), POLLIN, 0}, {pidfd, POLLIN, 0}, {keysFd, POLLIN, 0}};
+            poll(fds, released ? 2 : 3, std::min(100, RemainingMs(deadline)));
+            if ((fds[1].revents & POLLIN) || Clock::now() >= deadline)
+                break;
+            if (!released && (fds[2].revents & POLLIN)) {
+                released = true;
+                releasedAt = Clock::now();
+            }
+            if (!x.Damaged(pid).empty()) {
+                std::vector<int> now = Gaps(x.Column(window, column));
+                if (now != gaps) {
+                    gaps = std::move(now);
+                    lastMove = Clock::now();
+                }
+            }
+            if (released &&
+                Clock::now() - std::max(lastMove, releasedAt) > std::chrono::milliseconds(kStillMs)) {
+                settle =
+                    std::max(0.0, std::chrono::duration<double, std::milli>(lastMove - releasedAt).count());
+                break;
+            }
+        }
+        if (keys > 0) {
+            waitpid(keys, nullptr, 0);
+            close(keysFd);
+        }
+    }
+    run.End();
+    x.Forget();
+    return settle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = std::clamp(argc > 1 ? std::atoi(argv[1]) : 5, 1, 50);
+    XWatch x;
+    if (!x.Open()) {
+        std::fprintf(stderr, "needs an X server with the DAMAGE extension (DISPLAY)\n");
+        return 2;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("page_turn_bench." + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path pdf = folder / "text500.pdf";
+    if (!WriteTextPdf(pdf, 500)) {
+        std::fprintf(stderr, "cannot write %s\n", pdf.c_str());
+        return 1;
+    }
+    const std::string penvale = (fs::read_symlink("/proc/self/exe").parent_path() / "penvale").string();
+    std::vector<double> settle;
+    for (int run = 0; run < runs; ++run) {
+        const double ms = RunOnce(x, penvale, pdf);
+        if (ms < 0) {
+            std::fprintf(stderr, "run %d failed\n", run);
+            return 1;
+        }
+        settle.push_back(ms);
+    }
+    std::printf("held Page Down for %d ms at %d ms a key, %d runs\n", kHoldMs, kRepeatMs, runs);
+    std::printf("  release to a still view: median %7.1f ms, worst %7.1f ms (target <= 100)\n",
+                Median(settle), *std::max_element(settle.begin(), settle.end()));
+    fs::remove_all(folder);
+    return 0;
+}

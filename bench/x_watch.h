@@ -1,0 +1,296 @@
+#pragma once
+// What the start-up and viewer benchmarks share: watching a program's windows through the X
+// server (created, painted, what they show), a fresh home folder per run, waiting for a process
+// to end, memory figures and medians. Everything waits on events, never polls.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace penvale::bench {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline int RemainingMs(Clock::time_point deadline) {
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+// A memory figure of /proc/<pid>/status in MiB: "VmRSS" now, "VmHWM" at its peak; -1 when unread.
+inline double StatusMiB(pid_t pid, const char* field = "VmRSS") {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::atof(line.c_str() + prefix.size()) / 1024.0;
+    }
+    return -1;
+}
+
+// Windows come and go, and some take no damage object (input-only ones): those errors are
+// expected and change nothing.
+inline int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class XWatch {
+public:
+    bool Open() {
+        XSetErrorHandler(IgnoreError);
+        display_ = XOpenDisplay(nullptr);
+        int error = 0;
+        if (!display_ || !XDamageQueryExtension(display_, &damageEvent_, &error))
+            return false;
+        root_ = DefaultRootWindow(display_);
+        XSelectInput(display_, root_, SubstructureNotifyMask);
+        pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+        protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XSync(display_, False);
+        return true;
+    }
+    ~XWatch() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    int Fd() const { return ConnectionNumber(display_); }
+    Display* Connection() const { return display_; }
+
+    // The first pixel of a run of at least `run` pixels of exactly this colour in the window
+    // (every second row is looked at); false when there is none.
+    bool FindColour(Window window, unsigned char r, unsigned char g, unsigned char b, int run, int& x,
+                    int& y) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes))
+            return false;
+        XImage* image =
+            XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        const unsigned long want = (static_cast<unsigned long>(r) << 16) | (g << 8) | b;
+        bool found = false;
+        for (int row = 0; row < image->height && !found; row += 2) {
+            int length = 0;
+            for (int col = 0; col < image->width; ++col) {
+                length = (XGetPixel(image, col, row) & 0xffffff) == want ? length + 1 : 0;
+                if (length == run) {
+                    x = col - run + 1;
+                    y = row;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        XDestroyImage(image);
+        return found;
+    }
+    // One column of the window's pixels, as 0xRRGGBB values from top to bottom.
+    std::vector<unsigned long> Column(Window window, int x) {
+        std::vector<unsigned long> column;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || x < 0 || x >= attributes.width)
+            return column;
+        if (XImage* image = XGetImage(display_, window, x, 0, 1, attributes.height, AllPlanes, ZPixmap)) {
+            for (int row = 0; row < image->height; ++row)
+                column.push_back(XGetPixel(image, 0, row) & 0xffffff);
+            XDestroyImage(image);
+        }
+        return column;
+    }
+
+    // Handles what the X server reported; answers the window of `pid` that was painted first.
+    Window Handle(pid_t pid) {
+        const std::vector<Window> painted = Damaged(pid);
+        return painted.empty() ? None : painted.front();
+    }
+    // Handles what the X server reported; answers the windows of `pid` painted meanwhile.
+    std::vector<Window> Damaged(pid_t pid) {
+        std::vector<Window> painted;
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
+                // Every new top-level window is watched from its creation, before anything is drawn.
+                damages_[event.xcreatewindow.window] =
+                    XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty);
+            } else if (event.type == DestroyNotify) {
+                damages_.erase(event.xdestroywindow.window);
+            } else if (event.type == damageEvent_ + XDamageNotify) {
+                const auto& notify = reinterpret_cast<XDamageNotifyEvent&>(event);
+                const Window window = notify.drawable;
+                // Reported again only once the damage is taken away.
+                XDamageSubtract(display_, notify.damage, None, None);
+                if (std::find(painted.begin(), painted.end(), window) == painted.end() &&
+                    IsMainWindowOf(window, pid))
+                    painted.push_back(window);
+            }
+        }
+        return painted;
+    }
+
+    void Close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow_);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    void Forget() {
+        XSync(display_, False);
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        damages_.clear();  // the windows are gone, and their damage objects with them
+    }
+
+private:
+    // A shown, managed window (not a pop-up such as a splash) of the process.
+    bool IsMainWindowOf(Window window, pid_t pid) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.override_redirect ||
+            attributes.map_state != IsViewable)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool ours = false;
+        if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            ours = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data)
+            XFree(data);
+        return ours;
+    }
+
+    Display* display_ = nullptr;
+    Window root_ = None;
+    int damageEvent_ = 0;
+    Atom pidAtom_ = None, protocols_ = None, deleteWindow_ = None;
+    std::map<Window, Damage> damages_;
+};
+
+// The environment of a run: the caller's, with a fresh, empty home and its XDG folders.
+inline std::vector<std::string> FreshEnvironment(const fs::path& home) {
+    std::vector<std::string> env;
+    static const char* const kFresh[] = {
+        "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",       "XDG_CACHE_HOME",
+        "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "VELBROOK_MACHINE_DIR"};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(std::begin(kFresh), std::end(kFresh),
+                         [&](const char* fresh) { return name == fresh; }))
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+    env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    return env;
+}
+
+// Waits until the pidfd says the process ended (or the deadline passes).
+inline bool WaitForExit(int pidfd, Clock::time_point deadline) {
+    pollfd ended{pidfd, POLLIN, 0};
+    while (poll(&ended, 1, RemainingMs(deadline)) < 0) {
+    }
+    return ended.revents & POLLIN;
+}
+
+// A program started from a fresh, empty home folder (FreshEnvironment); End kills it if it
+// still runs, reaps it and removes the folder.
+class FreshRun {
+public:
+    // args[0] is the program's path.
+    explicit FreshRun(std::vector<std::string> args) {
+        char pattern[] = "/tmp/penvale-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        home_ = pattern;
+        std::vector<std::string> env = FreshEnvironment(home_);
+        std::vector<char*> envp, argv;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        started_ = Clock::now();
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        else
+            pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    }
+    ~FreshRun() { End(); }
+    FreshRun(const FreshRun&) = delete;
+    FreshRun& operator=(const FreshRun&) = delete;
+
+    bool Running() const { return pid_ > 0 && pidfd_ >= 0; }
+    pid_t Pid() const { return pid_; }
+    int Pidfd() const { return pidfd_; }
+    Clock::time_point Started() const { return started_; }
+    void End() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (pidfd_ >= 0)
+            close(pidfd_);
+        pid_ = -1;
+        pidfd_ = -1;
+        std::error_code ec;
+        if (!home_.empty())
+            fs::remove_all(home_, ec);
+        home_.clear();
+    }
+
+private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    fs::path home_;
+    Clock::time_point started_;
+};
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace penvale::bench

@@ -1,0 +1,41 @@
+#pragma once
+// Work for the render threads. Each owner (a view) replaces its waiting jobs as a whole when it
+// asks again, so pages a view has already moved past are dropped before they are drawn.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace brenwick {
+
+class JobQueue {
+public:
+    struct Job {
+        uint64_t owner = 0;
+        int priority = 0;  // lower first
+        std::function<void()> run;
+    };
+
+    // Drops the owner's waiting jobs and queues these; answers how many were dropped.
+    size_t Replace(uint64_t owner, std::vector<Job> jobs);
+    // Drops the owner's waiting jobs; answers how many.
+    size_t Drop(uint64_t owner) { return Replace(owner, {}); }
+    // Waits for the next job (lowest priority, then oldest); false once stopped.
+    bool Take(Job& job);
+    // Wakes every waiting taker with false and drops what waits; Restart undoes it.
+    void Stop();
+    void Restart();
+    size_t Waiting() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    bool stopped_ = false;
+};
+
+}  // namespace brenwick

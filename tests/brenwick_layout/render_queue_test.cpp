@@ -1,0 +1,101 @@
+// The render threads' job queue (a view's new request drops its waiting jobs, not others') and
+// the byte-bounded cache of renderings.
+#include "job_queue.h"
+#include "render_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using brenwick::JobQueue;
+
+JobQueue::Job Note(uint64_t owner, int priority, std::vector<std::string>& done, std::string name) {
+    return {owner, priority, [&done, name] { done.push_back(name); }};
+}
+
+// Takes and runs what waits, in the order a render thread would.
+void Drain(JobQueue& queue) {
+    JobQueue::Job job;
+    while (queue.Waiting() > 0 && queue.Take(job))
+        job.run();
+}
+
+TEST(JobQueue, ANewRequestDropsTheOwnersWaitingJobsOnly) {
+    JobQueue queue;
+    std::vector<std::string> done;
+    // A view scrolls through pages 1-3, then asks for page 9 alone; another view waits for page 5.
+    queue.Replace(1, {Note(1, 0, done, "a1"), Note(1, 0, done, "a2"), Note(1, 1, done, "a3")});
+    queue.Replace(2, {Note(2, 0, done, "b5")});
+    EXPECT_EQ(queue.Replace(1, {Note(1, 0, done, "a9")}), 3u);
+    EXPECT_EQ(queue.Waiting(), 2u);
+    Drain(queue);
+    EXPECT_EQ(done, (std::vector<std::string>{"b5", "a9"}));
+    EXPECT_EQ(queue.Drop(1), 0u);
+}
+
+TEST(JobQueue, VisiblePagesGoBeforePagesAheadWhateverTheOrder) {
+    JobQueue queue;
+    std::vector<std::string> done;
+    queue.Replace(1, {Note(1, 1, done, "ahead"), Note(1, 10, done, "sizes"), Note(1, 0, done, "shown"),
+                      Note(1, 0, done, "shown too")});
+    Drain(queue);
+    EXPECT_EQ(done, (std::vector<std::string>{"shown", "shown too", "ahead", "sizes"}));
+}
+
+TEST(JobQueue, StopWakesWaitingThreadsAndDropsWork) {
+    JobQueue queue;
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] {
+            JobQueue::Job job;
+            while (queue.Take(job))
+                job.run();
+        });
+    queue.Replace(1, {{1, 0, [&] { ++ran; }}});
+    while (ran == 0)
+        std::this_thread::yield();
+    queue.Stop();
+    for (auto& t : threads)
+        t.join();
+    queue.Replace(1, {{1, 0, [&] { ++ran; }}});  // nothing is queued while stopped
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(ran, 1);
+    queue.Restart();
+    queue.Replace(1, {{1, 0, [&] { ++ran; }}});
+    EXPECT_EQ(queue.Waiting(), 1u);
+}
+
+TEST(RenderCache, KeepsWithinItsBytesDroppingTheLeastRecentlyUsed) {
+    brenwick::ByteBoundedCache<int, std::string> cache(100);
+    cache.Put(1, "one", 40);
+    cache.Put(2, "two", 40);
+    ASSERT_NE(cache.Find(1), nullptr);  // 1 is now more recent than 2
+    cache.Put(3, "three", 40);
+    EXPECT_EQ(cache.Bytes(), 80u);
+    EXPECT_TRUE(cache.Contains(1));
+    EXPECT_FALSE(cache.Contains(2));
+    EXPECT_EQ(*cache.Find(3), "three");
+    // A smaller bound evicts at once; the newest stays even when alone it is larger.
+    cache.SetLimit(50);
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_TRUE(cache.Contains(3));
+    cache.Put(4, "four", 500);
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(cache.Bytes(), 500u);
+    // Putting a key again replaces its value and its size.
+    cache.SetLimit(1000);
+    cache.Put(4, "four again", 10);
+    EXPECT_EQ(cache.Bytes(), 10u);
+    EXPECT_EQ(*cache.Find(4), "four again");
+    cache.Clear();
+    EXPECT_EQ(cache.Bytes(), 0u);
+    EXPECT_EQ(cache.Find(4), nullptr);
+}
+
+}  // namespace
