@@ -53,6 +53,15 @@ std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error
     return source;
 }
 
+bool PdfSource::Reload(const wxString& path, wxString& error) {
+    std::unique_ptr<PdfSource> fresh = Open(path, error);
+    if (!fresh)
+        return false;
+    pages_ = std::move(fresh->pages_);
+    ++generation_;
+    return true;
+}
+
 double PdfSource::PageWidth(size_t index) const {
     return index < pages_.size() ? pages_[index].width : 0;
 }

@@ -22,6 +22,9 @@ public:
     // Size in points as shown (rotation applied); 0 for an index past the end.
     double PageWidth(size_t index) const;
     double PageHeight(size_t index) const;
+    // Reads the pages again from the file at path (the document after an edit); false, keeping
+    // the pages, when that file cannot be read.
+    bool Reload(const wxString& path, wxString& error);
     // Inserts all pages of other before the page at index (clamped to the end).
     void InsertPages(const PdfSource& other, size_t index);
     // The page drawn at scale pixels per point on white; an empty image for a bad index.
