@@ -7,6 +7,7 @@ pkg_check_modules(MSPACK REQUIRED IMPORTED_TARGET libmspack)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(POPPLER_CPP REQUIRED IMPORTED_TARGET poppler-cpp)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# libqpdf: structural PDF editing, inside the document engine only.
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 
 # wxWidgets through wx-config, split into a headless part (base, xml) and the GUI part.

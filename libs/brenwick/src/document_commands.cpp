@@ -4,12 +4,17 @@
 #include "document_model.h"
 #include "engine_panes.h"
 #include "page_view.h"
+#include "creation_options.h"
+#include "pdf_create.h"
+#include "pdf_edit.h"
+#include "ui_hook.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/filefn.h>
 
 #include <cmath>
 
@@ -22,48 +27,74 @@ constexpr uint32_t kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
 const wxString& StringParameter(const Parameters& p, size_t i) {
     return static_cast<CTarvoStringParameter*>(p[i])->getValue();
 }
-bool BoolParameter(const Parameters& p, size_t i) {
-    return static_cast<CTarvoBooleanParameter*>(p[i])->getValue();
-}
 
 bool ActiveWritable() {
     Model* model = ActiveModel();
     return model && model->Source() && !model->IsReadOnly();
 }
 
-HRESULT InsertPages(Session&, const Parameters& p) {
+// Keeps what an edit wrote in `written` as the document's pages; on failure says why (naming
+// the file at fault) and keeps the pages as they were.
+HRESULT FinishEdit(Model& model, const wxString& written, bool ok, wxString& error) {
+    if (ok && TakeEditedPages(model, written, error))
+        return S_OK;
+    if (!written.empty())
+        wxRemoveFile(written);
+    Trace(2, error);
+    wxString answer;
+    ShowEngineMessage(error, answer);
+    return E_FAIL;
+}
+
+// The 1-based pages a SourcePages list names; empty for all (no page listed, or a 0 among them).
+std::vector<int> ListedPages(const CTarvoParameterBase* list) {
+    std::vector<int> pages;
+    if (!list ||
+        (list->getType() != tarvo::engine::param::kList && list->getType() != tarvo::engine::param::kArray))
+        return pages;
+    for (const CTarvoParameterBase* e : static_cast<const CTarvoArrayParameter*>(list)->getElements()) {
+        if (e->getType() != tarvo::engine::param::kInteger)
+            continue;  // the model the list starts with, for one
+        const int32_t page = static_cast<const CTarvoIntegerParameter*>(e)->getValue();
+        if (page == 0)
+            return {};
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+HRESULT InsertPages(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
     const wxString& path = StringParameter(p, 0);
     const uint32_t location = static_cast<CTarvoDwordParameter*>(p[1])->getValue();
-    const bool updateView = BoolParameter(p, 3);
     const int32_t pageValue = static_cast<CTarvoEnumParameter*>(p[4])->getValue();
-    wxString error;
-    std::unique_ptr<PdfSource> inserted = PdfSource::Open(path, error);
-    if (!inserted) {
-        Trace(2, "cannot insert " + path + ": " + error);
-        return E_FAIL;
-    }
-    PdfSource& source = *model->Source();
+    const std::vector<int> pages = ListedPages(p[5]);
+    const size_t count = model->Source()->PageCount();
     PageView* view = model->ActiveView();
     // 0 the current page, -1 the last one, otherwise a page number (kept inside the document).
     size_t target = pageValue == 0  ? (view ? view->CurrentPage() : 1)
-                    : pageValue < 0 ? source.PageCount()
+                    : pageValue < 0 ? count
                                     : static_cast<size_t>(pageValue);
-    target = std::clamp<size_t>(target, 1, source.PageCount());
-    source.InsertPages(*inserted, location == 0 ? target - 1 : target);
-    model->SetModified(true);
-    if (updateView) {
-        const std::vector<PageView*> views = model->Views();
-        for (PageView* v : views) {
-            v->Relayout();
-            if (ITarvoViewport* viewport = v->Viewport())
-                viewport->eraseBackground();
-        }
+    target = std::clamp<size_t>(target, 1, count);
+    wxString error;
+    PdfInput inserted{path, {}};
+    if (!wxFileExists(path)) {
+        error = "The file " + path + " cannot be read.";
+        return FinishEdit(*model, wxString(), false, error);
     }
-    Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(model));
-    return S_OK;
+    // Pictures and text become pages first, as they would in a new document.
+    if (!LooksLikePdf(path)) {
+        ITarvoClientApp* client = s.Client();
+        if (!DrawPdfOfFile(path, ReadCreationOptions(client && client->isMetricSystem() == 1), inserted.drawn,
+                           error))
+            return FinishEdit(*model, wxString(), false, error);
+    }
+    const wxString written = NewWorkingFile();
+    const bool ok = InsertPdfPages(model->ContentPath(), inserted, location == 0 ? target - 1 : target, pages,
+                                   written, error);
+    return FinishEdit(*model, written, ok, error);
 }
 
 HRESULT AddWatermark(Session&, const Parameters& p) {
@@ -73,13 +104,11 @@ HRESULT AddWatermark(Session&, const Parameters& p) {
     wxString text = StringParameter(p, 0);
     if (text.empty())
         text = TranslateOr(L"Watermark.Default", "DRAFT");
-    model->SetWatermark(text, static_cast<CTarvoDoubleParameter*>(p[1])->getValue());
-    model->SetModified(true);
-    for (PageView* v : model->Views())
-        if (ITarvoViewport* viewport = v->Viewport())
-            viewport->eraseBackground();
-    Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(model));
-    return S_OK;
+    const double opacity = static_cast<CTarvoDoubleParameter*>(p[1])->getValue();
+    wxString error;
+    const wxString written = NewWorkingFile();
+    const bool ok = StampPdf(model->ContentPath(), written, text, opacity, error);
+    return FinishEdit(*model, written, ok, error);
 }
 
 // A command that acts on the active view.
@@ -261,6 +290,7 @@ void AddDocumentCommands() {
                         p.push_back(new CTarvoBooleanParameter("CreateHistoryStep", false));
                         p.push_back(new CTarvoBooleanParameter("UpdateView", true));
                         p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
+                        p.push_back(new CTarvoListParameter("SourcePages"));
                     },
                     InsertPages, ActiveWritable});
     AddCommand(CommandSpec{"AddWatermarkOnAllPages.command", "&Watermark...", "Puts a text across every page",

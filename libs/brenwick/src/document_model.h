@@ -38,13 +38,16 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
-    // Diagonal text over every page, shown and saved; empty for none.
+    // A watermark is written into the pages themselves (the working file below), so there is no
+    // text left for a view to draw over them: always empty.
     const wxString& WatermarkText() const { return watermarkText_; }
     double WatermarkOpacity() const { return watermarkOpacity_; }
-    void SetWatermark(const wxString& text, double opacity) {
-        watermarkText_ = text;
-        watermarkOpacity_ = opacity;
-    }
+
+    // The file holding the pages as they are now: the document's own file until a change, then
+    // a working file of the engine's, removed with the model.
+    const wxString& ContentPath() const { return working_.empty() ? path_ : working_; }
+    // Takes over a working file; the one before is removed.
+    void SetWorkingFile(const wxString& path);
 
     // The pages; null for a document made without a file (tests).
     PdfSource* Source() const { return source_.get(); }
@@ -63,6 +66,7 @@ private:
     bool readOnly_ = false;
     wxString watermarkText_;
     double watermarkOpacity_ = 0;
+    wxString working_;
     int32_t id_;
     int32_t kind_;
     uint32_t refs_ = 0;
@@ -77,13 +81,18 @@ Model* FindModel(ITarvoModelInfo* model);
 // The active document of the session, or null.
 Model* ActiveModel();
 
-// Opens a PDF file as a new document of the session (model out+1) and, with showWindow, has the
-// client make its window and tells the window its panes state. Errors go to the user unless
-// quiet. kind: 0 opened from a file (a recent file), 1 made by the engine.
 // Saves the document under its own name (kind 1 asks for one); S_FALSE when the user cancelled.
 HRESULT SaveDocument(Model& model);
 
+// Opens a PDF file as a new document of the session (model out+1) and, with showWindow, has the
+// client make its window and tells the window its panes state. Errors go to the user unless
+// quiet. kind: 0 opened from a file (a recent file), 1 made by the engine. `content`, when not
+// empty, is a working file that holds the pages to show (the model takes it over).
 HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
-                     ITarvoModelInfo** model, int32_t kind = 0);
+                     ITarvoModelInfo** model, int32_t kind = 0, const wxString& content = wxString());
+
+// Shows and keeps the pages an edit wrote to a new working file: the document is modified and its
+// views follow. False, with the reason in `error`, when the file cannot be read.
+bool TakeEditedPages(Model& model, const wxString& written, wxString& error);
 
 }  // namespace brenwick

@@ -11,6 +11,7 @@
 #include "brenwick/session_info.h"
 
 #include <wx/defs.h>
+#include <wx/filefn.h>
 
 #include <wx/msgdlg.h>
 
@@ -48,7 +49,15 @@ bool ConfirmClose(Model& model) {
 Model::Model(wxString path, bool modified, int32_t kind)
     : path_(std::move(path)), modified_(modified), id_(g_nextModelId++), kind_(kind) {}
 
-Model::~Model() = default;
+Model::~Model() {
+    SetWorkingFile(wxString());
+}
+
+void Model::SetWorkingFile(const wxString& path) {
+    if (!working_.empty() && working_ != path && working_ != path_)
+        wxRemoveFile(working_);
+    working_ = path;
+}
 
 HRESULT Model::queryInterface(const char* id, void** out) {
     if (!out)
@@ -134,7 +143,7 @@ Model* ActiveModel() {
 }
 
 HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool quiet,
-                     ITarvoModelInfo** model, int32_t kind) {
+                     ITarvoModelInfo** model, int32_t kind, const wxString& content) {
     if (!model)
         return E_POINTER;
     *model = nullptr;
@@ -142,7 +151,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     if (!session || path.empty())
         return E_INVALIDARG;
     wxString error;
-    std::unique_ptr<PdfSource> source = PdfSource::Open(path, error);
+    std::unique_ptr<PdfSource> source = PdfSource::Open(content.empty() ? path : content, error);
     if (!source) {
         Trace(2, "cannot open " + path + ": " + error);
         wxString answer;
@@ -154,6 +163,8 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     m->addRef();
     m->SetSource(std::move(source));
     m->SetReadOnly(readOnly);
+    if (!content.empty() && content != path)
+        m->SetWorkingFile(content);
     session->AddModel(m);
     ITarvoClientApp* client = session->Client();
     if (showWindow && client) {
@@ -170,6 +181,21 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     session->setActiveModel(m);
     *model = m;
     return S_OK;
+}
+
+bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
+    if (!model.Source() || !model.Source()->Reload(written, error))
+        return false;
+    model.SetWorkingFile(written);
+    model.SetModified(true);
+    const std::vector<PageView*> views = model.Views();
+    for (PageView* v : views) {
+        v->Relayout();
+        if (ITarvoViewport* viewport = v->Viewport())
+            viewport->eraseBackground();
+    }
+    Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(&model));
+    return true;
 }
 
 }  // namespace brenwick

@@ -1,18 +1,18 @@
-// PDF files from pictures, text and other PDF files, drawn with cairo.
+// PDF pages drawn with cairo: pictures, plain text and the watermark stamp; and PDF files made
+// of other files.
 #include "pdf_create.h"
-#include "file_names.h"
-#include "pdf_source.h"
+
+#include "brenwick_internal.h"
+#include "creation_options.h"
+#include "pdf_edit.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,16 +23,9 @@
 namespace brenwick {
 namespace {
 
-constexpr double kMargin = 36;
 constexpr double kFontSize = 10;
 constexpr double kLineHeight = 12;
 constexpr double kCharWidth = 6;  // a 10-point monospace advance
-constexpr double kRasterDpi = 150;
-
-struct Paper {
-    double width;
-    double height;
-};
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -42,6 +35,23 @@ struct ContextDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A PDF surface whose bytes collect in `bytes`.
+Surface MemoryPdf(std::string& bytes, double width, double height) {
+    return Surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+}
+
+// Ends the document; false when cairo could not make it.
+bool Finish(Surface& surface, Context& cr) {
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
 
 bool ReadBytes(const wxString& path, std::string& bytes) {
     wxFFile file(path, "rb");
@@ -57,7 +67,8 @@ bool ReadBytes(const wxString& path, std::string& bytes) {
 // A cairo picture of the image, alpha premultiplied as cairo wants it.
 Surface ImageSurface(const wxImage& image) {
     const int w = image.GetWidth(), h = image.GetHeight();
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    Surface surface(
+        cairo_image_surface_create(image.HasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(surface.get());
@@ -79,60 +90,80 @@ Surface ImageSurface(const wxImage& image) {
     return surface;
 }
 
-// Draws the picture as large as fits inside the margins, centred, on a page of its own.
-void DrawPicturePage(cairo_t* cr, cairo_surface_t* picture, double pictureWidth, double pictureHeight,
-                     const Paper& paper) {
-    const double room_w = paper.width - 2 * kMargin, room_h = paper.height - 2 * kMargin;
-    const double scale = std::min(room_w / pictureWidth, room_h / pictureHeight);
-    const double w = pictureWidth * scale, h = pictureHeight * scale;
-    cairo_save(cr);
-    cairo_translate(cr, kMargin + (room_w - w) / 2, kMargin + (room_h - h) / 2);
-    cairo_scale(cr, w / cairo_image_surface_get_width(picture), h / cairo_image_surface_get_height(picture));
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_show_page(cr);
+bool IsGrey(const wxImage& image) {
+    const unsigned char* p = image.GetData();
+    const size_t n = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    for (size_t i = 0; i < n; ++i, p += 3)
+        if (p[0] != p[1] || p[1] != p[2])
+            return false;
+    return true;
 }
 
-bool AddImage(cairo_t* cr, const wxString& path, const Paper& paper, wxString& error) {
+void DestroyBytes(void* bytes) {
+    delete static_cast<std::string*>(bytes);
+}
+
+// The picture as the optimization settings want it stored when it fills w by h points: grey if
+// asked, no more pixels than their resolution needs, JPEG-compressed when lossy compression is
+// chosen (cairo then embeds the JPEG data as it is).
+Surface PlacedPicture(wxImage image, double w, double h, const CreationOptions& options) {
+    bool grey = IsGrey(image);
+    if (!grey && options.colorToGray) {
+        image = image.ConvertToGreyscale();
+        grey = true;
+    }
+    const PictureSettings& settings = grey ? options.gray : options.color;
+    if (settings.dpi > 0) {
+        const int most_w = std::max(1, static_cast<int>(std::ceil(w / 72 * settings.dpi)));
+        const int most_h = std::max(1, static_cast<int>(std::ceil(h / 72 * settings.dpi)));
+        if (image.GetWidth() > most_w || image.GetHeight() > most_h)
+            image.Rescale(std::min(image.GetWidth(), most_w), std::min(image.GetHeight(), most_h),
+                          wxIMAGE_QUALITY_HIGH);
+    }
+    Surface surface = ImageSurface(image);
+    if (surface && settings.jpeg && !image.HasAlpha() && wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
+        wxLogNull quiet;
+        image.SetOption(wxIMAGE_OPTION_QUALITY, settings.quality);
+        wxMemoryOutputStream stream;
+        if (image.SaveFile(stream, wxBITMAP_TYPE_JPEG)) {
+            auto* bytes = new std::string(stream.GetLength(), '\0');
+            stream.CopyTo(bytes->data(), bytes->size());
+            cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG,
+                                        reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(),
+                                        DestroyBytes, bytes);
+        }
+    }
+    return surface;
+}
+
+// Draws the picture as large as fits inside the margins, centred, on a page of its own.
+bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
     wxLogNull quiet;
     wxImage image;
     if (!image.LoadFile(path) || !image.IsOk()) {
         error = "The picture cannot be read: " + path;
         return false;
     }
-    Surface picture = ImageSurface(image);
+    const double room_w = std::max(1.0, o.paperWidth - o.marginLeft - o.marginRight);
+    const double room_h = std::max(1.0, o.paperHeight - o.marginTop - o.marginBottom);
+    const double scale = std::min(room_w / image.GetWidth(), room_h / image.GetHeight());
+    const double w = image.GetWidth() * scale, h = image.GetHeight() * scale;
+    Surface picture = PlacedPicture(image, w, h, o);
     if (!picture) {
         error = "The picture is too large: " + path;
         return false;
     }
-    DrawPicturePage(cr, picture.get(), image.GetWidth(), image.GetHeight(), paper);
-    return true;
-}
-
-bool AddPdf(cairo_t* cr, const wxString& path, const Paper& paper, wxString& error) {
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(FileNameBytes(path)));
-    if (!document || document->is_locked()) {
-        error = "The PDF file cannot be read: " + path;
+    Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
+    Context cr(cairo_create(surface.get()));
+    cairo_translate(cr.get(), o.marginLeft + (room_w - w) / 2, o.marginTop + (room_h - h) / 2);
+    cairo_scale(cr.get(), w / cairo_image_surface_get_width(picture.get()),
+                h / cairo_image_surface_get_height(picture.get()));
+    cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+    cairo_paint(cr.get());
+    cairo_show_page(cr.get());
+    if (!Finish(surface, cr)) {
+        error = "The picture cannot be drawn: " + path;
         return false;
-    }
-    poppler::page_renderer renderer;
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    for (int i = 0; i < document->pages(); ++i) {
-        std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (!page)
-            continue;
-        poppler::image raster = renderer.render_page(page.get(), kRasterDpi, kRasterDpi);
-        if (!raster.is_valid() || raster.format() != poppler::image::format_argb32)
-            continue;
-        Surface picture(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.data()),
-                                                            CAIRO_FORMAT_ARGB32, raster.width(),
-                                                            raster.height(), raster.bytes_per_row()));
-        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
-            continue;
-        const double w = raster.width() * 72.0 / kRasterDpi, h = raster.height() * 72.0 / kRasterDpi;
-        DrawPicturePage(cr, picture.get(), w, h, paper);
     }
     return true;
 }
@@ -167,7 +198,7 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
     return lines;
 }
 
-bool AddText(cairo_t* cr, const wxString& path, const Paper& paper, wxString& error) {
+bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
     std::string bytes;
     if (!ReadBytes(path, bytes)) {
         error = "The file cannot be read: " + path;
@@ -176,19 +207,26 @@ bool AddText(cairo_t* cr, const wxString& path, const Paper& paper, wxString& er
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty())
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    const size_t columns = std::max<size_t>(1, static_cast<size_t>((paper.width - 2 * kMargin) / kCharWidth));
-    const size_t perPage =
-        std::max<size_t>(1, static_cast<size_t>((paper.height - 2 * kMargin) / kLineHeight));
+    const double room_w = o.paperWidth - o.marginLeft - o.marginRight;
+    const double room_h = o.paperHeight - o.marginTop - o.marginBottom;
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(room_w / kCharWidth));
+    const size_t perPage = std::max<size_t>(1, static_cast<size_t>(room_h / kLineHeight));
     const std::vector<wxString> lines = TextLines(text, columns);
-    cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, kFontSize);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
+    Context cr(cairo_create(surface.get()));
+    cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), kFontSize);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
     for (size_t first = 0; first < lines.size(); first += perPage) {
         for (size_t i = first; i < std::min(lines.size(), first + perPage); ++i) {
-            cairo_move_to(cr, kMargin, kMargin + kLineHeight * (i - first + 1) - 2);
-            cairo_show_text(cr, lines[i].utf8_string().c_str());
+            cairo_move_to(cr.get(), o.marginLeft, o.marginTop + kLineHeight * (i - first + 1) - 2);
+            cairo_show_text(cr.get(), lines[i].utf8_string().c_str());
         }
-        cairo_show_page(cr);
+        cairo_show_page(cr.get());
+    }
+    if (!Finish(surface, cr)) {
+        error = "The text cannot be drawn: " + path;
+        return false;
     }
     return true;
 }
@@ -199,6 +237,37 @@ bool IsReadableImage(const wxString& path) {
 }
 
 }  // namespace
+
+bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error) {
+    pdf.clear();
+    return IsReadableImage(path) ? DrawPicture(path, options, pdf, error)
+                                 : DrawText(path, options, pdf, error);
+}
+
+std::string DrawStampPdf(const wxString& text, double opacity, double width, double height) {
+    std::string pdf;
+    Surface surface = MemoryPdf(pdf, width, height);
+    Context cr(cairo_create(surface.get()));
+    // Grey text from corner to corner, centred on the page.
+    const std::string utf8 = text.utf8_string();
+    const double diagonal = std::hypot(width, height);
+    cairo_translate(cr.get(), width / 2, height / 2);
+    cairo_rotate(cr.get(), -std::atan2(height, width));
+    cairo_select_font_face(cr.get(), "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr.get(), 1);
+    cairo_text_extents_t unit;
+    cairo_text_extents(cr.get(), utf8.c_str(), &unit);
+    if (unit.width > 0)
+        cairo_set_font_size(cr.get(), diagonal * 0.75 / unit.width);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr.get(), utf8.c_str(), &extents);
+    cairo_move_to(cr.get(), -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
+    cairo_set_source_rgba(cr.get(), 0.5, 0.5, 0.5, std::clamp(opacity, 0.0, 1.0));
+    cairo_show_text(cr.get(), utf8.c_str());
+    cairo_show_page(cr.get());
+    Finish(surface, cr);
+    return pdf;
+}
 
 bool LooksLikePdf(const wxString& path) {
     wxFFile file(path, "rb");
@@ -217,119 +286,30 @@ wxString CreatedPdfPath(const wxString& folder, const wxString& source) {
     return path;
 }
 
-bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& output, bool metric,
+bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& output,
+                       const CreationOptions& options, const wxString& creator, wxString& content,
                        wxString& error) {
-    if (inputs.empty()) {
-        error = "No files to put into the document.";
+    std::vector<PdfInput> parts;
+    for (const wxString& input : inputs) {
+        PdfInput part{input, {}};
+        if (!LooksLikePdf(input) && !DrawPdfOfFile(input, options, part.drawn, error))
+            return false;
+        parts.push_back(std::move(part));
+    }
+    const wxString combined = NewWorkingFile();
+    if (combined.empty()) {
+        error = "There is no room for the new document in the temporary folder.";
         return false;
     }
-    const Paper paper = metric ? Paper{595.276, 841.89} : Paper{612, 792};
-    const wxString temporary = output + ".part";
-    bool ok = true;
-    {
-        Surface surface(
-            cairo_pdf_surface_create(FileNameBytes(temporary).c_str(), paper.width, paper.height));
-        Context cr(cairo_create(surface.get()));
-        for (const wxString& input : inputs) {
-            if (LooksLikePdf(input))
-                ok = AddPdf(cr.get(), input, paper, error);
-            else if (IsReadableImage(input))
-                ok = AddImage(cr.get(), input, paper, error);
-            else
-                ok = AddText(cr.get(), input, paper, error);
-            if (!ok)
-                break;
-        }
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        if (ok && cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            error = "The document cannot be written: " + output;
-            ok = false;
-        }
+    bool ok = CombinePdfs(parts, combined, error) &&
+              WritePdfWithOptions(combined, output, options, true, creator, error);
+    // An encrypted file cannot be shown without its password: the plain pages are shown instead.
+    if (ok && options.encrypt) {
+        content = combined;
+        return true;
     }
-    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0) {
-        error = "The document cannot be written: " + output;
-        ok = false;
-    }
-    if (!ok)
-        std::remove(FileNameBytes(temporary).c_str());
-    return ok;
-}
-
-namespace {
-
-// Grey text from corner to corner, centred on the page.
-void DrawWatermark(cairo_t* cr, const wxString& text, double opacity, double width, double height) {
-    const std::string utf8 = text.utf8_string();
-    const double diagonal = std::hypot(width, height);
-    cairo_save(cr);
-    cairo_translate(cr, width / 2, height / 2);
-    cairo_rotate(cr, -std::atan2(height, width));
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 1);
-    cairo_text_extents_t unit;
-    cairo_text_extents(cr, utf8.c_str(), &unit);
-    if (unit.width > 0)
-        cairo_set_font_size(cr, diagonal * 0.75 / unit.width);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, utf8.c_str(), &extents);
-    cairo_move_to(cr, -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
-    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(opacity, 0.0, 1.0));
-    cairo_show_text(cr, utf8.c_str());
-    cairo_restore(cr);
-}
-
-}  // namespace
-
-bool WritePdfFromSource(const PdfSource& source, const wxString& output, wxString& error,
-                        const wxString& watermark, double opacity) {
-    if (source.PageCount() == 0) {
-        error = "The document has no pages.";
-        return false;
-    }
-    const wxString temporary = output + ".part";
-    bool ok = true;
-    {
-        Surface surface(cairo_pdf_surface_create(FileNameBytes(temporary).c_str(), source.PageWidth(0),
-                                                 source.PageHeight(0)));
-        Context cr(cairo_create(surface.get()));
-        for (size_t i = 0; i < source.PageCount() && ok; ++i) {
-            const double w = source.PageWidth(i), h = source.PageHeight(i);
-            cairo_pdf_surface_set_size(surface.get(), w, h);
-            const wxImage raster = source.Render(i, kRasterDpi / 72.0);
-            if (!raster.IsOk()) {
-                error = "A page of the document cannot be drawn.";
-                ok = false;
-                break;
-            }
-            Surface picture = ImageSurface(raster);
-            if (!picture) {
-                error = "A page of the document cannot be drawn.";
-                ok = false;
-                break;
-            }
-            cairo_save(cr.get());
-            cairo_scale(cr.get(), w / raster.GetWidth(), h / raster.GetHeight());
-            cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
-            cairo_paint(cr.get());
-            cairo_restore(cr.get());
-            if (!watermark.empty())
-                DrawWatermark(cr.get(), watermark, opacity, w, h);
-            cairo_show_page(cr.get());
-        }
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        if (ok && cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            error = "The document cannot be written: " + output;
-            ok = false;
-        }
-    }
-    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0) {
-        error = "The document cannot be written: " + output;
-        ok = false;
-    }
-    if (!ok)
-        std::remove(FileNameBytes(temporary).c_str());
+    wxRemoveFile(combined);
+    content = output;
     return ok;
 }
 

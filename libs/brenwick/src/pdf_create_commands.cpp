@@ -2,6 +2,7 @@
 // document's window.
 #include "brenwick_internal.h"
 #include "command_table.h"
+#include "creation_options.h"
 #include "document_model.h"
 #include "engine_panes.h"
 #include "pdf_create.h"
@@ -92,7 +93,24 @@ HRESULT OpenPdf(Session& session, const wxString& path, bool readOnly, bool show
     return LoadDocument(path, readOnly, true, !showWarnings, model.put());
 }
 
-HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool showWarnings) {
+// With PromptOptions the user confirms the creation options first; false when they cancelled.
+bool ConfirmOptions(Session& session, bool prompt) {
+    if (!prompt)
+        return true;
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("options", wxString(), answer) == wxID_OK;
+    ITarvoClientApp* client = session.Client();
+    CTarvoAppOptions* options = nullptr;
+    if (!client || FAILED(client->getAppOptions(&options)) || !options)
+        return true;  // nothing to show: the stored options apply
+    return options->showCreatePdfOptionsDialog(nullptr) == 0;
+}
+
+HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const Parameters& p) {
+    const bool showWarnings = BoolValue(p, "ShowWarnings", true);
+    if (!ConfirmOptions(session, BoolValue(p, "PromptOptions", false)))
+        return S_FALSE;
     ITarvoClientApp* client = session.Client();
     const wxString folder = client ? client->getTempFolder() : wxString();
     if (folder.empty()) {
@@ -100,14 +118,16 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, bool s
         return E_FAIL;
     }
     const wxString output = CreatedPdfPath(folder, inputs.front());
-    wxString error;
-    if (!WritePdfFromFiles(inputs, output, client && client->isMetricSystem() == 1, error)) {
+    wxString creator, content, error;
+    client->getApplicationName(creator);
+    const CreationOptions options = ReadCreationOptions(client->isMetricSystem() == 1);
+    if (!WritePdfFromFiles(inputs, output, options, creator, content, error)) {
         Warn(showWarnings, error);
         return E_FAIL;
     }
     NoteCreatedPdf(output);
     ITarvoComPtr<ITarvoModelInfo> model;
-    return LoadDocument(output, false, true, !showWarnings, model.put(), 1);
+    return LoadDocument(output, false, true, !showWarnings, model.put(), 1, content);
 }
 
 void DeclareFileName(Parameters& p) {
@@ -147,7 +167,7 @@ void AddFileCommands() {
                         return S_FALSE;
                     if (chosen.size() == 1 && LooksLikePdf(chosen[0]))
                         return OpenPdf(s, chosen[0], false, true);
-                    return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), true);
+                    return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), Parameters());
                 }});
     AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
                 "File.command.category", 0,
@@ -163,10 +183,9 @@ void AddFileCommands() {
                             return S_FALSE;
                         path = chosen[0];
                     }
-                    const bool warn = BoolValue(p, "ShowWarnings", true);
                     if (LooksLikePdf(path))
-                        return OpenPdf(s, path, false, warn);
-                    return CreateFrom(s, {path}, warn);
+                        return OpenPdf(s, path, false, BoolValue(p, "ShowWarnings", true));
+                    return CreateFrom(s, {path}, p);
                 }});
     AddCommand(
         {"CreatePDFFromMultipleFiles.command", "&Combine Files...",
@@ -192,7 +211,7 @@ void AddFileCommands() {
                      return S_FALSE;
                  inputs.assign(chosen.begin(), chosen.end());
              }
-             return CreateFrom(s, inputs, BoolValue(p, "ShowWarnings", true));
+             return CreateFrom(s, inputs, p);
          }});
 }
 

@@ -2,9 +2,10 @@
 #include "brenwick_internal.h"
 #include "file_names.h"
 #include "command_table.h"
+#include "creation_options.h"
 #include "document_model.h"
 #include "option_pages.h"
-#include "pdf_create.h"
+#include "pdf_edit.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -49,6 +50,17 @@ bool MayOverwrite(Session& session, const wxString& path) {
                         client ? client->getMainWindowHandle() : nullptr) == wxYES;
 }
 
+// Copies through "<target>.part" renamed into place, so a failed copy leaves target alone.
+bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
+    const wxString part = target + ".part";
+    if (wxCopyFile(from, part, true) &&
+        std::rename(FileNameBytes(part).c_str(), FileNameBytes(target).c_str()) == 0)
+        return true;
+    wxRemoveFile(part);
+    error = "The document cannot be written to " + target + ".";
+    return false;
+}
+
 HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, bool quiet) {
     if (!model.Source())
         return E_FAIL;
@@ -66,17 +78,14 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     bool ok;
     if (!model.IsModified() && model.Kind() == 0) {
         // Nothing changed: the file itself is the document.
-        ok = samePath || wxCopyFile(old, target + ".part", true);
-        if (ok && !samePath &&
-            std::rename(FileNameBytes(target + ".part").c_str(), FileNameBytes(target).c_str()) != 0) {
-            std::remove(FileNameBytes(target + ".part").c_str());
-            ok = false;
-        }
-        if (!ok)
-            error = "The document cannot be written: " + target;
+        ok = samePath || CopyAtomically(old, target, error);
     } else {
-        ok = WritePdfFromSource(*model.Source(), target, error, model.WatermarkText(),
-                                model.WatermarkOpacity());
+        ITarvoClientApp* client = session.Client();
+        wxString creator;
+        if (client)
+            client->getApplicationName(creator);
+        const CreationOptions options = ReadCreationOptions(client && client->isMetricSystem() == 1);
+        ok = WritePdfWithOptions(model.ContentPath(), target, options, model.Kind() == 1, creator, error);
     }
     if (!ok) {
         Trace(2, error);

@@ -3,6 +3,8 @@
 
 #include "app/client/client_app.h"
 
+#include "brenwick/commands.h"
+#include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
 #include "tests/support/temp_scope.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace penvale::test {
 
@@ -35,6 +38,42 @@ protected:
 
     ITarvoClientApp* client_ = nullptr;
     tarvo::objects::CTarvoClientApp* object_ = nullptr;
+};
+
+// A client application whose engine has started, with its session and a way to run commands.
+class EngineCommandTest : public ClientAppTest {
+protected:
+    void SetUp() override {
+        ClientAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CSessionInfo::getServerApp()->startEngine();
+        session_ = CSessionInfo::getSession();
+        ASSERT_TRUE(session_);
+    }
+    void TearDown() override {
+        session_ = nullptr;
+        ClientAppTest::TearDown();
+    }
+
+    // Runs an engine command with the parameters, which it deletes afterwards.
+    HRESULT Run(const wchar_t* command, std::vector<CTarvoParameterBase*> parameters = {}) {
+        ITarvoComPtr<ITarvoCommand> c = CSessionInfo::findCommand(command);
+        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
+        const HRESULT hr =
+            c ? session_->execute(c.get(), list.data(), static_cast<uint32_t>(list.size()), nullptr, 0)
+              : E_NOINTERFACE;
+        for (CTarvoParameterBase* p : parameters)
+            delete p;
+        return hr;
+    }
+    static CTarvoParameterBase* Text(const char* name, const wxString& value) {
+        auto* p = new CTarvoStringParameter(name);
+        p->setValue(value);
+        return p;
+    }
+
+    ITarvoComPtr<ITarvoSessionExt> session_;
 };
 
 }  // namespace penvale::test

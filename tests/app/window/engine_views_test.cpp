@@ -49,15 +49,12 @@ double MeanDifference(const wxImage& drawn, wxPoint at, const wxImage& expected)
     return sum / (3.0 * w * h);
 }
 
-class EngineViewsTest : public penvale::test::ClientAppTest {
+class EngineViewsTest : public penvale::test::EngineCommandTest {
 protected:
     void SetUp() override {
-        ClientAppTest::SetUp();
+        EngineCommandTest::SetUp();
         if (HasFatalFailure())
             return;
-        CSessionInfo::getServerApp()->startEngine();
-        session_ = CSessionInfo::getSession();
-        ASSERT_TRUE(session_);
         wxInitAllImageHandlers();
         pdf_ = (scope_.Temp() / "three.pdf").string();
         ASSERT_TRUE(penvale::test::WritePdf(pdf_, 3));
@@ -66,25 +63,7 @@ protected:
         view_ = nullptr;
         viewportRef_ = nullptr;
         model_ = nullptr;
-        session_ = nullptr;
-        ClientAppTest::TearDown();
-    }
-
-    HRESULT Run(const wchar_t* command, std::vector<CTarvoParameterBase*> parameters = {}) {
-        ITarvoComPtr<ITarvoCommand> c = CSessionInfo::findCommand(command);
-        if (!c)
-            return E_NOINTERFACE;
-        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
-        const HRESULT hr =
-            session_->execute(c.get(), list.data(), static_cast<uint32_t>(list.size()), nullptr, 0);
-        for (CTarvoParameterBase* p : parameters)
-            delete p;
-        return hr;
-    }
-    static CTarvoParameterBase* Text(const char* name, const wxString& value) {
-        auto* p = new CTarvoStringParameter(name);
-        p->setValue(value);
-        return p;
+        EngineCommandTest::TearDown();
     }
 
     // Opens the file through "FileOpen.command" and shows it in a new view of the given size.
@@ -117,7 +96,6 @@ protected:
         return page;
     }
 
-    ITarvoComPtr<ITarvoSessionExt> session_;
     std::string pdf_;
     ITarvoComPtr<ITarvoModelInfo> model_;
     BitmapViewport* viewport_ = nullptr;  // held by viewportRef_
@@ -344,8 +322,15 @@ TEST_F(EngineViewsTest, InsertPagesPutsAnotherFilesPagesAfterTheTargetPage) {
     ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other), far}), S_OK);
     EXPECT_EQ(Pages().size(), 7u);
     EXPECT_DOUBLE_EQ(Pages()[6].width, 300);
+    std::vector<wxString> shown;
+    Tests_BrenwickSetUiHook([&](const char*, const wxString& text, wxString&) {
+        shown.push_back(text);
+        return wxID_OK;
+    });
     EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", "/nonexistent.pdf")}), E_FAIL);
     EXPECT_EQ(Pages().size(), 7u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].Contains("/nonexistent.pdf")) << shown[0];
 }
 
 TEST_F(EngineViewsTest, ADocumentOpenedAsPdfAKeepsItsPages) {

@@ -1,0 +1,57 @@
+#pragma once
+// What the PDF-creation options (Tools > Options, the create-PDF options dialog) ask of every PDF
+// the engine makes or saves, in the units the writers use.
+
+#include <wx/string.h>
+
+#include <string>
+
+namespace brenwick {
+
+// How the pictures the engine places are stored.
+struct PictureSettings {
+    int dpi = 0;  // 0 keeps the picture's own pixels
+    bool jpeg = false;
+    int quality = 80;  // JPEG quality, 1-100
+};
+
+struct CreationOptions {
+    // Document information; empty fields are left out.
+    wxString title, subject, author, keywords;
+
+    // Security: nothing is encrypted unless `encrypt`. The passwords stay in memory only.
+    bool encrypt = false;
+    std::string userPassword, ownerPassword;
+    bool allowPrinting = true, allowEditing = true, allowCopying = true, allowComments = true;
+
+    // Compliance: PDF/A asked for, and whether a file that cannot be PDF/A is refused.
+    bool pdfA = false;
+    bool refuseWhenNotPdfA = false;
+
+    // The initial view: page mode (0 page only, 2 with the pages pane), page layout (0 single
+    // page, 1 one column, 2 two columns odd left, 3 two columns odd right), zoom (0 actual size,
+    // 1 fit page, 2 fit width, 3 fit height, 4-16 the listed percentages), first page shown.
+    int pageMode = 0;
+    int pageLayout = 1;
+    int zoom = 0;
+    int openPage = 1;
+    bool centerWindow = false;
+
+    // Pages for pictures and text, in points; margins in points (left, top, right, bottom).
+    double paperWidth = 612, paperHeight = 792;
+    double marginLeft = 36, marginTop = 36, marginRight = 36, marginBottom = 36;
+
+    // Optimization.
+    bool linearize = false;
+    bool colorToGray = false;
+    PictureSettings color, gray;
+};
+
+// The zoom factor of a listed percentage item (4-16); 0 for the fit and actual-size items.
+double ZoomPercentOfItem(int zoom);
+
+// The options as the program's Options dialog stored them; the defaults when they cannot be read.
+// `metric` chooses A4 over Letter when no paper is stored.
+CreationOptions ReadCreationOptions(bool metric);
+
+}  // namespace brenwick

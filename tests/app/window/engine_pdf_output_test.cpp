@@ -1,0 +1,400 @@
+// The PDF files the engine writes, read back with outside tools (qpdf, pdfinfo, pdftotext,
+// pdfimages): edits keep the pages' own objects, and the PDF-creation options that the Options
+// dialog stores shape every file made or saved.
+#include "app/client/client_app.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+#include "options/model/page_options.h"
+#include "options/model/pdf_options.h"
+#include "options/model/print_options.h"
+
+#include "tests/app/window/client_app_fixture.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolOutput {
+    int status = -1;
+    std::string text;
+};
+
+// Runs a command line of the test's own making (paths inside the test's folder) and keeps what
+// it printed and how it ended.
+ToolOutput Tool(const std::string& command) {
+    ToolOutput out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.text.append(buffer, n);
+    const int status = pclose(pipe);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// The words pdftotext finds, each once.
+std::set<std::string> Words(const std::string& path, const std::string& password = std::string()) {
+    std::istringstream text(Tool("pdftotext " +
+                                 (password.empty() ? std::string() : "-upw " + password + " ") +
+                                 Quoted(path) + " -")
+                                .text);
+    std::set<std::string> words;
+    for (std::string word; text >> word;)
+        words.insert(word);
+    return words;
+}
+
+// A line of pdfinfo's answer ("Title:", "Pages:"...), trimmed; empty when missing.
+std::string Info(const std::string& path, const std::string& field,
+                 const std::string& password = std::string()) {
+    std::istringstream lines(
+        Tool("pdfinfo " + (password.empty() ? std::string() : "-upw " + password + " ") + Quoted(path)).text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(field + ":", 0) == 0) {
+            const size_t at = line.find_first_not_of(' ', field.size() + 1);
+            return at == std::string::npos ? std::string() : line.substr(at);
+        }
+    return std::string();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EnginePdfOutputTest : public penvale::test::EngineCommandTest {
+protected:
+    void SetUp() override {
+        EngineCommandTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        wxInitAllImageHandlers();
+        Tests_BrenwickSetUiHook([this](const char* kind, const wxString& text, wxString&) {
+            shown_.push_back(std::string(kind) + ": " + text.utf8_string());
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        model_ = nullptr;
+        EngineCommandTest::TearDown();
+    }
+
+    static CTarvoParameterBase* Text(const char* name, const std::string& value) {
+        return EngineCommandTest::Text(name, wxString::FromUTF8(value));
+    }
+    static CTarvoParameterBase* Flag(const char* name, bool value) {
+        auto* p = new CTarvoBooleanParameter(name, !value);
+        p->setValue(value);
+        return p;
+    }
+    static CTarvoParameterBase* Files(const std::vector<std::string>& paths) {
+        auto* files = new CTarvoArrayParameter("Files");
+        for (const std::string& path : paths)
+            files->append(Text("FileName", path));
+        return files;
+    }
+    // The active document's file.
+    std::string ActivePath() {
+        model_ = nullptr;
+        if (session_->getActiveModel(model_.put()) != S_OK)
+            return std::string();
+        wxString name;
+        model_->getName(name);
+        return name.utf8_string();
+    }
+    // A text file of `lines` lines of numbered words, each word found once in the whole file.
+    std::string WriteText(const std::string& name, int lines, const std::string& stem = "word") {
+        const fs::path path = scope_.Temp() / name;
+        std::ofstream out(path);
+        for (int i = 0; i < lines; ++i)
+            out << stem << i << "a " << stem << i << "b " << stem << i << "c\n";
+        return path.string();
+    }
+    // A text PDF made by the engine from a text file, copied to `name` in the test's folder.
+    std::string TextPdf(const std::string& name, int lines, const std::string& stem = "word") {
+        const std::string text = WriteText(name + ".txt", lines, stem);
+        EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", text), Flag("ShowWarnings", false)}),
+                  S_OK);
+        const fs::path target = scope_.Temp() / name;
+        fs::copy_file(ActivePath(), target, fs::copy_options::overwrite_existing);
+        return target.string();
+    }
+    std::string Picture(const std::string& name, int w, int h) {
+        wxImage image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.SetRGB(x, y, static_cast<unsigned char>(x * 255 / w),
+                             static_cast<unsigned char>(y * 255 / h), 128);
+        const std::string path = (scope_.Temp() / name).string();
+        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+        return path;
+    }
+    CPDFOptions& PdfOptions() { return *object_->GetPdfCreatorOptions()->GetPDFOptions(); }
+    void SaveOptions() { ASSERT_TRUE(object_->GetPdfCreatorOptions()->Save()); }
+    std::string LastShown() const { return shown_.empty() ? std::string() : shown_.back(); }
+
+    ITarvoComPtr<ITarvoModelInfo> model_;
+    std::vector<std::string> shown_;
+    int answer_ = wxID_OK;
+};
+
+TEST_F(EnginePdfOutputTest, AWatermarkedSaveKeepsEveryWordAndStampsOneFormOnEveryPage) {
+    const std::string source = TextPdf("long.pdf", 400);
+    const std::set<std::string> words = Words(source);
+    ASSERT_EQ(words.size(), 1200u);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+    const int pages = std::stoi(Info(source, "Pages"));
+    ASSERT_GT(pages, 5);
+    auto* text = new CTarvoStringParameter("Text");
+    text->setValue("SECRET");
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {text}), S_OK);
+
+    const std::string target = (scope_.Temp() / "stamped.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0);
+    EXPECT_EQ(Info(target, "Pages"), std::to_string(pages));
+    std::set<std::string> saved = Words(target);
+    for (const std::string& word : words)
+        EXPECT_TRUE(saved.count(word)) << word;
+    // The stamp is text in a form of its own on each page, never a picture of the page.
+    // Turned text comes out a letter per line.
+    std::string placed = Tool("pdftotext -raw " + Quoted(target) + " -").text;
+    std::erase_if(placed, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    size_t stamps = 0;
+    for (size_t at = placed.find("SECRET"); at != std::string::npos; at = placed.find("SECRET", at + 1))
+        ++stamps;
+    EXPECT_EQ(stamps, static_cast<size_t>(pages));
+    const std::string images = Tool("pdfimages -list " + Quoted(target)).text;
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the heading only
+    EXPECT_LT(fs::file_size(target), fs::file_size(source) + 60000);
+}
+
+TEST_F(EnginePdfOutputTest, InsertPagesCopiesOnlyTheListedSourcePagesAndTheViewFollows) {
+    const std::string base = (scope_.Temp() / "three.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(base, 3));
+    const std::string other = TextPdf("other.pdf", 200, "other");
+    ASSERT_GE(std::stoi(Info(other, "Pages")), 3);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", base)}), S_OK);
+    auto* page = new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true);
+    page->setValue(1);
+    auto* listed = new CTarvoListParameter("SourcePages");
+    for (int n : {3, 1}) {
+        auto* e = new CTarvoIntegerParameter("SourcePages", 0, 0, 1000);
+        e->setValue(n);
+        listed->append(e);
+    }
+    ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other), page, listed}), S_OK);
+    const std::string target = (scope_.Temp() / "inserted.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0);
+    EXPECT_EQ(Info(target, "Pages"), "5");
+    // Page 2 is the other file's third page, page 3 its first.
+    const std::string second = Tool("pdftotext -f 2 -l 2 " + Quoted(target) + " -").text;
+    const std::string third = Tool("pdftotext -f 3 -l 3 " + Quoted(target) + " -").text;
+    EXPECT_EQ(second, Tool("pdftotext -f 3 -l 3 " + Quoted(other) + " -").text);
+    EXPECT_EQ(third, Tool("pdftotext -f 1 -l 1 " + Quoted(other) + " -").text);
+    // A listed page the file lacks inserts nothing and says which file.
+    listed = new CTarvoListParameter("SourcePages");
+    auto* far = new CTarvoIntegerParameter("SourcePages", 0, 0, 1000);
+    far->setValue(999);
+    listed->append(far);
+    EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", other), listed}), E_FAIL);
+    EXPECT_NE(LastShown().find(other), std::string::npos) << LastShown();
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // still as saved
+}
+
+TEST_F(EnginePdfOutputTest, CombineCopiesPdfPagesAndDrawsPicturesAndText) {
+    const std::string first = TextPdf("first.pdf", 100, "alpha");
+    const std::string picture = Picture("photo.png", 300, 200);
+    const std::string notes = WriteText("notes.txt", 3, "gamma");
+    ASSERT_EQ(Run(L"CreatePDFFromMultipleFiles.command", {Files({first, picture, notes})}), S_OK);
+    const std::string made = ActivePath();
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(made)).status, 0);
+    const int firstPages = std::stoi(Info(first, "Pages"));
+    EXPECT_EQ(Info(made, "Pages"), std::to_string(firstPages + 2));
+    const std::set<std::string> words = Words(made);
+    for (const std::string& word : Words(first))
+        EXPECT_TRUE(words.count(word)) << word;
+    EXPECT_TRUE(words.count("gamma2c"));
+    // Only the picture is an image: the copied pages stay text.
+    const std::string images = Tool("pdfimages -list " + Quoted(made)).text;
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 3) << images;
+}
+
+TEST_F(EnginePdfOutputTest, DamagedOrEncryptedInputsAreNamedAndNothingIsWritten) {
+    const std::string good = (scope_.Temp() / "good.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(good, 2));
+    const std::string damaged = (scope_.Temp() / "damaged.pdf").string();
+    const std::string bytes = ReadAll(good);
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string locked = (scope_.Temp() / "locked.pdf").string();
+    ASSERT_EQ(Tool("qpdf --encrypt '' owner 256 -- " + Quoted(good) + " " + Quoted(locked)).status, 0);
+    const fs::path created = fs::path(object_->getTempFolder().utf8_string());
+
+    for (const std::string& bad : {damaged, locked}) {
+        shown_.clear();
+        EXPECT_EQ(Run(L"CreatePDFFromMultipleFiles.command", {Files({good, bad})}), E_FAIL) << bad;
+        EXPECT_NE(LastShown().find(bad), std::string::npos) << LastShown();
+        EXPECT_FALSE(fs::exists(created / "good.pdf")) << bad;
+    }
+    // Inserting one into an open document leaves its pages alone.
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", good)}), S_OK);
+    for (const std::string& bad : {damaged, locked}) {
+        shown_.clear();
+        EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", bad)}), E_FAIL);
+        EXPECT_NE(LastShown().find(bad), std::string::npos) << LastShown();
+    }
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
+}
+
+TEST_F(EnginePdfOutputTest, SavingOverTheOpenFileOnAFullDiskKeepsTheOldFile) {
+    const std::string path = (scope_.Temp() / "kept.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(path, 4));
+    const std::string before = ReadAll(path);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", path)}), S_OK);
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command"), S_OK);
+    // A file size limit makes writes fail as a full disk does.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const HRESULT full = Run(L"SaveFile.command");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(full, E_FAIL);
+    EXPECT_NE(LastShown().find(path), std::string::npos) << LastShown();
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_FALSE(fs::exists(path + ".part"));
+    // With room again the same save goes through the temporary name and replaces the file.
+    ASSERT_EQ(Run(L"SaveFile.command"), S_OK);
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(path)).status, 0);
+    std::string text = Tool("pdftotext -raw " + Quoted(path) + " -").text;
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("DRAFT"), std::string::npos) << text;
+}
+
+TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
+    CPDFOptions& pdf = PdfOptions();
+    pdf.SetTitle(u"Quarterly figures");
+    pdf.SetAuthor(u"Ann Example");
+    pdf.SetSubject(u"Figures");
+    pdf.SetKeywords(u"numbers");
+    // Security as the Security page stores it: the AES level, both passwords, printing refused.
+    pdf.SetAlgorithm(4);
+    pdf.SetKeyBits(128);
+    pdf.SetOpen(1);
+    pdf.SetOpenPassword(u"open-sesame");
+    pdf.SetPermission(1);
+    pdf.SetPermissionPassword(u"owner-key");
+    pdf.SetPrinting(0);
+    pdf.SetEditing(0);
+    pdf.SetAccess(1);
+    pdf.SetForms(0);
+    pdf.SetOpenPageLayout(2);
+    pdf.SetOpenPageMode(2);
+    pdf.SetPageZoom(1);
+    pdf.SetCenterWindow(true);
+    object_->GetPdfCreatorOptions()->GetPageOptions()->SetSelectedForm(u"A4");
+    object_->GetPdfCreatorOptions()->GetPageOptions()->SetSelectedOrientation(2);
+    SaveOptions();
+
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", Picture("chart.png", 400, 300))}), S_OK);
+    const std::string made = ActivePath();
+    // The document still shows: its window has the plain pages.
+    EXPECT_TRUE(fs::exists(made));
+    EXPECT_NE(Tool("pdfinfo " + Quoted(made)).status, 0);
+    EXPECT_EQ(Info(made, "Title", "open-sesame"), "Quarterly figures");
+    EXPECT_EQ(Info(made, "Author", "open-sesame"), "Ann Example");
+    EXPECT_EQ(Info(made, "Subject", "open-sesame"), "Figures");
+    EXPECT_NE(Info(made, "Page size", "open-sesame").find("841.89 x 595.276"), std::string::npos)
+        << Info(made, "Page size", "open-sesame");
+    EXPECT_EQ(Tool("qpdf --check --password=open-sesame " + Quoted(made)).status, 0);
+    const std::string encryption = Tool("qpdf --show-encryption --password=owner-key " + Quoted(made)).text;
+    EXPECT_NE(encryption.find("R = 6"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("print high resolution: not allowed"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("extract for any purpose: allowed"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("modify other: not allowed"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("Supplied password is owner password"), std::string::npos) << encryption;
+    const std::string asUser = Tool("qpdf --show-encryption --password=open-sesame " + Quoted(made)).text;
+    EXPECT_NE(asUser.find("Supplied password is user password"), std::string::npos) << asUser;
+    const std::string catalog =
+        Tool("qpdf --show-object=trailer --password=open-sesame " + Quoted(made)).text +
+        Tool("qpdf --qdf --password=open-sesame --decrypt " + Quoted(made) +
+             " - | "
+             "grep -a -E '/PageLayout|/PageMode|/CenterWindow|/Fit'")
+            .text;
+    EXPECT_NE(catalog.find("/PageLayout /TwoColumnLeft"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("/PageMode /UseThumbs"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("/CenterWindow true"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("/Fit"), std::string::npos) << catalog;
+}
+
+TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndPdfAIsNeverClaimed) {
+    CPDFOptions& pdf = PdfOptions();
+    pdf.SetCompression(1);
+    SaveOptions();
+    const std::string picture = Picture("large.png", 2400, 1600);
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", picture)}), S_OK);
+    const std::string made = ActivePath();
+    EXPECT_EQ(Info(made, "Optimized"), "yes");
+    EXPECT_NE(Tool("qpdf --check " + Quoted(made)).text.find("File is linearized"), std::string::npos);
+    // Downsampled to 150 dpi and stored as JPEG.
+    const std::string images = Tool("pdfimages -list " + Quoted(made)).text;
+    EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
+    EXPECT_EQ(images.find("2400"), std::string::npos) << images;
+
+    // PDF/A with "cancel when not compliant": nothing is made, and the user is told.
+    pdf.SetSaveAsType(1);
+    pdf.SetConvertAction(0);
+    SaveOptions();
+    shown_.clear();
+    EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", WriteText("a.txt", 2))}), E_FAIL);
+    EXPECT_NE(LastShown().find("PDF/A"), std::string::npos) << LastShown();
+    EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "a.pdf"));
+}
+
+TEST_F(EnginePdfOutputTest, PromptOptionsShowsTheCreateOptionsDialogFirst) {
+    const std::string notes = WriteText("prompted.txt", 2);
+    answer_ = wxID_CANCEL;
+    EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", notes), Flag("PromptOptions", true)}),
+              S_FALSE);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].rfind("options", 0), 0u);
+    EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "prompted.pdf"));
+    answer_ = wxID_OK;
+    EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", notes), Flag("PromptOptions", true)}),
+              S_OK);
+    EXPECT_TRUE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "prompted.pdf"));
+}
+
+}  // namespace
