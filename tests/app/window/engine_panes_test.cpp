@@ -45,6 +45,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -190,10 +191,17 @@ protected:
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
         return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
     }
-    static void ClickScreen(wxPoint point) {
+    // Clicks at the screen point `where` answers. The window manager may still move the frame
+    // (maximizing it) after it shows, so the pointer follows the point until it rests there.
+    static void ClickScreen(const std::function<wxPoint()>& where) {
         wxUIActionSimulator mouse;
-        mouse.MouseMove(point);
-        WaitFor([&] { return wxGetMousePosition() == point; }, 1000);
+        WaitFor([&] {
+            const wxPoint point = where();
+            if (wxGetMousePosition() == point)
+                return true;
+            mouse.MouseMove(point);
+            return false;
+        });
         penvale::test::PumpEvents();
         mouse.MouseClick();
     }
@@ -440,7 +448,10 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     // A click on the entry moves the document's view to its page.
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(middle, r, true));
-    ClickScreen(tree->ClientToScreen(r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+    ClickScreen([&] {
+        tree->GetBoundingRect(middle, r, true);
+        return tree->ClientToScreen(r.GetPosition() + wxSize(r.width / 2, r.height / 2));
+    });
     EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == 3; })) << PageOf(model.get());
 
     // A document without an outline leaves the palette empty.
@@ -478,7 +489,7 @@ TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
 
     // A click on the arrow opens the list; a click on "200%" zooms to it.
     const wxSize box = combo->GetClientSize();
-    ClickScreen(combo->ClientToScreen(wxPoint(box.x - 7, box.y / 2)));
+    ClickScreen([&] { return combo->ClientToScreen(wxPoint(box.x - 7, box.y / 2)); });
     ASSERT_TRUE(WaitFor([] { return tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList(); }));
     wxVListBox* list = tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList();
     const std::vector<wxString> entries = tarvo::ui::toolbars::items::ComboBox::Tests_GetDropDownEntries();
@@ -488,7 +499,9 @@ TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
     list->ScrollToRow(row);
     ASSERT_TRUE(WaitFor([&] { return list->IsRowVisible(row); }));
     wxRect rowRect = list->GetItemRect(row);
-    ClickScreen(list->ClientToScreen(rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2)));
+    ClickScreen([&] {
+        return list->ClientToScreen(rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2));
+    });
     EXPECT_TRUE(WaitFor([&] { return factor() == 200; })) << factor();
     EXPECT_TRUE(WaitFor([&] { return combo->GetEditor()->GetValue() == "200%"; }));
 }

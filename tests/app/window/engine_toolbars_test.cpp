@@ -139,11 +139,20 @@ TEST_F(EngineToolbars, AreDockedInTheTopBarAndAClickRunsTheEnginesCommandOnce) {
     session->subscribe(242, &events);
     toolbars::items::Item* help = standard->GetCommandContainer()->FindItem("Help.command");
     ASSERT_NE(help, nullptr);
-    const wxRect r = help->GetControl()->GetRect();
-    const wxPoint centre = standard->GetCommandContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2);
+    // The window manager may still move the frame after it shows: the pointer follows the
+    // button's current place until the button sees it.
     wxUIActionSimulator mouse;
-    mouse.MouseMove(centre);
-    ASSERT_TRUE(WaitFor([&] { return standard->GetCommandContainer()->GetHot() == help->GetControl(); }));
+    wxPoint moved(-1, -1);
+    ASSERT_TRUE(WaitFor([&] {
+        const wxRect r = help->GetControl()->GetRect();
+        const wxPoint centre =
+            standard->GetCommandContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2);
+        if (centre != moved) {
+            moved = centre;
+            mouse.MouseMove(centre);
+        }
+        return standard->GetCommandContainer()->GetHot() == help->GetControl();
+    }));
     mouse.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return events.count > 0; }));
     PumpEvents();
