@@ -221,6 +221,20 @@ TEST_F(PackageRunTest, InstallsProgramsExecutableAndOtherFilesNot) {
     EXPECT_GT(others, 0);
 }
 
+// Installed again over itself (a repair), a file changed since the installation keeps the change
+// (the printer set-up's .inf, here edited by hand); an unchanged file is the package's again.
+TEST_F(PackageRunTest, TheRepairLeavesAChangedPrinterInfAlone) {
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS);
+    const fs::path inf = target_ / "i386" / "TarvoPrinter6.inf";
+    const fs::path catalogue = target_ / "lang" / "en" / "pven.mo";
+    const std::string packaged = penvale::test::ReadFile(catalogue);
+    penvale::test::WriteFile(inf, "[Version]\r\n; changed by the administrator\r\n");
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    EXPECT_EQ(penvale::test::ReadFile(inf), "[Version]\r\n; changed by the administrator\r\n");
+    EXPECT_TRUE(penvale::test::ReadFile(catalogue) == packaged);
+}
+
 TEST_F(PackageRunTest, AFailingCustomActionRollsTheRunBack) {
     const std::set<std::string> filesBefore = Files();
     const std::set<std::string> databaseBefore = MachineDatabase();
