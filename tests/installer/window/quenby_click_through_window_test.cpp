@@ -5,11 +5,11 @@
 // only (run_in_xvfb.sh --wm): without one the tests skip.
 #include "installer/msi_runs.h"
 #include "installer/options.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "platform/folders.h"
 #include "platform/msi.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "platform/shortcut.h"
 #include "platform/spooler.h"
 #include "tests/support/temp_scope.h"
 
@@ -158,12 +158,7 @@ TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
     ASSERT_EQ(printers.size(), 1u);
     EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
-    namespace folders = platform::folders;
-    // The user's desktop, or for every user the first applications folder that took the entry.
-    bool shortcut = fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop");
-    for (const auto& folder : platform::shortcut::CommonApplicationFolders())
-        shortcut = shortcut || fs::exists(folder / "Penvale.desktop");
-    EXPECT_TRUE(shortcut) << "no desktop entry was made";
+    EXPECT_TRUE(quenby::test::DesktopEntryMade("Penvale.desktop"));
 }
 
 TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly) {
