@@ -67,7 +67,8 @@ std::optional<std::string> ProbeInstaller() {
     platform::Process::Options quiet;
     quiet.quiet = true;
     DWORD code = 1;
-    if (platform::RunAndWait(runner, {"/?"}, 10000, code, quiet) != platform::WAIT_OBJECT_0 || code != 0)
+    // A busy machine can take many seconds to start it: a short time-out would call it missing.
+    if (platform::RunAndWait(runner, {"/?"}, 60000, code, quiet) != platform::WAIT_OBJECT_0 || code != 0)
         return std::nullopt;
     return runner::RunnerVersion();
 }

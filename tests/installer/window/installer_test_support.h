@@ -11,14 +11,27 @@
 #include "tests/support/temp_scope.h"
 
 #include "platform/download.h"
+#include "platform/folders.h"
+#include "platform/shortcut.h"
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quenby::test {
+
+// Whether the product's desktop entry was made: on the user's desktop, or for every user in an
+// applications folder.
+inline bool DesktopEntryMade(const std::string& name) {
+    namespace folders = platform::folders;
+    bool made = std::filesystem::exists(folders::Get(folders::SpecialFolder::Desktop) / name);
+    for (const auto& folder : platform::shortcut::CommonApplicationFolders())
+        made = made || std::filesystem::exists(folder / name);
+    return made;
+}
 
 // The SHA-256 of a text as the configuration writes it (64 hex digits).
 inline std::string Sha256Text(const std::string& bytes) {

@@ -198,6 +198,43 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
 }
 
+// Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,
+// every other file 0644 (a read-only file keeps its owner without write).
+TEST_F(PackageRunTest, InstallsProgramsExecutableAndOtherFilesNot) {
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    int programs = 0;
+    int others = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(target_)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string head = penvale::test::ReadFile(entry.path()).substr(0, 4);
+        const bool program = head ==
+                                 "\x7f"
+                                 "ELF" ||
+                             head.rfind("#!", 0) == 0;
+        const fs::perms mode = (entry.status().permissions() | fs::perms::owner_write) & fs::perms::mask;
+        EXPECT_EQ(static_cast<unsigned>(mode), program ? 0755u : 0644u) << entry.path();
+        ++(program ? programs : others);
+    }
+    EXPECT_GE(programs, 3);
+    EXPECT_GT(others, 0);
+}
+
+// Installed again over itself (a repair), a file changed since the installation keeps the change
+// (the printer set-up's .inf, here edited by hand); an unchanged file is the package's again.
+TEST_F(PackageRunTest, TheRepairLeavesAChangedPrinterInfAlone) {
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS);
+    const fs::path inf = target_ / "i386" / "TarvoPrinter6.inf";
+    const fs::path catalogue = target_ / "lang" / "en" / "pven.mo";
+    const std::string packaged = penvale::test::ReadFile(catalogue);
+    penvale::test::WriteFile(inf, "[Version]\r\n; changed by the administrator\r\n");
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    EXPECT_EQ(penvale::test::ReadFile(inf), "[Version]\r\n; changed by the administrator\r\n");
+    EXPECT_TRUE(penvale::test::ReadFile(catalogue) == packaged);
+}
+
 TEST_F(PackageRunTest, AFailingCustomActionRollsTheRunBack) {
     const std::set<std::string> filesBefore = Files();
     const std::set<std::string> databaseBefore = MachineDatabase();

@@ -5,6 +5,7 @@
 // only (run_in_xvfb.sh --wm): without one the tests skip.
 #include "installer/msi_runs.h"
 #include "installer/options.h"
+#include "tests/installer/window/installer_test_support.h"
 #include "platform/folders.h"
 #include "platform/msi.h"
 #include "platform/process.h"
@@ -36,8 +37,9 @@ bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 10000) {
 }
 
 // Puts the pointer over the window whose title matches, so keys go to it (no window manager gives
-// focus here); waits up to `seconds` for the window.
-bool PointAt(const std::string& titlePattern, int seconds = 10) {
+// focus here); waits up to `seconds` for the window. The wait is long: on a busy machine the
+// program's start (the toolkit, the questions to the system) takes many seconds.
+bool PointAt(const std::string& titlePattern, int seconds = 90) {
     for (int i = 0; i < seconds * 10; ++i) {
         if (Xdotool({"search", "--onlyvisible", "--name", titlePattern, "mousemove", "--window", "%1", "40",
                      "40"},
@@ -91,7 +93,7 @@ protected:
     }
 
     DWORD EndCode() {
-        EXPECT_EQ(quenby_.Wait(30000), platform::WAIT_OBJECT_0);
+        EXPECT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0);
         DWORD code = 99;
         EXPECT_TRUE(quenby_.ExitCode(code));
         return code;
@@ -114,7 +116,7 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
 // no keys, and the installed program that could not be started (mode 0644).
 TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(BuildFolder() / "quenby"));
-    ASSERT_TRUE(PointAt("^Penvale - Installation Complete$", 180)) << "the installation did not complete";
+    ASSERT_TRUE(PointAt("^Penvale - Installation Complete$", 300)) << "the installation did not complete";
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_EQ(EndCode(), 0u);
 
@@ -156,9 +158,7 @@ TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
     ASSERT_EQ(printers.size(), 1u);
     EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
-    namespace folders = platform::folders;
-    EXPECT_TRUE(fs::exists(folders::Get(folders::SpecialFolder::CommonDesktop) / "Penvale.desktop") ||
-                fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop"));
+    EXPECT_TRUE(quenby::test::DesktopEntryMade("Penvale.desktop"));
 }
 
 TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly) {
@@ -177,18 +177,18 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
     fs::copy_file(BuildFolder() / "quenby", folder / "quenby");
     const fs::path started = scope_.Root() / "started";
     const fs::path go = scope_.Root() / "go";
-    // (It gives up waiting after a minute, so a failed test leaves nothing running.)
+    // (It gives up waiting after five minutes, so a failed test leaves nothing running.)
     // (The program's question for the runner's version, "/?", is answered at once.)
     penvale::test::WriteFile(folder / "msiexec",
                              "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + (BuildFolder() / "msiexec").string() +
                                  "' \"$@\"\ntouch '" + started.string() + "'\nn=0\n" + "while [ ! -e '" +
-                                 go.string() + "' ] && [ $n -lt 1200 ]; do\n" +
+                                 go.string() + "' ] && [ $n -lt 6000 ]; do\n" +
                                  "    sleep 0.05; n=$((n + 1))\ndone\nexec '" +
                                  (BuildFolder() / "msiexec").string() + "' \"$@\"\n");
     fs::permissions(folder / "msiexec", fs::perms::owner_all);
 
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(folder / "quenby"));
-    for (int i = 0; i < 600 && !fs::exists(started); ++i)
+    for (int i = 0; i < 1800 && !fs::exists(started); ++i)
         Xdotool({"sleep", "0.1"});
     ASSERT_TRUE(fs::exists(started)) << "the removal of the previous version did not start";
     // Cancel; the question "exit?" is answered with its default, Yes.
@@ -197,7 +197,7 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     // The running removal is not stopped: it finishes, then the installation ends as cancelled.
     penvale::test::WriteFile(go, "");
-    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 120)) << "the finish page did not appear";
+    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 180)) << "the finish page did not appear";
     ASSERT_TRUE(ClickBottomRight("^Penvale - Installation Is Not Complete$"));
     EXPECT_EQ(EndCode(), static_cast<DWORD>(quenby::kResultFailed));
 

@@ -323,9 +323,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
     platform::spooler::EnumPrinters(platform::spooler::PRINTER_ENUM_LOCAL, printers);
     ASSERT_EQ(printers.size(), 1u);
     EXPECT_EQ(std::string(printers[0].pPrinterName), "Penvale");
-    namespace folders = platform::folders;
-    EXPECT_TRUE(fs::exists(folders::Get(folders::SpecialFolder::CommonDesktop) / "Penvale.desktop") ||
-                fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale.desktop"));
+    EXPECT_TRUE(test::DesktopEntryMade("Penvale.desktop"));
     EXPECT_EQ(options.installType, kCustomInstall);
     EXPECT_TRUE(options.licenseAccepted);
     EXPECT_FALSE(options.features[0].selected);
