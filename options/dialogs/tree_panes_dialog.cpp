@@ -3,13 +3,13 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/pane_check.h"
+#include "ui/framework/framework_utils.h"
 
 #include "brenwick/session_info.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -40,15 +40,7 @@ wxFont MenuFont(bool bold) {
 }  // namespace
 
 int ModalDialog::ShowModal() {
-    wxWindow* owner = GetParent() ? GetParent() : wxTheApp->GetTopWindow();
-    int display = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
-    if (display != wxNOT_FOUND) {
-        const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-        const wxSize size = GetSize();
-        Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
-    } else {
-        CentreOnParent();
-    }
+    CentreOnOwner(this);
     return wxDialog::ShowModal();
 }
 

@@ -60,6 +60,17 @@ find_page() {
     echo "$found"
 }
 
+# The id of the first window named exactly $1 (empty after 30 s).
+wait_for_named() {
+    local wid=
+    for _ in $(seq 1 600); do
+        wid=$(wmctrl -l 2>/dev/null | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) {print $1; exit}}')
+        [ -n "$wid" ] && break
+        sleep 0.05
+    done
+    echo "$wid"
+}
+
 # Waits up to 10 s for window $1 to become the active window.
 wait_until_active() {
     for _ in $(seq 1 200); do

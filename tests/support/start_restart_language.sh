@@ -13,17 +13,6 @@ fail() {
     exit 1
 }
 
-# The id of the first window named exactly $1 (empty after 30 s).
-wait_for_named() {
-    local wid=
-    for _ in $(seq 1 600); do
-        wid=$(wmctrl -l 2>/dev/null | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) {print $1; exit}}')
-        [ -n "$wid" ] && break
-        sleep 0.05
-    done
-    echo "$wid"
-}
-
 # A Russian keyboard layout beside the English one, for the Russian menu's mnemonics.
 setxkbmap -layout us,ru || fail "setxkbmap failed"
 

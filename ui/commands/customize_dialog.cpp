@@ -154,7 +154,7 @@ CustomizeDlg::CustomizeDlg(wxWindow* parent)
     resetAll_->Enable(assignment_->CanResetAll());
     OnSystemSettingsChanged();
     Fit();
-    CenterOnOwnerMonitor(this, parent);
+    CentreOnOwner(this, parent);
 }
 
 CustomizeDlg::~CustomizeDlg() {

@@ -33,7 +33,7 @@ void EmbeddedResourceDialog::ApplyMenuFont(wxWindow* window) {
 }
 
 int EmbeddedResourceDialog::ShowModal() {
-    CenterOnOwnerMonitor(this);
+    CentreOnOwner(this);
     return wxDialog::ShowModal();
 }
 

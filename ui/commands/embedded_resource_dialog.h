@@ -1,7 +1,7 @@
 #pragma once
 // The base of the program's dialogs whose layout is an XRC resource built into the program: it
 // is made empty, filled from the resource, shown in the menu font (again after the system's
-// look changed) and run centred on the main window's monitor. GUI thread only.
+// look changed) and run centred on its owner. GUI thread only.
 
 #include <wx/dialog.h>
 
@@ -19,7 +19,7 @@ public:
     // The menu font on the window and every window below it.
     static void ApplyMenuFont(wxWindow* window);
 
-    // Centred on the monitor of the application's top window, then run modally.
+    // Centred on its owner, then run modally.
     int ShowModal() override;
 
 protected:

@@ -26,7 +26,7 @@ NewToolBarDlg::NewToolBarDlg(wxWindow* parent) {
     }
     ok->Bind(wxEVT_BUTTON, &NewToolBarDlg::OnOk, this);
     Fit();
-    CenterOnOwnerMonitor(this, parent);
+    CentreOnOwner(this, parent);
 }
 
 layout::ToolBar* NewToolBarDlg::RunNew() {

@@ -51,7 +51,7 @@ WindowsDlg::WindowsDlg(wxWindow* parent) {
     list_->InsertColumn(0, res::Translate("Name"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(1, res::Translate("Path"), wxLIST_FORMAT_LEFT, 290);
     list_->Layout();
-    CenterOnOwnerMonitor(this);
+    CentreOnOwner(this);
 
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortBy(event.GetColumn()); });
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });

@@ -133,6 +133,10 @@ void FitRectToMonitor(const gdi::Monitor& monitor, wxRect& rect, int flags);
 // Centres the dialog on the monitor of its owner (default: the application's top window);
 // without a monitor it goes to the middle of the owner's size.
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);
+// Centres the dialog on its owner (default: its parent, else the application's top window) and
+// keeps it wholly in the work area of the owner's monitor; on the owner's monitor when the owner
+// is not on screen.
+void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
 
 // ---- Wait cursor ---------------------------------------------------------------------------
 

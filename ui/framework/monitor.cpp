@@ -86,4 +86,22 @@ void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner) {
     dialog->Move(ownerSize.x / 2 - size.x / 2, ownerSize.y / 2 - size.y / 2);
 }
 
+void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
+    if (!dialog)
+        return;
+    if (!owner)
+        owner = dialog->GetParent() ? dialog->GetParent() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    const gdi::Monitor* monitor = owner && owner != dialog ? gdi::Monitor::FromWindow(owner) : nullptr;
+    if (!monitor || !owner->IsShownOnScreen()) {
+        CenterOnOwnerMonitor(dialog, owner == dialog ? nullptr : owner);
+        return;
+    }
+    const wxRect around = owner->GetScreenRect();
+    wxRect rect = dialog->GetRect();
+    rect.x = around.x + (around.width - rect.width) / 2;
+    rect.y = around.y + (around.height - rect.height) / 2;
+    FitRectToMonitor(*monitor, rect, kFitWorkArea);
+    dialog->Move(rect.GetPosition());
+}
+
 }  // namespace tarvo::ui

@@ -12,7 +12,8 @@ struct IconOfCommand {
     const char* art;
 };
 
-// The toolkit's stock art stands in for the engine's own pictures.
+// The desktop's icon theme stands in for the engine's own pictures: the toolkit's stock art and,
+// where it has none, the theme's names, so every picture comes from one set.
 constexpr IconOfCommand kIcons[] = {
     {"FileOpen.command", wxART_FILE_OPEN},
     {"CreatePDF.command", wxART_NEW},
@@ -24,6 +25,15 @@ constexpr IconOfCommand kIcons[] = {
     {"Copy.command", wxART_COPY},
     {"ZoomIn.command", wxART_PLUS},
     {"ZoomOut.command", wxART_MINUS},
+    {"ZoomActual.command", "zoom-original"},
+    {"ZoomWidth.command", "object-flip-horizontal"},
+    {"ZoomHeight.command", "object-flip-vertical"},
+    {"ZoomPage.command", "zoom-fit-best"},
+    {"ZoomTo.command", "edit-find"},
+    {"LayoutOnePage.command", "view-paged-symbolic"},
+    {"LayoutTwoPages.command", "view-dual-symbolic"},
+    {"LayoutTwoPagesOddRight.command", "view-grid-symbolic"},
+    {"ConvertToWord.command", "x-office-document-symbolic"},
     {"NavigateFirstPage.command", wxART_GOTO_FIRST},
     {"NavigatePreviousPage.command", wxART_GO_BACK},
     {"NavigateNextPage.command", wxART_GO_FORWARD},

@@ -160,4 +160,24 @@ TEST_F(EngineToolbars, AreDockedInTheTopBarAndAClickRunsTheEnginesCommandOnce) {
     session->unsubscribe(&events);
 }
 
+// Every button the engine puts on its toolbars shows a picture, small and large, normal and grey:
+// none is a blank square.
+TEST_F(EngineToolbars, EveryButtonHasAPicture) {
+    ASSERT_TRUE(SUCCEEDED(session->setEmbedder(embedder.get())));
+    for (const wchar_t* name : kEngineToolbars) {
+        layout::ToolBar* toolbar = layout::FindToolBar(name);
+        ASSERT_NE(toolbar, nullptr) << wxString(name);
+        const std::vector<wxString> items = toolbar->GetItemNames(false);
+        EXPECT_FALSE(items.empty()) << wxString(name);
+        for (const wxString& item : items) {
+            commands::Command* command = commands::FindCommandByName(item);
+            ASSERT_NE(command, nullptr) << item;
+            for (int kind = 0; kind < 4; ++kind) {
+                const wxBitmap picture = command->GetIcon(kind).GetBitmap(wxDefaultSize);
+                EXPECT_TRUE(picture.IsOk()) << item << " kind " << kind;
+            }
+        }
+    }
+}
+
 }  // namespace
