@@ -279,11 +279,13 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
                                              static_cast<uint32_t>(pointers.size()), nullptr, 0);
     CommandRunning() = false;
     if (FAILED(executed)) {
-        wxString error = FormatScriptMessage("Error: Command %s failed.", scriptName);
+        // The trace keeps its fixed text; standard error names the command and the reason.
+        wxString detail = FormatScriptMessage("Command %s failed.", scriptName);
         if (!EngineComplaint().empty()) {
-            error += " " + EngineComplaint();
+            detail += " " + EngineComplaint();
         }
-        return StopScript(error);
+        std::fprintf(stderr, "penvale: %s\n", detail.utf8_string().c_str());
+        return StopScript("Error: Command failed.");
     }
     return true;
 }

@@ -11,7 +11,7 @@ namespace penvale::test {
 namespace {
 const char* const kVariables[] = {
     "HOME",   "XDG_CONFIG_HOME",      "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-    "TMPDIR", "VELBROOK_MACHINE_DIR", "CUPS_SERVER"};
+    "TMPDIR", "VELBROOK_MACHINE_DIR", "CUPS_SERVER", "XDG_DATA_DIRS"};
 
 std::filesystem::path MakeTempRoot() {
     const char* base = std::getenv("PENVALE_TEST_TMP");
@@ -38,6 +38,12 @@ TempScope::TempScope() : root_(MakeTempRoot()) {
         std::filesystem::create_directories(path);
         setenv(name, path.c_str(), 1);
     }
+    // The machine's shared data folder comes first, so an all-users desktop entry lands there and
+    // never in the system's applications folder; the toolkit still finds its own data after it.
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    const std::string systemData = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    std::filesystem::create_directories(Machine() / "share");
+    setenv("XDG_DATA_DIRS", ((Machine() / "share").string() + ":" + systemData).c_str(), 1);
     // No CUPS server answers unless a test starts its own: the machine's is never reached.
     setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
     std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all,

@@ -30,6 +30,7 @@ constexpr IconOfCommand kIcons[] = {
     {"ZoomHeight.command", "object-flip-vertical"},
     {"ZoomPage.command", "zoom-fit-best"},
     {"ZoomTo.command", "edit-find"},
+    {"NavigatePageNumber.command", "go-jump-symbolic"},
     {"LayoutOnePage.command", "view-paged-symbolic"},
     {"LayoutTwoPages.command", "view-dual-symbolic"},
     {"LayoutTwoPagesOddRight.command", "view-grid-symbolic"},

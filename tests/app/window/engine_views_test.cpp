@@ -614,7 +614,11 @@ TEST_F(EngineViewsTest, ATextFileLongerThanAPageKeepsEveryLineInItsPdf) {
             out << "line " << n << " of the long text\n";
     }
     ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
-    const std::string pdf = (scope_.Temp() / "long.pdf").string();
+    // The engine names and places the file it creates: ask the created document for it.
+    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+    wxString name;
+    model_->getName(name);
+    const std::string pdf = name.utf8_string();
     EXPECT_GT(PdfPageCount(pdf), 1);
     const std::string got = PdfText(pdf);
     for (int n = 1; n <= kLines; ++n)
