@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -20,6 +21,16 @@ void PumpEvents();
 // on the screen: under a window manager a shown window is mapped some time after Show(), and
 // pointer input sent before then lands on whatever is under it instead.
 bool WaitForPaint(wxWindow* window, int timeoutMs = 30000);
+
+// Moves the real pointer onto `client` (the window's client coordinates) and returns once the
+// X server reports it over the window's top-level window there. Under a window manager a
+// window is mapped, placed and sometimes moved after Show(), and input sent before then lands on
+// whatever is under it; the position is read again on every try.
+bool MovePointerTo(wxWindow* window, wxPoint client);
+
+// A real left click at `client`, or in the middle of the window, once the pointer is there.
+bool ClickAt(wxWindow* window, wxPoint client);
+bool Click(wxWindow* window);
 
 // While alive, an error-level wxWidgets log message does not fail the running test.
 class ExpectErrorLog {

@@ -7,7 +7,10 @@
 #include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 #include <wx/wx.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +124,59 @@ bool WaitForPaint(wxWindow* window, int timeoutMs) {
     const bool painted = WaitFor([&] { return watch.painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, &PaintWatch::OnPaint, &watch);
     return painted;
+}
+
+namespace {
+// Whether the X server has the pointer over `top`. GDK is asked through the toolkit's own
+// symbols (wxWidgets links it; the tests take no headers of it).
+bool PointerOver(wxWindow* top) {
+    using Fn0 = void* (*)();
+    using Fn1 = void* (*)(void*);
+    using AtPosition = void* (*)(void*, int*, int*);
+    static const auto display = reinterpret_cast<Fn0>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto seat = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+    static const auto pointer = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
+    static const auto at = reinterpret_cast<AtPosition>(dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
+    static const auto toplevel = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+    static const auto widgetWindow = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    if (!display || !seat || !pointer || !at || !toplevel || !widgetWindow)
+        return true;  // not GTK: trust the toolkit's positions
+    void* topWindow = top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    void* device = pointer(seat(display()));
+    void* under = device ? at(device, nullptr, nullptr) : nullptr;
+    return topWindow && under && toplevel(under) == toplevel(topWindow);
+}
+}  // namespace
+
+bool MovePointerTo(wxWindow* window, wxPoint client) {
+    if (!window || !WaitFor([&] { return window->IsShownOnScreen(); }))
+        return false;
+    wxWindow* top = wxGetTopLevelParent(window);
+    wxUIActionSimulator sim;
+    return WaitFor([&] {
+        const wxPoint target = window->ClientToScreen(client);
+        if (wxGetMousePosition() != target) {
+            sim.MouseMove(target);
+            PumpEvents();
+        }
+        return wxGetMousePosition() == target && PointerOver(top);
+    });
+}
+
+bool ClickAt(wxWindow* window, wxPoint client) {
+    if (!MovePointerTo(window, client))
+        return false;
+    wxUIActionSimulator sim;
+    sim.MouseClick();
+    PumpEvents();
+    return true;
+}
+
+bool Click(wxWindow* window) {
+    if (!window)
+        return false;
+    const wxSize size = window->GetClientSize();
+    return ClickAt(window, wxPoint(size.x / 2, size.y / 2));
 }
 
 AllowModalDialogs::AllowModalDialogs() {

@@ -88,18 +88,13 @@ void Screenshot(wxWindow* window, const std::string& name) {
     unref(pixbuf);
 }
 
-// A real click in the middle of a control, then the events it causes.
+// A real click in the middle of a control (check boxes and radio buttons on their box at the
+// left), then the events it causes.
 void Click(wxWindow* control) {
     ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return control->IsShownOnScreen(); }));
-    wxUIActionSimulator sim;
-    const wxRect rect = control->GetScreenRect();
-    // Check boxes and radio buttons take the click on their box at the left.
+    const wxSize size = control->GetClientSize();
     const bool box = dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control);
-    const wxPoint at(box ? rect.x + 8 : rect.x + rect.width / 2, rect.y + rect.height / 2);
-    sim.MouseMove(at);
-    penvale::test::PumpEvents();
-    sim.MouseClick();
+    ASSERT_TRUE(penvale::test::ClickAt(control, wxPoint(box ? 8 : size.x / 2, size.y / 2)));
     penvale::test::PumpEvents();
 }
 
