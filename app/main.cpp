@@ -4,6 +4,7 @@
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
+#include "platform/failed_check.h"
 
 #include <wx/wx.h>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     setenv("GDK_BACKEND", "x11", 0);
 #ifdef NDEBUG
     // A failed check is logged and the program goes on: no assertion dialog reaches a user.
-    wxSetAssertHandler(LogAssertFailure);
+    platform::ReportFailedChecksAndGoOn(LogFailedCheck);
 #endif
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);

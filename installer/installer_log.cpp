@@ -6,6 +6,8 @@
 
 #include "platform/files.h"
 
+#include <wx/thread.h>
+
 #include <unistd.h>
 
 #include <cstdarg>
@@ -119,6 +121,13 @@ bool WriteLogF(Options& options, const char* format, ...) {
     const std::string message = Format(format, args);
     va_end(args);
     return WriteLog(options, message);
+}
+
+bool LogFailedCheck(const std::string& line) {
+    // The options are the main thread's; a worker's check goes to standard error only.
+    if (wxThread::IsMain())
+        WriteLog(line);
+    return false;
 }
 
 void SetLogOptions(Options* options) {

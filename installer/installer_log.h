@@ -34,6 +34,11 @@ void FlushPendingLog(Options& options);
 using FolderChooser = std::function<std::string(Options& options)>;
 FolderChooser SetLogFolderChooser(FolderChooser chooser);
 
+// The set-up program's log in reporting failed checks (platform::ReportFailedChecksAndGoOn): on
+// the main thread the line joins the running program's log (SetLogOptions); it always goes to
+// standard error as well, so the answer is false.
+bool LogFailedCheck(const std::string& line);
+
 // Forgets a remembered fall-back (a new run in the same process, tests).
 void ResetLogFallback();
 

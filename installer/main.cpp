@@ -1,14 +1,20 @@
 // Process entry of the set-up program. The toolkit starts only when something must be shown.
 #include "installer/gui.h"
+#include "installer/installer_log.h"
 #include "installer/msi_runs.h"
 #include "installer/quenby_app.h"
 #include "installer/reboot.h"
 #include "installer/wizard_frame.h"
+#include "platform/failed_check.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+#ifdef NDEBUG
+    // A failed check is logged and the program goes on: no assertion dialog reaches a user.
+    platform::ReportFailedChecksAndGoOn(quenby::LogFailedCheck);
+#endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int code = 0;
     {

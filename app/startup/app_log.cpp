@@ -7,7 +7,6 @@
 #include <wx/msgout.h>
 #include <wx/thread.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -56,20 +55,9 @@ void CTarvoLogger::RotateIfFull(std::uintmax_t adding) {
     fs::rename(path, old, ec);
 }
 
-void LogAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
-                      const wxString& message) {
-    // A check that fails while its report is written must not report itself again.
-    static thread_local bool reporting = false;
-    if (reporting)
-        return;
-    reporting = true;
-    wxString text =
-        wxString::Format("assertion \"%s\" failed in %s() at %s:%d", condition, function, file, line);
-    if (!message.empty())
-        text += ": " + message;
-    if (wxThread::IsMain() && wxLog::IsEnabled() && dynamic_cast<CTarvoLogger*>(wxLog::GetActiveTarget()))
-        wxLogWarning("%s", text);
-    else
-        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
-    reporting = false;
+bool LogFailedCheck(const std::string& line) {
+    if (!wxThread::IsMain() || !wxLog::IsEnabled() || !dynamic_cast<CTarvoLogger*>(wxLog::GetActiveTarget()))
+        return false;
+    wxLogWarning("%s", wxString::FromUTF8(line));
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 // The program's application traits; the application object creates them.
 class CAppTraits : public wxGUIAppTraits {
@@ -44,9 +45,7 @@ private:
     const std::uintmax_t sizeLimit;
 };
 
-// The failed-check handler of the builds users run: the check's text goes to the application log
-// (a warning, which the log also writes to standard error) or, where that log is not the active
-// one (before start-up, another thread), to standard error alone; the program then goes on.
-// Never a dialog: a user can do nothing with one.
-void LogAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
-                      const wxString& message);
+// The application log's part in reporting failed checks (platform::ReportFailedChecksAndGoOn):
+// where it is the active log on the main thread it takes the line as a warning, which it also
+// writes to standard error, and answers true; otherwise (before start-up, another thread) false.
+bool LogFailedCheck(const std::string& line);

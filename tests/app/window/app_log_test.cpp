@@ -1,6 +1,7 @@
 // AppLog.txt: line format, the size limit and the log target of the application traits.
 #include "app/startup/app_log.h"
 #include "app/settings/app_settings.h"
+#include "platform/failed_check.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 
@@ -88,7 +89,8 @@ TEST_F(AppLogTest, TraitsMakeTheLoggerForTheSettingsFolderWithTheI18nMask) {
 
 // The handler of the builds users run, in place of the test programs' own for one check.
 void FailACheck(bool& wentOn) {
-    const wxAssertHandler_t previous = wxSetAssertHandler(LogAssertFailure);
+    const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    platform::ReportFailedChecksAndGoOn(LogFailedCheck);
     wxFAIL_MSG("the sum does not add up");
     wentOn = true;
     wxSetAssertHandler(previous);

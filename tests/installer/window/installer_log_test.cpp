@@ -1,11 +1,15 @@
 #include "installer/installer_log.h"
 
 #include "installer/options.h"
+#include "platform/failed_check.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+
 #include <filesystem>
+#include <thread>
 
 namespace quenby {
 namespace {
@@ -99,6 +103,29 @@ TEST_F(InstallerLogTest, GoesToStandardErrorWhenNoFolderIsChosen) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "one\ntwo\n");
     EXPECT_EQ(boxes.size(), 1u);  // warned once, not for every line
+}
+
+TEST_F(InstallerLogTest, AFailedCheckGoesToTheLogAndStandardErrorAndTheProgramGoesOn) {
+    options.logReady = true;
+    SetLogOptions(&options);
+    const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    platform::ReportFailedChecksAndGoOn(LogFailedCheck);
+    bool wentOn = false;
+    testing::internal::CaptureStderr();
+    wxFAIL_MSG("the sum does not add up");
+    // A worker thread's check is not written into the main thread's log.
+    std::thread([] { wxFAIL_MSG("from a worker"); }).join();
+    wentOn = true;
+    const std::string err = testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(previous);
+    SetLogOptions(nullptr);
+    EXPECT_TRUE(wentOn);
+    const std::string log = ReadFile(LogFile());
+    EXPECT_NE(log.find("installer_log_test.cpp:"), std::string::npos) << log;
+    EXPECT_NE(log.find(": the sum does not add up\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("from a worker"), std::string::npos) << log;
+    EXPECT_NE(err.find(": the sum does not add up\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": from a worker\n"), std::string::npos) << err;
 }
 
 }  // namespace
