@@ -124,7 +124,32 @@ void MainFrame::NoteNormalRect() {
     normal_ = now;
 }
 
+wxSize MainFrame::DecorationSize() const {
+#ifdef __WXGTK__
+    return wxSize(m_decorSize.left + m_decorSize.right, m_decorSize.top + m_decorSize.bottom);
+#else
+    return wxSize();
+#endif
+}
+
+void MainFrame::KeepPlacedSize() {
+    // The toolkit learns the window manager's decorations from the window manager after it shows
+    // the frame. When the answer comes late (a busy machine), the frame is shown already and the
+    // toolkit keeps its client area, growing the frame by the decorations: the placement would
+    // come back that much larger on every start. The placed rectangle is given back once.
+    if (!awaitingDecorations_)
+        return;
+    const wxSize decorations = DecorationSize();
+    if (decorations == placedDecorations_)
+        return;
+    awaitingDecorations_ = false;
+    const wxSize grown = placed_.GetSize() + decorations - placedDecorations_;
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen() && GetSize() == grown)
+        SetSize(placed_);
+}
+
 void MainFrame::OnSize(wxSizeEvent& event) {
+    KeepPlacedSize();
     NoteNormalRect();
     LayoutBars();
     event.Skip(false);
@@ -184,6 +209,7 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void MainFrame::OnIdle(wxIdleEvent& event) {
+    KeepPlacedSize();
     // GTK may settle the client size (decorations) without a size event.
     if (GetClientSize() != laidOutSize_)
         LayoutBars();
@@ -211,6 +237,9 @@ void MainFrame::ApplyPlacementAndShow() {
     const LayoutRect r = FitPlacement(wanted, areas);
     SetSize(r.x, r.y, r.width, r.height);
     normal_ = wxRect(r.x, r.y, r.width, r.height);
+    placed_ = normal_;
+    placedDecorations_ = DecorationSize();
+    awaitingDecorations_ = true;
     recentNormal_.clear();
     if (placementLoaded_ && placement_.maximized)
         Maximize(true);

@@ -66,6 +66,8 @@ private:
     void OnSettingsChanged(wxSysColourChangedEvent& event);
     void OnIdle(wxIdleEvent& event);
     void NoteNormalRect();
+    wxSize DecorationSize() const;
+    void KeepPlacedSize();
 
     MainClientWindow* client_ = nullptr;
     DockBar* bars_[4] = {};
@@ -76,6 +78,11 @@ private:
     // before it says it is maximised, and those rectangles are dropped again.
     std::vector<wxRect> recentNormal_;
     wxSize laidOutSize_;
+    // The rectangle ApplyPlacementAndShow gave the frame and the window manager's decorations
+    // the toolkit knew then, until it learns them (see KeepPlacedSize).
+    wxRect placed_;
+    wxSize placedDecorations_;
+    bool awaitingDecorations_ = false;
 };
 
 // What floats above the main frame besides the tool windows (toolbar frames, whose code installs
