@@ -18,10 +18,7 @@ using penvale::test::WaitFor;
 class MainToolbars : public penvale::test::ApplicationFixture {};
 
 TEST_F(MainToolbars, ShowEveryButtonThatFitsWithItsPicture) {
-    std::vector<std::string> args = {"penvale"};
-    std::vector<char*> pointers = {args[0].data(), nullptr};
-    app_->argc = 1;
-    app_->argv.Init(app_->argc, pointers.data());
+    SetArguments({"penvale"});
     ASSERT_TRUE(app_->OnInit());
     PdfMainFrame* frame = nullptr;
     ASSERT_TRUE(WaitFor(
