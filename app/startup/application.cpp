@@ -43,6 +43,7 @@
 #include "ui/commands/switch_window_popup.h"
 #include "ui/commands/windows_dialog.h"
 #include "ui/framework/docs_panes_place_holder.h"
+#include "ui/framework/framework_utils.h"
 #include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/tool_window.h"
 #include "ui/framework/translation.h"
@@ -299,6 +300,7 @@ void Application::InstallToolkitServices() {
     delete wxHelpProvider::Set(new wxHelpProviderEx);
     wxInitAllImageHandlers();
     wxArtProvider::Push(new wxTarvoArtProvider);
+    tarvo::ui::CentreMessageBoxesOnOwner();
 }
 
 void Application::InstallResourceLoader() {

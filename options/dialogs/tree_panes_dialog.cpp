@@ -41,6 +41,13 @@ wxFont MenuFont(bool bold) {
 
 int ModalDialog::ShowModal() {
     CentreOnOwner(this);
+#ifdef __WXGTK__
+    // wxGTK holds the first dialog of a run back until the window manager tells how thick its
+    // frame is, then takes that frame off the dialog's size and shows it where the window manager
+    // likes: at the screen's corner with its last row cut off. Shown at once, it keeps the size
+    // and place given here.
+    m_deferShow = false;
+#endif
     return wxDialog::ShowModal();
 }
 

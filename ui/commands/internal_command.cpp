@@ -6,6 +6,7 @@
 
 #include "brenwick/session.h"
 
+#include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -36,6 +37,25 @@ wxBitmapBundle LoadIcon(const wxString& name, int pixels) {
     return wxBitmapBundle::FromBitmap(wxBitmap(image));
 }
 
+// The pictures the program's resources lack come from the desktop's icon theme, as the engine's
+// do, so the buttons show one set.
+wxBitmapBundle ThemeIcon(const wxString& baseName, int pixels, bool grey) {
+    static const std::pair<const char*, const char*> kThemeNames[] = {
+        {"IDI_NEW_VSPLIT_GROUP", "sidebar-show-right-symbolic"},
+        {"IDI_NEW_HSPLIT_GROUP", "view-continuous-symbolic"},
+        {"IDI_CLOSE_ALL_DOCUMENTS", "window-close-symbolic"},
+    };
+    for (const auto& [base, art] : kThemeNames) {
+        if (baseName != base)
+            continue;
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(pixels, pixels));
+        if (!bitmap.IsOk())
+            return wxBitmapBundle();
+        return wxBitmapBundle::FromBitmap(grey ? bitmap.ConvertToDisabled() : bitmap);
+    }
+    return wxBitmapBundle();
+}
+
 }  // namespace
 
 InternalCommand::InternalCommand(const wxString& name, const wxString& hintId, const wxString& menuTextId,
@@ -47,6 +67,9 @@ void InternalCommand::LoadIcons(const wxString& baseName) {
     icons_[1] = LoadIcon(baseName + "_SMALL_GRAY", 18);
     icons_[2] = LoadIcon(baseName + "_LARGE", 26);
     icons_[3] = LoadIcon(baseName + "_LARGE_GRAY", 26);
+    for (std::size_t kind = 0; kind < icons_.size(); ++kind)
+        if (!icons_[kind].IsOk())
+            icons_[kind] = ThemeIcon(baseName, kind < 2 ? 18 : 26, kind % 2 == 1);
 }
 
 wxBitmapBundle InternalCommand::GetIcon(int kind) {

@@ -16,7 +16,8 @@ public:
                     const wxString& category);
 
     // Loads the icons "<base>_SMALL" and "<base>_SMALL_GRAY" (18 pixels) and "<base>_LARGE" and
-    // "<base>_LARGE_GRAY" (26 pixels), resource type "ICON", PNG or SVG. A missing one stays empty.
+    // "<base>_LARGE_GRAY" (26 pixels), resource type "ICON", PNG or SVG. A missing one comes from
+    // the desktop's icon theme where the program names one for the base, else stays empty.
     void LoadIcons(const wxString& baseName);
 
     wxBitmapBundle GetIcon(int kind) override;

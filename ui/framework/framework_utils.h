@@ -137,6 +137,12 @@ void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);
 // keeps it wholly in the work area of the owner's monitor; on the owner's monitor when the owner
 // is not on screen.
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
+// Where a window of the size goes when centred so on the owner (null: the screen's origin).
+wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size);
+// Makes the toolkit's own message boxes (wxMessageBox, wxMessageDialog, also those the document
+// engine shows) open centred on their owner: the window they belong to, else the active window.
+// Once, after the toolkit started.
+void CentreMessageBoxesOnOwner();
 
 // ---- Wait cursor ---------------------------------------------------------------------------
 

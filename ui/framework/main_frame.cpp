@@ -14,6 +14,8 @@
 #include <wx/display.h>
 #include <wx/xml/xml.h>
 
+#include <dlfcn.h>
+
 namespace tarvo::ui::layout {
 
 namespace {
@@ -23,6 +25,31 @@ void (*g_destroyFloatingFrames)() = nullptr;
 
 LayoutRect ToLayoutRect(const wxRect& r) {
     return {r.x, r.y, r.width, r.height};
+}
+
+// GTK is already loaded by the toolkit; its functions are looked up once.
+struct GtkWindowApi {
+    using SetTransientFor = void (*)(void*, void*);
+    using GetWindow = void* (*)(void*);
+    using Raise = void (*)(void*);
+    SetTransientFor setTransientFor =
+        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
+    GetWindow getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    Raise raise = reinterpret_cast<Raise>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+};
+
+// Writes the window's owner afresh, so the window manager reads it again, and raises the window
+// without activating it (the toolkit's Raise presents it, taking the focus).
+void KeepAboveOwner(wxWindow* window, wxWindow* owner) {
+    static const GtkWindowApi gtk;
+    if (!window->GetHandle() || !owner->GetHandle())
+        return;
+    if (gtk.setTransientFor) {
+        gtk.setTransientFor(window->GetHandle(), nullptr);
+        gtk.setTransientFor(window->GetHandle(), owner->GetHandle());
+    }
+    if (void* native = gtk.getWindow && gtk.raise ? gtk.getWindow(window->GetHandle()) : nullptr)
+        gtk.raise(native);
 }
 }  // namespace
 
@@ -173,7 +200,17 @@ void MainFrame::OnMaximize(wxMaximizeEvent& event) {
     event.Skip();
 }
 
+void MainFrame::KeepFloatingWindowsAbove() {
+    for (wxWindow* child : GetChildren()) {
+        if (!child->IsTopLevel() || !child->HasFlag(wxFRAME_FLOAT_ON_PARENT) || !child->IsShown())
+            continue;
+        KeepAboveOwner(child, this);
+    }
+}
+
 void MainFrame::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        KeepFloatingWindowsAbove();
     GenericPanesPlaceHolder* place = client_ ? client_->GetPanesPlaceHolder() : nullptr;
     Palette* active = place ? place->GetActivePalette() : nullptr;
     if (!active) {

@@ -33,6 +33,9 @@ public:
     void ApplyPlacementAndShow();
     // Places the dock bars at the edges and the client window between them.
     void LayoutBars();
+    // Keeps the floating windows (tool windows, toolbar frames) above the frame: the window
+    // manager is told their owner again and they are raised. Runs whenever the frame activates.
+    void KeepFloatingWindowsAbove();
     // The normal (not maximised) rectangle as last seen.
     wxRect GetNormalRect() const { return normal_; }
 

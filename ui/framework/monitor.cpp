@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <map>
@@ -86,22 +87,38 @@ void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner) {
     dialog->Move(ownerSize.x / 2 - size.x / 2, ownerSize.y / 2 - size.y / 2);
 }
 
+wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size) {
+    const gdi::Monitor* monitor = owner ? gdi::Monitor::FromWindow(owner) : nullptr;
+    if (!monitor || !owner->IsShownOnScreen()) {
+        wxRect rect(wxPoint(0, 0), size);
+        if (monitor)
+            FitRectToMonitor(*monitor, rect, kFitCenter);
+        else if (owner)
+            rect.SetPosition(
+                wxPoint(owner->GetSize().x / 2 - size.x / 2, owner->GetSize().y / 2 - size.y / 2));
+        return rect.GetPosition();
+    }
+    // A maximised window fills its work area, also before the toolkit has heard of its new size.
+    const auto* top = dynamic_cast<wxTopLevelWindow*>(owner);
+    const wxRect around = top && top->IsMaximized() ? monitor->GetWorkArea() : owner->GetScreenRect();
+    wxRect rect(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2, size.x,
+                size.y);
+    FitRectToMonitor(*monitor, rect, kFitWorkArea);
+    return rect.GetPosition();
+}
+
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
     if (!dialog)
         return;
     if (!owner)
         owner = dialog->GetParent() ? dialog->GetParent() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    const gdi::Monitor* monitor = owner && owner != dialog ? gdi::Monitor::FromWindow(owner) : nullptr;
-    if (!monitor || !owner->IsShownOnScreen()) {
-        CenterOnOwnerMonitor(dialog, owner == dialog ? nullptr : owner);
+    if (owner == dialog)
+        owner = nullptr;
+    if (!owner) {
+        CenterOnOwnerMonitor(dialog);
         return;
     }
-    const wxRect around = owner->GetScreenRect();
-    wxRect rect = dialog->GetRect();
-    rect.x = around.x + (around.width - rect.width) / 2;
-    rect.y = around.y + (around.height - rect.height) / 2;
-    FitRectToMonitor(*monitor, rect, kFitWorkArea);
-    dialog->Move(rect.GetPosition());
+    dialog->Move(CentredOnOwner(owner, dialog->GetSize()));
 }
 
 }  // namespace tarvo::ui

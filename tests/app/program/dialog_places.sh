@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Dialogs open centred on the main window, wholly on the screen: Tools > Options and Tools >
-# Customize, opened with real keys. Escape closes each; closing the window ends the program.
+# Customize, opened with real keys, and the message box that says a file handed over by a second
+# start is no PDF. Escape closes each; closing the window ends the program.
 set -u
 prog=$1
 support=$(dirname "$0")/../../support
@@ -37,11 +38,22 @@ geometry() {
 
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
+# The id of the first window named $1 other than the main window (empty after 30 s).
+wait_for_dialog() {
+    local id=
+    for _ in $(seq 1 600); do
+        id=$(wmctrl -l 2>/dev/null | awk -v n="$1" -v m="$wid" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n && $1 != m) {print $1; exit}}')
+        [ -n "$id" ] && break
+        sleep 0.05
+    done
+    echo "$id"
+}
+
 # Fails unless the window named $1 has its centre within 30 pixels of the main window's (or
 # as near as the screen allows) and lies wholly on the screen.
 check_centred() {
     local name=$1 dialog
-    dialog=$(wait_for_named "$name")
+    dialog=$(wait_for_dialog "$name")
     [ -n "$dialog" ] || fail "the \"$name\" dialog did not open"
     wait_for_focus "$dialog" || fail "the \"$name\" dialog did not get the focus"
     read -r mx my mw mh <<<"$(geometry "$wid")"
@@ -78,6 +90,10 @@ xdotool key --clearmodifiers alt+t o
 check_centred "Options"
 xdotool key --clearmodifiers alt+t c
 check_centred "Customize"
+# The toolkit's own message box, owned by the main window.
+echo "not a PDF" >"$home/bad.pdf"
+"$prog" -i "$home/bad.pdf" 2>>"$log" || fail "the second start did not hand its file over"
+check_centred "Penvale"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"

@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace penvale::test {
 
@@ -58,7 +60,20 @@ protected:
         app_.reset();
     }
 
+    // The command line the program is started with, its name first.
+    void SetArguments(std::vector<std::string> args) {
+        args_ = std::move(args);
+        pointers_.clear();
+        for (std::string& arg : args_)
+            pointers_.push_back(arg.data());
+        pointers_.push_back(nullptr);
+        app_->argc = static_cast<int>(args_.size());
+        app_->argv.Init(app_->argc, pointers_.data());
+    }
+
     std::unique_ptr<Application> app_;
+    std::vector<std::string> args_;
+    std::vector<char*> pointers_;
     wxAppConsole* previous_ = nullptr;
     bool swapped_ = false;
 };

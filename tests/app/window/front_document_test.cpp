@@ -45,16 +45,6 @@ protected:
             },
             20000));
     }
-    // The command line the program was started with.
-    void SetArguments(std::vector<std::string> args) {
-        args_ = std::move(args);
-        pointers_.clear();
-        for (std::string& arg : args_)
-            pointers_.push_back(arg.data());
-        pointers_.push_back(nullptr);
-        app_->argc = static_cast<int>(args_.size());
-        app_->argv.Init(app_->argc, pointers_.data());
-    }
     static Palette* Front() { return tarvo::ui::commands::GetActiveDocumentPalette(); }
     static Palette* Document(const wxString& file) {
         for (Palette* palette : tarvo::ui::layout::FindExistingTabbedDocsPane()->GetAllDocuments())
@@ -88,8 +78,6 @@ protected:
     }
 
     std::filesystem::path few_, many_;
-    std::vector<std::string> args_;
-    std::vector<char*> pointers_;
 };
 
 // The Window menu's entry of the document, chosen.

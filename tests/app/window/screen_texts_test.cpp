@@ -120,13 +120,7 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
     });
     const auto pdf = scope_.Home() / "one.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
-    std::vector<std::string> args = {"penvale", "-i", pdf.string()};
-    std::vector<char*> pointers;
-    for (std::string& arg : args)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    app_->argc = static_cast<int>(args.size());
-    app_->argv.Init(app_->argc, pointers.data());
+    SetArguments({"penvale", "-i", pdf.string()});
     ASSERT_TRUE(app_->OnInit());
     ASSERT_TRUE(
         WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
