@@ -10,9 +10,25 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(Application);
+
+namespace {
+
+// The toolkit's text library reads the font configuration on a thread of its own once its font
+// map is made, and the first text measured waits for it. Making the map now lets that reading run
+// while the toolkit and the start-up work do. Looked up at run time: the library comes with the
+// toolkit, and without it nothing is lost.
+void StartReadingFontConfiguration() {
+    using DefaultFontMap = void* (*)();
+    if (auto fontMap =
+            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+        fontMap();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -24,6 +40,7 @@ int main(int argc, char** argv) {
     // A failed check is logged and the program goes on: no assertion dialog reaches a user.
     platform::ReportFailedChecksAndGoOn(LogFailedCheck);
 #endif
+    StartReadingFontConfiguration();
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);
     wxEntry(argc, argv);

@@ -62,7 +62,7 @@ Result Penvale(XWatch& x, const std::string& program, const fs::path& pdf) {
             break;
         }
         pollfd fds[2] = {{x.Fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
-        if (poll(fds, 2, RemainingMs(deadline)) == 0)
+        if (poll(fds, 2, x.PollTimeout(RemainingMs(deadline))) == 0 && !x.Queued())
             break;
         exited = fds[1].revents & POLLIN;
     }

@@ -54,8 +54,10 @@ int HoldPageDown(pid_t& pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// One run: ms from the release to the last movement; -1 when the run failed.
-double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
+// One run: ms from the release to the last movement; -1 when the run failed, or when the view
+// never moved (the keys did not reach it). `moves` counts the movements seen.
+double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf, int& moves) {
+    moves = 0;
     FreshRun run({program, "-i", pdf.string()});
     if (!run.Running())
         return -1;
@@ -66,7 +68,7 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
     int mx = 0, my = 0;
     auto wait = [&](int ms) {
         pollfd fds[2] = {{x.Fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
-        poll(fds, 2, std::min(ms, RemainingMs(deadline)));
+        poll(fds, 2, x.PollTimeout(std::min(ms, RemainingMs(deadline))));
         return !(fds[1].revents & POLLIN) && Clock::now() < deadline;
     };
     // The first page on the screen.
@@ -97,7 +99,7 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
         Clock::time_point releasedAt{}, lastMove = Clock::now();
         while (keysFd >= 0) {
             pollfd fds[3] = {{x.Fd(), POLLIN, 0}, {pidfd, POLLIN, 0}, {keysFd, POLLIN, 0}};
-            poll(fds, released ? 2 : 3, std::min(100, RemainingMs(deadline)));
+            poll(fds, released ? 2 : 3, x.PollTimeout(std::min(100, RemainingMs(deadline))));
             if ((fds[1].revents & POLLIN) || Clock::now() >= deadline)
                 break;
             if (!released && (fds[2].revents & POLLIN)) {
@@ -107,6 +109,7 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
             if (!x.Damaged(pid).empty()) {
                 std::vector<int> now = Gaps(x.Column(window, column));
                 if (now != gaps) {
+                    ++moves;
                     gaps = std::move(now);
                     lastMove = Clock::now();
                 }
@@ -125,7 +128,7 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf) {
     }
     run.End();
     x.Forget();
-    return settle;
+    return moves > 0 ? settle : -1;
 }
 
 }  // namespace
@@ -145,18 +148,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string penvale = (fs::read_symlink("/proc/self/exe").parent_path() / "penvale").string();
-    std::vector<double> settle;
+    std::vector<double> settle, moved;
     for (int run = 0; run < runs; ++run) {
-        const double ms = RunOnce(x, penvale, pdf);
+        int moves = 0;
+        const double ms = RunOnce(x, penvale, pdf, moves);
         if (ms < 0) {
             std::fprintf(stderr, "run %d failed\n", run);
             return 1;
         }
         settle.push_back(ms);
+        moved.push_back(moves);
     }
     std::printf("held Page Down for %d ms at %d ms a key, %d runs\n", kHoldMs, kRepeatMs, runs);
     std::printf("  release to a still view: median %7.1f ms, worst %7.1f ms (target <= 100)\n",
                 Median(settle), *std::max_element(settle.begin(), settle.end()));
+    std::printf("  movements of the view seen while the key was held: median %.0f\n", Median(moved));
     fs::remove_all(folder);
     return 0;
 }

@@ -79,17 +79,21 @@ public:
     }
 
     int Fd() const { return ConnectionNumber(display_); }
+    // Events that Xlib already took off the connection while it waited for a reply: poll on Fd()
+    // does not see them, so a wait must not block while there are any.
+    bool Queued() const { return XEventsQueued(display_, QueuedAlready) > 0; }
+    // The timeout to poll Fd() with: none while events wait in Xlib's queue.
+    int PollTimeout(int ms) const { return Queued() ? 0 : ms; }
     Display* Connection() const { return display_; }
 
-    // The first pixel of a run of at least `run` pixels of exactly this colour in the window
-    // (every second row is looked at); false when there is none.
+    // The first pixel of a run of at least `run` pixels of exactly this colour in the window's
+    // part on the screen (every second row is looked at); false when there is none.
     bool FindColour(Window window, unsigned char r, unsigned char g, unsigned char b, int run, int& x,
                     int& y) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes))
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!OnScreen(window, left, top, width, height))
             return false;
-        XImage* image =
-            XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display_, window, left, top, width, height, AllPlanes, ZPixmap);
         if (!image)
             return false;
         const unsigned long want = (static_cast<unsigned long>(r) << 16) | (g << 8) | b;
@@ -99,8 +103,8 @@ public:
             for (int col = 0; col < image->width; ++col) {
                 length = (XGetPixel(image, col, row) & 0xffffff) == want ? length + 1 : 0;
                 if (length == run) {
-                    x = col - run + 1;
-                    y = row;
+                    x = left + col - run + 1;
+                    y = top + row;
                     found = true;
                     break;
                 }
@@ -109,13 +113,13 @@ public:
         XDestroyImage(image);
         return found;
     }
-    // One column of the window's pixels, as 0xRRGGBB values from top to bottom.
+    // One column of the window's pixels on the screen, as 0xRRGGBB values from top to bottom.
     std::vector<unsigned long> Column(Window window, int x) {
         std::vector<unsigned long> column;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes) || x < 0 || x >= attributes.width)
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!OnScreen(window, left, top, width, height) || x < left || x >= left + width)
             return column;
-        if (XImage* image = XGetImage(display_, window, x, 0, 1, attributes.height, AllPlanes, ZPixmap)) {
+        if (XImage* image = XGetImage(display_, window, x, top, 1, height, AllPlanes, ZPixmap)) {
             for (int row = 0; row < image->height; ++row)
                 column.push_back(XGetPixel(image, 0, row) & 0xffffff);
             XDestroyImage(image);
@@ -175,6 +179,24 @@ public:
     }
 
 private:
+    // The window's part on the screen, in its own coordinates. Reading pixels outside it fails:
+    // the window manager may place a large window partly below the screen's edge.
+    bool OnScreen(Window window, int& left, int& top, int& width, int& height) {
+        XWindowAttributes attributes, screen;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable ||
+            !XGetWindowAttributes(display_, root_, &screen))
+            return false;
+        int rootX = 0, rootY = 0;
+        Window child = None;
+        if (!XTranslateCoordinates(display_, window, root_, 0, 0, &rootX, &rootY, &child))
+            return false;
+        left = std::max(0, -rootX);
+        top = std::max(0, -rootY);
+        width = std::min(attributes.width, screen.width - rootX) - left;
+        height = std::min(attributes.height, screen.height - rootY) - top;
+        return width > 0 && height > 0;
+    }
+
     // A shown, managed window (not a pop-up such as a splash) of the process.
     bool IsMainWindowOf(Window window, pid_t pid) {
         XWindowAttributes attributes;

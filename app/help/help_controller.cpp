@@ -1,12 +1,14 @@
 // The help controller over the extracted CHM.
 #include "app/help/help_controller.h"
 
+#include "app/tracer/event_tracer.h"
 #include "platform/folders.h"
 
 #include <wx/filename.h>
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,7 @@ fs::path wxCHMTarvoHelpController::ExtractFolderFor(const wxString& file) {
 }
 
 bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
+    pendingFile.reset();
     const fs::path chm(file.utf8_string());
     const fs::path folder = ExtractFolderFor(file);
     const std::string stamp = SourceStamp(chm);
@@ -72,7 +75,16 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
     return true;
 }
 
+void wxCHMTarvoHelpController::LoadPendingBook() {
+    if (!pendingFile)
+        return;
+    const wxString file = *std::exchange(pendingFile, std::nullopt);
+    if (!Initialize(file))
+        EventTracer::Trace("Help - the help file could not be read: %s", file.utf8_string().c_str());
+}
+
 bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
+    LoadPendingBook();
     if (!book)
         return false;
     if (const std::optional<std::string> page = tarvo::help::FindTopicPage(*book, sectionNo))
@@ -81,6 +93,7 @@ bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
 }
 
 bool wxCHMTarvoHelpController::DisplayContents() {
+    LoadPendingBook();
     // Without a book the viewer would open empty.
     return book && wxHtmlHelpController::DisplayContents();
 }

@@ -16,19 +16,28 @@ public:
     // Extracts the CHM (full path) into the cache folder, unless the pages of that very file are
     // there already, and loads the book; false when the file cannot be read as a CHM.
     bool Initialize(const wxString& file) override;
+    // Names the CHM (full path) that Initialize loads when help is first asked for: a start that
+    // shows no help does not pay for extracting and reading the book.
+    void InitializeOnFirstUse(const wxString& file) { pendingFile = file; }
     // The page of the context number; the contents when the number names none.
     bool DisplaySection(int sectionNo) override;
     // The book's default page with its contents; false (nothing shown) without a book.
     bool DisplayContents() override;
 
-    // The book loaded by Initialize; null before.
-    const tarvo::help::ChmBook* GetBook() const { return book ? &*book : nullptr; }
+    // The book loaded by Initialize (now, if it waits for its first use); null when there is none.
+    const tarvo::help::ChmBook* GetBook() {
+        LoadPendingBook();
+        return book ? &*book : nullptr;
+    }
 
     // "<cache folder>/Velbrook/Penvale/help/<file name>".
     static std::filesystem::path ExtractFolderFor(const wxString& file);
 
 private:
+    void LoadPendingBook();
+
     std::optional<tarvo::help::ChmBook> book;
+    std::optional<wxString> pendingFile;
 };
 
 // The help controller of the run (the one its owner set, or the one a test set); null when none.

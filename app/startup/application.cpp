@@ -319,8 +319,7 @@ bool Application::HandleInfoAndHelpSwitches() {
     TraceStep("creating the help controller");
     helpController = std::make_unique<wxCHMTarvoHelpController>();
     SetProgramHelpController(helpController.get());
-    if (!helpController->Initialize(GetHelpFolder() + GetHelpFileName()))
-        TraceStep("the help file could not be read");
+    helpController->InitializeOnFirstUse(GetHelpFolder() + GetHelpFileName());
     TraceStep("handling the information and help switches");
     if (Arguments().size() <= 1)
         return true;

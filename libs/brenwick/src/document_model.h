@@ -38,11 +38,6 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
-    // A watermark is written into the pages themselves (the working file below), so there is no
-    // text left for a view to draw over them: always empty.
-    const wxString& WatermarkText() const { return watermarkText_; }
-    double WatermarkOpacity() const { return watermarkOpacity_; }
-
     // The file holding the pages as they are now: the document's own file until a change, then
     // a working file of the engine's, removed with the model.
     const wxString& ContentPath() const { return working_.empty() ? path_ : working_; }
@@ -64,8 +59,6 @@ private:
     wxString path_;
     bool modified_;
     bool readOnly_ = false;
-    wxString watermarkText_;
-    double watermarkOpacity_ = 0;
     wxString working_;
     int32_t id_;
     int32_t kind_;

@@ -178,29 +178,6 @@ void PageView::Relayout() {
 }
 
 void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
-    DrawPageContent(dc, index, area);
-    const PageBox box = layout_.Page(index);
-    const wxString& text = model_.WatermarkText();
-    if (text.empty())
-        return;
-    // Corner to corner, centred, as large as the diagonal allows.
-    const double angle = std::atan2(static_cast<double>(box.height), static_cast<double>(box.width));
-    const double diagonal = std::hypot(box.width, box.height);
-    wxFont font(wxFontInfo(wxSize(0, std::max(4, static_cast<int>(diagonal * 0.75 / (text.length() * 0.6)))))
-                    .Family(wxFONTFAMILY_SWISS)
-                    .Bold());
-    dc.SetFont(font);
-    const wxSize extent = dc.GetTextExtent(text);
-    const double alpha = std::clamp(model_.WatermarkOpacity(), 0.0, 1.0);
-    dc.SetTextForeground(wxColour(128, 128, 128, static_cast<unsigned char>(alpha * 255)));
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double cx = box.left + box.width / 2.0, cy = box.top + box.height / 2.0;
-    const double x = cx - extent.x / 2.0 * c - extent.y / 2.0 * s;
-    const double y = cy + extent.x / 2.0 * s - extent.y / 2.0 * c;
-    dc.DrawRotatedText(text, static_cast<int>(x), static_cast<int>(y), angle * 180 / M_PI);
-}
-
-void PageView::DrawPageContent(wxDC& dc, size_t index, const wxRect& area) {
     const PageBox box = layout_.Page(index);
     PdfSource* source = model_.Source();
     const PdfSource::PageRef ref = source ? source->Ref(index) : PdfSource::PageRef{};

@@ -88,7 +88,6 @@ public:
 private:
     // Draws the page's part inside area (document pixels).
     void DrawPage(wxDC& dc, size_t index, const wxRect& area);
-    void DrawPageContent(wxDC& dc, size_t index, const wxRect& area);
     // Queues what the visible area and one screen below it lack, dropping what it asked before.
     void RequestRenders(const wxRect& visible);
     void Refresh();

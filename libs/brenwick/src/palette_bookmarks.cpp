@@ -1,11 +1,12 @@
-// The "Bookmarks" palette: the active document's outline as a tree; choosing an entry moves the
-// document's view to the entry's page.
+// The "Bookmarks" palette: the active document's outline as a tree, read on a worker thread;
+// choosing an entry moves the document's view to the entry's page.
 #include "brenwick_internal.h"
 #include "document_model.h"
 #include "engine_panes.h"
 #include "page_view.h"
 #include "palette_support.h"
 #include "pdf_outline.h"
+#include "render_threads.h"
 
 #include <wx/artprov.h>
 #include <wx/sizer.h>
@@ -63,7 +64,10 @@ public:
         Fill();
         LivePanels().push_back(this);
     }
-    ~BookmarksPanel() override { std::erase(LivePanels(), this); }
+    ~BookmarksPanel() override {
+        std::erase(LivePanels(), this);
+        render_threads::Queue(owner_, {});
+    }
 
     void ActivatePanel(bool active) override {
         if (active)
@@ -79,12 +83,28 @@ public:
             return;
         shownId_ = id;
         shownPath_ = path;
-        filling_ = true;
-        tree_->DeleteAllItems();
-        const wxTreeItemId root = tree_->AddRoot(wxString());
-        if (!path.empty())
-            Add(root, ReadPdfOutline(path));
-        filling_ = false;
+        ShowEntries({});
+        if (path.empty()) {
+            render_threads::Queue(owner_, {});
+            return;
+        }
+        // Reading the outline reads the whole page tree, which takes seconds in a long document:
+        // a worker reads it, and the entries follow when it is done, unless the panel moved on.
+        const uint64_t request = ++requests_;
+        JobQueue::Job job;
+        job.owner = owner_;
+        job.priority = 20;  // after the pages and the page sizes a view waits for
+        job.run = [panel = this, request, file = path.utf8_string()] {
+            std::vector<OutlineEntry> entries = ReadPdfOutline(wxString::FromUTF8(file));
+            render_threads::Post([panel, request, entries = std::move(entries)] {
+                if (std::find(LivePanels().begin(), LivePanels().end(), panel) != LivePanels().end() &&
+                    panel->requests_ == request)
+                    panel->ShowEntries(entries);
+            });
+        };
+        std::vector<JobQueue::Job> jobs;
+        jobs.push_back(std::move(job));
+        render_threads::Queue(owner_, std::move(jobs));
     }
 
     wxString SelectedText() const {
@@ -93,6 +113,12 @@ public:
     }
 
 private:
+    void ShowEntries(const std::vector<OutlineEntry>& entries) {
+        filling_ = true;
+        tree_->DeleteAllItems();
+        Add(tree_->AddRoot(wxString()), entries);
+        filling_ = false;
+    }
     void Add(const wxTreeItemId& parent, const std::vector<OutlineEntry>& entries) {
         for (const OutlineEntry& entry : entries) {
             const wxTreeItemId item =
@@ -114,6 +140,8 @@ private:
     int32_t shownId_ = -1;  // nothing shown yet
     wxString shownPath_;
     bool filling_ = false;
+    const uint64_t owner_ = render_threads::NewOwner();
+    uint64_t requests_ = 0;
 };
 
 const PaletteSpec kBookmarksSpec{

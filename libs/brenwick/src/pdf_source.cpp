@@ -299,27 +299,6 @@ PageSizes PdfSource::LayoutSizes() const {
     return sizes;
 }
 
-void PdfSource::InsertPages(const PdfSource& other, size_t index) {
-    // A copy first: other may be this source.
-    const std::vector<Segment> added = other.segments_;
-    size_t at = 0;
-    while (at < segments_.size() && index >= static_cast<size_t>(segments_[at].count)) {
-        index -= static_cast<size_t>(segments_[at].count);
-        ++at;
-    }
-    if (at < segments_.size() && index > 0) {
-        // Split the segment the insertion falls into.
-        Segment tail = segments_[at];
-        tail.first += static_cast<int>(index);
-        tail.count -= static_cast<int>(index);
-        segments_[at].count = static_cast<int>(index);
-        segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail);
-        ++at;
-    }
-    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-    ++generation_;
-}
-
 PdfSource::PageRef PdfSource::Ref(size_t index) const {
     int page = 0;
     const Segment* s = Find(index, page);

@@ -34,8 +34,6 @@ public:
     double PageHeight(size_t index) const;
     // The sizes to lay the pages out by (see above).
     PageSizes LayoutSizes() const;
-    // Inserts all pages of other before the page at index (clamped to the end).
-    void InsertPages(const PdfSource& other, size_t index);
     // The page drawn at scale pixels per point on white; an empty image for a bad index. On the
     // GUI thread.
     wxImage Render(size_t index, double scale) const;

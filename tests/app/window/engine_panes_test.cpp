@@ -437,7 +437,8 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
-    ASSERT_EQ(tree->GetCount(), 3u);
+    // The outline is read on a worker; its entries follow.
+    ASSERT_TRUE(WaitFor([&] { return tree->GetCount() == 3u; })) << tree->GetCount();
     wxTreeItemIdValue cookie;
     tree->GetFirstChild(tree->GetRootItem(), cookie);
     const wxTreeItemId middle = tree->GetNextChild(tree->GetRootItem(), cookie);

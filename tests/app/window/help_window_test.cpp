@@ -161,6 +161,20 @@ TEST_F(HelpTest, TheControllerShowsTheCHMsNumberedPagesAndContents) {
         wxCHMTarvoHelpController().Initialize(wxString::FromUTF8((scope_.Root() / "none.chm").string())));
 }
 
+TEST_F(HelpTest, TheHelpBookIsReadWhenHelpIsFirstAskedForNotAtStart) {
+    ASSERT_TRUE(Start());
+    const auto folder = wxCHMTarvoHelpController::ExtractFolderFor("index.chm");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    auto* controller = app_->GetHelpController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->DisplayContents()) << "no help file beside the program";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(WaitFor([&] { return OpenedPage(*controller).EndsWith("start.html"); }))
+        << OpenedPage(*controller);
+    EXPECT_NE(controller->GetBook(), nullptr);
+    controller->Quit();
+}
+
 TEST_F(HelpTest, ChoosingLaterLeavesTheProgramAsItWas) {
     ASSERT_TRUE(Start());
     bool loaded = false;
