@@ -83,7 +83,7 @@ void ShowPaletteByName(const wxString& paletteName) {
         info =
             layout::CreateWindowById(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, paletteName, wxString());
     if (info && info->GetWindow())
-        layout::ActivateOrFloatPalette(info->GetWindow());
+        layout::BringPaletteForward(info->GetWindow());
 }
 
 ShowDocumentPane::ShowDocumentPane(ITarvoAuxPaneType* type, const wxString& name)

@@ -354,7 +354,7 @@ int SwitchWindowDlg::ShowModal() {
             if (commands::Command* command = commands::FindSwitchToWindowCommand(window))
                 commands::ExecuteCommand(command);
         } else {
-            layout::ActivateOrFloatPalette(window);
+            layout::BringPaletteForward(window);
         }
     }
     return result;

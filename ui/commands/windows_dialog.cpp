@@ -89,7 +89,7 @@ int WindowsDlg::ShowModal() {
     // Activated once the dialog has closed, so the window keeps the focus it is given.
     if (wxWindow* window = activate_.get()) {
         activate_ = nullptr;
-        layout::ActivateOrFloatPalette(window);
+        layout::BringPaletteForward(window);
     }
     return result;
 }

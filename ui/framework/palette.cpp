@@ -221,17 +221,23 @@ void ActivateOrFloatPalette(wxWindow* window) {
     auto* palette = dynamic_cast<Palette*>(window);
     if (holder && palette) {
         holder->ActivatePalette(palette);
-        // A palette in a tool window comes forward with its window.
-        if (auto* tool = dynamic_cast<ToolWindow*>(wxGetTopLevelParent(holder))) {
-            tool->Show();
-            tool->Raise();
-        }
         return;
     }
     if (GetPaletteServices().floatInNewToolWindow)
         GetPaletteServices().floatInNewToolWindow(window);
     else if (palette)
         new ToolWindow(palette, wxDefaultPosition, wxDefaultSize);
+}
+
+void BringPaletteForward(wxWindow* window) {
+    ActivateOrFloatPalette(window);
+    // A palette in a tool window comes forward with its window. (Only when the user asks: a
+    // palette is also activated while its tool window is hidden for a drag.)
+    PalettesHolder* holder = window ? FindPalettesHolder(window, false) : nullptr;
+    if (auto* tool = holder ? dynamic_cast<ToolWindow*>(wxGetTopLevelParent(holder)) : nullptr) {
+        tool->Show();
+        tool->Raise();
+    }
 }
 
 void Unparent(wxWindow* window) {

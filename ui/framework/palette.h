@@ -102,6 +102,8 @@ wxString GetPaletteParam(const wxWindow* window);
 bool IsDocumentWindow(const wxWindow* window);
 // Activates the palette in its holder, or floats it in a new tool window when it has none.
 void ActivateOrFloatPalette(wxWindow* window);
+// The same, for a user's request to see the palette: its tool window is shown and raised too.
+void BringPaletteForward(wxWindow* window);
 
 // A window taken out of its container is hidden and kept under a hidden parking window (GTK
 // widgets need a container; the parking window never keeps the program from ending).
