@@ -3,6 +3,7 @@
 #include "ui/commands/command_services.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/framework/palette.h"
+#include "ui/framework/tool_window.h"
 #include "ui/framework/window_registry.h"
 
 #include "brenwick/panes.h"
@@ -82,8 +83,14 @@ void ShowPaletteByName(const wxString& paletteName) {
     if (!info || !info->GetWindow())
         info =
             layout::CreateWindowById(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, paletteName, wxString());
-    if (info && info->GetWindow())
-        layout::ActivateOrFloatPalette(info->GetWindow());
+    if (!info || !info->GetWindow())
+        return;
+    layout::ActivateOrFloatPalette(info->GetWindow());
+    // The user asked for it: a palette in a tool window comes forward with its window.
+    if (auto* tool = dynamic_cast<layout::ToolWindow*>(wxGetTopLevelParent(info->GetWindow()))) {
+        tool->Show();
+        tool->Raise();
+    }
 }
 
 ShowDocumentPane::ShowDocumentPane(ITarvoAuxPaneType* type, const wxString& name)

@@ -221,11 +221,6 @@ void ActivateOrFloatPalette(wxWindow* window) {
     auto* palette = dynamic_cast<Palette*>(window);
     if (holder && palette) {
         holder->ActivatePalette(palette);
-        // A palette in a tool window comes forward with its window.
-        if (auto* tool = dynamic_cast<ToolWindow*>(wxGetTopLevelParent(holder))) {
-            tool->Show();
-            tool->Raise();
-        }
         return;
     }
     if (GetPaletteServices().floatInNewToolWindow)
