@@ -54,6 +54,12 @@ void EmbeddedResourceDialog::ApplyMenuFont(wxWindow* window) {
 
 int EmbeddedResourceDialog::ShowModal() {
     CentreOnOwner(this);
+#ifdef __WXGTK__
+    // wxGTK holds the first dialog of a run back until the window manager tells how thick its
+    // frame is, and then lets the window manager place it (at the screen's corner). Shown at
+    // once, it keeps the place given here.
+    m_deferShow = false;
+#endif
     return wxDialog::ShowModal();
 }
 
