@@ -20,6 +20,9 @@ using tarvo::ui::widgets::windowless::GlyphPoint;
 
 namespace {
 
+// The least width and height a pane window is given.
+constexpr int kLeastPaneSize = 64;
+
 const wxColour& HolderBackground() {
     static const wxColour colour(86, 86, 86);
     return colour;
@@ -242,8 +245,12 @@ void AuxPanesHolder::LayoutChildren() {
     top_.SetBounds(l.topBar.x, l.topBar.y, l.topBar.width, l.topBar.height);
     top_.LayoutItems();
     caption_.SetBounds(l.captionBar.x, l.captionBar.y, l.captionBar.width, l.captionBar.height);
+    // The engine's pane windows hold lists with scroll bars, which the toolkit cannot squeeze
+    // below their own least size (it warns of negative room): in a closed or tiny strip a pane
+    // keeps that size and the holder clips it.
+    const wxSize size(std::max(l.pane.width, kLeastPaneSize), std::max(l.pane.height, kLeastPaneSize));
     for (AuxPane* pane : created_)
-        pane->SetSize(l.pane);
+        pane->SetSize(wxRect(l.pane.GetPosition(), size));
 }
 
 void AuxPanesHolder::OnMouse(wxMouseEvent& event) {

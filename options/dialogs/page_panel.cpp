@@ -4,6 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/measurement_validator.h"
+#include "options/dialogs/pdf_panels.h"
 #include "options/dialogs/model/cups_destinations.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/printer_list_dlg.h"
@@ -65,8 +66,7 @@ PagePanel::PagePanel(wxWindow* parent) {
     for (wxTextCtrl* field : {left_, right_, top_, bottom_})
         field->SetValidator(wxMeasurementValidator());
     link->SetVisitedColour(link->GetNormalColour());
-    link->SetLabel(tarvo::ui::res::Translate(link->GetLabel()));
-    TranslateLabels(this, {"ID_CAPTION_TITLE", "ID_CAPTION_DESCRIPTION"});
+    TranslateTexts(this);
 
     forms_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         const wxSize size = GetFormSize(forms_->GetValue());

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Opens a PDF in the program and toggles the document's panes strip with F4 as a user does: the
 # strip (the engine's "Pages" pane) takes room beside the page, which the width-fitted page gives
-# up, and a second F4 gives it back. The program then ends with 0 when its window is closed.
+# up, and a second F4 gives it back. The program then ends with 0 when its window is closed, and
+# the toolkit never complained of the sizes it was given (a pane squeezed below its scroll bars'
+# least size makes GTK print a critical warning).
 set -u
 prog=$1
 here=$(dirname "$0")
 . "$here/program_env.sh"
 page=("python3" "$here/screen_page.py")
 
+err=$home/stderr.txt
+
 fail() {
     echo "$*" >&2
     kill "$pid" 2>/dev/null
+    [ -s "$err" ] && { echo "--- the program's standard error:" >&2; cat "$err" >&2; }
     exit 1
 }
 
@@ -27,7 +32,7 @@ find_page() {
 
 pdf=$home/three.pdf
 "${page[@]}" makepdf "$pdf" 3 || exit 1
-"$prog" -i "$pdf" &
+"$prog" -i "$pdf" 2>"$err" &
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
@@ -53,5 +58,9 @@ echo "after F4 again: $closed"
 wmctrl -ic "$wid"
 wait_for_exit "$pid"
 [ "$rc" = running ] && { echo "the program did not end after its window was closed" >&2; exit 1; }
+if grep -E "(Gtk|Gdk|GLib)-(CRITICAL|WARNING)" "$err"; then
+    echo "the toolkit warned of what the program gave it" >&2
+    exit 1
+fi
 [ "$rc" = 0 ] || echo "the program ended with $rc" >&2
 exit "$rc"

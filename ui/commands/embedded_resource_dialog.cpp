@@ -2,9 +2,27 @@
 
 #include "ui/framework/delegate.h"
 #include "ui/framework/framework_utils.h"
+#include "ui/framework/translation.h"
 #include "ui/framework/xrc_loader.h"
 
+#include <wx/control.h>
+#include <wx/textentry.h>
+
 namespace tarvo::ui::dialogs {
+
+namespace {
+
+// The resource's texts are the catalogue's: each label shows in the user's language.
+void TranslateLabels(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* control = dynamic_cast<wxControl*>(child);
+            control && !dynamic_cast<wxTextEntry*>(child) && !control->GetLabel().empty())
+            control->SetLabel(res::Translate(control->GetLabel()));
+        TranslateLabels(child);
+    }
+}
+
+}  // namespace
 
 EmbeddedResourceDialog::EmbeddedResourceDialog() {
     events::SettingsChangedDelegate.Add(
@@ -20,6 +38,8 @@ bool EmbeddedResourceDialog::LoadFromResource(const wxString& resourceName, cons
     res::EmbeddedResourcesLoader* loader = res::GetModuleResourcesLoader();
     if (!loader || !loader->LoadDialog(this, resourceName, resourceType, parent, objectName))
         return false;
+    SetTitle(res::Translate(GetTitle()));
+    TranslateLabels(this);
     ApplyMenuFont(this);
     return true;
 }
@@ -34,6 +54,12 @@ void EmbeddedResourceDialog::ApplyMenuFont(wxWindow* window) {
 
 int EmbeddedResourceDialog::ShowModal() {
     CentreOnOwner(this);
+#ifdef __WXGTK__
+    // wxGTK holds the first dialog of a run back until the window manager tells how thick its
+    // frame is, and then lets the window manager place it (at the screen's corner). Shown at
+    // once, it keeps the place given here.
+    m_deferShow = false;
+#endif
     return wxDialog::ShowModal();
 }
 

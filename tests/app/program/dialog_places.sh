@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Dialogs open centred on the main window, wholly on the screen: Tools > Options and Tools >
-# Customize, opened with real keys, and the message box that says a file handed over by a second
+# Dialogs open centred on the main window, wholly on the screen: Tools > Customize and Tools >
+# Options, opened with real keys, and the message box that says a file handed over by a second
 # start is no PDF. Escape closes each; closing the window ends the program.
 set -u
 prog=$1
@@ -86,10 +86,11 @@ for _ in $(seq 1 200); do
     sleep 0.05
 done
 
-xdotool key --clearmodifiers alt+t o
-check_centred "Options"
+# Customize first: the toolkit treats the first dialog of a run apart.
 xdotool key --clearmodifiers alt+t c
 check_centred "Customize"
+xdotool key --clearmodifiers alt+t o
+check_centred "Options"
 # The toolkit's own message box, owned by the main window.
 echo "not a PDF" >"$home/bad.pdf"
 "$prog" -i "$home/bad.pdf" 2>>"$log" || fail "the second start did not hand its file over"

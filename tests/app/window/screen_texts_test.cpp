@@ -12,10 +12,16 @@
 #include "ui/commands/customize_dialog.h"
 #include "ui/commands/internal_commands.h"
 #include "ui/commands/menu_owner.h"
+#include "ui/commands/new_toolbar_dialog.h"
 #include "ui/commands/toolbar.h"
+#include "ui/commands/windows_dialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textentry.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -106,8 +112,31 @@ protected:
         }
     }
 
+    // Notes every text the window and the windows below it show as a label or title (most of
+    // them laid out from XRC resources) that is not a text of the catalogue: a raw key, or a
+    // text in another language.
+    void WalkLabels(wxWindow* window, const wxString& path, const std::set<wxString>& catalogue) {
+        wxString text;
+        if (window->IsTopLevel())
+            text = window->GetLabel();
+        else if (dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxAnyButton*>(window) ||
+                 dynamic_cast<wxStaticBox*>(window))
+            text = window->GetLabel();
+        text.Replace("&", "");
+        text.Replace("\n", " ");  // wrapped lines
+        if (!dynamic_cast<wxTextEntry*>(window) && text.find_first_of(kLetters) != wxString::npos &&
+            !catalogue.count(text))
+            foreignLabels_.insert(path + ": \"" + text + "\"");
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel())
+                WalkLabels(child, path, catalogue);
+    }
+
+    static constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
     std::set<wxString> missing_;
     std::vector<wxString> sharedMnemonics_;
+    std::set<wxString> foreignLabels_;
 };
 
 // Fault pinned: raw keys ("Standard.toolbar", "Exit.command", "DocProps.Title") on screen, English
@@ -137,17 +166,38 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
     for (tarvo::ui::commands::Command* command : tarvo::ui::commands::GetAllCommands())
         if (!command->GetCategory().empty())
             command->GetTranslatedName();
-    { tarvo::ui::dialogs::CustomizeDlg customize(PdfMainFrame::Instance()); }
+    // The texts shown in windows, without their mnemonic marks.
+    const std::set<wxString> translated = CatalogueTexts(GetParam());
+    std::set<wxString> shown;
+    for (wxString text : translated) {
+        text.Replace("&", "");
+        text.Replace("\\n", " ");
+        shown.insert(text);
+    }
+    {
+        tarvo::ui::dialogs::CustomizeDlg customize(PdfMainFrame::Instance());
+        WalkLabels(&customize, "Customize", shown);
+    }
+    {
+        tarvo::ui::dialogs::NewToolBarDlg newToolbar(PdfMainFrame::Instance());
+        WalkLabels(&newToolbar, "New Toolbar", shown);
+    }
+    {
+        tarvo::ui::dialogs::WindowsDlg windows(PdfMainFrame::Instance());
+        WalkLabels(&windows, "Windows", shown);
+    }
     using namespace tarvo::ui::dialogs;
     using namespace tarvo::ui::dialogs::options;
     for (auto* dialog : std::initializer_list<TreePanesDialog*>{
              new OptionsDialog(tarvo::objects::GetPropertyBag()), new DocPropsDialog(L"DocProps.Title")}) {
-        for (size_t i = 0; i < dialog->GetPageCount(); ++i)
+        for (size_t i = 0; i < dialog->GetPageCount(); ++i) {
             dialog->SelectPage(i);
+            if (wxWindow* page = dialog->GetShownPage() ? dialog->GetShownPage()->getWindow() : nullptr)
+                WalkLabels(page, dialog->GetTitle() + " > " + page->GetName(), shown);
+        }
         dialog->Destroy();
     }
     // Some panels hand a text they translated back to the lookup; that text is no missing key.
-    const std::set<wxString> translated = CatalogueTexts(GetParam());
     std::erase_if(missing_, [&](const wxString& key) { return translated.count(key) > 0; });
     wxString list;
     for (const wxString& key : missing_)
@@ -157,6 +207,11 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
     for (const wxString& pair : sharedMnemonics_)
         shared += "\n  " + pair;
     EXPECT_TRUE(sharedMnemonics_.empty()) << "items sharing a mnemonic:" << shared;
+    wxString foreign;
+    for (const wxString& label : foreignLabels_)
+        foreign += "\n  " + label;
+    EXPECT_TRUE(foreignLabels_.empty())
+        << foreignLabels_.size() << " labels that are no text of the catalogue:" << foreign;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTexts, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
