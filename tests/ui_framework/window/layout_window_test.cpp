@@ -280,7 +280,10 @@ TEST_F(LayoutWindowTest, HidingAndShowingKeepsTheFocusWhereItBelongs) {
 TEST_F(LayoutWindowTest, PreviewRectanglesAreOnTheScreen) {
     // Away from the screen's corner, so screen and client coordinates differ.
     frame_->Move(120, 80);
-    ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetScreenPosition() != wxPoint(0, 0); }));
+    // The window manager moves the frame in its own time.
+    ASSERT_TRUE(penvale::test::WaitFor([&] {
+        return penvale::test::WaitForPlacement(frame_, 0) && frame_->GetPosition() == wxPoint(120, 80);
+    }));
     const wxPoint origin = holder_->GetScreenPosition();
     AddPane("A", nullptr, kSideLeft);
     auto dragged = LayoutManagerImpl::MakeItem(nullptr);
