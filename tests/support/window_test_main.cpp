@@ -150,22 +150,25 @@ bool PointerOver(wxWindow* top) {
 }  // namespace
 
 namespace {
-// The rectangle of the window manager's frame around `top`, asked of the X server.
+// The rectangle of the window manager's frame around `top`, asked of the X server; false while
+// the window manager has not mapped the window yet (it places a window before it maps it).
 bool FrameExtents(wxWindow* top, wxRect* rect) {
     struct GdkRect {
         int x, y, width, height;
     };
     using Extents = void (*)(void*, GdkRect*);
     using Fn1 = void* (*)(void*);
+    using Viewable = int (*)(void*);
     static const auto extents =
         reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
     static const auto widgetWindow = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    if (!extents || !widgetWindow) {
+    static const auto viewable = reinterpret_cast<Viewable>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    if (!extents || !widgetWindow || !viewable) {
         *rect = top->GetRect();  // not GTK: trust the toolkit's rectangle
         return true;
     }
     void* window = top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
-    if (!window)
+    if (!window || !viewable(window))
         return false;
     GdkRect r{};
     extents(window, &r);

@@ -65,6 +65,9 @@ protected:
         frame_->SetClientSize(400, 300);
         frame_->Show();
         ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetClientSize() == wxSize(400, 300); }));
+        // Screen points (the drag's track line, the previews) are taken once the window manager
+        // has placed the frame, as a user's pointer finds it.
+        ASSERT_TRUE(penvale::test::WaitForPlacement(frame_));
     }
     void TearDown() override {
         frame_->Destroy();
