@@ -15,7 +15,6 @@ list(REMOVE_DUPLICATES _suites)
 # manager has placed the window, or wait for focus it gives elsewhere); they run in a bare X
 # server until mended.
 set(_without_wm
-    ui_framework_window.CheckListTest
     options_dialogs_window.OptionsDialogTest options_dialogs_window.SecurityPageTest
     options_dialogs_window.OptimizationPageTest options_dialogs_window.GeneralAndWarningsTest
     options_dialogs_window.PagePanelTest
