@@ -15,13 +15,10 @@ list(REMOVE_DUPLICATES _suites)
 # manager has placed the window, or wait for focus it gives elsewhere); they run in a bare X
 # server until mended.
 set(_without_wm
-    ui_framework_window.CheckListTest ui_framework_window.LayoutWindowTest ui_framework_window.CloseButton
-    ui_commands_window.MainMenuBar ui_commands_window.ToolbarOptionsTest ui_commands_workspace.WindowSwitching
     options_dialogs_window.OptionsDialogTest options_dialogs_window.SecurityPageTest
     options_dialogs_window.OptimizationPageTest options_dialogs_window.GeneralAndWarningsTest
     options_dialogs_window.PagePanelTest
     app_window.DocumentEngineTest app_window.DocumentWindowTest app_window.DropTargetWindow app_window.FrameDrop
-    ui_framework_window.WorkspaceFileTest ui_commands_window.AcceleratorTable
     options_dialogs_window.CustomFormsTest)
 foreach(_suite IN LISTS _suites)
     set(_test "${PENVALE_SUITE_PROGRAM}.${_suite}")

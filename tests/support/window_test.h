@@ -22,6 +22,12 @@ void PumpEvents();
 // pointer input sent before then lands on whatever is under it instead.
 bool WaitForPaint(wxWindow* window, int timeoutMs = 30000);
 
+// Waits until the window's top-level window is on the screen and its rectangle as the program
+// knows it agrees with the frame the window manager gave it on the X server. Under a window
+// manager a shown window is placed, decorated and sometimes maximised some time after Show(), and
+// its position and size read before then are not the ones a user sees.
+bool WaitForPlacement(wxWindow* window, int timeoutMs = 30000);
+
 // Moves the real pointer onto `client` (the window's client coordinates) and returns once the
 // X server reports it over the window's top-level window there. Under a window manager a
 // window is mapped, placed and sometimes moved after Show(), and input sent before then lands on

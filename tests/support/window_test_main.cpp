@@ -136,7 +136,8 @@ bool PointerOver(wxWindow* top) {
     static const auto display = reinterpret_cast<Fn0>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
     static const auto seat = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
     static const auto pointer = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
-    static const auto at = reinterpret_cast<AtPosition>(dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
+    static const auto at =
+        reinterpret_cast<AtPosition>(dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
     static const auto toplevel = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
     static const auto widgetWindow = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     if (!display || !seat || !pointer || !at || !toplevel || !widgetWindow)
@@ -147,6 +148,60 @@ bool PointerOver(wxWindow* top) {
     return topWindow && under && toplevel(under) == toplevel(topWindow);
 }
 }  // namespace
+
+namespace {
+// The rectangle of the window manager's frame around `top`, asked of the X server; false while
+// the window manager has not mapped the window yet (it places a window before it maps it).
+bool FrameExtents(wxWindow* top, wxRect* rect) {
+    struct GdkRect {
+        int x, y, width, height;
+    };
+    using Extents = void (*)(void*, GdkRect*);
+    using Fn1 = void* (*)(void*);
+    using Viewable = int (*)(void*);
+    static const auto extents =
+        reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    static const auto widgetWindow = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto viewable = reinterpret_cast<Viewable>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    if (!extents || !widgetWindow || !viewable) {
+        *rect = top->GetRect();  // not GTK: trust the toolkit's rectangle
+        return true;
+    }
+    void* window = top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    if (!window || !viewable(window))
+        return false;
+    GdkRect r{};
+    extents(window, &r);
+    *rect = wxRect(r.x, r.y, r.width, r.height);
+    return true;
+}
+}  // namespace
+
+bool WaitForPlacement(wxWindow* window, int timeoutMs) {
+    if (!window)
+        return false;
+    wxWindow* top = wxGetTopLevelParent(window);
+    wxRect onScreen;
+    const bool placed = WaitFor(
+        [&] {
+            if (!top->IsShownOnScreen() || !FrameExtents(top, &onScreen))
+                return false;
+            // A maximised window loses its borders, which the toolkit still counts in its position.
+            auto* tlw = dynamic_cast<wxTopLevelWindow*>(top);
+            if (tlw && tlw->IsMaximized())
+                return onScreen.GetSize() == top->GetSize();
+            return onScreen == top->GetRect();
+        },
+        timeoutMs);
+    if (!placed && timeoutMs > 0) {
+        const wxRect known = top->GetRect();
+        ADD_FAILURE() << "\"" << top->GetLabel().utf8_string() << "\" is at " << known.x << "," << known.y
+                      << " " << known.width << "x" << known.height << " for the program, at " << onScreen.x
+                      << "," << onScreen.y << " " << onScreen.width << "x" << onScreen.height
+                      << " on the screen";
+    }
+    return placed;
+}
 
 bool MovePointerTo(wxWindow* window, wxPoint client) {
     if (!window || !WaitFor([&] { return window->IsShownOnScreen(); }))

@@ -285,6 +285,10 @@ void MainFrame::ApplyPlacementAndShow() {
 
 wxXmlNode* MainFrame::Save() {
     auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, "mainframe");
+    // The window manager's frame can change the outer size with no size event (the client area
+    // stays), so the normal rectangle is read again now.
+    if (IsShown())
+        NoteNormalRect();
     FramePlacement p = placement_;
     p.normal = ToLayoutRect(normal_);
     if (IsShown())

@@ -141,10 +141,13 @@ TEST_F(HooksWindowTest, RightDoubleClickGivesOneButtonDown) {
     ASSERT_TRUE(Activate());
     penvale::test::PumpEvents();
     g_events.clear();
+    ASSERT_TRUE(penvale::test::MovePointerTo(second_, wxPoint(5, 5)));
     wxUIActionSimulator sim;
-    sim.MouseMove(second_->GetScreenRect().GetPosition() + wxPoint(5, 5));
     sim.MouseDblClick(wxMOUSE_BTN_RIGHT);
-    penvale::test::WaitFor([&] { return false; }, 300);  // let the whole click sequence arrive
+    // Once the X server has the button up again, asking it so brings the whole click sequence
+    // into the program's queue, and the queue is emptied.
+    ASSERT_TRUE(penvale::test::WaitFor([] { return !wxGetMouseState().RightIsDown(); }));
+    penvale::test::PumpEvents();
     int downs = 0;
     for (const HookEvent& e : g_events) {
         if (e.kind == kHookMouseDown) {

@@ -133,22 +133,27 @@ TEST_F(AcceleratorTable, MenuEventsRunOnlyEnabledCommands) {
 
 TEST_F(AcceleratorTable, AKeyPressRunsItsCommandOnce) {
     FakeCommand save("SaveFile.command", "", Shortcut('S', false, true, false));
+    FakeCommand open("OpenFile.command", "", Shortcut('O', false, true, false));
     frame_->Show();
     frame_->Raise();
-    panel_->SetFocus();
     BuildAcceleratorTable(frame_);
-    if (!WaitFor([&] { return wxWindow::FindFocus() == panel_; }, 3000))
-        GTEST_SKIP() << "the frame did not get the keyboard focus";
+    // Keys reach the frame once the window manager has given it the keyboard.
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsShownOnScreen() && frame_->IsActive(); }));
+    panel_->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == panel_; }));
 
+    // Keys arrive in order: once a later shortcut has run, a second run of an earlier one would
+    // have come before it.
     wxUIActionSimulator sim;
     sim.Char('s', wxMOD_CONTROL);
-    EXPECT_TRUE(WaitFor([&] { return save.runs == 1; }, 3000));
-    penvale::test::PumpEvents();
+    sim.Char('o', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return open.runs == 1; }));
     EXPECT_EQ(save.runs, 1);
 
     save.enabled = false;
     sim.Char('s', wxMOD_CONTROL);
-    penvale::test::WaitFor([] { return false; }, 300);
+    sim.Char('o', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return open.runs == 2; }));
     EXPECT_EQ(save.runs, 1);
 }
 

@@ -113,15 +113,16 @@ protected:
         wxMenuEvent event(wxEVT_MENU_OPEN, 0, menu);
         frame_->GetEventHandler()->ProcessEvent(event);
     }
+    // Shown and given the keyboard by the window manager, as a user finds the program; until the
+    // frame is active its windows get no focus events, whatever FindFocus() answers.
     bool ShowFocused() {
         frame_->Show();
         frame_->Raise();
-        if (!WaitFor([&] { return frame_->IsShownOnScreen(); }))
+        if (!WaitFor([&] { return frame_->IsShownOnScreen() && frame_->IsActive(); }))
             return false;
         frame_->FocusKeyTarget();
         return WaitFor(
-            [&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == frame_; },
-            3000);
+            [&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == frame_; });
     }
 
     penvale::test::QuietMainFrameHost host_;
@@ -243,24 +244,27 @@ TEST_F(MainMenuBar, ChoosingAnItemByKeyRunsItsCommandOnce) {
             ++opened;
         event.Skip();
     });
-    if (!ShowFocused())
-        GTEST_SKIP() << "the frame did not get the keyboard focus";
+    ASSERT_TRUE(ShowFocused());
 
     wxUIActionSimulator sim;
     // The accelerator table alone runs the command of a shortcut shown in the menu.
     sim.Char('o', wxMOD_CONTROL);
-    ASSERT_TRUE(WaitFor([&] { return open.runs == 1; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return open.runs == 1; }));
 
     // F10 opens the first menu (refreshing it), Down selects its first item, Return chooses it.
     sim.Char(WXK_F10);
-    ASSERT_TRUE(WaitFor([&] { return opened > 0; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return opened > 0; }));
     sim.Char(WXK_DOWN);
     PumpEvents();
     sim.Char(WXK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return probe.runs == 1; }, 3000));
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(WaitFor([&] { return probe.runs == 1; }));
+    // Keys arrive in order: once a later shortcut has run, a second run of the chosen item
+    // would have come before it.
+    ASSERT_TRUE(WaitFor(
+        [&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == frame_; }));
+    sim.Char('o', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return open.runs == 2; }));
     EXPECT_EQ(probe.runs, 1);
-    EXPECT_EQ(open.runs, 1);
     EXPECT_TRUE(toggledItem->IsCheckable());
     EXPECT_TRUE(toggledItem->IsChecked());
 }
@@ -283,8 +287,7 @@ TEST_F(MainMenuBar, APopupKeepsTheEnabledCommandsAndRunsTheChosenOne) {
         EXPECT_EQ(FindMenuByName(kPopupMenuName), &newer);
     }
 
-    if (!ShowFocused())
-        GTEST_SKIP() << "the frame did not get the keyboard focus";
+    ASSERT_TRUE(ShowFocused());
     // Once the popup is up, choose its last entry (B) with the keyboard.
     frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         event.Skip();

@@ -40,7 +40,13 @@ protected:
         // The prompt's menu pops up over the top window.
         wxTheApp->SetTopWindow(frame);
         frame->ApplyPlacementAndShow();
-        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        // The first window a process shows is left in the screen's corner by GTK under a window
+        // manager; the frame is put where the test wants it.
+        ASSERT_TRUE(penvale::test::WaitForPlacement(frame));
+        frame->Move(300, 20);
+        ASSERT_TRUE(WaitFor([&] {
+            return penvale::test::WaitForPlacement(frame, 0) && frame->GetPosition() == wxPoint(300, 20);
+        }));
         for (const char* name : {"A.command", "B.command", "C.command"})
             new penvale::test::FakeCommand(name);
         toolbar = layout::CreateToolBar("Options.toolbar", "", 2);
@@ -61,12 +67,6 @@ protected:
         WaitFor([&] { return !weakFrame; });
         commands::DestroyAllCommands();
     }
-    static void MoveTo(const wxPoint& screen) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
-        PumpEvents();
-    }
 
     layout::MainFrame* frame = nullptr;
     wxWeakRef<wxWindow> weakFrame;
@@ -75,12 +75,10 @@ protected:
 
 TEST_F(ToolbarOptionsTest, TheChevronsPromptOpensTheMenuThatHidesAButton) {
     toolbars::decorators::Chevron* chevron = toolbar->GetChevron();
-    const wxRect r = chevron->GetScreenRect();
-    MoveTo(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    wxUIActionSimulator sim;
-    sim.MouseClick();
-    ASSERT_TRUE(WaitFor([] { return LivePrompt() != nullptr; }));
+    ASSERT_TRUE(penvale::test::Click(chevron));
+    ASSERT_TRUE(WaitFor([] { return LivePrompt() != nullptr && LivePrompt()->IsShownOnScreen(); }));
     layout::ToolBar::OptionsPrompt* prompt = LivePrompt();
+    const wxRect r = chevron->GetScreenRect();
     // Right-aligned under the chevron's bottom-right corner.
     const wxRect p = prompt->GetScreenRect();
     EXPECT_EQ(p.GetRight() + 1, r.GetRight() + 1);
@@ -114,9 +112,9 @@ TEST_F(ToolbarOptionsTest, TheChevronsPromptOpensTheMenuThatHidesAButton) {
         keys.Char(WXK_ESCAPE);
         keys.Char(WXK_ESCAPE);
     });
-    guard.StartOnce(8000);
-    MoveTo(wxPoint(p.x + p.width / 2, p.y + p.height / 2));
-    ASSERT_TRUE(WaitFor([&] { return !toolbar->IsButtonShown("A.command"); }, 5000));
+    guard.StartOnce(60000);
+    ASSERT_TRUE(penvale::test::MovePointerTo(prompt, wxPoint(p.width / 2, p.height / 2)));
+    ASSERT_TRUE(WaitFor([&] { return !toolbar->IsButtonShown("A.command"); }));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(toolbar->IsButtonShown("B.command"));
     // The prompt is gone with its menu.
@@ -128,9 +126,7 @@ TEST_F(ToolbarOptionsTest, AClickOutsideHidesThePromptBeforeItsMenu) {
     layout::ToolBar::OptionsPrompt* prompt = layout::ShowOptionsPopup(toolbar, r.GetBottomRight());
     ASSERT_TRUE(WaitFor([&] { return prompt->IsShownOnScreen(); }));
     wxWeakRef<wxWindow> weak(prompt);
-    MoveTo(frame->GetScreenPosition() + wxPoint(300, 200));
-    wxUIActionSimulator sim;
-    sim.MouseClick();
+    ASSERT_TRUE(penvale::test::ClickAt(frame, wxPoint(300, 200)));
     EXPECT_TRUE(WaitFor([&] { return !weak; }));
 }
 

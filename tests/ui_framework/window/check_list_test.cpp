@@ -31,6 +31,8 @@ protected:
             toggled_.push_back(e.GetInt());
         });
         frame_->Show();
+        // Rows have their places once the window manager has mapped the frame.
+        ASSERT_TRUE(penvale::test::WaitForPlacement(frame_));
         ASSERT_TRUE(WaitFor([this] { return list_->IsShownOnScreen(); }));
         penvale::test::PumpEvents();
     }
@@ -127,6 +129,14 @@ TEST_F(CheckListTest, AClickInTheMarginTogglesAndBesideItSelects) {
     EXPECT_FALSE(Click(2, 280));
     EXPECT_TRUE(list_->IsChecked(2));
     EXPECT_EQ(toggled_, (std::vector<int>{0, 2}));
+}
+
+TEST_F(CheckListTest, ARealClickInTheMarginTogglesTheEntryUnderIt) {
+    ASSERT_TRUE(penvale::test::ClickAt(list_, wxPoint(list_->GetMarginWidth(), RowMiddle(1))));
+    ASSERT_TRUE(WaitFor([&] { return !toggled_.empty(); }));
+    EXPECT_EQ(toggled_, std::vector<int>{1});
+    EXPECT_FALSE(list_->IsChecked(1));
+    EXPECT_FALSE(list_->IsChecked(0));
 }
 
 TEST_F(CheckListTest, XrcMakesItAsAListBoxSubclass) {

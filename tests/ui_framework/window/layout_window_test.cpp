@@ -65,6 +65,9 @@ protected:
         frame_->SetClientSize(400, 300);
         frame_->Show();
         ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetClientSize() == wxSize(400, 300); }));
+        // Screen points (the drag's track line, the previews) are taken once the window manager
+        // has placed the frame, as a user's pointer finds it.
+        ASSERT_TRUE(penvale::test::WaitForPlacement(frame_));
     }
     void TearDown() override {
         frame_->Destroy();
@@ -280,7 +283,10 @@ TEST_F(LayoutWindowTest, HidingAndShowingKeepsTheFocusWhereItBelongs) {
 TEST_F(LayoutWindowTest, PreviewRectanglesAreOnTheScreen) {
     // Away from the screen's corner, so screen and client coordinates differ.
     frame_->Move(120, 80);
-    ASSERT_TRUE(penvale::test::WaitFor([&] { return holder_->GetScreenPosition() != wxPoint(0, 0); }));
+    // The window manager moves the frame in its own time.
+    ASSERT_TRUE(penvale::test::WaitFor([&] {
+        return penvale::test::WaitForPlacement(frame_, 0) && frame_->GetPosition() == wxPoint(120, 80);
+    }));
     const wxPoint origin = holder_->GetScreenPosition();
     AddPane("A", nullptr, kSideLeft);
     auto dragged = LayoutManagerImpl::MakeItem(nullptr);

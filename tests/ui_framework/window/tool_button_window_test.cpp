@@ -93,10 +93,9 @@ TEST_F(CloseButton, PressLeaveAndReturnDoesNotClose) {
 }
 
 TEST_F(CloseButton, ARealMouseClickClosesThePane) {
-    const wxPoint centre = titleBar->ClientToScreen(wxPoint(186, 10));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(centre);
+    ASSERT_TRUE(penvale::test::MovePointerTo(titleBar, wxPoint(186, 10)));
     ASSERT_TRUE(WaitFor([&] { return titleBar->GetHot() == button; }));
+    wxUIActionSimulator mouse;
     mouse.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return !pane; }));
     EXPECT_FALSE(Control::IsAlive(button));

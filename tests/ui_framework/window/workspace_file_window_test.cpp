@@ -98,6 +98,16 @@ protected:
     Palette* Make(const char* id, const char* param = "") {
         return dynamic_cast<Palette*>(CreateWindowById(frame_, id, param)->GetWindow());
     }
+    // Waits until the window manager has placed the main window and every tool window: what is
+    // saved before then is not where a user sees them.
+    static bool Placed() {
+        if (!penvale::test::WaitForPlacement(GetMainFrame()))
+            return false;
+        for (ToolWindow* window : ToolWindow::All())
+            if (window->IsShown() && !penvale::test::WaitForPlacement(window))
+                return false;
+        return true;
+    }
     GenericPanesPlaceHolder* Workspace() const { return frame_->GetClientWindow()->GetPanesPlaceHolder(); }
     // A docked group of two palettes at the workspace's left, two tool windows of one palette
     // each, and two documents in two groups side by side.
@@ -117,7 +127,7 @@ protected:
         ASSERT_TRUE(pane->CanNewVerticalTabGroup(second));
         pane->NewTabGroup(second, true);
         ASSERT_TRUE(WaitFor([&] { return pane->GetTabGroups().size() == 2u; }));
-        PumpEvents();
+        ASSERT_TRUE(Placed());
     }
 
     Creator creator_;
@@ -138,7 +148,7 @@ TEST_F(WorkspaceFileTest, ALayoutComesBackIntoFreshWindowsAndSavesToTheSameBytes
         std::unique_ptr<wxXmlDocument> doc = Parse(saved);
         ASSERT_TRUE(ApplyWorkspace(*doc));
         frame_->ApplyPlacementAndShow();
-        PumpEvents();
+        ASSERT_TRUE(Placed());
 
         EXPECT_EQ(ToolWindow::All().size(), 2u);
         const std::vector<DockedPalettesHolder*> groups = DockedGroups(Workspace());
@@ -156,7 +166,9 @@ TEST_F(WorkspaceFileTest, ALayoutComesBackIntoFreshWindowsAndSavesToTheSameBytes
 TEST_F(WorkspaceFileTest, ADocumentThatFailsMidwayLeavesNothingUnderTheBuiltInLayout) {
     ASSERT_TRUE(ApplyBuiltInWorkspace());
     frame_->ApplyPlacementAndShow();
-    PumpEvents();
+    // The built-in layout maximises the window, which the window manager does in its own time.
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
+    ASSERT_TRUE(Placed());
     const std::string builtIn = Saved();
     CloseFrame();
 
@@ -180,7 +192,8 @@ TEST_F(WorkspaceFileTest, ADocumentThatFailsMidwayLeavesNothingUnderTheBuiltInLa
     EXPECT_TRUE(DockedGroups(Workspace()).empty());
     ASSERT_TRUE(ApplyBuiltInWorkspace());
     frame_->ApplyPlacementAndShow();
-    PumpEvents();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
+    ASSERT_TRUE(Placed());
     EXPECT_EQ(Saved(), builtIn);
 }
 

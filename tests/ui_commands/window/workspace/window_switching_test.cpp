@@ -229,9 +229,21 @@ protected:
                    wxWindow::FindFocus() == c_;
         });
     }
+    // Up, and given the keyboard by the window manager: keys sent before then reach the window
+    // that had it.
     static bool PopupUp() {
         SwitchWindowDlg* popup = SwitchWindowDlg::Get();
-        return popup && popup->IsModal() && popup->IsShownOnScreen();
+        return popup && popup->IsModal() && popup->IsShownOnScreen() && popup->IsActive();
+    }
+    // The Windows dialog is up and placed, with the keyboard: clicks sent before the window
+    // manager has shown it land on what was under it.
+    static bool DialogUp() {
+        WindowsDlg* dialog = WindowsDlg::Get();
+        return dialog && dialog->IsModal() && dialog->IsShownOnScreen() && dialog->IsActive();
+    }
+    static bool PopupClosed() {
+        SwitchWindowDlg* popup = SwitchWindowDlg::Get();
+        return !popup || !popup->IsModal();
     }
     static wxWindow* PopupFocus() {
         SwitchWindowDlg* popup = SwitchWindowDlg::Get();
@@ -270,7 +282,7 @@ TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheCho
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
     EXPECT_EQ(seen, (std::vector<wxWindow*>{c_, a_, b_}));
     EXPECT_EQ(SwitchWindowDlg::Get()->Tests_ShownWindows(SwitchWindowNavigation::kFiles),
               (std::vector<wxWindow*>{a_, b_, c_}));
@@ -303,7 +315,7 @@ TEST_F(WindowSwitching, EscapeClosesThePopupWithoutSwitchingAndToolWindowsHaveTh
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
     EXPECT_EQ(tools, std::vector<wxWindow*>{info->GetWindow()});
     keys.KeyUp(WXK_CONTROL);
     PumpEvents();
@@ -325,19 +337,13 @@ TEST_F(WindowSwitching, TheSwitchCommandsDoNothingWhileCtrlIsUp) {
 void ClickRow(wxListCtrl* list, long row, bool add) {
     wxRect rect;
     list->GetItemRect(row, rect);
+    ASSERT_TRUE(penvale::test::MovePointerTo(list, wxPoint(rect.x + 20, rect.y + rect.height / 2)));
     wxUIActionSimulator mouse;
-    mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
     if (add)
         mouse.KeyDown(WXK_CONTROL);
     mouse.MouseClick();
     if (add)
         mouse.KeyUp(WXK_CONTROL);
-}
-
-void ClickButton(wxWindow* button) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-    mouse.MouseClick();
 }
 
 // Two selected windows of one document: closing the first takes the second with it, and the
@@ -362,7 +368,7 @@ TEST_F(WindowSwitching, WindowsDialogClosesTwoSelectedWindowsOfOneDocument) {
     wxListCtrl* list = nullptr;
     const auto dialog = [] { return WindowsDlg::Get(); };
     Script script({
-        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+        {[&] { return DialogUp(); },
          [&] {
              rowsAtOpen = dialog()->Tests_RowWindows();
              list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
@@ -376,12 +382,12 @@ TEST_F(WindowSwitching, WindowsDialogClosesTwoSelectedWindowsOfOneDocument) {
          [&] {
              saveEnabled = XRCCTRL(*dialog(), "save_button", wxButton)->IsEnabled();
              closeEnabled = XRCCTRL(*dialog(), "close_button", wxButton)->IsEnabled();
-             ClickButton(XRCCTRL(*dialog(), "close_button", wxButton));
+             EXPECT_TRUE(penvale::test::Click(XRCCTRL(*dialog(), "close_button", wxButton)));
          }},
         {[&] { return !a && !b && list->GetItemCount() == 1; },
          [&] {
              rowsAfterClose = dialog()->Tests_RowWindows();
-             ClickButton(dialog()->FindWindow(wxID_OK));
+             EXPECT_TRUE(penvale::test::Click(dialog()->FindWindow(wxID_OK)));
          }},
     });
     ExecuteCommandByName("Windows.command");
@@ -408,12 +414,10 @@ TEST_F(WindowSwitching, WindowsDialogSortsByTheClickedColumnAndActivatesWithOk) 
         wxRect first;
         list->GetItemRect(0, first);
         const int x = column == 0 ? 30 : 150;
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(wxPoint(x, first.y - 8)));
-        mouse.MouseClick();
+        EXPECT_TRUE(penvale::test::ClickAt(list, wxPoint(x, first.y - 8)));
     };
     Script script({
-        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+        {[&] { return DialogUp(); },
          [&] {
              list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
              clickHeader(1);
@@ -426,7 +430,7 @@ TEST_F(WindowSwitching, WindowsDialogSortsByTheClickedColumnAndActivatesWithOk) 
         {[&] {
              return list->GetSelectedItemCount() == 1 && list->GetItemState(2, wxLIST_STATE_SELECTED) != 0;
          },
-         [&] { ClickButton(dialog()->FindWindow(wxID_OK)); }},
+         [&] { EXPECT_TRUE(penvale::test::Click(dialog()->FindWindow(wxID_OK))); }},
     });
     ExecuteCommandByName("Windows.command");
     ASSERT_TRUE(script.Finish([&] { return !dialog()->IsShown(); })) << "step " << script.Reached();
@@ -446,7 +450,7 @@ TEST_F(WindowSwitching, WindowsDialogSavesEachSelectedDocumentAndActivateWantsOn
     bool stillOpenAfterActivate = false;
     const auto dialog = [] { return WindowsDlg::Get(); };
     Script script({
-        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+        {[&] { return DialogUp(); },
          [&] {
              list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
              ClickRow(list, 0, false);  // a
@@ -457,14 +461,14 @@ TEST_F(WindowSwitching, WindowsDialogSavesEachSelectedDocumentAndActivateWantsOn
              return list->GetSelectedItemCount() == 2 &&
                     XRCCTRL(*dialog(), "save_button", wxButton)->IsEnabled();
          },
-         [&] { ClickButton(XRCCTRL(*dialog(), "save_button", wxButton)); }},
+         [&] { EXPECT_TRUE(penvale::test::Click(XRCCTRL(*dialog(), "save_button", wxButton))); }},
         {[&] { return save->saved.size() == 2; },
-         [&] { ClickButton(XRCCTRL(*dialog(), "activate_button", wxButton)); }},
+         [&] { EXPECT_TRUE(penvale::test::Click(XRCCTRL(*dialog(), "activate_button", wxButton))); }},
         {[&] { return true; },
          [&] {
              PumpEvents();
              stillOpenAfterActivate = dialog()->IsModal();
-             ClickButton(dialog()->FindWindow(wxID_OK));
+             EXPECT_TRUE(penvale::test::Click(dialog()->FindWindow(wxID_OK)));
          }},
     });
     ExecuteCommandByName("Windows.command");
@@ -498,7 +502,7 @@ TEST_F(WindowSwitching, CtrlShiftTabOpensThePopupAndTheLeftShiftTabGoesBack) {
     keys.KeyDown(WXK_SHIFT);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_; }));
 }
 
@@ -515,15 +519,18 @@ TEST_F(WindowSwitching, AClickOutsideThePopupClosesItWithoutSwitching) {
         {[&] { return PopupFocus() == a_; },
          [&] {
              const wxRect popup = SwitchWindowDlg::Get()->GetScreenRect();
-             keys.MouseMove(wxPoint(popup.GetRight() + 20, popup.GetBottom() + 20));
+             // Beside the popup, wherever that is: over the frame or the desktop.
+             const wxPoint outside(popup.GetRight() + 20, popup.GetBottom() + 20);
+             keys.MouseMove(outside);
+             EXPECT_TRUE(WaitFor([&] { return wxGetMousePosition() == outside; }));
              keys.MouseDown();
          }},
-        {[&] { return !PopupUp(); }, [&] { keys.MouseUp(); }},
+        {[&] { return PopupClosed(); }, [&] { keys.MouseUp(); }},
     });
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
-    ASSERT_TRUE(script.Finish([&] { return !PopupUp(); })) << "step " << script.Reached();
+    ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
     keys.KeyUp(WXK_CONTROL);
     PumpEvents();
     EXPECT_EQ(GetActiveDocumentPalette(), c_);
@@ -543,7 +550,7 @@ TEST_F(WindowSwitching, WindowsDialogKeepsTheRowOfADocumentTheUserKeptOpen) {
     wxListCtrl* list = nullptr;
     const auto dialog = [] { return WindowsDlg::Get(); };
     Script script({
-        {[&] { return dialog() && dialog()->IsModal() && dialog()->IsShownOnScreen(); },
+        {[&] { return DialogUp(); },
          [&] {
              list = XRCCTRL(*dialog(), "windows_listctrl", wxListCtrl);
              ClickRow(list, 0, false);
@@ -551,11 +558,11 @@ TEST_F(WindowSwitching, WindowsDialogKeepsTheRowOfADocumentTheUserKeptOpen) {
         {[&] { return list->GetSelectedItemCount() == 1; }, [&] { ClickRow(list, 1, true); }},
         {[&] { return list->GetSelectedItemCount() == 2; }, [&] { ClickRow(list, 2, true); }},
         {[&] { return list->GetSelectedItemCount() == 3; },
-         [&] { ClickButton(XRCCTRL(*dialog(), "close_button", wxButton)); }},
+         [&] { EXPECT_TRUE(penvale::test::Click(XRCCTRL(*dialog(), "close_button", wxButton))); }},
         {[&] { return list->GetItemCount() == 1; },
          [&] {
              rowsAfterClose = dialog()->Tests_RowWindows();
-             ClickButton(dialog()->FindWindow(wxID_OK));
+             EXPECT_TRUE(penvale::test::Click(dialog()->FindWindow(wxID_OK)));
          }},
     });
     ExecuteCommandByName("Windows.command");

@@ -209,14 +209,19 @@ protected:
     static bool PointAt(wxWindow* window, const std::function<wxPoint()>& where,
                         const std::function<bool()>& taken) {
         wxUIActionSimulator mouse;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const wxPoint at = window->GetScreenPosition() + where();
-            mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
-            mouse.MouseMove(at);
-            if (WaitFor([&] { return wxGetMousePosition() == at && taken(); }, 250))
+        int attempt = 0;
+        return WaitFor([&] {
+            const wxPoint client = window->ScreenToClient(window->GetScreenPosition() + where());
+            if (!penvale::test::MovePointerTo(window, client))
+                return false;
+            penvale::test::PumpEvents();
+            if (taken())
                 return true;
-        }
-        return false;
+            // The window was not ready for the move: the pointer steps aside and comes back.
+            mouse.MouseMove(wxGetMousePosition() + wxPoint(1 + attempt++ % 2, 0));
+            penvale::test::PumpEvents();
+            return false;
+        });
     }
     std::vector<Palette*> Documents() const { return pane_->GetAllDocuments(); }
 
@@ -482,7 +487,8 @@ TEST_F(WorkspaceCommands, ToolbarCommandsHideAndShowEveryToolbar) {
     ASSERT_TRUE(WaitFor([&] { return standard->IsShownOnScreen() && mine->IsShownOnScreen(); }));
     frame_->Raise();
     b_->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == b_; }));
+    // The key reaches the frame once the window manager has given it the keyboard.
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsActive() && wxWindow::FindFocus() == b_; }));
     wxUIActionSimulator().Char(WXK_F8);
     ASSERT_TRUE(WaitFor([&] { return !standard->IsShown() && !mine->IsShown(); }));
     ExecuteCommandByName("ResetToolbars.command");
