@@ -20,7 +20,6 @@ set(_without_wm
     options_dialogs_window.OptionsDialogTest options_dialogs_window.SecurityPageTest
     options_dialogs_window.OptimizationPageTest options_dialogs_window.GeneralAndWarningsTest
     options_dialogs_window.PagePanelTest
-    app_window.DocumentEngineTest app_window.DocumentWindowTest app_window.DropTargetWindow app_window.FrameDrop
     ui_framework_window.WorkspaceFileTest ui_commands_window.AcceleratorTable
     options_dialogs_window.CustomFormsTest)
 foreach(_suite IN LISTS _suites)
