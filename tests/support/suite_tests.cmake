@@ -18,7 +18,6 @@ set(_without_wm
     options_dialogs_window.OptionsDialogTest options_dialogs_window.SecurityPageTest
     options_dialogs_window.OptimizationPageTest options_dialogs_window.GeneralAndWarningsTest
     options_dialogs_window.PagePanelTest
-    app_window.DocumentEngineTest app_window.DocumentWindowTest app_window.DropTargetWindow app_window.FrameDrop
     options_dialogs_window.CustomFormsTest)
 foreach(_suite IN LISTS _suites)
     set(_test "${PENVALE_SUITE_PROGRAM}.${_suite}")

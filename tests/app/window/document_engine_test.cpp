@@ -10,6 +10,7 @@
 #include "document_fakes.h"
 #include "tests/support/window_record.h"
 #include "tests/app/window/pointer_drag.h"
+#include "ui/framework/tool_window.h"
 #include "tests/support/window_test.h"
 
 #include "brenwick/commands.h"
@@ -114,6 +115,9 @@ protected:
         session_ = nullptr;
         ClientAppTest::TearDown();
         frame_->Destroy();
+        // The palettes the engine floated for the documents go with them, as the main frame's
+        // close takes them in the program; left on the screen they would cover the next test's.
+        tarvo::ui::layout::DestroyAllToolWindows();
         penvale::test::PumpEvents();
         Tests_ResetWindowRegistry();
     }
@@ -302,31 +306,26 @@ TEST_F(DocumentEngineTest, PicturesDraggedOntoTheMainWindowBecomeOneDocument) {
     const auto a = Picture("a.png", *wxRED), b = Picture("b.png", *wxGREEN), c = Picture("c.png", *wxBLUE);
     penvale::test::QuietMainFrameHost host;
     auto* main = new PdfMainFrame("penvale", host);
-    main->SetSize(300, 0, 400, 300);
-    main->Show();
-    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(0, 320), wxSize(200, 150));
-    sourceFrame->Show();
-    ASSERT_TRUE(
-        penvale::test::WaitFor([&] { return main->IsShownOnScreen() && sourceFrame->IsShownOnScreen(); }));
-    penvale::test::PumpEvents();
+    // Both beside the fixture's frame of documents, which may stay above a new window.
+    ASSERT_TRUE(penvale::test::ShowAt(main, wxRect(850, 0, 400, 300)));
+    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(850, 400), wxSize(200, 150));
+    ASSERT_TRUE(penvale::test::ShowAt(sourceFrame, wxRect(850, 400, 200, 150)));
 
     g_answer = wxYES;
-    const wxPoint from = sourceFrame->GetScreenRect().GetPosition() + wxPoint(40, 40);
-    const wxPoint to = main->GetScreenRect().GetPosition() + wxPoint(150, 120);
     wxDragResult result = wxDragError;
     sourceFrame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
         wxFileDataObject files;
         for (const auto& file : {a, b, c})
             files.AddFile(file.string());
         wxDropSource source(files, sourceFrame);
-        result = penvale::test::DragWithPointer(source, from, to);
+        result = penvale::test::DragWithPointer(source, main, wxPoint(150, 120));
     });
+    ASSERT_TRUE(penvale::test::MovePointerTo(sourceFrame, wxPoint(40, 40)));
     wxUIActionSimulator sim;
-    sim.MouseMove(from);
     sim.MouseDown();
     // The dispatch runs after the drop has ended.
-    EXPECT_TRUE(penvale::test::WaitFor([&] { return !opened_.empty(); }, 6000));
-    sim.MouseUp();
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return !opened_.empty(); }));
+    sim.MouseUp();  // in case the drag never started
     penvale::test::PumpEvents();
     EXPECT_EQ(result, wxDragCopy);
     ASSERT_EQ(g_questions.size(), 1u);
@@ -346,10 +345,8 @@ TEST_F(DocumentEngineTest, DocumentsADropOpenedMoveIntoTheTabGroupUnderTheDropPo
     penvale::test::QuietMainFrameHost host;
     auto* main = new PdfMainFrame("penvale", host);
     wxTheApp->SetTopWindow(main);
-    main->SetSize(0, 0, 800, 500);
-    main->Show();
     parent_ = main;
-    ASSERT_TRUE(penvale::test::WaitFor([&] { return main->IsShownOnScreen(); }));
+    ASSERT_TRUE(penvale::test::ShowAt(main, wxRect(0, 0, 800, 500)));
     TabbedDocsPane* pane = FindExistingTabbedDocsPane();
     ASSERT_NE(pane, nullptr);
 
@@ -369,9 +366,14 @@ TEST_F(DocumentEngineTest, DocumentsADropOpenedMoveIntoTheTabGroupUnderTheDropPo
     ASSERT_NE(target, secondGroup);
 
     // A drop on the first document's group: the document it opens goes there, the others stay.
-    const wxPoint point = target->GetScreenRect().GetPosition() + wxPoint(20, 40);
-    const int index = pane->GetTabGroupIndexAt(point.x, point.y);
-    ASSERT_GE(index, 0);
+    // Read once the groups are laid out in the frame the window manager has placed.
+    wxPoint point;
+    int index = -1;
+    ASSERT_TRUE(penvale::test::WaitFor([&] {
+        point = target->GetScreenRect().GetPosition() + wxPoint(20, 40);
+        index = pane->GetTabGroupIndexAt(point.x, point.y);
+        return index >= 0;
+    }));
     EXPECT_EQ(pane->GetTabGroups()[index], target);
     // New documents go to the active group unless the drop moves them.
     ActivateOrFloatPalette(second);

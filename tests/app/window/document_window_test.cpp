@@ -17,7 +17,6 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sashwin.h>
-#include <wx/uiaction.h>
 
 using namespace tarvo::ui::document;
 using penvale::test::FakeModel;
@@ -59,6 +58,10 @@ protected:
         document_ = new TestDocument(frame_);
         document_->Show();
         frame_->Show();
+        // The strip's widths are bounded by the document's width, which it has once the window
+        // manager has shown the frame at its size.
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame_));
+        ASSERT_TRUE(penvale::test::WaitFor([&] { return document_->GetSize() == frame_->GetClientSize(); }));
     }
     void TearDown() override {
         frame_->Destroy();
@@ -169,18 +172,15 @@ TEST_F(DocumentWindowTest, APaneOpensFromItsButtonAndClosesFromTheCross) {
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetActivateCommand()->GetName(), "activate.aux.pane.Pages.");
 
-    wxUIActionSimulator mouse;
     const wxRect top = holder->GetTopBar().GetBounds();
-    mouse.MouseMove(holder->ClientToScreen(wxPoint(top.x + 5, top.y + 5)));
-    mouse.MouseClick();
+    ASSERT_TRUE(penvale::test::ClickAt(holder, wxPoint(top.x + 5, top.y + 5)));
     ASSERT_TRUE(penvale::test::WaitFor([&] { return document_->AreDocPanesShown(); }));
     EXPECT_TRUE(pane->IsShown());
     ASSERT_TRUE(penvale::test::WaitFor([&] { return StripWidth() == 220; }));
     EXPECT_TRUE(holder->GetCaptionBar().visible);
 
     const wxRect cross = holder->GetCaptionBar().GetBounds();
-    mouse.MouseMove(holder->ClientToScreen(wxPoint(cross.x + 6, cross.y + 6)));
-    mouse.MouseClick();
+    ASSERT_TRUE(penvale::test::ClickAt(holder, wxPoint(cross.x + 6, cross.y + 6)));
     ASSERT_TRUE(penvale::test::WaitFor([&] { return !document_->AreDocPanesShown(); }));
     EXPECT_FALSE(pane->IsShown());
     EXPECT_EQ(StripWidth(), 60);

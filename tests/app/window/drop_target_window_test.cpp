@@ -87,8 +87,6 @@ TEST(DropTargetWindow, DragWithinTheProgramDropsTheFileList) {
     auto* target = new PanelTarget(f.target);
     target->AddRef();
     wxDragResult result = wxDragError;
-    const wxPoint from = f.source->GetScreenRect().GetPosition() + wxPoint(20, 20);
-    const wxPoint to = f.target->GetScreenRect().GetPosition() + wxPoint(40, 30);
     f.source->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
         wxDataObjectComposite data;
         auto* files = new wxFileDataObject;
@@ -99,14 +97,15 @@ TEST(DropTargetWindow, DragWithinTheProgramDropsTheFileList) {
         directive->SetData(block.size(), block.data());
         data.Add(directive);
         wxDropSource source(data, f.source);
-        result = penvale::test::DragWithPointer(source, from, to);
+        result = penvale::test::DragWithPointer(source, f.target, wxPoint(40, 30));
     });
+    ASSERT_TRUE(penvale::test::MovePointerTo(f.source, wxPoint(20, 20)));
     wxUIActionSimulator sim;
-    sim.MouseMove(from);
     sim.MouseDown();
-    penvale::test::WaitFor([&] { return target->drops > 0; }, 4000);
-    sim.MouseUp();
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return target->drops > 0 && result != wxDragError; }));
+    sim.MouseUp();  // in case the drag never started
     penvale::test::PumpEvents();
+    const wxPoint to = f.target->ClientToScreen(wxPoint(40, 30));
     EXPECT_EQ(target->drops, 1);
     EXPECT_EQ(target->files, std::vector<wxString>{"/tmp/dragged file.pdf"});
     EXPECT_TRUE(target->directiveOfferedWhileDragging);

@@ -121,6 +121,10 @@ protected:
         ASSERT_TRUE(app_->OnInit());
         ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
         frame_ = PdfMainFrame::Instance();
+        // A first start opens the frame maximised: the window manager moves it once more after it
+        // shows, and a click sent meanwhile lands where the frame was.
+        ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame_));
     }
     void TearDown() override {
         if (app_->IsInitialized() && !IsApplicationClosed())
@@ -159,12 +163,6 @@ protected:
         frame_->ProcessWindowEvent(pick);
         return true;
     }
-    static void ClickAt(wxWindow* window, wxPoint point) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window->ClientToScreen(point));
-        penvale::test::PumpEvents();
-        mouse.MouseClick();
-    }
 
     // Opens the file and answers its document window and model.
     tarvo::ui::document::DocumentWindow* Open(const std::filesystem::path& pdf,
@@ -191,21 +189,6 @@ protected:
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
         return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
     }
-    // Clicks at the screen point `where` answers. The window manager may still move the frame
-    // (maximizing it) after it shows, so the pointer follows the point until it rests there.
-    static void ClickScreen(const std::function<wxPoint()>& where) {
-        wxUIActionSimulator mouse;
-        WaitFor([&] {
-            const wxPoint point = where();
-            if (wxGetMousePosition() == point)
-                return true;
-            mouse.MouseMove(point);
-            return false;
-        });
-        penvale::test::PumpEvents();
-        mouse.MouseClick();
-    }
-
     std::unique_ptr<Application> app_;
     wxAppConsole* previous_ = nullptr;
     PdfMainFrame* frame_ = nullptr;
@@ -247,7 +230,7 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     });
     // The list is the run's: earlier tests of this process may have created files too.
     const unsigned before = list->GetCount();
-    ClickAt(fromFile, wxPoint(fromFile->GetSize().x / 2, fromFile->GetSize().y / 2));
+    ASSERT_TRUE(penvale::test::Click(fromFile));
     ASSERT_TRUE(WaitFor([&] { return list->GetCount() == before + 1; }));
     EXPECT_EQ(asked, 1);
     const wxString created = list->GetString(before);
@@ -312,12 +295,15 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }))
         << pane->IsShown() << " " << pane->GetSize().x << "x" << pane->GetSize().y << " "
         << list->GetSize().x;
+    // The rows are laid out once the list has been drawn at its size.
     int rowY = -1;
-    for (int y = 0; y < list->GetClientSize().y && rowY < 0; y += 2)
-        if (list->HitTest(wxPoint(10, y)) == 2)
-            rowY = y + 4;
-    ASSERT_GE(rowY, 0);
-    ClickAt(list, wxPoint(20, rowY));
+    ASSERT_TRUE(WaitFor([&] {
+        for (int y = 0; y < list->GetClientSize().y && rowY < 0; y += 2)
+            if (list->HitTest(wxPoint(10, y)) == 2)
+                rowY = y + 4;
+        return rowY >= 0;
+    }));
+    ASSERT_TRUE(penvale::test::ClickAt(list, wxPoint(20, rowY)));
     int32_t page = 0;
     ASSERT_TRUE(WaitFor([&] {
         ITarvoComPtr<ITarvoViewState> state;
@@ -449,10 +435,7 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     // A click on the entry moves the document's view to its page.
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(middle, r, true));
-    ClickScreen([&] {
-        tree->GetBoundingRect(middle, r, true);
-        return tree->ClientToScreen(r.GetPosition() + wxSize(r.width / 2, r.height / 2));
-    });
+    ASSERT_TRUE(penvale::test::ClickAt(tree, r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
     EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == 3; })) << PageOf(model.get());
 
     // A document without an outline leaves the palette empty.
@@ -490,7 +473,7 @@ TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
 
     // A click on the arrow opens the list; a click on "200%" zooms to it.
     const wxSize box = combo->GetClientSize();
-    ClickScreen([&] { return combo->ClientToScreen(wxPoint(box.x - 7, box.y / 2)); });
+    ASSERT_TRUE(penvale::test::ClickAt(combo, wxPoint(box.x - 7, box.y / 2)));
     ASSERT_TRUE(WaitFor([] { return tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList(); }));
     wxVListBox* list = tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList();
     const std::vector<wxString> entries = tarvo::ui::toolbars::items::ComboBox::Tests_GetDropDownEntries();
@@ -500,9 +483,8 @@ TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
     list->ScrollToRow(row);
     ASSERT_TRUE(WaitFor([&] { return list->IsRowVisible(row); }));
     wxRect rowRect = list->GetItemRect(row);
-    ClickScreen([&] {
-        return list->ClientToScreen(rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2));
-    });
+    ASSERT_TRUE(
+        penvale::test::ClickAt(list, rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2)));
     EXPECT_TRUE(WaitFor([&] { return factor() == 200; })) << factor();
     EXPECT_TRUE(WaitFor([&] { return combo->GetEditor()->GetValue() == "200%"; }));
 }

@@ -35,26 +35,22 @@ TEST(FrameDrop, AFileDroppedOnTheMainWindowGoesToTheDispatch) {
     });
     penvale::test::QuietMainFrameHost host;
     auto* frame = new PdfMainFrame("penvale", host);
-    frame->SetSize(300, 100, 500, 400);
-    frame->Show();
+    ASSERT_TRUE(penvale::test::ShowAt(frame, wxRect(300, 100, 500, 400)));
     auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(10, 10), wxSize(200, 80));
     auto* source = new wxPanel(sourceFrame, wxID_ANY, wxPoint(0, 0), wxSize(200, 80));
-    sourceFrame->Show();
-    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && sourceFrame->IsShownOnScreen(); }));
+    ASSERT_TRUE(penvale::test::ShowAt(sourceFrame, wxRect(10, 10, 200, 80)));
 
-    const wxPoint from = source->GetScreenRect().GetPosition() + wxPoint(20, 20);
-    const wxPoint to = frame->GetScreenRect().GetPosition() + wxPoint(250, 200);
     source->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
         wxFileDataObject files;
         files.AddFile("/tmp/dropped file.pdf");
         wxDropSource drag(files, source);
-        penvale::test::DragWithPointer(drag, from, to);
+        penvale::test::DragWithPointer(drag, frame, wxPoint(250, 200));
     });
+    ASSERT_TRUE(penvale::test::MovePointerTo(source, wxPoint(20, 20)));
     wxUIActionSimulator sim;
-    sim.MouseMove(from);
     sim.MouseDown();
-    WaitFor([&] { return !dispatched.empty(); }, 4000);
-    sim.MouseUp();
+    EXPECT_TRUE(WaitFor([&] { return !dispatched.empty(); }));
+    sim.MouseUp();  // in case the drag never started
     penvale::test::PumpEvents();
     EXPECT_EQ(dispatched, std::vector<wxString>{"/tmp/dropped file.pdf"});
 
