@@ -130,7 +130,7 @@ bool ReadComponent(Options& options, const IniContainer& container, const std::s
     if (component.needsAdministrator && !System().isAdministrator()) {
         if (!relaunched) {
             options.relaunchedElevated = true;
-            // Without a way to elevate, the message below says what is missing.
+            // A relaunch that could not be started leaves the message below to name the rights.
             if (System().relaunchElevated(options))
                 return false;
         }

@@ -336,6 +336,14 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
         return false;
     }
     const ComponentInfo& component = components_[i];
+    // A component that asks for the restart is found present afterwards by its library test. One
+    // without a test would ask again after every restart: after a restart it counts as installed
+    // by the run before.
+    if (o_.afterReboot && component.forceReboot && component.testDll.empty()) {
+        WriteLog(o_, "\n***** " + component.friendlyName + " was installed before the restart.");
+        SetRow(i, component.friendlyName, kRowDone);
+        return true;
+    }
     const std::string path =
         (fs::path(o_.workingFolder) / NativePath(component.localFolder) / component.installableName).string();
     const std::string installing = WithPlaceholder(Translation::LoadString(105), component.friendlyName);

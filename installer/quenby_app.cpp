@@ -265,8 +265,10 @@ bool CQuenbyApp::RelaunchElevated() {
     const std::vector<std::string> command =
         elevationCommand ? elevationCommand(program) : quenby::DefaultElevationCommand(program);
     if (command.empty()) {
+        // The run ends here either way: the user is told what would have asked for the rights.
         WriteLog(options_, "Cannot run the application with administrator rights: pkexec is not available.");
-        return false;
+        ShowMessage(options_, Translation::LoadString(149), Translation::LoadString(21), false);
+        return true;
     }
     platform::Process child;
     const DWORD error =

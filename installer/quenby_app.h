@@ -43,8 +43,10 @@ public:
     Options& GetOptions() { return options_; }
     IniContainer& GetIniContainer() { return ini_; }
 
-    // Starts the program again with administrator rights ("RunAs"); false when it cannot be
-    // started. Waits for the relaunched process and takes its exit code as this run's.
+    // Starts the program again with administrator rights ("RunAs"), waits for the relaunched
+    // process and takes its exit code as this run's. Where nothing can ask for the rights (no
+    // pkexec) it says so. True when this run ends here; false when the relaunch could not be
+    // started.
     bool RelaunchElevated();
     // Starts every launch file; returns true.
     bool RunLaunchFiles();

@@ -4,7 +4,6 @@
 #include "installer/installer_log.h"
 #include "installer/messages.h"
 #include "installer/options.h"
-#include "installer/system_queries.h"
 #include "installer/translation.h"
 
 #include "platform/autostart.h"
@@ -48,9 +47,11 @@ std::string ShortcutName(const std::string& productName) {
     return productName + " Setup";
 }
 
-fs::path DesktopFor(bool interactive) {
-    return folders::Get(interactive ? folders::SpecialFolder::Desktop
-                                    : folders::SpecialFolder::CommonDesktop);
+// The desktop the current user sees. Linux has no desktop shared by all users (the machine
+// folder's stands in for a folder, but no desktop shows it), so an elevated run puts the shortcut
+// on the desktop of the account it runs as, like the program's other desktop entries.
+fs::path Desktop() {
+    return folders::Get(folders::SpecialFolder::Desktop);
 }
 
 // The arguments the next start takes as its folder; quoted, so a folder with blanks stays whole.
@@ -85,8 +86,7 @@ void RestartComputer(Options& options) {
 }
 
 std::string ResumeShortcutPath(const std::string& productName) {
-    return (DesktopFor(IsInteractiveUser()) / (ShortcutName(productName) + platform::shortcut::kExtension))
-        .string();
+    return (Desktop() / (ShortcutName(productName) + platform::shortcut::kExtension)).string();
 }
 
 HRESULT WriteContinuation(Options& options, const std::string& folder, const std::string& productName) {
@@ -94,7 +94,7 @@ HRESULT WriteContinuation(Options& options, const std::string& folder, const std
         WriteLog(options, "Excecption: Cannot write options to file");
         WriteLog(options, (fs::path(folder) / ContinuationFileName(options)).string());
     }
-    const fs::path desktop = DesktopFor(IsInteractiveUser());
+    const fs::path desktop = Desktop();
     if (desktop.empty())
         return E_FAIL;
     platform::shortcut::ShellLink link;
@@ -114,14 +114,11 @@ HRESULT WriteContinuation(Options& options, const std::string& folder, const std
 }
 
 HRESULT DeleteResumeShortcut(const std::string& productName) {
-    // Both desktops: a shortcut left on the one not looked at would later resume a stale run.
-    const std::string file = ShortcutName(productName) + platform::shortcut::kExtension;
-    for (const bool interactive : {true, false}) {
-        const fs::path desktop = DesktopFor(interactive);
-        if (!desktop.empty())
-            platform::shortcut::DeleteLink(desktop / file);
-    }
-    return DesktopFor(true).empty() ? E_FAIL : S_OK;
+    const fs::path desktop = Desktop();
+    if (desktop.empty())
+        return E_FAIL;
+    platform::shortcut::DeleteLink(desktop / (ShortcutName(productName) + platform::shortcut::kExtension));
+    return S_OK;
 }
 
 void ForceRebootNow(Options& options, bool continueAfterRestart) {

@@ -27,8 +27,7 @@ bool EnableShutdownPrivilege();
 // Logs and asks the system to restart; the caller carries on until the system ends the process.
 void RestartComputer(Options& options);
 
-// The resume shortcut's file: "<product> Setup" on the interactive user's desktop, else on the
-// desktop of all users.
+// The resume shortcut's file: "<product> Setup" on the current user's desktop folder.
 std::string ResumeShortcutPath(const std::string& productName);
 // Writes the continuation file into the folder and makes the resume shortcut; S_OK, or the
 // failure of the shortcut.

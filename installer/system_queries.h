@@ -31,8 +31,8 @@ struct SystemQueries {
         isDllVersionInstalled;
     // Whether the process may change what belongs to the whole machine.
     std::function<bool()> isAdministrator;
-    // Starts the elevated relaunch of the program (this run then ends); false when it could not be
-    // started.
+    // Starts the elevated relaunch of the program, or says that nothing can (this run then ends);
+    // false when it could not be started.
     std::function<bool(Options& options)> relaunchElevated;
     // Bytes of the folder's volume free to this user; none when the folder cannot be asked.
     std::function<std::optional<std::int64_t>(const std::string& folder)> freeSpace;

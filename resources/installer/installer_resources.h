@@ -10,7 +10,7 @@ namespace quenby::res {
 
 // Highest string id of the tables; an array index is the string id, null where a language has
 // no text for an id.
-constexpr int kLastStringId = 148;
+constexpr int kLastStringId = 149;
 
 struct StringTable {
     std::uint16_t language;  // Windows language id: 1033 English, 1049 Russian
@@ -33,5 +33,9 @@ std::span<const Resource> Resources();
 
 // Id of the built-in configuration text (type "RCDATA").
 constexpr std::uint16_t kConfigurationId = 138;
+
+// The configuration text of this program, entered in the table under that id. Each program links
+// exactly one definition: the product's comes from the library quenby_configuration.
+std::string_view BuiltInConfiguration();
 
 }  // namespace quenby::res

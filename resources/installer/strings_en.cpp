@@ -206,6 +206,9 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 147 */ "is longer than 1024 bytes",
     /* 148 */
     "%1 is missing on this computer. Install the Debian package %2 and start the installation again.",
+    /* 149 */
+    "The installation needs administrator rights, and pkexec, which asks for them, is not available. "
+    "Install the Debian package pkexec or start the installation as administrator.",
 };
 
 }  // namespace quenby::res

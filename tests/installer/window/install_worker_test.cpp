@@ -340,6 +340,53 @@ TEST_F(InstallWorkerTest, AComponentThatForcesARestartRegistersTheContinuationUn
     }
 }
 
+// After the restart, a component that asked for it is not run again unless its library test
+// (done when the configuration is read) found it missing once more.
+TEST_F(InstallWorkerTest, AfterARestartTheComponentThatAskedForItRunsOnlyWhenItsTestSaysSo) {
+    const struct {
+        const char* testDll;
+        std::size_t runs;
+        int restarts;
+    } cases[] = {{"", 1, 0}, {"msi.dll", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.testDll);
+        fs::remove(scope_.Root() / "args");
+        options.components.clear();
+        options.afterReboot = true;
+        restarts = 0;
+        ComponentInfo& first = AddPackage("First");
+        first.forceReboot = true;
+        first.testDll = c.testDll;
+        AddPackage("Second");
+        Runner({0, 0});
+        RecordingPage page(options);
+        page.AddComponentRows(options);
+
+        EXPECT_TRUE(InstallWorkerThread(options, &page));
+        const std::vector<std::string> runs = Runs();
+        ASSERT_EQ(runs.size(), c.runs);
+        EXPECT_NE(runs[0].find(*c.testDll ? "First.msi" : "Second.msi"), std::string::npos) << runs[0];
+        EXPECT_EQ(restarts, c.restarts);
+        fs::remove(work / ContinuationFileName(options));
+    }
+}
+
+// The resume shortcut goes on the desktop folder of the user the program runs as, also when that
+// is not the desktop's user (a relaunch with administrator rights): no desktop shows another.
+TEST_F(InstallWorkerTest, TheResumeShortcutGoesOnTheCurrentUsersDesktopFolder) {
+    WriteFile(scope_.Config() / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    const fs::path shortcut = scope_.Home() / "Bureau" / "Penvale Setup.desktop";
+    for (const bool interactive : {true, false}) {
+        SCOPED_TRACE(interactive);
+        System().isInteractiveUser = [interactive] { return interactive; };
+        EXPECT_EQ(WriteContinuation(options, work.string(), "Penvale"), S_OK);
+        EXPECT_TRUE(fs::exists(shortcut));
+        EXPECT_FALSE(fs::exists(scope_.Machine() / "Desktop" / "Penvale Setup.desktop"));
+        EXPECT_EQ(DeleteResumeShortcut("Penvale"), S_OK);
+        EXPECT_FALSE(fs::exists(shortcut));
+    }
+}
+
 TEST(ComponentFailureText, UsesTheSystemTextOrTheCode) {
     EXPECT_EQ(ComponentFailureText("Penvale", 1603),
               "Installation of Penvale failed.  \nError occured:  Fatal error during installation.");

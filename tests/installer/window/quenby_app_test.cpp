@@ -194,8 +194,9 @@ TEST_F(QuenbyAppTest, ExitCodeFollowsTheRunsResult) {
         app.elevationCommand = [](const std::string&) { return std::vector<std::string>{}; };
         app.InitInstance({});
         EXPECT_EQ(app.ExitCode(), kResultFailed);
-        ASSERT_EQ(boxes.size(), 1u);  // no way to elevate: the missing rights are named
-        EXPECT_NE(boxes[0].text.find("You have no privileges"), std::string::npos);
+        ASSERT_EQ(boxes.size(), 1u);  // no way to elevate: what is missing is named
+        EXPECT_NE(boxes[0].text.find("pkexec, which asks for them, is not available"), std::string::npos);
+        EXPECT_EQ(boxes[0].caption, "Penvale - Access denied.");
         const Options& o = app.GetOptions();
         EXPECT_NE(ReadFile(fs::path(o.workingFolder) / "Penvale_Log.txt").find("pkexec is not available"),
                   std::string::npos);

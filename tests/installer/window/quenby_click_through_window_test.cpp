@@ -6,6 +6,7 @@
 #include "installer/msi_runs.h"
 #include "installer/options.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/installer/window/program_run.h"
 #include "platform/folders.h"
 #include "platform/msi.h"
 #include "platform/process.h"
@@ -27,34 +28,14 @@ namespace fs = std::filesystem;
 constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
 constexpr char kProgramComponent[] = "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}";
 
-fs::path BuildFolder() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 10000) {
-    DWORD code = 1;
-    return platform::RunAndWait("xdotool", args, timeoutMs, code) == platform::WAIT_OBJECT_0 && code == 0;
-}
-
-// Puts the pointer over the window whose title matches, so keys go to it (no window manager gives
-// focus here); waits up to `seconds` for the window. The wait is long: on a busy machine the
-// program's start (the toolkit, the questions to the system) takes many seconds.
-bool PointAt(const std::string& titlePattern, int seconds = 90) {
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (Xdotool({"search", "--onlyvisible", "--name", titlePattern, "mousemove", "--window", "%1", "40",
-                     "40"},
-                    5000))
-            return true;
-        Xdotool({"sleep", "0.1"});
-    }
-    return false;
-}
+using quenby::test::BuildFolder;
+using quenby::test::PointAt;
+using quenby::test::Xdotool;
 
 class QuenbyClickThroughTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
-        DWORD code = 1;
-        if (platform::RunAndWait("wmctrl", {"-m"}, 10000, code) != platform::WAIT_OBJECT_0 || code != 0)
+        if (!quenby::test::WindowManagerRuns())
             GTEST_SKIP() << "needs a window manager (run_in_xvfb.sh --wm)";
         // Nothing tells the program what the machine has: it asks the system. The desktops exist
         // as in a desktop session.

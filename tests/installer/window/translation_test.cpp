@@ -86,7 +86,7 @@ TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
         {1031, 81, "&Yes"},
         // No block in any language.
         {1033, 0, ""},
-        {1033, 149, ""},
+        {1033, 200, ""},
         {1049, 500, ""},
     };
     for (const auto& c : cases)

@@ -1,0 +1,347 @@
+// The set-up program's paths that only its own process takes, each run as a user or the desktop
+// runs it: the silent run, the continuation after a restart that a component asked for, the
+// program a launch file names by its component, and the relaunch with administrator rights. The
+// trial programs are `quenby` built with another configuration text (tests/installer/programs);
+// the computer's restart is a script of the test's. Under a window manager only.
+#include "installer/options.h"
+#include "tests/installer/window/program_run.h"
+#include "tests/support/temp_scope.h"
+
+#include "platform/autostart.h"
+#include "platform/folders.h"
+#include "platform/msi.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace folders = platform::folders;
+using penvale::test::ReadFile;
+using penvale::test::WriteFile;
+using quenby::test::BuildFolder;
+using quenby::test::PointAt;
+using quenby::test::Xdotool;
+
+constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
+constexpr DWORD kFailed = static_cast<DWORD>(quenby::kResultFailed);
+
+fs::path InstalledProgram() {
+    return folders::Get(folders::SpecialFolder::ProgramFiles) / "Velbrook" / "Penvale" / "penvale";
+}
+
+bool ProductInstalled() {
+    return platform::msi::MsiQueryProductState(kProduct) == platform::msi::INSTALLSTATE_DEFAULT;
+}
+
+// The first file of that name below the folder; empty when there is none.
+fs::path FindFile(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() == name)
+            return it->path();
+    }
+    return {};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A script every user may run (the elevation tests run the program as another user).
+void MakeProgram(const fs::path& file, const std::string& script) {
+    WriteFile(file, script);
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+class QuenbyPathsTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        if (!quenby::test::WindowManagerRuns())
+            GTEST_SKIP() << "needs a window manager (run_in_xvfb.sh --wm)";
+        // The desktop folder, as a desktop session has it.
+        fs::create_directories(folders::Get(folders::SpecialFolder::Desktop));
+        MakeProgram(Restart(),
+                    "#!/bin/sh\necho restart >> '" + (scope_.Root() / "restarts").string() + "'\n");
+    }
+    void TearDown() override {
+        if (program_.Running())
+            program_.Kill();
+    }
+
+    fs::path Restart() const { return scope_.Root() / "restart"; }
+    int Restarts() const { return static_cast<int>(Lines(ReadFile(scope_.Root() / "restarts")).size()); }
+
+    // The environment of a user's session; restarting the computer runs the test's script.
+    platform::Process::Options Session(const std::string& path = std::string()) const {
+        platform::Process::Options session;
+        session.setEnv = {
+            {"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}, {"VELBROOK_RESTART_COMMAND", Restart().string()}};
+        if (!path.empty())
+            session.setEnv.emplace_back("PATH", path);
+        return session;
+    }
+
+    void Start(const fs::path& program, const std::vector<std::string>& arguments = {},
+               const std::string& path = std::string()) {
+        ASSERT_EQ(program_.Start(program.string(), arguments, Session(path)), ERROR_SUCCESS);
+    }
+
+    DWORD EndCode() {
+        if (program_.Wait(300000) != platform::WAIT_OBJECT_0) {
+            const std::string log = ReadFile(FindFile(scope_.Root(), "Penvale_Log.txt"));
+            ADD_FAILURE() << "the program did not end; its log ends with:\n"
+                          << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        }
+        DWORD code = 99;
+        EXPECT_TRUE(program_.ExitCode(code));
+        return code;
+    }
+
+    platform::Process program_;
+};
+
+class QuenbySilentRunTest : public QuenbyPathsTest {};
+
+TEST_F(QuenbySilentRunTest, InstallsWithoutPagesAndEndsWithZero) {
+    Start(BuildFolder() / "quenby_silent");
+    EXPECT_EQ(EndCode(), 0u);
+    EXPECT_TRUE(ProductInstalled());
+    EXPECT_EQ(access(InstalledProgram().c_str(), X_OK), 0) << InstalledProgram();
+    EXPECT_FALSE(fs::exists(platform::autostart::EntryFile("pvdownloaderreboot")));
+    EXPECT_FALSE(fs::exists(folders::Get(folders::SpecialFolder::Desktop) / "Penvale Setup.desktop"));
+    EXPECT_EQ(Restarts(), 0);
+}
+
+// A package that fails: the one box says so, and the run ends as failed with nothing installed.
+TEST_F(QuenbySilentRunTest, AFailedPackageEndsWithThree) {
+    const fs::path folder = scope_.Root() / "setup";
+    fs::create_directories(folder);
+    fs::copy_file(BuildFolder() / "quenby_silent", folder / "quenby_silent");
+    // The runner answers its version question and fails every run with 1603 (67 as a status).
+    MakeProgram(folder / "msiexec", "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" +
+                                        (BuildFolder() / "msiexec").string() + "' \"$@\"\nexit 67\n");
+    Start(folder / "quenby_silent");
+    ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the failure was not shown";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_EQ(EndCode(), kFailed);
+    EXPECT_FALSE(ProductInstalled());
+    EXPECT_FALSE(fs::exists(InstalledProgram()));
+}
+
+class QuenbyRestartTest : public QuenbyPathsTest {};
+
+// The product asks for the restart: the program records its continuation and has the computer
+// restarted; the desktop then starts the program as its autostart entry says, and the
+// installation goes on to its end and removes what it recorded.
+TEST_F(QuenbyRestartTest, TheAutostartEntryContinuesTheInstallationToItsEnd) {
+    // The user's desktop folder has its own name, as in a German session.
+    WriteFile(scope_.Config() / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const fs::path desktop = scope_.Home() / "Schreibtisch";
+    fs::create_directories(desktop);
+
+    Start(BuildFolder() / "quenby_restart");
+    ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the restart was not announced";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    // The installation is under way: it goes on after the restart.
+    EXPECT_EQ(EndCode(), static_cast<DWORD>(quenby::kResultRunning));
+    EXPECT_EQ(Restarts(), 1);
+
+    const fs::path entry = platform::autostart::EntryFile("pvdownloaderreboot");
+    const fs::path shortcut = desktop / "Penvale Setup.desktop";
+    const fs::path continuation = FindFile(scope_.Root(), "Penvaletemp.args");
+    ASSERT_TRUE(fs::exists(entry)) << "no autostart entry";
+    EXPECT_TRUE(fs::exists(shortcut)) << "no resume shortcut on the user's desktop";
+    EXPECT_FALSE(fs::exists(scope_.Machine() / "Desktop" / "Penvale Setup.desktop"));
+    ASSERT_FALSE(continuation.empty()) << "no continuation file";
+
+    // As a desktop starts the entry: its Exec line split by the shell's quoting rules.
+    ASSERT_EQ(program_.Start("python3",
+                             {"-c",
+                              "import configparser, os, shlex, sys\n"
+                              "entry = configparser.RawConfigParser(interpolation=None)\n"
+                              "entry.optionxform = str\n"
+                              "entry.read(sys.argv[1])\n"
+                              "command = shlex.split(entry['Desktop Entry']['Exec'])\n"
+                              "os.execv(command[0], command)\n",
+                              entry.string()},
+                             Session()),
+              ERROR_SUCCESS);
+    EXPECT_EQ(EndCode(), 0u);
+    EXPECT_EQ(Restarts(), 1) << "the continued installation asked for another restart";
+    EXPECT_TRUE(ProductInstalled());
+    EXPECT_EQ(access(InstalledProgram().c_str(), X_OK), 0);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(continuation));
+    EXPECT_FALSE(fs::exists(shortcut));
+}
+
+class QuenbyLaunchFileTest : public QuenbyPathsTest {};
+
+// The process running a program file; none when none shows within a minute.
+std::optional<pid_t> ProcessOf(const fs::path& program) {
+    for (int i = 0; i < 600; ++i) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::error_code linkError;
+            if (fs::read_symlink(entry.path() / "exe", linkError) == program)
+                return static_cast<pid_t>(std::stoi(name));
+        }
+        Xdotool({"sleep", "0.1"});
+    }
+    return std::nullopt;
+}
+
+// The window manager's id of a process's window; empty when none shows within a minute.
+std::string WindowOf(pid_t pid) {
+    for (int i = 0; i < 600; ++i) {
+        const fs::path list = fs::temp_directory_path() / ("windows-" + std::to_string(getpid()));
+        DWORD code = 1;
+        platform::RunAndWait("sh", {"-c", "wmctrl -lp > '" + list.string() + "'"}, 10000, code);
+        for (const std::string& line : Lines(ReadFile(list))) {
+            std::istringstream fields(line);
+            std::string id, desktop, owner;
+            fields >> id >> desktop >> owner;
+            if (owner == std::to_string(pid))
+                return id;
+        }
+        Xdotool({"sleep", "0.1"});
+    }
+    return {};
+}
+
+TEST_F(QuenbyLaunchFileTest, TheProgramNamedByItsComponentStartsAfterTheInstallation) {
+    Start(BuildFolder() / "quenby_launch");
+    EXPECT_EQ(EndCode(), 0u);
+    ASSERT_TRUE(ProductInstalled());
+    const std::optional<pid_t> penvale = ProcessOf(fs::canonical(InstalledProgram()));
+    ASSERT_TRUE(penvale) << "the installed program was not started";
+    const std::string window = WindowOf(*penvale);
+    EXPECT_FALSE(window.empty()) << "the installed program shows no window";
+    DWORD code = 1;
+    if (!window.empty())
+        platform::RunAndWait("wmctrl", {"-ic", window}, 10000, code);
+    for (int i = 0; i < 600 && fs::exists("/proc/" + std::to_string(*penvale)); ++i)
+        Xdotool({"sleep", "0.1"});
+    if (fs::exists("/proc/" + std::to_string(*penvale))) {
+        ADD_FAILURE() << "the started program did not end when its window was closed";
+        kill(*penvale, SIGKILL);
+    }
+}
+
+// Without the right to change the machine folder the program has no administrator's rights. A
+// test run by root (who may change every folder) runs the program as the user nobody, in a scope
+// that user owns but for the machine folder.
+class QuenbyElevationTest : public QuenbyPathsTest {
+protected:
+    void SetUp() override {
+        QuenbyPathsTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directories(scope_.Machine());
+        fs::create_directories(Tools());
+        if (geteuid() == 0) {
+            DWORD code = 1;
+            ASSERT_EQ(
+                platform::RunAndWait("chown", {"-R", "nobody:nogroup", scope_.Root().string()}, 30000, code),
+                platform::WAIT_OBJECT_0);
+            ASSERT_EQ(code, 0u);
+            ASSERT_EQ(chown(scope_.Machine().c_str(), 0, 0), 0);
+            fs::permissions(scope_.Root(), fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+            fs::permissions(scope_.Machine(),
+                            fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        } else {
+            fs::permissions(scope_.Machine(), fs::perms::owner_read | fs::perms::owner_exec);
+        }
+    }
+    void TearDown() override {
+        QuenbyPathsTest::TearDown();
+        std::error_code ec;
+        fs::permissions(scope_.Machine(), fs::perms::owner_all, ec);
+    }
+    fs::path Tools() const { return scope_.Root() / "tools"; }
+
+    // Starts the program as a user without the rights.
+    void StartWithoutRights(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& path) {
+        if (geteuid() != 0)
+            return Start(program, arguments, path);
+        std::vector<std::string> command = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        Start("/usr/bin/setpriv", command, path);
+    }
+};
+
+// pkexec starts the program again with the run's machine folder and display and "RunAs"; the
+// program ends with the relaunched run's code: pkexec's own when the user dismissed its question,
+// else the relaunched program's, which without the rights says so.
+TEST_F(QuenbyElevationTest, MissingRightsRelaunchTheProgramThroughPkexec) {
+    const struct {
+        const char* pkexec;
+        bool relaunchRuns;
+        DWORD code;
+    } cases[] = {{"exit 126", false, 126}, {"exec \"$@\"", true, kFailed}};
+    const fs::path arguments = scope_.Root() / "pkexec-arguments";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pkexec);
+        fs::remove(arguments);
+        MakeProgram(Tools() / "pkexec",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\n" + c.pkexec + "\n");
+        StartWithoutRights((BuildFolder() / "quenby").string(), {}, Tools().string() + ":/usr/bin:/bin");
+        if (c.relaunchRuns) {
+            ASSERT_TRUE(PointAt("^Penvale - Access denied\\.$")) << "the relaunched program said nothing";
+            ASSERT_TRUE(Xdotool({"key", "Return"}));
+        }
+        EXPECT_EQ(EndCode(), c.code);
+        const std::vector<std::string> given = Lines(ReadFile(arguments));
+        ASSERT_GE(given.size(), 5u) << "pkexec was not started";
+        EXPECT_EQ(fs::path(given[0]).filename(), "env");
+        EXPECT_EQ(given[1], "VELBROOK_MACHINE_DIR=" + scope_.Machine().string());
+        EXPECT_EQ(given[2], std::string("DISPLAY=") + std::getenv("DISPLAY"));
+        EXPECT_EQ(given[given.size() - 2], (BuildFolder() / "quenby").string());
+        EXPECT_EQ(given.back(), "RunAs");
+    }
+}
+
+// Without pkexec nothing can ask for the rights: the program says so, in a box when it shows
+// windows and on its error output when it cannot, and ends as failed.
+TEST_F(QuenbyElevationTest, WithoutPkexecTheProgramSaysWhatIsMissing) {
+    fs::create_symlink("/usr/bin/env", Tools() / "env");
+    const std::string missing = "pkexec, which asks for them, is not available";
+
+    StartWithoutRights((BuildFolder() / "quenby").string(), {}, Tools().string());
+    ASSERT_TRUE(PointAt("^Penvale - Access denied\\.$")) << "the missing pkexec was not named";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_EQ(EndCode(), kFailed);
+
+    const fs::path errors = scope_.Root() / "errors";
+    StartWithoutRights("/bin/sh",
+                       {"-c", "exec env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>\"$1\"",
+                        (BuildFolder() / "quenby_silent").string(), errors.string()},
+                       Tools().string());
+    EXPECT_EQ(EndCode(), kFailed);
+    EXPECT_NE(ReadFile(errors).find(missing), std::string::npos) << ReadFile(errors);
+}
+
+}  // namespace
