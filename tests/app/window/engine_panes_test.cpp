@@ -42,6 +42,7 @@
 #include <wx/textctrl.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
+#include <wx/spinctrl.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 #include <wx/vlbox.h>
@@ -271,7 +272,7 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     });
     // The list is the run's: earlier tests of this process may have created files too.
     const unsigned before = list->GetCount();
-    ClickAt(fromFile, wxPoint(fromFile->GetSize().x / 2, fromFile->GetSize().y / 2));
+    ASSERT_TRUE(penvale::test::Click(fromFile));
     ASSERT_TRUE(WaitFor([&] { return list->GetCount() == before + 1; }));
     EXPECT_EQ(asked, 1);
     const wxString created = list->GetString(before);
@@ -613,6 +614,82 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
     EXPECT_TRUE(WaitFor([] { return ActiveDocumentName().EndsWith("source - page 3.pdf"); }))
         << ActiveDocumentName();
     EXPECT_EQ(PageWidthsOf(target).size(), 3u);
+}
+
+TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
+    const std::filesystem::path pdf = scope_.Temp() / "marked.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
+
+    // Insert > Watermark... opens the dialog over its one page; the user types a text and
+    // picks OK, or Cancel.
+    struct Seen {
+        wxString title, offered;
+        int opacity = 0;
+    };
+    auto answer = [&](Seen& seen, const wxString& typed, int button) {
+        wxTheApp->CallAfter([&seen, typed, button] {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal())
+                    dialog = d;
+            auto* text = dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow("WatermarkText")) : nullptr;
+            auto* opacity =
+                dialog ? dynamic_cast<wxSpinCtrl*>(dialog->FindWindow("WatermarkOpacity")) : nullptr;
+            if (!text || !opacity) {
+                if (dialog)
+                    dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            seen.title = dialog->GetTitle();
+            seen.offered = text->GetValue();
+            seen.opacity = opacity->GetValue();
+            if (!typed.empty()) {
+                // Keys go to the active window: wait until the window manager has made it so.
+                WaitFor([&] { return dialog->IsActive(); });
+                text->SetFocus();
+                WaitFor([&] { return wxWindow::FindFocus() == text; });
+                text->SelectAll();
+                wxUIActionSimulator keys;
+                keys.Text(typed.utf8_str());
+                WaitFor([&] { return text->GetValue() == typed; });
+            }
+            penvale::test::Click(dialog->FindWindow(button));
+        });
+    };
+    auto* menuCommand = tarvo::ui::commands::FindCommandByName("AddWatermarkOnAllPages.command");
+    ASSERT_NE(menuCommand, nullptr);
+    {
+        penvale::test::AllowModalDialogs allow;
+        Seen cancelled;
+        answer(cancelled, "", wxID_CANCEL);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(cancelled.title, "Watermark");
+        EXPECT_EQ(cancelled.offered, "DRAFT");
+        EXPECT_EQ(cancelled.opacity, 25);
+        EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing changed
+
+        Seen taken;
+        answer(taken, "SECRET", wxID_OK);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(taken.offered, "DRAFT");
+    }
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
+    const std::filesystem::path saved = scope_.Temp() / "saved.pdf";
+    ASSERT_EQ(Run(L"SaveFileAs.command", wxString::FromUTF8(saved.string())), S_OK);
+    std::string text;
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> out(
+            popen(("pdftotext -raw '" + saved.string() + "' -").c_str(), "r"), pclose);
+        char buffer[256];
+        while (out && fgets(buffer, sizeof buffer, out.get()))
+            text += buffer;
+    }
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
 }
 
 }  // namespace
