@@ -1,5 +1,7 @@
 #include "app/transfer/data_object.h"
 
+#include "brenwick/panes.h"
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -230,6 +232,30 @@ DroppedFiles::DroppedFiles(const void* uriList, std::size_t size) {
 const wxDataFormat& DropDirectiveFormat() {
     static const wxDataFormat format("Tarvo.DropDirective");
     return format;
+}
+
+const wxDataFormat& PageDragFormat() {
+    static const wxDataFormat format(kTarvoPageDragFormat);
+    return format;
+}
+
+bool AppendPageDrag(DataObject& data, const void* block, std::size_t size) {
+    if (!block || size > kMaxFileListBytes)
+        return false;
+    const char* text = static_cast<const char*>(block);
+    const char* end = std::find(text, text + size, '\n');
+    if (end == text + size)
+        return false;
+    std::size_t length = static_cast<std::size_t>(end - text);
+    if (length > 0 && text[length - 1] == '\r')
+        --length;
+    const wxString directive = wxString::FromUTF8(text, length);
+    if (directive.empty() || directive.length() > kMaxDropDirectiveChars)
+        return false;
+    const DataBlock encoded = EncodeDropDirective(directive);
+    data.AppendData(DropDirectiveFormat(), encoded.data(), encoded.size());
+    data.AppendData(wxDataFormat(wxDF_FILENAME), end + 1, size - static_cast<std::size_t>(end + 1 - text));
+    return true;
 }
 
 DataBlock EncodeDropDirective(const wxString& directive) {

@@ -134,6 +134,14 @@ DataBlock EncodeDropDirective(const wxString& directive);
 wxString DecodeDropDirective(const void* data, std::size_t size);
 constexpr std::size_t kMaxDropDirectiveChars = 256;
 
+// The format in which the engine's page rows travel in a drag: the directive on the first line
+// (UTF-8), then the files as a text/uri-list. A drop hands over one format, so both come in it.
+const wxDataFormat& PageDragFormat();
+// Puts the directive and the file list of a block of that format into `data` as the two formats
+// the drop handling reads; false, adding nothing, when the block has no directive line or an
+// overlong one.
+bool AppendPageDrag(DataObject& data, const void* block, std::size_t size);
+
 // Copies the data of one format out of any data object; false when the format is missing, its
 // size is above `limit` or the object fails to write it.
 bool ReadFormat(const wxDataObject& data, const wxDataFormat& format, DataBlock& out, std::size_t limit);

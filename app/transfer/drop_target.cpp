@@ -77,6 +77,11 @@ public:
             if (Offers(format))
                 dragged->AppendEntry(DataEntry{format, nullptr});
         }
+        // Page rows bring a directive and files in their one format.
+        if (dragged->FindEntry(PageDragFormat())) {
+            dragged->AppendEntry(DataEntry{wxDataFormat(wxDF_FILENAME), nullptr});
+            dragged->AppendEntry(DataEntry{DropDirectiveFormat(), nullptr});
+        }
         owner_->dropPending_ = false;
         DWORD effect = AllowedEffects(def);
         Guard guard(owner_);
@@ -110,7 +115,8 @@ public:
     bool OnDrop(wxCoord, wxCoord) override {
         if (!owner_ || !owner_->dragged_)
             return false;
-        // The toolkit fetches one format: the first accepted one that the drag offers.
+        // The toolkit fetches one format: the first accepted one that the drag offers, which is
+        // the page rows' format when the drag has it.
         const auto& offered = owner_->dragged_->GetEntries();
         if (offered.empty())
             return false;
@@ -127,8 +133,12 @@ public:
         wxDragResult result = wxDragNone;
         if (owner_->dragged_ && GetData()) {
             auto* received = static_cast<DataObject*>(GetDataObject());
-            if (const DataEntry* entry = received->FindEntry(fetching_); entry && entry->medium)
-                owner_->dragged_->AppendEntry(*entry);
+            if (const DataEntry* entry = received->FindEntry(fetching_); entry && entry->medium) {
+                if (fetching_ == PageDragFormat())
+                    AppendPageDrag(*owner_->dragged_, entry->medium->data(), entry->medium->size());
+                else
+                    owner_->dragged_->AppendEntry(*entry);
+            }
             DWORD effect = AllowedEffects(def);
             const HRESULT hr = owner_->Drop(owner_->dragged_, CurrentKeyState(), ScreenPoint(x, y), &effect);
             result = SUCCEEDED(hr) ? ToDragResult(effect) : wxDragNone;
@@ -216,7 +226,7 @@ HRESULT DropTarget::Drop(DataObject*, DWORD keyState, const wxPoint& point, DWOR
 }
 
 std::vector<wxDataFormat> DropTarget::GetAcceptedFormats() const {
-    return {wxDataFormat(wxDF_FILENAME), DropDirectiveFormat()};
+    return {PageDragFormat(), wxDataFormat(wxDF_FILENAME), DropDirectiveFormat()};
 }
 
 void DropTarget::OnDragOver(DWORD, int, int, DWORD* effect) {

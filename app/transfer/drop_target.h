@@ -3,8 +3,9 @@
 // events then arrive as DragEnter, DragOver, DragLeave and Drop with the data object of the drag.
 // GTK hands the data over only when the drop happens, and then one format of it: while the drag
 // hovers, the kept data object lists the formats that the drag offers without their data; at the
-// drop, the data of one format (the file list when offered, else the first offered of the
-// accepted formats) is filled in. GUI thread only.
+// drop, the data of one format (the first offered of the accepted formats) is filled in. The
+// engine's page rows travel in a format of their own that holds their directive and files, so
+// it is asked for first and arrives as those two. GUI thread only.
 
 #include "app/transfer/data_object.h"
 
@@ -43,8 +44,8 @@ public:
     DataObject* GetDraggedData() const { return dragged_; }
     wxWindow* GetRegisteredWindow() const { return window_; }
 
-    // The formats this target takes from a drop, in order of preference. The file list and the
-    // program's drop directive unless a derived class says otherwise.
+    // The formats this target takes from a drop, in order of preference. The page rows' format,
+    // the file list and the program's drop directive unless a derived class says otherwise.
     virtual std::vector<wxDataFormat> GetAcceptedFormats() const;
 
 protected:

@@ -3,6 +3,7 @@
 #include "command_table.h"
 #include "document_model.h"
 #include "engine_panes.h"
+#include "option_pages.h"
 #include "page_view.h"
 #include "creation_options.h"
 #include "pdf_create.h"
@@ -97,14 +98,18 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     return FinishEdit(*model, written, ok, error);
 }
 
-HRESULT AddWatermark(Session&, const Parameters& p) {
+HRESULT AddWatermark(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
     wxString text = StringParameter(p, 0);
     if (text.empty())
         text = TranslateOr(L"Watermark.Default", "DRAFT");
-    const double opacity = static_cast<CTarvoDoubleParameter*>(p[1])->getValue();
+    double opacity = static_cast<CTarvoDoubleParameter*>(p[1])->getValue();
+    // Run without a text (the menu, a toolbar, a watermark drop) the user chooses it, as a file
+    // command without a name asks for the file.
+    if (!p[0]->isSet() && !AskWatermark(s.Client(), text, opacity))
+        return S_FALSE;
     wxString error;
     const wxString written = NewWorkingFile();
     const bool ok = StampPdf(model->ContentPath(), written, text, opacity, error);

@@ -82,7 +82,7 @@ bool LoadOwnPanel(wxPanel* panel, wxWindow* parent, const wchar_t* resource, con
 }
 
 // The view-options page: a panel that is its own pane and keeps its settings through the bag.
-class ViewOptionsPage final : public wxPanel, public ITarvoAppOptionsPane, public IPersistentProperties {
+class ViewOptionsPage final : public PanelOptionsPane, public IPersistentProperties {
 public:
     // Built from the engine's own XRC through the program's exported loader.
     explicit ViewOptionsPage(wxWindow* parent) {
@@ -104,38 +104,15 @@ public:
     }
 
     HRESULT queryInterface(const char* id, void** out) override {
-        if (!out)
-            return E_INVALIDARG;
-        *out = nullptr;
-        if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoOptionsPane::iid) ||
-            TarvoIidEquals(id, ITarvoAppOptionsPane::iid))
-            *out = static_cast<ITarvoAppOptionsPane*>(this);
-        else if (TarvoIidEquals(id, IPersistentProperties::iid))
-            *out = static_cast<IPersistentProperties*>(this);
-        else
-            return E_NOINTERFACE;
-        ++refs_;
-        return S_OK;
+        return PanelOptionsPane::queryInterface(id, out);
     }
-    uint32_t addRef() override { return ++refs_; }
-    // The last reference destroys the page's window.
-    uint32_t release() override {
-        if (--refs_ == 0) {
-            Destroy();
-            return 0;
-        }
-        return refs_;
-    }
+    uint32_t addRef() override { return PanelOptionsPane::addRef(); }
+    uint32_t release() override { return PanelOptionsPane::release(); }
 
-    HRESULT focusConflict() override { return S_OK; }
-    HRESULT getComplianceState(PaneComplianceState*) override { return S_OK; }
-    wxWindow* getWindow() override { return this; }
-    HRESULT validate() override { return S_OK; }
     HRESULT apply() override {
         g_view = Read();
         return S_OK;
     }
-    HRESULT commit() override { return apply(); }
     HRESULT resetDefaults() override {
         Show(ViewSettings());
         return S_OK;
@@ -148,8 +125,6 @@ public:
         description = Tr(L"DocumentView.Options.Description");
         return S_OK;
     }
-    HRESULT init() override { return S_OK; }
-
     HRESULT save(ITarvoPropertyBag* bag) override {
         const ViewSettings s = Read();
         const HRESULT hr = SaveView(bag, s);
@@ -161,6 +136,12 @@ public:
         LoadView(bag);
         Show(g_view);
         return S_OK;
+    }
+
+protected:
+    ITarvoUnknown* QueryMore(const char* id) override {
+        return TarvoIidEquals(id, IPersistentProperties::iid) ? static_cast<IPersistentProperties*>(this)
+                                                              : nullptr;
     }
 
 private:
@@ -187,7 +168,6 @@ private:
     wxChoice* zoom_ = nullptr;
     wxChoice* layout_ = nullptr;
     wxCheckBox* pagesPane_ = nullptr;
-    uint32_t refs_ = 0;
 };
 
 // The static creator of the view-options page; loads and saves the settings of the run.
@@ -285,6 +265,30 @@ Warning g_warnings[] = {{L"Warning.OverwriteFile", L"Warnings.Category.Files"},
                         {L"Warning.CloseModified", L""}};
 
 }  // namespace
+
+HRESULT PanelOptionsPane::queryInterface(const char* id, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoOptionsPane::iid) ||
+        TarvoIidEquals(id, ITarvoAppOptionsPane::iid))
+        *out = static_cast<ITarvoAppOptionsPane*>(this);
+    else if (ITarvoUnknown* more = QueryMore(id))
+        *out = more;
+    else
+        return E_NOINTERFACE;
+    ++refs_;
+    return S_OK;
+}
+
+// The last reference destroys the page's window.
+uint32_t PanelOptionsPane::release() {
+    if (--refs_ == 0) {
+        Destroy();
+        return 0;
+    }
+    return refs_;
+}
 
 void RegisterOptionPages(ITarvoClientApp* client) {
     if (!client)

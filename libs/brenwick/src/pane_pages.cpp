@@ -1,18 +1,29 @@
 // The "Pages" document pane: one row per page of its document; a chosen row moves the
-// document's view there, and the rows follow the view's current page.
+// document's view there, and the rows follow the view's current page. Rows dragged out of the
+// pane carry their pages as a file of their own, with the directive saying how a document they
+// are dropped on takes them.
 #include "brenwick_internal.h"
 #include "document_model.h"
 #include "engine_panes.h"
 #include "page_view.h"
+#include "pdf_create.h"
+#include "pdf_edit.h"
 #include "text_copy_exchange.h"
 
 #include "brenwick/model.h"
 #include "brenwick/panes.h"
 
 #include <wx/artprov.h>
+#include <wx/dnd.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace brenwick {
@@ -20,6 +31,53 @@ namespace {
 
 wxBitmapBundle PaneIcon() {
     return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, wxSize(18, 18));
+}
+
+// The page rows' drag in the engine's own format. The directive follows the modifier keys held
+// when the drop asks for the data: none inserts the pages, Ctrl the file as images, Alt a
+// watermark. (Shift would ask the drag to move, which a document does not take.)
+class PageDragData final : public wxDataObjectSimple {
+public:
+    explicit PageDragData(const wxString& file)
+        : wxDataObjectSimple(wxDataFormat(kTarvoPageDragFormat)), file_(file) {}
+
+    size_t GetDataSize() const override {
+        bytes_ = Encode();
+        return bytes_.size();
+    }
+    bool GetDataHere(void* buffer) const override {
+        if (bytes_.empty())
+            bytes_ = Encode();
+        std::memcpy(buffer, bytes_.data(), bytes_.size());
+        bytes_.clear();  // the next request reads the keys again
+        return true;
+    }
+    bool SetData(size_t, const void*) override { return false; }
+
+private:
+    std::string Encode() const {
+        const wxMouseState keys = wxGetMouseState();
+        const char* directive = keys.AltDown()       ? "Tarvo.Insert.as.Watermark"
+                                : keys.ControlDown() ? "Tarvo.Insert.as.Images"
+                                                     : "Tarvo.Insert.as.Pages";
+        wxFileDataObject files;
+        files.AddFile(file_);
+        std::string uris(files.GetDataSize(), '\0');
+        files.GetDataHere(uris.data());
+        uris.resize(std::strlen(uris.c_str()));
+        return std::string(directive) + "\r\n" + uris;
+    }
+
+    wxString file_;
+    mutable std::string bytes_;
+};
+
+// "<stem> - page 2" or "<stem> - pages 1, 3".
+wxString DraggedPagesName(const wxString& document, const std::vector<int>& pages) {
+    wxString name = wxFileName(document).GetName() + (pages.size() == 1 ? " - page " : " - pages ");
+    for (size_t i = 0; i < pages.size(); ++i)
+        name << (i ? ", " : "") << pages[i];
+    return name + ".pdf";
 }
 
 class PagesPane;
@@ -39,6 +97,27 @@ public:
         list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
             if (event.IsSelection())
                 MoveTo(static_cast<size_t>(event.GetSelection()) + 1);
+        });
+        // A press on a row and a move past the toolkit's threshold drag the selected rows.
+        list_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            pressedAt_ = event.GetPosition();
+            event.Skip();
+        });
+        list_->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            pressedAt_ = wxDefaultPosition;
+            event.Skip();
+        });
+        list_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            event.Skip();
+            if (pressedAt_ == wxDefaultPosition || !event.LeftIsDown())
+                return;
+            const wxPoint moved = event.GetPosition() - pressedAt_;
+            const int dx = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_X, list_.get()));
+            const int dy = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, list_.get()));
+            if (std::abs(moved.x) < dx && std::abs(moved.y) < dy)
+                return;
+            pressedAt_ = wxDefaultPosition;
+            DragRows();
         });
         // The program passes a language change on to the pane's window.
         list_->Bind(wxEVT_TARVO_LOCALE_CHANGED, [this](wxCommandEvent&) { Relabel(); });
@@ -146,6 +225,35 @@ private:
             rows.Add(wxString::Format("%s %zu", word, page));
         list_->Set(rows);
     }
+    // Writes the selected pages into a file of their own in the temporary folder, where the
+    // document a drop makes of it can stay open, and drags that file.
+    void DragRows() {
+        wxArrayInt rows;
+        Model* model = FindModel(modelId_);
+        Session* session = CurrentSession();
+        ITarvoClientApp* client = session ? session->Client() : nullptr;
+        if (!list_ || list_->GetSelections(rows) == 0 || !model || !model->Source() || !client)
+            return;
+        const wxString folder = client->getTempFolder();
+        if (folder.empty())
+            return;
+        std::vector<int> pages;
+        for (int row : rows)
+            pages.push_back(row + 1);
+        const wxString file = CreatedPdfPath(folder, DraggedPagesName(model->Path(), pages));
+        wxString error;
+        if (!ExtractPdfPages(model->ContentPath(), pages, file, error))
+            return;  // traced; an encrypted document gives no pages to drag
+        wxDataObjectComposite data;
+        data.Add(new PageDragData(file), true);
+        auto* files = new wxFileDataObject;
+        files->AddFile(file);
+        data.Add(files);
+        // The drag runs its own loop, in which the pane may be closed.
+        ITarvoComPtr<ITarvoAuxPane> keep(this);
+        wxDropSource source(data, list_.get());
+        source.DoDragDrop(wxDrag_CopyOnly);
+    }
     void MoveTo(size_t page) {
         Model* model = FindModel(modelId_);
         PageView* view = model ? model->ActiveView() : nullptr;
@@ -171,7 +279,8 @@ private:
     uint32_t refs_ = 0;
     int32_t modelId_ = 0;  // 0: no document
     wxWeakRef<wxListBox> list_;
-    bool moving_ = false;  // the pane itself moves the view: keep the user's selection
+    bool moving_ = false;                    // the pane itself moves the view: keep the user's selection
+    wxPoint pressedAt_ = wxDefaultPosition;  // where the left button went down on the rows
 };
 
 class PaneInfo final : public ITarvoAuxDocumentPaneInfo {

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <unistd.h>
 
 namespace brenwick {
@@ -243,7 +244,11 @@ wxString NewWorkingFile() {
     return wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/penvale-document-");
 }
 
-bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
+namespace {
+
+// Writes the listed pages of each input (all of them for an empty list), in order, to output.
+bool WritePagesOf(const std::vector<std::pair<PdfInput, std::vector<int>>>& inputs, const wxString& output,
+                  wxString& error) {
     return Guarded(error, [&] {
         if (inputs.empty())
             throw EditError("No files to put into the document.");
@@ -251,15 +256,29 @@ bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wx
         QPDF combined;
         combined.emptyPDF();
         QPDFPageDocumentHelper pages(combined);
-        for (const PdfInput& input : inputs) {
+        for (const auto& [input, listed] : inputs) {
             sources.push_back(OpenPdf(input));
             std::vector<QPDFPageObjectHelper> taken;
-            TakePages(*sources.back(), {}, input.path, taken);
+            TakePages(*sources.back(), listed, input.path, taken);
             for (QPDFPageObjectHelper& page : taken)
                 pages.addPage(page, false);
         }
         WriteAtomically(combined, output, PlainWriter);
     });
+}
+
+}  // namespace
+
+bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
+    std::vector<std::pair<PdfInput, std::vector<int>>> all;
+    for (const PdfInput& input : inputs)
+        all.emplace_back(input, std::vector<int>());
+    return WritePagesOf(all, output, error);
+}
+
+bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                     wxString& error) {
+    return WritePagesOf({{PdfInput{input, {}}, pages}}, output, error);
 }
 
 bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,

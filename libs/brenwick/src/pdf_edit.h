@@ -25,6 +25,10 @@ struct PdfInput {
 // encrypted.
 bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error);
 
+// Writes the listed 1-based pages of input (all for an empty list), in that order, to output.
+bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                     wxString& error);
+
 // Writes base with pages of another PDF put before the page at index `before` (0-based; the
 // page count or more appends). `pages` lists 1-based pages of the other file; empty takes all.
 bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,

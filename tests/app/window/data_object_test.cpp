@@ -216,6 +216,41 @@ TEST(DropDirective, ReadsOnlyWithinTheBlockAndRefusesOverlongText) {
     data->Release();
 }
 
+// Page rows of the engine's panes bring their directive and files in one format.
+TEST(PageDrag, SplitsIntoTheDirectiveAndTheFileList) {
+    struct Case {
+        std::string block;
+        bool taken;
+        wxString directive;
+        std::vector<wxString> files;
+    };
+    const std::string overlong(kMaxDropDirectiveChars + 1, 'x');
+    const Case cases[] = {
+        {"Tarvo.Insert.as.Pages\r\nfile:///tmp/a%20b.pdf\r\n",
+         true,
+         "Tarvo.Insert.as.Pages",
+         {"/tmp/a b.pdf"}},
+        {"Tarvo.Insert.as.Images\nfile:///tmp/a.pdf\r\nfile:///tmp/b.pdf",
+         true,
+         "Tarvo.Insert.as.Images",
+         {"/tmp/a.pdf", "/tmp/b.pdf"}},
+        {"Tarvo.Insert.as.Watermark\r\n", true, "Tarvo.Insert.as.Watermark", {}},
+        {"Tarvo.Insert.as.Pages", false, "", {}},  // no line end: no directive line
+        {"\r\nfile:///tmp/a.pdf\r\n", false, "", {}},
+        {overlong + "\r\nfile:///tmp/a.pdf\r\n", false, "", {}},
+    };
+    for (const Case& c : cases) {
+        auto* data = new DataObject;
+        data->AddRef();
+        EXPECT_EQ(AppendPageDrag(*data, c.block.data(), c.block.size()), c.taken) << c.block;
+        EXPECT_EQ(ReadDropDirective(data), c.directive) << c.block;
+        EXPECT_EQ(GetDroppedFileNames(data), c.files) << c.block;
+        EXPECT_EQ(HasDataFormat(data, wxDataFormat(wxDF_FILENAME)), c.taken) << c.block;
+        data->Release();
+    }
+    EXPECT_EQ(PageDragFormat().GetId(), "application/x-penvale-page-drag");
+}
+
 class RecordingTarget : public DropTarget {
 public:
     explicit RecordingTarget(bool releaseInDrop) : releaseInDrop_(releaseInDrop) {}

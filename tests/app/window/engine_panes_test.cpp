@@ -7,6 +7,7 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/external_palette.h"
+#include "app/document/pdf_canvas.h"
 #include "app/locale/language_table.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/palettes_tab_control.h"
 #include "ui/framework/translation.h"
 #include "ui/framework/palettes_holder.h"
+#include "ui/framework/tabbed_docs_pane.h"
 #include "ui/framework/window_registry.h"
 
 #include "brenwick/commands.h"
@@ -26,7 +28,9 @@
 #include "brenwick/parameters.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "brenwick/view.h"
 
+#include "tests/app/window/pointer_drag.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -38,6 +42,7 @@
 #include <wx/textctrl.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
+#include <wx/spinctrl.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 #include <wx/vlbox.h>
@@ -189,6 +194,26 @@ protected:
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
         return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
     }
+    // The widths (points) of the pages a document window's view lays out, in order.
+    static std::vector<double> PageWidthsOf(tarvo::ui::document::DocumentWindow* window) {
+        std::vector<double> widths;
+        auto* canvas = window ? dynamic_cast<tarvo::ui::document::PdfCanvas*>(window->GetCanvas()) : nullptr;
+        ITarvoComPtr<ITarvoView> view = canvas ? canvas->GetView() : ITarvoComPtr<ITarvoView>();
+        auto layout = view ? view.query<ITarvoPageLayout>() : ITarvoComPtr<ITarvoPageLayout>();
+        std::vector<TarvoPageRecord> pages;
+        if (layout && SUCCEEDED(layout->getPageList(pages)))
+            for (const TarvoPageRecord& page : pages)
+                widths.push_back(page.width);
+        return widths;
+    }
+    static wxString ActiveDocumentName() {
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (CSessionInfo::getSession()->getActiveModel(model.put()) == S_OK && model)
+            model->getName(name);
+        return name;
+    }
+
     std::unique_ptr<Application> app_;
     wxAppConsole* previous_ = nullptr;
     PdfMainFrame* frame_ = nullptr;
@@ -513,6 +538,141 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     EXPECT_TRUE(list->IsSelected(1));
     ASSERT_EQ(client->setLocale(english), S_OK);
     EXPECT_EQ(list->GetString(0), "Page 1");
+}
+
+TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays) {
+    // The changed target is closed at the end without saving.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString&, wxString&) {
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
+    // The target has two letter-size pages; the source three narrower ones.
+    const std::filesystem::path targetPdf = scope_.Temp() / "target.pdf";
+    const std::filesystem::path sourcePdf = scope_.Temp() / "source.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(targetPdf, 2));
+    ASSERT_TRUE(penvale::test::WritePdf(sourcePdf, 3, 300, 400));
+    ITarvoComPtr<ITarvoModelInfo> targetModel, sourceModel;
+    tarvo::ui::document::DocumentWindow* target = Open(targetPdf, targetModel);
+    tarvo::ui::document::DocumentWindow* source = Open(sourcePdf, sourceModel);
+    ASSERT_TRUE(target && source);
+
+    // Side by side: the source in a tab group of its own, its pages pane open.
+    ASSERT_TRUE(PickMenuItemOf("NewVerticalTabGroup.command"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return tarvo::ui::layout::FindTabGroup(source) != tarvo::ui::layout::FindTabGroup(target); }));
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ShowDocumentPaneCommandName(
+        tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
+    tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    ASSERT_NE(list, nullptr);
+    wxWindow* targetCanvas = target->GetCanvas();
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));
+    auto rowPoint = [&](int row) {
+        for (int y = 0; y < list->GetClientSize().y; y += 2)
+            if (list->HitTest(wxPoint(10, y)) == row)
+                return wxPoint(20, y + 4);
+        return wxDefaultPosition;
+    };
+    auto onTarget = [&] {
+        return targetCanvas->ClientToScreen(
+            wxPoint(targetCanvas->GetClientSize().x / 2, targetCanvas->GetClientSize().y / 3));
+    };
+    ASSERT_EQ(PageWidthsOf(target), (std::vector<double>{612, 612}));
+
+    // A plain drag of "Page 2" inserts that page, and only it, into the target.
+    ASSERT_TRUE(WaitFor([&] { return rowPoint(2) != wxDefaultPosition; }));
+    ASSERT_TRUE(penvale::test::DragPointerFrom(list, rowPoint(1), onTarget));
+    ASSERT_TRUE(WaitFor([&] { return PageWidthsOf(target).size() == 3; })) << PageWidthsOf(target).size();
+    const std::vector<double> widths = PageWidthsOf(target);
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), 300.0), 1);
+    EXPECT_EQ(PageWidthsOf(source).size(), 3u);
+
+    // With Ctrl held at the drop the dragged page is taken as a file of its own: it opens.
+    wxUIActionSimulator keys;
+    ASSERT_NE(rowPoint(2), wxDefaultPosition);
+    const bool dragged =
+        penvale::test::DragPointerFrom(list, rowPoint(2), onTarget, [&] { keys.KeyDown(WXK_CONTROL); });
+    keys.KeyUp(WXK_CONTROL);
+    ASSERT_TRUE(dragged);
+    EXPECT_TRUE(WaitFor([] { return ActiveDocumentName().EndsWith("source - page 3.pdf"); }))
+        << ActiveDocumentName();
+    EXPECT_EQ(PageWidthsOf(target).size(), 3u);
+}
+
+TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
+    const std::filesystem::path pdf = scope_.Temp() / "marked.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
+
+    // Insert > Watermark... opens the dialog over its one page; the user types a text and
+    // picks OK, or Cancel.
+    struct Seen {
+        wxString title, offered;
+        int opacity = 0;
+    };
+    auto answer = [&](Seen& seen, const wxString& typed, int button) {
+        wxTheApp->CallAfter([&seen, typed, button] {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal())
+                    dialog = d;
+            auto* text = dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow("WatermarkText")) : nullptr;
+            auto* opacity =
+                dialog ? dynamic_cast<wxSpinCtrl*>(dialog->FindWindow("WatermarkOpacity")) : nullptr;
+            if (!text || !opacity) {
+                if (dialog)
+                    dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            seen.title = dialog->GetTitle();
+            seen.offered = text->GetValue();
+            seen.opacity = opacity->GetValue();
+            if (!typed.empty()) {
+                // Keys go to the active window: wait until the window manager has made it so.
+                WaitFor([&] { return dialog->IsActive(); });
+                text->SetFocus();
+                WaitFor([&] { return wxWindow::FindFocus() == text; });
+                text->SelectAll();
+                wxUIActionSimulator keys;
+                keys.Text(typed.utf8_str());
+                WaitFor([&] { return text->GetValue() == typed; });
+            }
+            penvale::test::Click(dialog->FindWindow(button));
+        });
+    };
+    auto* menuCommand = tarvo::ui::commands::FindCommandByName("AddWatermarkOnAllPages.command");
+    ASSERT_NE(menuCommand, nullptr);
+    {
+        penvale::test::AllowModalDialogs allow;
+        Seen cancelled;
+        answer(cancelled, "", wxID_CANCEL);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(cancelled.title, "Watermark");
+        EXPECT_EQ(cancelled.offered, "DRAFT");
+        EXPECT_EQ(cancelled.opacity, 25);
+        EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing changed
+
+        Seen taken;
+        answer(taken, "SECRET", wxID_OK);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(taken.offered, "DRAFT");
+    }
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
+    const std::filesystem::path saved = scope_.Temp() / "saved.pdf";
+    ASSERT_EQ(Run(L"SaveFileAs.command", wxString::FromUTF8(saved.string())), S_OK);
+    std::string text;
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> out(
+            popen(("pdftotext -raw '" + saved.string() + "' -").c_str(), "r"), pclose);
+        char buffer[256];
+        while (out && fgets(buffer, sizeof buffer, out.get()))
+            text += buffer;
+    }
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -528,7 +528,15 @@ TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
     const wxImage before = viewport_->PaintRendered();
     auto* opacity = new CTarvoDoubleParameter("Opacity", 0.25, 0, 1);
     opacity->setValue(1.0);
-    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);  // the default text
+    // Without a text the command asks for one, offering the default text, which is taken.
+    wxString offered;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString&) {
+        if (std::string(kind) == "watermark")
+            offered = text;
+        return wxID_OK;
+    });
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);
+    EXPECT_EQ(offered, "DRAFT");
     const wxImage after = viewport_->PaintRendered();
     // The first page's middle, where the diagonal text crosses it, is no longer blank.
     const auto page = Pages()[0];

@@ -107,6 +107,11 @@ protected:
     ~ITarvoSelectionSetBase() = default;
 };
 
+// A drop hands over one format of a drag, so the page rows of a document pane travel in one
+// format of their own: the drop directive ("Tarvo.Insert.as.Pages" and its kin) on the first line,
+// in UTF-8, then the dragged files as a text/uri-list. The drag offers the plain file list too.
+constexpr const char* kTarvoPageDragFormat = "application/x-penvale-page-drag";
+
 // Panel base of the engine's palette contents.
 class BRENWICK_API GenericPalettePanel : public wxPanel {
 public:
