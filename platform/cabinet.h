@@ -11,6 +11,7 @@
 // Not thread-safe: one Decompressor per thread.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ constexpr int kAttribReadOnly = 0x01;
 constexpr int kAttribHidden = 0x02;
 constexpr int kAttribSystem = 0x04;
 constexpr int kAttribArchive = 0x20;
+
+// Seconds since the epoch of a file's stored local time; -1 when it does not convert.
+std::time_t LocalTime(const FileInfo& file);
 
 // The cabinet name as a relative path of this system ("sub\a.txt" -> "sub/a.txt").
 std::filesystem::path NativeName(const std::string& cabinetName);

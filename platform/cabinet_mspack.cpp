@@ -167,6 +167,18 @@ fs::path NativeName(const std::string& cabinetName) {
     return fs::path(name);
 }
 
+std::time_t LocalTime(const FileInfo& file) {
+    std::tm tm{};
+    tm.tm_year = file.year - 1900;
+    tm.tm_mon = file.month - 1;
+    tm.tm_mday = file.day;
+    tm.tm_hour = file.hour;
+    tm.tm_min = file.minute;
+    tm.tm_sec = file.second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
 namespace {
 
 System* SystemOf(mspack_system* self) {
@@ -305,19 +317,6 @@ int MapExtractError(int mspackError, const mscabd_file* file) {
         default:
             return FDIERROR_CORRUPT_CABINET;
     }
-}
-
-// Seconds since the epoch of the stored local time; -1 when it does not convert.
-std::time_t LocalTime(const FileInfo& file) {
-    std::tm tm{};
-    tm.tm_year = file.year - 1900;
-    tm.tm_mon = file.month - 1;
-    tm.tm_mday = file.day;
-    tm.tm_hour = file.hour;
-    tm.tm_min = file.minute;
-    tm.tm_sec = file.second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 }  // namespace

@@ -35,24 +35,11 @@ void SetInstalledMode(const fs::path& target) {
     fs::permissions(target, mode, fs::perm_options::replace | fs::perm_options::nofollow, ec);
 }
 
-// The cabinet's local time stamp of a file, as the cabinet layer gives it to what it writes.
-std::time_t CabinetStamp(const platform::cabinet::FileInfo& info) {
-    std::tm tm{};
-    tm.tm_year = info.year - 1900;
-    tm.tm_mon = info.month - 1;
-    tm.tm_mday = info.day;
-    tm.tm_hour = info.hour;
-    tm.tm_min = info.minute;
-    tm.tm_sec = info.second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 // Whether an installed file was changed after the installation wrote it: its time is no longer
 // the package's stamp.
 bool ChangedSinceInstalled(const fs::path& file, const platform::cabinet::FileInfo& info) {
     struct stat st {};
-    const std::time_t stamp = CabinetStamp(info);
+    const std::time_t stamp = platform::cabinet::LocalTime(info);
     return stamp != static_cast<std::time_t>(-1) && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_mtime != stamp;
 }
