@@ -13,14 +13,18 @@
 #include "libs/ostrel/window_message.h"
 #include "resources/program_icon.h"
 #include "ui/commands/accelerator_table.h"
-#include "ui/commands/menu_bar.h"
 #include "ui/commands/external_command.h"
+#include "ui/commands/menu_bar.h"
+#include "ui/commands/toolbar_frame.h"
 
 #include "brenwick/parameters.h"
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "ui/framework/palette.h"
+#include "ui/framework/tool_window.h"
+
+#include <wx/accel.h>
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -117,7 +121,30 @@ void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
     CallAfter([this] { keyForPalette_ = false; });
 }
 
+bool PdfMainFrame::RunAcceleratorOfFloatingWindow(wxKeyEvent& event) {
+    using namespace tarvo::ui;
+    // The toolkit looks accelerators up only up to the focused window's own top-level window, and
+    // the floating tool windows and toolbar frames have none: they use the main window's.
+    wxWindow* focus = FindFocus();
+    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+    if (!top || top == this ||
+        (!dynamic_cast<layout::ToolWindow*>(top) && !dynamic_cast<toolbars::Frame*>(top)))
+        return false;
+    auto* palette = layout::FindAncestor<layout::Palette>(focus, true);
+    const tarvo::objects::KeyPress key{event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
+                                       event.AltDown()};
+    if (tarvo::objects::KeyBypassesAccelerators(key, palette && palette == layout::GetActivePalette(),
+                                                palette && layout::IsDocumentWindow(palette)))
+        return false;
+    const wxAcceleratorTable* table = GetAcceleratorTable();
+    const int id = table && table->IsOk() ? table->GetCommand(event) : -1;
+    return id != -1 && commands::DispatchCommandId(id);
+}
+
 int PdfMainFrame::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_CHAR_HOOK &&
+        RunAcceleratorOfFloatingWindow(static_cast<wxKeyEvent&>(event)))
+        return Event_Processed;
     // A close that cannot be refused (the session ends) still runs the orderly close first; the
     // frame then goes as the toolkit closes it.
     if (event.GetEventType() == wxEVT_CLOSE_WINDOW && event.GetEventObject() == this &&

@@ -72,6 +72,9 @@ private:
     // that cannot be refused.
     void OnCharHook(wxKeyEvent& event);
     int FilterEvent(wxEvent& event) override;
+    // Runs the main window's accelerator of a key pressed in a floating tool window or toolbar
+    // frame; false when the key is none of them or goes to the focused control.
+    bool RunAcceleratorOfFloatingWindow(wxKeyEvent& event);
     void OnWindowMessage(WindowMessageEvent& event);
     // A remote-command record: runs the named engine command once with the record's parameters.
     // 1 when it ran, 0 when the record is not one, is malformed, or the command is missing or

@@ -2,7 +2,8 @@
 # A palette floated by the user stays above the main window: Window > Floating takes the Create
 # PDF palette out of the main window; every later start brings its tool window back above the
 # main window, also after the main window is raised or activated, and View > Palettes shows it
-# again, in front, after it was closed.
+# again, in front, after it was closed. Ctrl+Q pressed in the palette's window ends the program,
+# as in the main window.
 set -u
 prog=$1
 support=$(dirname "$0")/../../support
@@ -95,5 +96,7 @@ tool=$(wait_for_named "$palette")
 [ -n "$tool" ] || fail "View > Palettes did not show the palette again"
 wait_for_focus "$tool" || fail "View > Palettes did not bring the palette's window forward"
 check_above "$tool" "$wid" "shown from View > Palettes"
-quit
+xdotool key --clearmodifiers ctrl+q
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "Ctrl+Q in the palette's window: the program ended with $rc"
 exit 0
