@@ -2,12 +2,17 @@
 // that prints to PDF, and its removal leaves CUPS as it was.
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
-#include "tests/printer_setup/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 
 #include <regex>
 
 namespace hollin::test {
 namespace {
+
+using penvale::test::Output;
+using penvale::test::PrivateCupsd;
+using penvale::test::RunProgram;
+using penvale::test::WaitUntil;
 
 class CupsInstallTest : public HollinTest {
 protected:

@@ -1,10 +1,13 @@
 #include "platform/shortcut.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
-#include "tests/printer_setup/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 
 namespace hollin::test {
 namespace {
+
+using penvale::test::Output;
+using penvale::test::RunProgram;
 
 constexpr char kProduct[] = "{11111111-2222-3333-4444-555555555555}";
 constexpr char kComponent[] = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
