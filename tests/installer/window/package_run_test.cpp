@@ -145,8 +145,9 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo",
-                             "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
+    for (const char* file :
+         {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo",
+          "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
     for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
@@ -177,6 +178,12 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     ASSERT_EQ(validate.Wait(platform::INFINITE), platform::WAIT_OBJECT_0);
     ASSERT_TRUE(validate.ExitCode(code));
     EXPECT_EQ(code, 0u);
+    // Its icon is the theme's, installed from the package's copy.
+    const fs::path theme =
+        platform::folders::Get(platform::folders::SpecialFolder::LocalAppData) / "icons/hicolor";
+    EXPECT_EQ(penvale::test::ReadFile(theme / "48x48/apps/penvale.png"),
+              penvale::test::ReadFile(target_ / "icons/penvale-48.png"));
+    EXPECT_TRUE(fs::is_regular_file(theme / "scalable/apps/penvale.svg"));
 
     // Again over it: the same files and records, the printer not added twice.
     const std::set<std::string> filesInstalled = Files();
