@@ -1,12 +1,15 @@
 // The desktop shortcut to the PDF creator program, made and deleted by two custom actions. A
 // user's shortcut goes on that user's desktop, quietly as ever; an all-users shortcut goes where
 // every user's desktop lists it (the machine's applications folders), and when none takes it the
-// action logs why and fails.
+// action logs why and fails. The program's icon goes into the icon theme beside the entry.
 #include "printer_setup/hollin_internal.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/shortcut.h"
+
+#include <cerrno>
 
 namespace hollin {
 
@@ -17,8 +20,69 @@ namespace {
 // The program the product installs beside the component's key file. It is started without
 // arguments: its "/h" would show the help text and end.
 constexpr char kCreatorProgram[] = "penvale";
-// The program's icon as the icon theme installs it (hicolor); a desktop finds it by this name.
+// The program's icon as the icon theme keeps it (hicolor); a desktop finds it by this name. The
+// package carries it beside the program as icons/penvale-<size>.png and icons/penvale.svg.
 constexpr char kCreatorIcon[] = "penvale";
+constexpr char kIconTheme[] = "icons/hicolor";
+
+// The icon files the program folder carries, each with its place in the theme of a data folder.
+std::vector<std::pair<fs::path, fs::path>> CarriedIcons(const fs::path& programFolder) {
+    std::vector<std::pair<fs::path, fs::path>> icons;
+    const std::string prefix = std::string(kCreatorIcon) + "-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(programFolder / "icons", ec)) {
+        const std::string name = entry.path().filename().string();
+        std::string size;
+        if (name == std::string(kCreatorIcon) + ".svg") {
+            size = "scalable";
+        } else if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".png") {
+            const std::string digits = entry.path().stem().string().substr(prefix.size());
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            size = digits + "x" + digits;
+        } else {
+            continue;
+        }
+        icons.emplace_back(entry.path(), fs::path(kIconTheme) / size / "apps" /
+                                             (kCreatorIcon + entry.path().extension().string()));
+    }
+    return icons;
+}
+
+// Puts the carried icons into the theme of `dataFolder`; S_OK, or the first failure with the file
+// it concerns.
+HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed) {
+    for (const auto& [source, place] : CarriedIcons(programFolder)) {
+        failed = dataFolder / place;
+        std::error_code ec;
+        fs::create_directories(failed.parent_path(), ec);
+        if (ec) {
+            return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()));
+        }
+        if (!platform::files::CopyFileReplacing(source, failed)) {
+            return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(errno));
+        }
+    }
+    return S_OK;
+}
+
+// Deletes the program's icon from the theme of `dataFolder`, in every size.
+void RemoveIcons(const fs::path& dataFolder) {
+    std::error_code ec;
+    for (const auto& size : fs::directory_iterator(dataFolder / kIconTheme, ec)) {
+        for (const char* extension : {".png", ".svg"}) {
+            fs::remove(size.path() / "apps" / (kCreatorIcon + std::string(extension)), ec);
+        }
+    }
+}
+
+// The data folder whose theme goes with a desktop entry: the user's for the desktop, else the one
+// holding the applications folder.
+fs::path DataFolderOf(const fs::path& entry, bool allUsers) {
+    return allUsers ? entry.parent_path().parent_path()
+                    : platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+}
 
 // The component's key path; none when the component is unknown or has no key path (the original
 // then made a shortcut to a bare program name).
@@ -99,26 +163,36 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
         return ERROR_SUCCESS;
     }
     const bool allUsers = elements[0] == "1";
+    const fs::path programFolder = fs::path(*keyPath).parent_path();
     platform::shortcut::ShellLink link;
     link.SetIconLocation(kCreatorIcon, 0);
-    if (FAILED(link.SetPath(fs::path(*keyPath).parent_path() / kCreatorProgram))) {
+    if (FAILED(link.SetPath(programFolder / kCreatorProgram))) {
         return ERROR_SUCCESS;
     }
+    fs::path failed;
     if (!allUsers) {
-        link.Save(ShortcutFiles(false).front());
+        const fs::path file = ShortcutFiles(false).front();
+        InstallIcons(programFolder, DataFolderOf(file, false), failed);
+        link.Save(file);
         return ERROR_SUCCESS;
     }
-    // The first applications folder that takes the entry; a fresh machine may lack the folder.
+    // The first applications folder that takes the entry and whose data folder takes the icon; a
+    // fresh machine may lack the folders.
     const std::vector<fs::path> files = ShortcutFiles(true);
     for (const auto& file : files) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
-        const HRESULT saved =
-            ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value())) : link.Save(file);
+        failed = file;
+        HRESULT saved = ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()))
+                           : InstallIcons(programFolder, DataFolderOf(file, true), failed);
+        if (SUCCEEDED(saved)) {
+            failed = file;
+            saved = link.Save(file);
+        }
         if (SUCCEEDED(saved)) {
             return ERROR_SUCCESS;
         }
-        WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", file.c_str(),
+        WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", failed.c_str(),
                       static_cast<unsigned>(saved) & 0xFFFFu);
     }
     if (files.empty()) {
@@ -137,8 +211,12 @@ UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     if (elements.empty()) {
         return ERROR_SUCCESS;
     }
-    for (const auto& file : ShortcutFiles(elements[0] == "1")) {
-        platform::shortcut::DeleteLink(file);
+    // The icon goes with the entry it was installed for.
+    const bool allUsers = elements[0] == "1";
+    for (const auto& file : ShortcutFiles(allUsers)) {
+        if (platform::shortcut::DeleteLink(file) == ERROR_SUCCESS) {
+            RemoveIcons(DataFolderOf(file, allUsers));
+        }
     }
     return ERROR_SUCCESS;
 }

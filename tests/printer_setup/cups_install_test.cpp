@@ -2,12 +2,17 @@
 // that prints to PDF, and its removal leaves CUPS as it was.
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
-#include "tests/printer_setup/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 
 #include <regex>
 
 namespace hollin::test {
 namespace {
+
+using penvale::test::Output;
+using penvale::test::PrivateCupsd;
+using penvale::test::RunProgram;
+using penvale::test::WaitUntil;
 
 class CupsInstallTest : public HollinTest {
 protected:
@@ -43,13 +48,17 @@ protected:
 TEST_F(CupsInstallTest, InstallsAQueueThatPrintsToPdfAndRemovesIt) {
     EXPECT_EQ(Install(), ERROR_SUCCESS);
     ASSERT_TRUE(Lists("Penvale")) << CupsState() << Log();
-    EXPECT_TRUE(InOrder(Log(), {"\r\nSpooler: CUPS at " + std::string(std::getenv("CUPS_SERVER")) + ".",
-                                "skipped", "\r\nPenvale was succesfully installed."}));
+    const std::string spooler = "\r\nSpooler: CUPS at " + std::string(std::getenv("CUPS_SERVER")) + ".";
+    EXPECT_TRUE(InOrder(Log(), {spooler,
+                                "\r\nPrinterSetup: CUPS keeps no driver files, port monitor or port: the INF "
+                                "file, the file copies, the print monitor and the port are skipped.",
+                                "\r\nPenvale was succesfully installed."}));
     // Its description and make and model come from the printer environment.
     const std::string details = Run({"lpstat", "-l", "-p", "Penvale"}).text;
     EXPECT_NE(details.find("Description: Penvale"), std::string::npos) << details;
-    EXPECT_NE(Run({"lpoptions", "-p", "Penvale"}).text.find("printer-make-and-model=Penvale"),
-              std::string::npos);
+    const std::string options = Run({"lpoptions", "-p", "Penvale"}).text;
+    EXPECT_TRUE(std::regex_search(options, std::regex("(^| )printer-make-and-model=Penvale( |$)")))
+        << options;
     EXPECT_NE(Run({"lpstat", "-v", "Penvale"}).text.find("cups-pdf:/"), std::string::npos);
     EXPECT_EQ(UserString(kProductKey, "PrevDefPrinter"), "Office");
     EXPECT_EQ(DefaultDestination(), "system default destination: Office\n");
@@ -80,6 +89,9 @@ TEST_F(CupsInstallTest, InstallsAQueueThatPrintsToPdfAndRemovesIt) {
     EXPECT_TRUE(Lists("Office"));
     EXPECT_EQ(DefaultDestination(), "system default destination: Office\n");
     EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 1u);
+    EXPECT_TRUE(
+        InOrder(Log(), {"Start Printer Uninstallation", spooler,
+                        "\r\nPrinterSetDown: CUPS keeps no printer driver, port or port monitor: skipped."}));
 }
 
 TEST_F(CupsInstallTest, InstallingAndRemovingTwiceLeavesCupsAsItWas) {

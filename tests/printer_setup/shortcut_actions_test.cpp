@@ -1,10 +1,13 @@
 #include "platform/shortcut.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
-#include "tests/printer_setup/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 
 namespace hollin::test {
 namespace {
+
+using penvale::test::Output;
+using penvale::test::RunProgram;
 
 constexpr char kProduct[] = "{11111111-2222-3333-4444-555555555555}";
 constexpr char kComponent[] = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
@@ -36,6 +39,9 @@ protected:
         HollinTest::SetUp();
         programFolder_ = scope_.Root() / "Program Files" / "Penvale";
         WriteFile(programFolder_ / "PVPDFCreatorV4.dll", "creator");
+        // The program's icon as the package carries it.
+        fs::create_directories(programFolder_ / "icons");
+        fs::copy(IconSource(), programFolder_ / "icons");
         ASSERT_EQ(platform::msi::RegisterComponentPath(kProduct, kComponent,
                                                        (programFolder_ / "PVPDFCreatorV4.dll").string()),
                   ERROR_SUCCESS);
@@ -52,6 +58,30 @@ protected:
         } else {
             unsetenv("XDG_DATA_DIRS");
         }
+    }
+
+    static fs::path IconSource() { return PENVALE_ICON_DIR; }
+    // The files an icon theme lookup finds for `name` in hicolor, as the desktops search: the
+    // user's data folder, then each folder of XDG_DATA_DIRS.
+    static std::vector<fs::path> ThemeIconFiles(const std::string& name) {
+        std::vector<fs::path> bases = {
+            platform::folders::Get(platform::folders::SpecialFolder::LocalAppData)};
+        for (const auto& applications : platform::shortcut::CommonApplicationFolders()) {
+            bases.push_back(applications.parent_path());
+        }
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& base : bases) {
+            for (const auto& size : fs::directory_iterator(base / "icons/hicolor", ec)) {
+                for (const char* extension : {".png", ".svg"}) {
+                    const fs::path file = size.path() / "apps" / (name + extension);
+                    if (fs::is_regular_file(file)) {
+                        found.push_back(file);
+                    }
+                }
+            }
+        }
+        return found;
     }
 
     static fs::path MachineApplications() {
@@ -81,9 +111,17 @@ protected:
 TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
     using platform::folders::SpecialFolder;
     const fs::path desktop = platform::folders::Get(SpecialFolder::Desktop);
-    const std::pair<const char*, fs::path> cases[] = {
-        {"1", MachineApplications()}, {"0", desktop}, {"yes", desktop}};
-    for (const auto& [flag, folder] : cases) {
+    const fs::path userData = platform::folders::Get(SpecialFolder::LocalAppData);
+    const fs::path machineData = MachineApplications().parent_path();
+    struct Case {
+        const char* flag;
+        fs::path folder;
+        fs::path theme;  // where the icon goes
+    };
+    const Case cases[] = {{"1", MachineApplications(), machineData / "icons/hicolor"},
+                          {"0", desktop, userData / "icons/hicolor"},
+                          {"yes", desktop, userData / "icons/hicolor"}};
+    for (const auto& [flag, folder, theme] : cases) {
         const std::string data = std::string("(") + flag + ")(" + kProduct + ")(" + kComponent + ")";
         const fs::path file = folder / "Penvale.desktop";
         EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
@@ -95,9 +133,14 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
         EXPECT_EQ(link.IconPath(), "penvale") << "the icon theme's name, found by every desktop";
         const Output check = RunProgram({"desktop-file-validate", file.string()});
         EXPECT_EQ(check.code, 0) << flag << ": " << check.text;
+        // The theme holds that icon in every size the package carries, beside the entry.
+        EXPECT_EQ(ThemeIconFiles(link.IconPath().string()).size(), 8u) << flag;
+        EXPECT_EQ(ReadFile(theme / "48x48/apps/penvale.png"), ReadFile(IconSource() / "penvale-48.png"));
+        EXPECT_EQ(ReadFile(theme / "scalable/apps/penvale.svg"), ReadFile(IconSource() / "penvale.svg"));
 
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
         EXPECT_FALSE(fs::exists(file)) << flag;
+        EXPECT_TRUE(ThemeIconFiles("penvale").empty()) << flag << ": the icon goes with the entry";
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS) << "a shortcut already gone is no error";
     }
     EXPECT_EQ(Log(), "") << "the shortcut actions write no log";
@@ -134,12 +177,20 @@ TEST_F(ShortcutActionTest, AnAllUsersShortcutNoFolderTakesFailsTheActionAndSaysW
                             (blocked / "applications/Penvale.desktop").string() + ". Error code: ",
                         "\r\nInstallDesctopShortcut: The shortcut for all users could not be written."}));
 
+    // A folder that takes the entry but not the icon is passed over, leaving no entry behind.
+    const fs::path noIcons = scope_.Root() / "no-icons";
+    WriteFile(noIcons / "icons", "not a folder");
     // The next folder of the list takes it.
-    SetDataDirs({blocked.string(), MachineApplications().parent_path().string()});
+    SetDataDirs({blocked.string(), noIcons.string(), MachineApplications().parent_path().string()});
     EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
+    EXPECT_TRUE(InOrder(Log(), {"\r\nInstallDesctopShortcut: Unable to write " +
+                                (noIcons / "icons/hicolor").string() + "/"}));
+    EXPECT_FALSE(fs::exists(noIcons / "applications/Penvale.desktop"));
     EXPECT_TRUE(fs::exists(MachineApplications() / "Penvale.desktop"));
+    EXPECT_TRUE(fs::exists(MachineApplications().parent_path() / "icons/hicolor/256x256/apps/penvale.png"));
     EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
     EXPECT_FALSE(fs::exists(MachineApplications() / "Penvale.desktop"));
+    EXPECT_FALSE(fs::exists(MachineApplications().parent_path() / "icons/hicolor/256x256/apps/penvale.png"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The package runner end to end, in a machine scope of its own: the product package the build
-// made is installed, installed again, removed without a trace, and a package whose custom action
-// fails is rolled back. The runner runs as its own process, started as the set-up program starts it.
+// made is installed, installed again, removed without a trace, installed for all users, and a
+// package whose custom action fails is rolled back. The runner runs as its own process, started as the set-up program starts it.
 #include "installer/install_worker.h"
 #include "installer/msi_runs.h"
 
@@ -69,6 +69,16 @@ std::set<std::string> MachineDatabase() {
     for (const char* root : {"SOFTWARE", "SYSTEM"})
         DumpKey(RegHive::LocalMachine, root, out);
     return out;
+}
+
+// desktop-file-validate's exit code for a desktop entry.
+DWORD DesktopFileValidate(const fs::path& entry) {
+    platform::Process validate;
+    DWORD code = 1;
+    if (validate.Start("desktop-file-validate", {entry.string()}) != ERROR_SUCCESS ||
+        validate.Wait(platform::INFINITE) != platform::WAIT_OBJECT_0 || !validate.ExitCode(code))
+        return 1;
+    return code;
 }
 
 std::vector<std::string> PrinterNames() {
@@ -145,8 +155,9 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo",
-                             "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
+    for (const char* file :
+         {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo",
+          "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
     for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
@@ -171,12 +182,13 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     const fs::path shortcut =
         platform::folders::Get(platform::folders::SpecialFolder::Desktop) / "Penvale.desktop";
     ASSERT_TRUE(fs::exists(shortcut));
-    platform::Process validate;
-    ASSERT_EQ(validate.Start("desktop-file-validate", {shortcut.string()}), ERROR_SUCCESS);
-    DWORD code = 1;
-    ASSERT_EQ(validate.Wait(platform::INFINITE), platform::WAIT_OBJECT_0);
-    ASSERT_TRUE(validate.ExitCode(code));
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(DesktopFileValidate(shortcut), 0u);
+    // Its icon is the theme's, installed from the package's copy.
+    const fs::path theme =
+        platform::folders::Get(platform::folders::SpecialFolder::LocalAppData) / "icons/hicolor";
+    EXPECT_EQ(penvale::test::ReadFile(theme / "48x48/apps/penvale.png"),
+              penvale::test::ReadFile(target_ / "icons/penvale-48.png"));
+    EXPECT_TRUE(fs::is_regular_file(theme / "scalable/apps/penvale.svg"));
 
     // Again over it: the same files and records, the printer not added twice.
     const std::set<std::string> filesInstalled = Files();
@@ -200,6 +212,36 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
 // Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,
 // every other file 0644 (a read-only file keeps its owner without write).
+// "Everyone": the entry and its icon go into the machine's shared data folder, where every
+// user's desktop finds them; when no folder takes the entry the run fails and is rolled back.
+TEST_F(PackageRunTest, AnAllUsersInstallPutsItsEntryWhereEveryDesktopFindsIt) {
+    options_.allUsers.selected = true;
+    penvale::test::WriteFile(scope_.Root() / "plain-file", "not a folder");
+    const std::set<std::string> filesBefore = Files();
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    const fs::path share = scope_.Machine() / "share";
+    EXPECT_EQ(DesktopFileValidate(share / "applications/Penvale.desktop"), 0u);
+    EXPECT_EQ(penvale::test::ReadFile(share / "icons/hicolor/48x48/apps/penvale.png"),
+              penvale::test::ReadFile(target_ / "icons/penvale-48.png"));
+    EXPECT_FALSE(
+        fs::exists(platform::folders::Get(platform::folders::SpecialFolder::Desktop) / "Penvale.desktop"));
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Files(), filesBefore);
+
+    const fs::path blocked = scope_.Root() / "plain-file" / "share";
+    setenv("XDG_DATA_DIRS", blocked.c_str(), 1);
+    EXPECT_EQ(Install(bin_ / "penvale.msi"), ERROR_INSTALL_FAILURE);
+    EXPECT_NE(penvale::test::ReadFile(platform::folders::TempPath() / "LogPenvaleDriverInstall.txt")
+                  .find("InstallDesctopShortcut: Unable to write " +
+                        (blocked / "applications/Penvale.desktop").string()),
+              std::string::npos);
+    EXPECT_NE(penvale::test::ReadFile(scope_.Root() / "install.log").find("Rolling back the run."),
+              std::string::npos);
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
 TEST_F(PackageRunTest, InstallsProgramsExecutableAndOtherFilesNot) {
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");

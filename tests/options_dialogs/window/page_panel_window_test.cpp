@@ -1,17 +1,20 @@
 // The Page page of the Options dialog inside the running program: margins typed in inches are
 // stored in thousandths of an inch; they turn with the paper and so does the preview; a form
 // added through the paper-forms dialog is chosen on the page and stored; a form in use that is
-// removed there gives way to the default form.
+// removed there gives way to the default form; where the virtual printer is a CUPS queue, the
+// paper list is the queue's media.
 #include "tests/options_dialogs/window/forms_fixture.h"
 #include "tests/options_dialogs/window/options_program_fixture.h"
 
 #include "options/dialogs/custom_forms_dlg.h"
+#include "options/dialogs/model/page_geometry.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/page_panel.h"
 #include "options/dialogs/printer_list_dlg.h"
 #include "ui/framework/translation.h"
 #include "options/model/page_options.h"
 #include "platform/utf16.h"
+#include "tests/support/private_cupsd.h"
 
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
@@ -224,6 +227,67 @@ TEST_F(PagePanelTest, ASavedFormTheListLacksIsKeptOnOk) {
         Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(Options()->GetSelectedForm(), u"Gone Form");
+}
+
+// The virtual printer as a CUPS queue on the PDF back end, on a CUPS server of the test's own.
+class PagePanelCupsTest : public PagePanelTest {
+protected:
+    void SetUp() override {
+        PagePanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cupsd_.emplace(scope_.Root() / "cups");
+        if (!cupsd_->Why().empty())
+            GTEST_SKIP() << "no private CUPS server: " << cupsd_->Why();
+        namespace sp = platform::spooler;
+        sp::PRINTER_INFO_2 queue;
+        queue.pPrinterName = "Penvale";
+        queue.pPortName = sp::kPdfDevice;
+        queue.pDriverName = "Penvale";
+        sp::PrinterHandle handle = nullptr;
+        ASSERT_EQ(sp::AddPrinter(queue, &handle), ERROR_SUCCESS);
+        sp::ClosePrinter(handle);
+    }
+    void TearDown() override {
+        PagePanelTest::TearDown();
+        cupsd_.reset();
+    }
+    // The names of the forms a printer handle lists that the page offers.
+    static std::vector<wxString> OfferedForms(const std::string& printer) {
+        namespace sp = platform::spooler;
+        std::vector<wxString> names;
+        sp::PrinterHandle handle = nullptr;
+        if (sp::OpenPrinter(printer, &handle) != ERROR_SUCCESS)
+            return names;
+        std::vector<sp::FORM_INFO_1> forms;
+        sp::EnumForms(handle, forms);
+        sp::ClosePrinter(handle);
+        for (const auto& form : forms)
+            if (tarvo::ui::dialogs::page::IsOfferedFormSize(form.Size.cx, form.Size.cy))
+                names.push_back(wxString::FromUTF8(form.pName));
+        return names;
+    }
+
+    std::optional<penvale::test::PrivateCupsd> cupsd_;
+};
+
+TEST_F(PagePanelCupsTest, ThePaperListIsTheQueuesMedia) {
+    const std::vector<wxString> media = OfferedForms("Penvale");
+    ASSERT_FALSE(media.empty());
+    EXPECT_NE(std::find(media.begin(), media.end(), "A4"), media.end());
+    // The server's handle keeps the built-in forms: the queue's list is another.
+    const std::vector<wxString> builtIn = OfferedForms("");
+    EXPECT_NE(std::find(builtIn.begin(), builtIn.end(), "Letter Small"), builtIn.end());
+    EXPECT_EQ(std::find(media.begin(), media.end(), "Letter Small"), media.end());
+
+    std::vector<wxString> shown;
+    OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+        auto* combo = dynamic_cast<wxComboBox*>(page.FindWindow("ID_COMBOBOX2"));
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            shown.push_back(combo->GetString(i));
+        Click(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(shown, media);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // back end reads /etc/cups/cups-pdf.conf whatever the server is, so cupsd runs in a mount
 // namespace of its own where a private cups-pdf.conf (output into the temporary folder) is bound
 // over that file; the machine's file and its CUPS are never touched. That takes root (cupsd runs
-// the back end as root, as it does for a back end only root may run).
+// the back end as root, as it does for a back end only root may run). Each server has its own
+// folder and socket, so test programs running at once never share one.
 
 #include "platform/process.h"
 
@@ -27,7 +28,7 @@
 
 extern char** environ;
 
-namespace hollin::test {
+namespace penvale::test {
 
 // A program's standard output and its exit code (-1 when it could not be run).
 struct Output {
@@ -96,6 +97,11 @@ public:
             why_ = "the package printer-driver-cups-pdf is not installed";
             return;
         }
+        socket_ = folder_ / "cups.sock";
+        if (socket_.string().size() >= sizeof(sockaddr_un{}.sun_path)) {
+            why_ = "the socket path " + socket_.string() + " is too long for a Unix socket";
+            return;
+        }
         for (const char* sub : {"conf", "spool/tmp", "cache", "state", "log", "out", "pdf-spool"}) {
             fs::create_directories(folder_ / sub);
         }
@@ -103,7 +109,6 @@ public:
         for (const fs::path& p : {folder_.parent_path(), folder_}) {
             fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
         }
-        socket_ = folder_ / "cups.sock";
         Write("conf/cupsd.conf", "Listen " + socket_.string() +
                                      "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -179,4 +184,4 @@ private:
     std::string why_;
 };
 
-}  // namespace hollin::test
+}  // namespace penvale::test
