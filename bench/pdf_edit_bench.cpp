@@ -14,6 +14,8 @@
 #include "brenwick/parameters.h"
 #include "brenwick/server.h"
 #include "brenwick/session_info.h"
+#include "options/model/page_options.h"
+#include "options/model/print_options.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -67,6 +69,18 @@ std::set<std::string> Words(const fs::path& pdf) {
     return words;
 }
 
+// The page count pdfinfo reads; 0 when it cannot read the file.
+int Pages(const fs::path& pdf) {
+    int pages = 0;
+    if (FILE* pipe = popen(("pdfinfo " + Quoted(pdf) + " 2>/dev/null").c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, pipe))
+            std::sscanf(line, "Pages: %d", &pages);
+        pclose(pipe);
+    }
+    return pages;
+}
+
 bool Keeps(const std::set<std::string>& all, const std::set<std::string>& from) {
     return std::all_of(from.begin(), from.end(), [&](const std::string& w) { return all.count(w) != 0; });
 }
@@ -102,9 +116,9 @@ public:
             delete p;
         return hr;
     }
-    static CTarvoParameterBase* Text(const char* name, const fs::path& value) {
+    static CTarvoParameterBase* Text(const char* name, const std::string& value) {
         auto* p = new CTarvoStringParameter(name);
-        p->setValue(wxString::FromUTF8(value.string()));
+        p->setValue(wxString::FromUTF8(value));
         return p;
     }
     // The active document's file, and closes it.
@@ -125,8 +139,10 @@ fs::path MakeTextPdf(Engine& engine, const fs::path& folder, const std::string& 
     const fs::path text = folder / (stem + ".txt");
     {
         std::ofstream out(text);
-        for (int line = 0; line < pages * 60; ++line) {
-            for (int word = 0; word < 12; ++word)
+        // 64 lines of 87 columns make an A4 page: seven words of at most eleven letters fill a
+        // line without breaking it.
+        for (int line = 0; line < pages * 64; ++line) {
+            for (int word = 0; word < 7; ++word)
                 out << stem << line << "w" << word << ' ';
             out << '\n';
         }
@@ -160,6 +176,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the engine did not start\n");
         return 1;
     }
+    // A4 with half-inch margins, whatever printer the machine has: 64 lines a page.
+    if (CTarvoPDFCreatorOptions* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions()) {
+        options->GetPageOptions()->SetSelectedForm(u"A4");
+        options->GetPageOptions()->GetMarginOptions()->SetMargins(500, 500, 500, 500);
+        options->Save();
+    }
+    // Nobody answers a dialog here: one that would show is refused and named instead.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString& text, wxString&) {
+        std::fprintf(stderr, "the engine asked (%s): %s\n", kind, text.utf8_string().c_str());
+        return static_cast<int>(wxID_CANCEL);
+    });
     Engine engine;
     const fs::path big = MakeTextPdf(engine, folder, "big", 500);
     std::vector<fs::path> ten;
@@ -180,7 +207,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 5; ++round) {
         auto t0 = Clock::now();
         engine.Run(L"FileOpen.command", {Engine::Text("FileName", big)});
-        engine.Run(L"AddWatermarkOnAllPages.command", {});
+        // With its text given the command asks nothing, as a script runs it.
+        engine.Run(L"AddWatermarkOnAllPages.command", {Engine::Text("Text", "DRAFT")});
         auto* noPrompt = new CTarvoBooleanParameter("PromptBeforeOverwriting", true);
         noPrompt->setValue(false);
         engine.Run(L"SaveFileAs.command", {Engine::Text("FileName", stamped), noPrompt});
@@ -215,12 +243,13 @@ int main(int argc, char** argv) {
             tenWords.insert(w);
     const double sizeEngine = static_cast<double>(fs::file_size(stamped));
     const double sizeQpdf = static_cast<double>(fs::file_size(overlaid));
-    std::printf("watermark on a 500-page text PDF (%zu words), Save As; medians of 5\n", bigWords.size());
+    std::printf("watermark on a %d-page text PDF (%zu words), Save As; medians of 5\n", Pages(big),
+                bigWords.size());
     std::printf("  engine: %8.1f ms  %10.0f bytes  every word kept: %s\n", Median(engineStamp), sizeEngine,
                 Keeps(Words(stamped), bigWords) ? "yes" : "NO");
     std::printf("  qpdf --overlay: %8.1f ms  %10.0f bytes\n", Median(qpdfStamp), sizeQpdf);
     std::printf("  time %.2fx, size %.2fx\n", Median(engineStamp) / Median(qpdfStamp), sizeEngine / sizeQpdf);
-    std::printf("combine of ten 20-page text PDFs; medians of 5\n");
+    std::printf("combine of ten %d-page text PDFs; medians of 5\n", Pages(ten.front()));
     std::printf("  engine: %8.1f ms  every word kept: %s\n", Median(engineCombine),
                 Keeps(Words(combined), tenWords) ? "yes" : "NO");
     std::printf("  qpdf --empty --pages: %8.1f ms\n", Median(qpdfCombine));

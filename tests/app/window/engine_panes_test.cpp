@@ -11,6 +11,7 @@
 #include "app/locale/language_table.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "options/dialogs/option_dialogs.h"
 #include "ui/commands/command.h"
 #include "ui/commands/palette_commands.h"
 #include "ui/commands/command_container.h"
@@ -40,6 +41,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
@@ -673,6 +675,37 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
     }
     std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
+}
+
+TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCreating) {
+    const std::filesystem::path notes = scope_.Temp() / "asked.txt";
+    std::ofstream(notes) << "a line\n";
+    bool shown = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<tarvo::ui::dialogs::options::CCreatePdfOptionsDlg*>(top);
+                dialog && dialog->IsModal() && dialog->IsShown()) {
+                poll.Stop();
+                shown = dialog->GetPageCount() > 0;
+                penvale::test::Click(dialog->FindWindow(wxID_CANCEL));
+                return;
+            }
+    });
+    poll.Start(20);
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"CreatePDFFromFile.command");
+    ASSERT_TRUE(command);
+    CTarvoStringParameter file("FileName");
+    file.setValue(wxString::FromUTF8(notes.string()));
+    CTarvoBooleanParameter prompt("PromptOptions", false);
+    prompt.setValue(true);
+    std::vector<TarvoParameter*> list{&file, &prompt};
+    penvale::test::AllowModalDialogs allow;
+    // Cancelled there, nothing is made.
+    EXPECT_EQ(CSessionInfo::getSession()->execute(command.get(), list.data(), 2, nullptr, 0), S_FALSE);
+    poll.Stop();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ActiveDocumentName(), wxString());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/app/window/client_app_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/tool_output.h"
 
 #include <wx/image.h>
 
@@ -27,35 +28,16 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolOutput {
-    int status = -1;
-    std::string text;
-};
+using penvale::test::Quoted;
 
-// Runs a command line of the test's own making (paths inside the test's folder) and keeps what
-// it printed and how it ended.
-ToolOutput Tool(const std::string& command) {
-    ToolOutput out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
+// Runs a command line of the test's own making (paths inside the test's folder).
+penvale::test::ToolOutput Tool(const std::string& command) {
+    return penvale::test::RunTool(command);
 }
 
 // The words pdftotext finds, each once.
@@ -86,6 +68,64 @@ std::string Info(const std::string& path, const std::string& field,
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A PDF of `pages` pages of text set in Helvetica ("pageN" and "wordN"), with document
+// information, a link to a web address on the first page and a two-entry outline.
+bool WriteRichPdf(const fs::path& path, int pages) {
+    std::string out = "%PDF-1.5\n";
+    std::vector<size_t> offsets;
+    auto object = [&](const std::string& body) {
+        offsets.push_back(out.size());
+        out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    auto ref = [](int number) { return std::to_string(number) + " 0 R"; };
+    const int firstPage = 8;  // objects 1-7 first, then a page and its content each
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += ref(firstPage + 2 * i) + " ";
+    object("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >>");
+    object("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
+    object("<< /Title (Original title) /Author (Original author) >>");
+    object("<< /Type /Outlines /First 5 0 R /Last 6 0 R /Count 2 >>");
+    object("<< /Title (Opening chapter) /Parent 4 0 R /Next 6 0 R /Dest [" + ref(firstPage) + " /Fit] >>");
+    object("<< /Title (Closing chapter) /Parent 4 0 R /Prev 5 0 R /Dest [" +
+           ref(firstPage + 2 * (pages - 1)) + " /Fit] >>");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < pages; ++i) {
+        std::string annotations;
+        if (i == 0)
+            annotations =
+                " /Annots [<< /Type /Annot /Subtype /Link /Rect [72 700 300 720] /Border [0 0 0] "
+                "/A << /S /URI /URI (https://example.org/kept) >> >>]";
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 7 0 R >> >>" +
+               annotations + " /Contents " + ref(firstPage + 2 * i + 1) + " >>");
+        std::string text = "BT /F1 12 Tf 72 706 Td (page" + std::to_string(i + 1) + ") Tj ET\n";
+        for (int line = 0; line < 20; ++line)
+            text += "BT /F1 12 Tf 72 " + std::to_string(680 - 14 * line) + " Td (word" +
+                    std::to_string(i * 100 + line) + "a word" + std::to_string(i * 100 + line) + "b) Tj ET\n";
+        object("<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "endstream");
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[24];
+    for (size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream file(path, std::ios::binary);
+    file << out;
+    return static_cast<bool>(file);
+}
+
+// How often a text occurs in another.
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
 }
 
 class EnginePdfOutputTest : public penvale::test::EngineCommandTest {
@@ -338,6 +378,8 @@ TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
     EXPECT_EQ(Info(made, "Subject", "open-sesame"), "Figures");
     EXPECT_NE(Info(made, "Page size", "open-sesame").find("841.89 x 595.276"), std::string::npos)
         << Info(made, "Page size", "open-sesame");
+    // AES-256 needs PDF 1.7 (extension level 3), which the header then says.
+    EXPECT_EQ(Info(made, "PDF version", "open-sesame"), "1.7");
     EXPECT_EQ(Tool("qpdf --check --password=open-sesame " + Quoted(made)).status, 0);
     const std::string encryption = Tool("qpdf --show-encryption --password=owner-key " + Quoted(made)).text;
     EXPECT_NE(encryption.find("R = 6"), std::string::npos) << encryption;
@@ -395,6 +437,67 @@ TEST_F(EnginePdfOutputTest, PromptOptionsShowsTheCreateOptionsDialogFirst) {
     EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", notes), Flag("PromptOptions", true)}),
               S_OK);
     EXPECT_TRUE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "prompted.pdf"));
+}
+
+TEST_F(EnginePdfOutputTest, AWatermarkedSaveKeepsTheLinksOutlineFontsAndInformation) {
+    const std::string source = (scope_.Temp() / "rich.pdf").string();
+    ASSERT_TRUE(WriteRichPdf(source, 6));
+    ASSERT_EQ(Tool("qpdf --check " + Quoted(source)).status, 0);
+    // A saved document keeps its own information; the options fill only what it lacks.
+    PdfOptions().SetTitle(u"Title from the options");
+    PdfOptions().SetSubject(u"Subject from the options");
+    SaveOptions();
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+    ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "COPY")}), S_OK);
+    const std::string target = (scope_.Temp() / "rich-stamped.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0);
+    EXPECT_EQ(Info(target, "Pages"), "6");
+    EXPECT_EQ(Info(target, "Title"), "Original title");
+    EXPECT_EQ(Info(target, "Author"), "Original author");
+    EXPECT_EQ(Info(target, "Subject"), "Subject from the options");
+    EXPECT_NE(Info(target, "Producer").find("qpdf"), std::string::npos);
+    EXPECT_FALSE(Info(target, "PDF version").empty());
+    const std::set<std::string> saved = Words(target);
+    for (const std::string& word : Words(source))
+        EXPECT_TRUE(saved.count(word)) << word;
+    EXPECT_NE(Tool("pdfinfo -url " + Quoted(target)).text.find("https://example.org/kept"),
+              std::string::npos);
+    const std::string outline = Tool("qpdf --json=2 --json-key=outlines " + Quoted(target)).text;
+    EXPECT_NE(outline.find("Opening chapter"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Closing chapter"), std::string::npos) << outline;
+    EXPECT_NE(Tool("pdffonts " + Quoted(target)).text.find("Helvetica"), std::string::npos);
+    // The stamp is one form drawn once, placed on each of the six pages; nothing is a picture.
+    const std::string structure = Tool("qpdf --qdf --object-streams=disable " + Quoted(target) + " -").text;
+    EXPECT_EQ(Occurrences(structure, "/Subtype /Form"), 1u);
+    EXPECT_EQ(Occurrences(structure, "/Type /Page\n"), 6u);
+    EXPECT_EQ(Occurrences(structure, "/Subtype /Image"), 0u);
+    std::string placed = Tool("pdftotext -raw " + Quoted(target) + " -").text;
+    std::erase_if(placed, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_EQ(Occurrences(placed, "COPY"), 6u);
+}
+
+TEST_F(EnginePdfOutputTest, TextIsSetInsideThePageOptionsMargins) {
+    // Margins in thousandths of an inch: one inch left, two inches top.
+    CPageOptions* page = object_->GetPdfCreatorOptions()->GetPageOptions();
+    page->SetSelectedForm(u"Letter");
+    CMarginOptions* margins = page->GetMarginOptions();
+    ASSERT_NE(margins, nullptr);
+    margins->SetMargins(1000, 2000, 500, 500);
+    SaveOptions();
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", WriteText("margins.txt", 3))}), S_OK);
+    const std::string made = ActivePath();
+    EXPECT_NE(Info(made, "Page size").find("612 x 792"), std::string::npos) << Info(made, "Page size");
+    // pdftotext's boxes: the first word starts an inch in and its line lies two inches down.
+    const std::string boxes = Tool("pdftotext -bbox " + Quoted(made) + " -").text;
+    double xMin = 0, yMin = 0;
+    const size_t at = boxes.find("<word xMin=");
+    ASSERT_NE(at, std::string::npos) << boxes;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin), 2) << boxes;
+    EXPECT_NEAR(xMin, 72, 1.5);
+    EXPECT_GT(yMin, 144 - 1);
+    EXPECT_LT(yMin, 144 + 14);
 }
 
 }  // namespace

@@ -12,10 +12,15 @@
 
 #include "tests/options_dialogs/window/options_program_fixture.h"
 
+#include "brenwick/session_info.h"
+#include "tests/support/tool_output.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/treebook.h>
@@ -23,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 using penvale::test::OptionsDialogTest;
 using penvale::test::WaitFor;
@@ -77,6 +83,14 @@ protected:
         keys.Text(text);
         ASSERT_TRUE(WaitFor([&] { return field->GetValue() == text; })) << field->GetValue();
     }
+    // Checks the user's or the owner's password requirement ("USER", "OWNER") and types the
+    // password and its repetition.
+    void RequirePassword(TreePanesDialog& dialog, wxWindow* page, const std::string& whose,
+                         const char* password) {
+        ClickBox(dialog, In<wxCheckBox>(page, ("ID_REQ_" + whose + "PWD_CHECKBOX").c_str()), true);
+        TypeInto(dialog, In<wxTextCtrl>(page, ("ID_" + whose + "PWD_TEXTCTRL").c_str()), password);
+        TypeInto(dialog, In<wxTextCtrl>(page, ("ID_" + whose + "PWD2_TEXTCTRL").c_str()), password);
+    }
     void ClickBox(TreePanesDialog& dialog, wxCheckBox* box, bool expected) {
         ShowPageOf(dialog, box);
         ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen() && box->IsEnabled(); }));
@@ -99,10 +113,8 @@ TEST_F(SecurityPageTest, AnOwnerPasswordWithPermissionsIsStoredSealedAndShownAga
         EXPECT_EQ(level->GetCount(), 4u);
         EXPECT_FALSE(printing->IsEnabled());
         // The owner requirement switches the level from none to 128 bit and enables its fields.
-        ClickBox(dialog, owner, true);
+        RequirePassword(dialog, page, "OWNER", kPassword);
         EXPECT_EQ(level->GetSelection(), 2);
-        TypeInto(dialog, In<wxTextCtrl>(page, "ID_OWNERPWD_TEXTCTRL"), kPassword);
-        TypeInto(dialog, In<wxTextCtrl>(page, "ID_OWNERPWD2_TEXTCTRL"), kPassword);
         ClickBox(dialog, printing, true);
         ClickBox(dialog, copy, true);
         Click(dialog.FindWindow(wxID_OK));
@@ -465,6 +477,71 @@ TEST_F(OptimizationPageTest, ResetChoosesProfessionalAndKeepsTheCustomSettings) 
     pdf = ReloadedPdf();
     EXPECT_EQ(pdf->GetCompression(), kPresetPro);
     EXPECT_EQ(pdf->GetGrayDownsample(), 300);
+}
+
+TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPicture) {
+    const char* kPassword = "Tq4nW8rZp2Lc";
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+        ASSERT_NE(page, nullptr);
+        auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+        ASSERT_NE(level, nullptr);
+        // The user requirement switches the level from none to 128 bit.
+        RequirePassword(dialog, page, "USER", kPassword);
+        EXPECT_EQ(level->GetSelection(), 2);
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? wxString() : messages_[0]);
+
+    // "From file..." of the "Create PDF" palette; the user picks the picture in the file dialog.
+    wxImage image(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x * 255 / 320), static_cast<unsigned char>(y), 90);
+    const std::filesystem::path picture = scope_.Temp() / "holiday.png";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG));
+    int asked = 0;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        ++asked;
+        answer = wxString::FromUTF8(picture.string());
+        return wxID_OK;
+    });
+    auto* fromFile = wxDynamicCast(wxWindow::FindWindowByName("CreateFromFile"), wxButton);
+    auto* created = wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
+    ASSERT_TRUE(fromFile && created);
+    ASSERT_TRUE(WaitFor([&] { return fromFile->IsShownOnScreen(); }));
+    // The list is the run's: earlier tests of this process may have created files too.
+    const unsigned before = created->GetCount();
+    ASSERT_TRUE(penvale::test::Click(fromFile));
+    ASSERT_TRUE(WaitFor([&] { return created->GetCount() == before + 1; }));
+    Tests_BrenwickSetUiHook(nullptr);
+    EXPECT_EQ(asked, 1);
+    const std::string made = created->GetString(before).utf8_string();
+    EXPECT_EQ(std::filesystem::path(made).filename(), "holiday.pdf");
+
+    // pdfinfo cannot open it without the password, and reads it with it.
+    const penvale::test::ToolOutput locked = penvale::test::RunTool("pdfinfo '" + made + "'");
+    EXPECT_NE(locked.status, 0) << locked.text;
+    EXPECT_NE(locked.text.find("Incorrect password"), std::string::npos) << locked.text;
+    const penvale::test::ToolOutput opened =
+        penvale::test::RunTool("pdfinfo -upw " + std::string(kPassword) + " '" + made + "'");
+    EXPECT_EQ(opened.status, 0) << opened.text;
+    EXPECT_NE(opened.text.find("Pages:           1"), std::string::npos) << opened.text;
+    EXPECT_NE(opened.text.find("Encrypted:       yes"), std::string::npos) << opened.text;
+    EXPECT_EQ(penvale::test::RunTool("pdfinfo -upw wrong-guess '" + made + "'").status, locked.status);
+    const penvale::test::ToolOutput encryption = penvale::test::RunTool(
+        "qpdf --show-encryption --password=" + std::string(kPassword) + " '" + made + "'");
+    EXPECT_NE(encryption.text.find("R = 6"), std::string::npos) << encryption.text;
+    EXPECT_EQ(penvale::test::RunTool("qpdf --check --password=" + std::string(kPassword) + " '" + made + "'")
+                  .status,
+              0);
+
+    // Neither the settings nor a log, a trace or a temporary file holds the password in the clear.
+    EXPECT_EQ(FilesHolding(scope_.Root(), kPassword), std::vector<std::filesystem::path>{});
 }
 
 }  // namespace
