@@ -94,6 +94,7 @@ public:
         JobQueue::Job job;
         job.owner = owner_;
         job.priority = 20;  // after the pages and the page sizes a view waits for
+        job.background = true;
         job.run = [panel = this, request, file = path.utf8_string()] {
             std::vector<OutlineEntry> entries = ReadPdfOutline(wxString::FromUTF8(file));
             render_threads::Post([panel, request, entries = std::move(entries)] {

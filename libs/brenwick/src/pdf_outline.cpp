@@ -44,11 +44,14 @@ std::vector<OutlineEntry> ReadPdfOutline(const wxString& path) {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(path.utf8_string().c_str());
+        // Most files have no outline: then the page tree is not walked at all.
+        QPDFOutlineDocumentHelper outlines(pdf);
+        if (!outlines.hasOutlines())
+            return {};
         std::map<QPDFObjGen, size_t> pages;
         size_t number = 0;
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
             pages[page.getObjectHandle().getObjGen()] = ++number;
-        QPDFOutlineDocumentHelper outlines(pdf);
         return Entries(outlines.getTopLevelOutlines(), pages, 0);
     } catch (const std::exception&) {
         return {};

@@ -175,6 +175,7 @@ private:
         JobQueue::Job job;
         job.owner = render_threads::NewOwner();
         job.priority = 10;  // after every page a view waits for
+        job.background = true;
         job.run = [weak, path, pages] {
             PageSizes sizes;
             {
