@@ -236,6 +236,21 @@ poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) 
     return t_documents.back().doc.get();
 }
 
+// A worker opens its document of the file while the window is made, so the first page's render
+// does not read the file's cross-reference table again after the window shows.
+void OpenOnAWorker(const std::shared_ptr<const PdfFile>& file) {
+    JobQueue::Job job;
+    job.owner = render_threads::NewOwner();
+    job.run = [weak = std::weak_ptr<const PdfFile>(file)] {
+        if (auto file = weak.lock())
+            ThreadDocumentOf(file);
+    };
+    const uint64_t owner = job.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(job));
+    render_threads::Queue(owner, std::move(jobs));
+}
+
 }  // namespace
 
 uint64_t PdfSource::PageRef::FileId() const {
@@ -254,6 +269,7 @@ bool PdfSource::Reload(const wxString& path, wxString& error) {
     std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
     if (!file)
         return false;
+    OpenOnAWorker(file);
     segments_.assign(1, Segment{file, 0, file->Pages()});
     ++generation_;
     return true;
