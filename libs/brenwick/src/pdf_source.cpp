@@ -115,7 +115,7 @@ public:
                 AppendPages(file->sizes_, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
             file->known_ = true;
         } else {
-            file->ReadSizesInBackground();
+            file->sizesPending_ = true;
         }
         return file;
     }
@@ -127,6 +127,13 @@ public:
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
+    // Starts reading the page sizes on a worker if they are still to be read.
+    void ReadPendingSizes() {
+        if (sizesPending_) {
+            sizesPending_ = false;
+            ReadSizesInBackground();
+        }
+    }
     uint64_t Id() const { return id_; }
     int Pages() const { return pages_; }
     poppler::document& Gui() const { return *gui_; }
@@ -206,7 +213,8 @@ private:
     int pages_ = 0;
     PageSize first_{0, 0};
     bool known_ = false;
-    PageSizes sizes_;  // once known
+    bool sizesPending_ = false;  // not read yet, nor being read
+    PageSizes sizes_;            // once known
 };
 
 namespace {
@@ -314,6 +322,11 @@ PageSizes PdfSource::LayoutSizes() const {
     for (const Segment& s : segments_)
         s.file->AppendLayoutSizes(sizes, s.first, s.count);
     return sizes;
+}
+
+void PdfSource::ReadPendingSizes() {
+    for (const Segment& s : segments_)
+        s.file->ReadPendingSizes();
 }
 
 PdfSource::PageRef PdfSource::Ref(size_t index) const {
