@@ -88,8 +88,9 @@ public:
             render_threads::Queue(owner_, {});
             return;
         }
-        // Reading the outline reads the whole page tree, which takes seconds in a long document:
-        // a worker reads it, and the entries follow when it is done, unless the panel moved on.
+        // An outline's pages are numbered from the whole page tree, which takes seconds in a long
+        // document: a worker reads it, and the entries follow when it is done, unless the panel
+        // moved on.
         const uint64_t request = ++requests_;
         JobQueue::Job job;
         job.owner = owner_;
