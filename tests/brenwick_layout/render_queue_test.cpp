@@ -47,6 +47,33 @@ TEST(JobQueue, VisiblePagesGoBeforePagesAheadWhateverTheOrder) {
     EXPECT_EQ(done, (std::vector<std::string>{"shown", "shown too", "ahead", "sizes"}));
 }
 
+TEST(JobQueue, ABackgroundReadLeavesTheOtherThreadsToPages) {
+    JobQueue queue;
+    std::vector<std::string> done;
+    JobQueue::Job sizes = Note(1, 10, done, "sizes"), outline = Note(2, 20, done, "outline");
+    sizes.background = outline.background = true;
+    queue.Replace(1, {sizes});
+    JobQueue::Job running;
+    ASSERT_TRUE(queue.Take(running));
+    EXPECT_TRUE(running.background);
+
+    // While the page sizes are read, a free thread waits for pages instead of taking the outline.
+    JobQueue::Job taken;
+    std::thread free([&] { queue.Take(taken); });
+    queue.Replace(2, {outline});
+    queue.Replace(3, {Note(3, 0, done, "page")});
+    free.join();
+    taken.run();
+    EXPECT_EQ(done, (std::vector<std::string>{"page"}));
+    EXPECT_EQ(queue.Waiting(), 1u);
+
+    // Once that read is done the next one starts.
+    running.run();
+    queue.Finished(running);
+    Drain(queue);
+    EXPECT_EQ(done, (std::vector<std::string>{"page", "sizes", "outline"}));
+}
+
 TEST(JobQueue, StopWakesWaitingThreadsAndDropsWork) {
     JobQueue queue;
     std::atomic<int> ran{0};

@@ -20,16 +20,34 @@ size_t JobQueue::Replace(uint64_t owner, std::vector<Job> jobs) {
     return dropped;
 }
 
+std::deque<JobQueue::Job>::iterator JobQueue::Next() {
+    auto next = jobs_.end();
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+        if (!(it->background && backgroundRunning_) && (next == jobs_.end() || it->priority < next->priority))
+            next = it;
+    return next;
+}
+
 bool JobQueue::Take(Job& job) {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return stopped_ || !jobs_.empty(); });
+    auto next = jobs_.end();
+    ready_.wait(lock, [&] { return stopped_ || (next = Next()) != jobs_.end(); });
     if (stopped_)
         return false;
-    const auto next = std::min_element(jobs_.begin(), jobs_.end(),
-                                       [](const Job& a, const Job& b) { return a.priority < b.priority; });
     job = std::move(*next);
     jobs_.erase(next);
+    backgroundRunning_ = backgroundRunning_ || job.background;
     return true;
+}
+
+void JobQueue::Finished(const Job& job) {
+    if (!job.background)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        backgroundRunning_ = false;
+    }
+    ready_.notify_all();
 }
 
 void JobQueue::Stop() {
@@ -37,6 +55,7 @@ void JobQueue::Stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         jobs_.clear();
+        backgroundRunning_ = false;
     }
     ready_.notify_all();
 }

@@ -281,8 +281,11 @@ void PageView::RequestRenders(const wxRect& visible) {
 }
 
 void PageView::OnRendered(uint64_t file, int page) {
-    if (std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end())
-        Refresh();
+    if (std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) == waiting_.end())
+        return;
+    Refresh();
+    if (PdfSource* source = model_.Source())
+        source->ReadPendingSizes();
 }
 
 void PageView::OnSizesRead() {

@@ -88,12 +88,14 @@ public:
             render_threads::Queue(owner_, {});
             return;
         }
-        // Reading the outline reads the whole page tree, which takes seconds in a long document:
-        // a worker reads it, and the entries follow when it is done, unless the panel moved on.
+        // An outline's pages are numbered from the whole page tree, which takes seconds in a long
+        // document: a worker reads it, and the entries follow when it is done, unless the panel
+        // moved on.
         const uint64_t request = ++requests_;
         JobQueue::Job job;
         job.owner = owner_;
         job.priority = 20;  // after the pages and the page sizes a view waits for
+        job.background = true;
         job.run = [panel = this, request, file = path.utf8_string()] {
             std::vector<OutlineEntry> entries = ReadPdfOutline(wxString::FromUTF8(file));
             render_threads::Post([panel, request, entries = std::move(entries)] {

@@ -16,11 +16,12 @@
 #include <wx/artprov.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,19 +87,52 @@ std::vector<PagesPane*>& LivePanes() {
     return panes;
 }
 
+// The rows, made when drawn: a document of fifty thousand pages costs no more than one of five.
+class PageRows final : public wxListView {
+public:
+    explicit PageRows(wxWindow* parent)
+        : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER) {
+        AppendColumn(wxString());
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            SetColumnWidth(0, std::max(1, GetClientSize().x));
+        });
+        Relabel();
+    }
+    // The word before each row's number, in the language now in use.
+    void Relabel() {
+        word_ = TranslateOr(L"DocPane.Pages.Page", "Page");
+        Refresh();
+    }
+    std::vector<long> Selected() const {
+        std::vector<long> rows;
+        for (long row = GetFirstSelected(); row >= 0; row = GetNextSelected(row))
+            rows.push_back(row);
+        return rows;
+    }
+
+private:
+    wxString OnGetItemText(long row, long) const override {
+        return wxString::Format("%s %ld", word_, row + 1);
+    }
+
+    wxString word_;
+};
+
 class PagesPane final : public ITarvoAuxPane, public TextCopyExchange, public ITarvoSelectionSetBase {
 public:
     PagesPane(wxWindow* parent, ITarvoModelInfo* model) {
         if (model)
             model->getId(&modelId_);
-        list_ = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxLB_EXTENDED | wxLB_NEEDED_SB);
+        list_ = new PageRows(parent);
         list_->SetName("Tarvo.DocPane.Pages");
-        list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
-            if (event.IsSelection())
-                MoveTo(static_cast<size_t>(event.GetSelection()) + 1);
+        list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+            if (!updating_)
+                MoveTo(static_cast<size_t>(event.GetIndex()) + 1);
         });
-        // A press on a row and a move past the toolkit's threshold drag the selected rows.
+        // A press on a row and a move past the toolkit's threshold drag the selected rows (the
+        // list's own drag starts only while the pointer is still over a row).
         list_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
             pressedAt_ = event.GetPosition();
             event.Skip();
@@ -160,29 +194,28 @@ public:
     bool CanCopyText() override { return !SelectedText().empty(); }
     wxString CopyText() override { return SelectedText(); }
 
-    HRESULT canSelectAll() override { return list_ && list_->GetCount() > 0 ? S_OK : S_FALSE; }
+    HRESULT canSelectAll() override { return list_ && list_->GetItemCount() > 0 ? S_OK : S_FALSE; }
     HRESULT selectAll() override {
         if (canSelectAll() != S_OK)
             return S_FALSE;
-        for (unsigned row = 0; row < list_->GetCount(); ++row)
-            list_->SetSelection(static_cast<int>(row));
+        Select(-1, true);
         return S_OK;
     }
-    HRESULT canDeselectAll() override {
-        wxArrayInt rows;
-        return list_ && list_->GetSelections(rows) > 0 ? S_OK : S_FALSE;
-    }
+    HRESULT canDeselectAll() override { return list_ && list_->GetSelectedItemCount() > 0 ? S_OK : S_FALSE; }
     HRESULT deselectAll() override {
         if (!list_)
             return S_FALSE;
-        list_->DeselectAll();
+        Select(-1, false);
         return S_OK;
     }
     HRESULT canDeleteSelection() override { return S_FALSE; }
     HRESULT deleteSelection() override { return S_FALSE; }
 
     int32_t ModelId() const { return modelId_; }
-    bool HasFocus() const { return list_ && wxWindow::FindFocus() == list_.get(); }
+    bool HasFocus() const {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return list_ && focus && (focus == list_.get() || focus->GetParent() == list_.get());
+    }
     // The window is going (its host's destruction): leave it alone from now on.
     void Forget(wxWindow* host) {
         if (list_ && (list_.get() == host || list_->GetParent() == host))
@@ -194,52 +227,55 @@ public:
             return;
         Model* model = FindModel(modelId_);
         const size_t count = model && model->Source() ? model->Source()->PageCount() : 0;
-        if (list_->GetCount() != count)
-            SetRows(count);
+        if (static_cast<size_t>(list_->GetItemCount()) != count) {
+            const Updating updating(updating_);
+            list_->SetItemCount(static_cast<long>(count));
+            list_->Refresh();
+        }
         if (PageView* view = model ? model->ActiveView() : nullptr)
             ShowCurrent(view->CurrentPage());
     }
     // The rows in the language now in use, the selection kept.
     void Relabel() {
-        if (!list_)
-            return;
-        wxArrayInt selected;
-        list_->GetSelections(selected);
-        SetRows(list_->GetCount());
-        for (int row : selected)
-            list_->SetSelection(row);
+        if (list_)
+            list_->Relabel();
     }
     void ShowCurrent(size_t page) {
-        if (!list_ || moving_ || page == 0 || page > list_->GetCount())
+        if (!list_ || moving_ || page == 0 || page > static_cast<size_t>(list_->GetItemCount()))
             return;
-        list_->DeselectAll();
-        list_->SetSelection(static_cast<int>(page - 1));
-        list_->EnsureVisible(static_cast<int>(page - 1));
+        Select(-1, false);
+        Select(static_cast<long>(page - 1), true);
+        list_->EnsureVisible(static_cast<long>(page - 1));
     }
 
 private:
-    void SetRows(size_t count) {
-        const wxString word = TranslateOr(L"DocPane.Pages.Page", "Page");
-        wxArrayString rows;
-        for (size_t page = 1; page <= count; ++page)
-            rows.Add(wxString::Format("%s %zu", word, page));
-        list_->Set(rows);
+    // Changes made here are not the user's choice of a page.
+    struct Updating {
+        explicit Updating(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+        ~Updating() { flag_ = was_; }
+        bool& flag_;
+        bool was_;
+    };
+    // Selects or deselects a row, or every row for -1.
+    void Select(long row, bool on) {
+        const Updating updating(updating_);
+        list_->SetItemState(row, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     }
     // Writes the selected pages into a file of their own in the temporary folder, where the
     // document a drop makes of it can stay open, and drags that file.
     void DragRows() {
-        wxArrayInt rows;
         Model* model = FindModel(modelId_);
         Session* session = CurrentSession();
         ITarvoClientApp* client = session ? session->Client() : nullptr;
-        if (!list_ || list_->GetSelections(rows) == 0 || !model || !model->Source() || !client)
+        const std::vector<long> rows = list_ ? list_->Selected() : std::vector<long>();
+        if (rows.empty() || !model || !model->Source() || !client)
             return;
         const wxString folder = client->getTempFolder();
         if (folder.empty())
             return;
         std::vector<int> pages;
-        for (int row : rows)
-            pages.push_back(row + 1);
+        for (long row : rows)
+            pages.push_back(static_cast<int>(row) + 1);
         const wxString file = CreatedPdfPath(folder, DraggedPagesName(model->Path(), pages));
         wxString error;
         if (!ExtractPdfPages(model->ContentPath(), pages, file, error))
@@ -266,20 +302,20 @@ private:
 
 public:
     wxString SelectedText() const {
-        wxArrayInt rows;
-        if (!list_ || list_->GetSelections(rows) == 0)
+        if (!list_)
             return wxString();
         wxString text;
-        for (int row : rows)
-            text << (text.empty() ? "" : "\n") << list_->GetString(row);
+        for (long row : list_->Selected())
+            text << (text.empty() ? "" : "\n") << list_->GetItemText(row);
         return text;
     }
 
 private:
     uint32_t refs_ = 0;
     int32_t modelId_ = 0;  // 0: no document
-    wxWeakRef<wxListBox> list_;
+    wxWeakRef<PageRows> list_;
     bool moving_ = false;                    // the pane itself moves the view: keep the user's selection
+    bool updating_ = false;                  // the pane changes its own rows: no page is chosen
     wxPoint pressedAt_ = wxDefaultPosition;  // where the left button went down on the rows
 };
 

@@ -115,7 +115,7 @@ public:
                 AppendPages(file->sizes_, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
             file->known_ = true;
         } else {
-            file->ReadSizesInBackground();
+            file->sizesPending_ = true;
         }
         return file;
     }
@@ -127,6 +127,13 @@ public:
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
+    // Starts reading the page sizes on a worker if they are still to be read.
+    void ReadPendingSizes() {
+        if (sizesPending_) {
+            sizesPending_ = false;
+            ReadSizesInBackground();
+        }
+    }
     uint64_t Id() const { return id_; }
     int Pages() const { return pages_; }
     poppler::document& Gui() const { return *gui_; }
@@ -175,6 +182,7 @@ private:
         JobQueue::Job job;
         job.owner = render_threads::NewOwner();
         job.priority = 10;  // after every page a view waits for
+        job.background = true;
         job.run = [weak, path, pages] {
             PageSizes sizes;
             {
@@ -205,7 +213,8 @@ private:
     int pages_ = 0;
     PageSize first_{0, 0};
     bool known_ = false;
-    PageSizes sizes_;  // once known
+    bool sizesPending_ = false;  // not read yet, nor being read
+    PageSizes sizes_;            // once known
 };
 
 namespace {
@@ -235,6 +244,21 @@ poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) 
     return t_documents.back().doc.get();
 }
 
+// A worker opens its document of the file while the window is made, so the first page's render
+// does not read the file's cross-reference table again after the window shows.
+void OpenOnAWorker(const std::shared_ptr<const PdfFile>& file) {
+    JobQueue::Job job;
+    job.owner = render_threads::NewOwner();
+    job.run = [weak = std::weak_ptr<const PdfFile>(file)] {
+        if (auto file = weak.lock())
+            ThreadDocumentOf(file);
+    };
+    const uint64_t owner = job.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(job));
+    render_threads::Queue(owner, std::move(jobs));
+}
+
 }  // namespace
 
 uint64_t PdfSource::PageRef::FileId() const {
@@ -253,6 +277,7 @@ bool PdfSource::Reload(const wxString& path, wxString& error) {
     std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
     if (!file)
         return false;
+    OpenOnAWorker(file);
     segments_.assign(1, Segment{file, 0, file->Pages()});
     ++generation_;
     return true;
@@ -297,6 +322,11 @@ PageSizes PdfSource::LayoutSizes() const {
     for (const Segment& s : segments_)
         s.file->AppendLayoutSizes(sizes, s.first, s.count);
     return sizes;
+}
+
+void PdfSource::ReadPendingSizes() {
+    for (const Segment& s : segments_)
+        s.file->ReadPendingSizes();
 }
 
 PdfSource::PageRef PdfSource::Ref(size_t index) const {

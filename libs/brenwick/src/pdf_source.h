@@ -2,7 +2,8 @@
 // The pages of one document: each refers to a page of a PDF file opened with poppler, so pages
 // inserted from another file share that file's parsed document instead of copying it. Opening
 // reads the page count and the first page: the sizes of the other pages of a large file are
-// read on a worker thread, and until they arrive the layout takes them for the first page's.
+// read on a worker thread once a view has drawn a page (so the read does not slow the first
+// one), and until they arrive the layout takes them for the first page's.
 
 #include "view_layout.h"
 
@@ -34,6 +35,8 @@ public:
     double PageHeight(size_t index) const;
     // The sizes to lay the pages out by (see above).
     PageSizes LayoutSizes() const;
+    // Starts reading the sizes still to be read (see above).
+    void ReadPendingSizes();
     // The page drawn at scale pixels per point on white; an empty image for a bad index. On the
     // GUI thread.
     wxImage Render(size_t index, double scale) const;

@@ -52,6 +52,7 @@ void Work() {
         }
         job.run();
         job.run = nullptr;
+        s.queue.Finished(job);
         --s.busy;
     }
 }

@@ -44,6 +44,7 @@
 #include <wx/timer.h>
 #include <wx/dataobj.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/spinctrl.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
@@ -298,18 +299,17 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     ASSERT_NE(window, nullptr);
     tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetParent(), pane);
-    ASSERT_EQ(list->GetCount(), 3u);
-    EXPECT_EQ(list->GetString(0), "Page 1");
-    EXPECT_EQ(list->GetString(2), "Page 3");
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0), "Page 1");
+    EXPECT_EQ(list->GetItemText(2), "Page 3");
 
     // The view's page moves select the row.
     ASSERT_EQ(Run(L"NavigateNextPage.command"), S_OK);
-    wxArrayInt rows;
-    ASSERT_EQ(list->GetSelections(rows), 1);
-    EXPECT_EQ(rows[0], 1);
+    ASSERT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_EQ(list->GetFirstSelected(), 1);
 
     // F4 opens the strip; a click on a row moves the view there.
     ASSERT_FALSE(window->AreDocPanesShown());
@@ -326,7 +326,7 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     int rowY = -1;
     ASSERT_TRUE(WaitFor([&] {
         for (int y = 0; y < list->GetClientSize().y && rowY < 0; y += 2)
-            if (list->HitTest(wxPoint(10, y)) == 2)
+            if (int flags = 0; list->HitTest(wxPoint(10, y), flags) == 2)
                 rowY = y + 4;
         return rowY >= 0;
     }));
@@ -349,7 +349,10 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     EXPECT_EQ(static_cast<wxTextDataObject*>(data)->GetText(), "Page 1\nPage 2\nPage 3");
     // The engine's Copy command copies the focused pane's rows to the clipboard.
     list->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+    ASSERT_TRUE(WaitFor([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    }));
     ASSERT_EQ(Run(L"Copy.command"), S_OK);
     wxTextDataObject pasted;
     {
@@ -389,9 +392,9 @@ TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
     EXPECT_EQ(caption, "DocPane.Pages.Title");
     // The caption is a key the program translates: the strip showed the bare key without an entry.
     EXPECT_EQ(TarvoGetTranslation(caption.wc_str()), "Pages");
-    auto* list = wxDynamicCast(pane->getWindow(), wxListBox);
+    auto* list = wxDynamicCast(pane->getWindow(), wxListView);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetCount(), 0u);
+    EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(pane.query<ITarvoSelectionSetBase>()->canSelectAll(), S_FALSE);
     list->Destroy();
     EXPECT_EQ(pane->getWindow(), nullptr);
@@ -524,10 +527,10 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     ASSERT_NE(window, nullptr);
     tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetString(0), "Page 1");
-    list->SetSelection(1);
+    ASSERT_EQ(list->GetItemText(0), "Page 1");
+    list->Select(1);
 
     auto* client = tarvo::objects::GetClientAppObject();
     int32_t english = 0;
@@ -535,11 +538,11 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     const auto* russian = tarvo::locale::FindLanguageByName("ru");
     ASSERT_NE(russian, nullptr);
     ASSERT_EQ(client->setLocale(russian->number), S_OK);
-    EXPECT_EQ(list->GetString(0), wxString::FromUTF8("Страница 1"));
-    EXPECT_EQ(list->GetString(2), wxString::FromUTF8("Страница 3"));
+    EXPECT_EQ(list->GetItemText(0), wxString::FromUTF8("Страница 1"));
+    EXPECT_EQ(list->GetItemText(2), wxString::FromUTF8("Страница 3"));
     EXPECT_TRUE(list->IsSelected(1));
     ASSERT_EQ(client->setLocale(english), S_OK);
-    EXPECT_EQ(list->GetString(0), "Page 1");
+    EXPECT_EQ(list->GetItemText(0), "Page 1");
 }
 
 TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays) {
@@ -565,13 +568,13 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
         tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
     tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListBox);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
     ASSERT_NE(list, nullptr);
     wxWindow* targetCanvas = target->GetCanvas();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));
     auto rowPoint = [&](int row) {
         for (int y = 0; y < list->GetClientSize().y; y += 2)
-            if (list->HitTest(wxPoint(10, y)) == row)
+            if (int flags = 0; list->HitTest(wxPoint(10, y), flags) == row)
                 return wxPoint(20, y + 4);
         return wxDefaultPosition;
     };

@@ -199,18 +199,23 @@ TEST_F(PdfViewTest, ADocumentKeepsPaintingABlankPageWhileItsRenderIsSlowThenTheP
         canvas->Update();
         penvale::test::PumpEvents();
     }
-    const TarvoPageRecord page = Pages(canvas)[0];
-    // Page 1 has a black block right of its middle; the placeholder is white there.
-    const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
-                        static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
-    ASSERT_TRUE(wxRect(canvas->GetClientSize()).Contains(block));
-    const wxImage waiting = Grab(canvas);
-    EXPECT_EQ(waiting.GetRed(block.x, block.y), 0xff);
+    // Page 1 has a black block right of its middle; the placeholder is white there. The window
+    // manager may still resize the document's frame, so the block is found in each picture.
+    auto redOfBlock = [&](const wxImage& image) {
+        const TarvoPageRecord page = Pages(canvas)[0];
+        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+        EXPECT_TRUE(wxRect(image.GetSize()).Contains(block)) << block.x << "," << block.y;
+        return wxRect(image.GetSize()).Contains(block) ? image.GetRed(block.x, block.y) : -1;
+    };
+    EXPECT_EQ(redOfBlock(Grab(canvas)), 0xff);
     EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
     Tests_BrenwickHoldRenders(false);
     // The page arrives and the canvas shows it without being asked again.
     ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
-    EXPECT_LT(Grab(canvas).GetRed(block.x, block.y), 0x40);
+    const int red = redOfBlock(GrabRendered(canvas));
+    EXPECT_GE(red, 0);
+    EXPECT_LT(red, 0x40);
 }
 
 TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {
