@@ -145,10 +145,11 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo",
-                             "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
+    for (const char* file :
+         {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so", "lang/en/pven.mo",
+          "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
-    for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
+    for (const char* program : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
                   "\x7f"
                   "ELF")
