@@ -51,7 +51,7 @@ Loaded Load() {
     return loaded;
 }
 
-// The module for functions that only run once a PDF object of the module exists.
+// The module for functions that only run on an object the module made, so it is loaded.
 const PdfModule& Module() {
     wxString unused;
     return *PdfModuleLoaded(unused);
@@ -111,7 +111,8 @@ PdfSource::PageRef PdfSource::Ref(size_t index) const {
 }
 
 uint64_t PdfSource::PageRef::FileId() const {
-    return Module().fileId(*this);
+    // A reference to no file (a view without a document) needs no module.
+    return file ? Module().fileId(*this) : 0;
 }
 
 wxImage PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
