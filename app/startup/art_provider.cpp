@@ -1,16 +1,80 @@
-// The help tool-button image.
+// The help tool-button image and the theme's symbolic icons.
 #include "app/startup/art_provider.h"
 
 #include "resources/embedded.h"
 
+#include <dlfcn.h>
+
+#include <wx/bmpbndl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-wxBitmap wxTarvoBaseArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize&) {
+namespace {
+
+// The toolkit's icon theme, reached through the process's GTK (wxWidgets loaded it): only the
+// choice of file is asked of it, nothing is drawn.
+struct IconTheme {
+    void* (*defaultTheme)() = nullptr;
+    void* (*lookup)(void* theme, const char* name, int size, int flags) = nullptr;
+    const char* (*fileName)(void* info) = nullptr;
+    void (*unref)(void* object) = nullptr;
+
+    IconTheme() {
+        defaultTheme =
+            reinterpret_cast<decltype(defaultTheme)>(dlsym(RTLD_DEFAULT, "gtk_icon_theme_get_default"));
+        lookup = reinterpret_cast<decltype(lookup)>(dlsym(RTLD_DEFAULT, "gtk_icon_theme_lookup_icon"));
+        fileName = reinterpret_cast<decltype(fileName)>(dlsym(RTLD_DEFAULT, "gtk_icon_info_get_filename"));
+        unref = reinterpret_cast<decltype(unref)>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    }
+    bool Usable() const { return defaultTheme && lookup && fileName && unref; }
+
+    // The file the theme would draw the icon from at that size; empty when it has none.
+    wxString File(const wxString& name, int size) const {
+        if (!Usable())
+            return wxString();
+        void* theme = defaultTheme();
+        void* info = theme ? lookup(theme, name.utf8_str(), size, 0) : nullptr;
+        if (!info)
+            return wxString();
+        const char* file = fileName(info);
+        const wxString path = file ? wxString::FromUTF8(file) : wxString();
+        unref(info);
+        return path;
+    }
+};
+
+// The foreground colour the toolkit paints symbolic icons in when no widget gives one.
+constexpr unsigned char kSymbolicRed = 0x2e, kSymbolicGreen = 0x34, kSymbolicBlue = 0x36;
+
+}  // namespace
+
+wxBitmap SymbolicThemeIcon(const wxString& name, const wxSize& size) {
+    if (!name.EndsWith("-symbolic") || name.StartsWith("wxART_") || size.x <= 0 || size.y <= 0)
+        return wxNullBitmap;
+    static const IconTheme theme;
+    const wxString file = theme.File(name, size.x);
+    if (file.empty() || !file.Lower().EndsWith(".svg"))
+        return wxNullBitmap;
+    wxImage image = wxBitmapBundle::FromSVGFile(file, size).GetBitmap(size).ConvertToImage();
+    if (!image.IsOk())
+        return wxNullBitmap;
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    // The shape is the file's, the colour the theme's foreground, as the toolkit draws them.
+    unsigned char* rgb = image.GetData();
+    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i) {
+        rgb[3 * i] = kSymbolicRed;
+        rgb[3 * i + 1] = kSymbolicGreen;
+        rgb[3 * i + 2] = kSymbolicBlue;
+    }
+    return wxBitmap(image);
+}
+
+wxBitmap wxTarvoBaseArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient&, const wxSize& size) {
     if (id == wxART_TARVO_HELP)
         return CreateHelpBitmap();
-    return wxNullBitmap;
+    return SymbolicThemeIcon(id, size);
 }
 
 wxBitmap wxTarvoArtProvider::CreateHelpBitmap() {

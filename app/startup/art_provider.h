@@ -1,6 +1,7 @@
 #pragma once
-// The program's art provider: the help tool-button image under its own art id; every other id
-// falls through to the next provider.
+// The program's art provider: the help tool-button image under its own art id, and the icon
+// theme's symbolic pictures drawn by the toolkit's own SVG renderer; every other id falls through
+// to the next provider.
 
 #include <wx/artprov.h>
 
@@ -12,10 +13,18 @@ public:
     ~wxTarvoBaseArtProvider() override = default;
 
 protected:
-    // The help image for wxART_TARVO_HELP (any client and size), an invalid bitmap otherwise.
+    // The help image for wxART_TARVO_HELP (any client and size); for a symbolic icon name of the
+    // desktop's theme asked at a size, that icon (SymbolicThemeIcon); an invalid bitmap otherwise.
     wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize& size) override;
     virtual wxBitmap CreateHelpBitmap() = 0;
 };
+
+// The theme's "<name>-symbolic" icon at `size`, as the toolkit's icon theme would give it (its
+// file for that size, in the theme's default foreground colour), drawn from its SVG file by
+// wxWidgets instead of the image library's SVG loader, which would load librsvg into every start
+// for a handful of toolbar pictures. Invalid when the name is not symbolic, the theme has no
+// such icon or its file for that size is no SVG file.
+wxBitmap SymbolicThemeIcon(const wxString& name, const wxSize& size);
 
 class wxTarvoArtProvider : public wxTarvoBaseArtProvider {
 public:

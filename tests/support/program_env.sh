@@ -6,6 +6,15 @@ export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACH
 export XDG_RUNTIME_DIR=$home/run TMPDIR=$home/tmp VELBROOK_MACHINE_DIR=$home/machine
 mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+# Ends the test with a message, after killing the program started as $pid and showing what it
+# wrote to $log, where a script sets them. Scripts that need more define their own.
+fail() {
+    echo "$*" >&2
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    [ -n "${log:-}" ] && cat "$log" >&2
+    exit 1
+}
+
 # The window manager's id of the first window of process $1, once it shows (empty after 30 s or
 # when the process ended first).
 wait_for_window() {

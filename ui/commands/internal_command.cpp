@@ -63,17 +63,24 @@ InternalCommand::InternalCommand(const wxString& name, const wxString& hintId, c
     : Command(name, category), menuTextId_(menuTextId), hintId_(hintId) {}
 
 void InternalCommand::LoadIcons(const wxString& baseName) {
-    icons_[0] = LoadIcon(baseName + "_SMALL", 18);
-    icons_[1] = LoadIcon(baseName + "_SMALL_GRAY", 18);
-    icons_[2] = LoadIcon(baseName + "_LARGE", 26);
-    icons_[3] = LoadIcon(baseName + "_LARGE_GRAY", 26);
-    for (std::size_t kind = 0; kind < icons_.size(); ++kind)
-        if (!icons_[kind].IsOk())
-            icons_[kind] = ThemeIcon(baseName, kind < 2 ? 18 : 26, kind % 2 == 1);
+    iconBase_ = baseName;
+    icons_ = {};
+    iconRead_ = {};
 }
 
 wxBitmapBundle InternalCommand::GetIcon(int kind) {
-    return kind >= 0 && kind < 4 ? icons_[static_cast<std::size_t>(kind)] : wxBitmapBundle();
+    if (kind < 0 || kind >= static_cast<int>(icons_.size()))
+        return wxBitmapBundle();
+    const auto index = static_cast<std::size_t>(kind);
+    if (!iconRead_[index] && !iconBase_.empty()) {
+        static const char* const kSuffixes[] = {"_SMALL", "_SMALL_GRAY", "_LARGE", "_LARGE_GRAY"};
+        const int pixels = kind < 2 ? 18 : 26;
+        icons_[index] = LoadIcon(iconBase_ + kSuffixes[index], pixels);
+        if (!icons_[index].IsOk())
+            icons_[index] = ThemeIcon(iconBase_, pixels, kind % 2 == 1);
+    }
+    iconRead_[index] = true;
+    return icons_[index];
 }
 
 wxString InternalCommand::GetMenuText() {

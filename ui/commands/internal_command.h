@@ -15,9 +15,10 @@ public:
     InternalCommand(const wxString& name, const wxString& hintId, const wxString& menuTextId,
                     const wxString& category);
 
-    // Loads the icons "<base>_SMALL" and "<base>_SMALL_GRAY" (18 pixels) and "<base>_LARGE" and
+    // Names the icons "<base>_SMALL" and "<base>_SMALL_GRAY" (18 pixels) and "<base>_LARGE" and
     // "<base>_LARGE_GRAY" (26 pixels), resource type "ICON", PNG or SVG. A missing one comes from
-    // the desktop's icon theme where the program names one for the base, else stays empty.
+    // the desktop's icon theme where the program names one for the base, else stays empty. Each
+    // is read when it is first asked for: most commands never show most of their four.
     void LoadIcons(const wxString& baseName);
 
     wxBitmapBundle GetIcon(int kind) override;
@@ -34,7 +35,9 @@ public:
 private:
     wxString menuTextId_;
     wxString hintId_;
+    wxString iconBase_;
     std::array<wxBitmapBundle, 4> icons_;
+    std::array<bool, 4> iconRead_{};
 };
 
 }  // namespace tarvo::ui::commands

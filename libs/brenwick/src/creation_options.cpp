@@ -137,11 +137,6 @@ void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
 
 }  // namespace
 
-double ZoomPercentOfItem(int zoom) {
-    static const double kPercents[] = {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 2400, 3200, 6400};
-    return zoom >= 4 && zoom <= 16 ? kPercents[zoom - 4] : 0;
-}
-
 CreationOptions ReadCreationOptions(bool metric) {
     CreationOptions o;
     if (metric) {

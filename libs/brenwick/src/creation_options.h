@@ -48,7 +48,10 @@ struct CreationOptions {
 };
 
 // The zoom factor of a listed percentage item (4-16); 0 for the fit and actual-size items.
-double ZoomPercentOfItem(int zoom);
+inline double ZoomPercentOfItem(int zoom) {
+    constexpr double kPercents[] = {25, 50, 75, 100, 125, 150, 200, 400, 800, 1600, 2400, 3200, 6400};
+    return zoom >= 4 && zoom <= 16 ? kPercents[zoom - 4] : 0;
+}
 
 // The options as the program's Options dialog stored them; the defaults when they cannot be read.
 // `metric` chooses A4 over Letter when no paper is stored.

@@ -1,15 +1,13 @@
-// PDF pages drawn with cairo: pictures, plain text and the watermark stamp; and PDF files made
-// of other files.
+// PDF pages drawn with cairo: pictures, plain text and the watermark stamp. Part of the PDF
+// module (pdf_module.h).
 #include "pdf_create.h"
 
 #include "brenwick_internal.h"
 #include "creation_options.h"
-#include "pdf_edit.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -267,50 +265,6 @@ std::string DrawStampPdf(const wxString& text, double opacity, double width, dou
     cairo_show_page(cr.get());
     Finish(surface, cr);
     return pdf;
-}
-
-bool LooksLikePdf(const wxString& path) {
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
-    char head[1024] = {};
-    const size_t got = file.Read(head, sizeof head);
-    return std::string(head, got).find("%PDF-") != std::string::npos;
-}
-
-wxString CreatedPdfPath(const wxString& folder, const wxString& source) {
-    const wxString stem = wxFileName(source).GetName();
-    wxString path = folder + stem + ".pdf";
-    for (int n = 2; wxFileName::Exists(path); ++n)
-        path = folder + wxString::Format("%s (%d).pdf", stem, n);
-    return path;
-}
-
-bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& output,
-                       const CreationOptions& options, const wxString& creator, wxString& content,
-                       wxString& error) {
-    std::vector<PdfInput> parts;
-    for (const wxString& input : inputs) {
-        PdfInput part{input, {}};
-        if (!LooksLikePdf(input) && !DrawPdfOfFile(input, options, part.drawn, error))
-            return false;
-        parts.push_back(std::move(part));
-    }
-    const wxString combined = NewWorkingFile();
-    if (combined.empty()) {
-        error = "There is no room for the new document in the temporary folder.";
-        return false;
-    }
-    bool ok = CombinePdfs(parts, combined, error) &&
-              WritePdfWithOptions(combined, output, options, true, creator, error);
-    // An encrypted file cannot be shown without its password: the plain pages are shown instead.
-    if (ok && options.encrypt) {
-        content = combined;
-        return true;
-    }
-    wxRemoveFile(combined);
-    content = output;
-    return ok;
 }
 
 }  // namespace brenwick

@@ -8,13 +8,6 @@ support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 log=$home/stderr.log
 
-fail() {
-    echo "$*" >&2
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-    cat "$log" >&2
-    exit 1
-}
-
 # "x y width height" of window $1 as the window manager shows it.
 geometry() {
     wmctrl -lG | awk -v w="$1" '$1 == w {print $3, $4, $5, $6}'

@@ -1,6 +1,7 @@
 // The package runner end to end, in a machine scope of its own: the product package the build
 // made is installed, installed again, removed without a trace, installed for all users, and a
-// package whose custom action fails is rolled back. The runner runs as its own process, started as the set-up program starts it.
+// package whose custom action fails is rolled back. The runner runs as its own process, started as the set-up
+// program starts it.
 #include "installer/install_worker.h"
 #include "installer/msi_runs.h"
 
@@ -155,11 +156,11 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file :
-         {"penvale", "libbrenwick.so", "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo",
-          "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
+    for (const char* file : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so",
+                             "lang/en/pven.mo", "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf",
+                             "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
-    for (const char* program : {"penvale", "libbrenwick.so", "libhollin.so"})
+    for (const char* program : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
                   "\x7f"
                   "ELF")

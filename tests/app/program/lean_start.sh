@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A start that shows no document loads none of the PDF libraries nor the SVG loader: the main
+# window comes up without them, and a document opened later (handed over by a second start)
+# brings the engine's PDF module in and shows its page. Ctrl+Q then ends the program with 0.
+set -u
+prog=$(realpath "$1")
+here=$(dirname "$0")
+support=$here/../../support
+. "$support/program_env.sh"
+log=$home/stderr.log
+
+# Whether process $1 has a library whose file name contains $2 mapped.
+maps() {
+    grep -q -- "$2" "/proc/$1/maps"
+}
+
+"$prog" 2>>"$log" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+wait_for_focus "$wid" || fail "the main window did not get the focus"
+for library in libbrenwick_pdf libpoppler libqpdf librsvg; do
+    ! maps "$pid" "$library" || fail "$library was loaded at the start"
+done
+
+pdf=$home/three.pdf
+python3 "$support/screen_page.py" makepdf "$pdf" 3 || fail "no test document"
+"$prog" -i "$pdf" 2>>"$log" &
+second=$!
+wait_for_exit "$second"
+[ "$rc" = 0 ] || fail "the second start ended with $rc"
+[ -n "$(find_page)" ] || fail "the handed-over document shows no page"
+for library in libbrenwick_pdf libpoppler; do
+    maps "$pid" "$library" || fail "$library was not loaded for the document"
+done
+
+wait_until_active "$wid"
+xdotool key --clearmodifiers ctrl+q
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc"
+pid=
+exit 0
