@@ -40,6 +40,7 @@ struct PdfModule {
     double (*pageWidth)(const PdfSource& source, size_t index);
     double (*pageHeight)(const PdfSource& source, size_t index);
     PageSizes (*layoutSizes)(const PdfSource& source);
+    void (*readPendingSizes)(PdfSource& source);
     wxImage (*render)(const PdfSource& source, size_t index, double scale);
     wxImage (*renderPart)(const PdfSource& source, size_t index, double scale, const wxRect& part);
     wxString (*pageText)(const PdfSource& source, size_t index);

@@ -90,6 +90,10 @@ PageSizes PdfSource::LayoutSizes() const {
     return Module().layoutSizes(*this);
 }
 
+void PdfSource::ReadPendingSizes() {
+    Module().readPendingSizes(*this);
+}
+
 wxImage PdfSource::Render(size_t index, double scale) const {
     return Module().render(*this, index, scale);
 }

@@ -18,6 +18,7 @@ const PdfModule kModule = {
     [](const PdfSource& source, size_t index) { return source.PageWidth(index); },
     [](const PdfSource& source, size_t index) { return source.PageHeight(index); },
     [](const PdfSource& source) { return source.LayoutSizes(); },
+    [](PdfSource& source) { source.ReadPendingSizes(); },
     [](const PdfSource& source, size_t index, double scale) { return source.Render(index, scale); },
     [](const PdfSource& source, size_t index, double scale, const wxRect& part) {
         return source.Render(index, scale, part);
