@@ -95,17 +95,20 @@ wmctrl -ia "$options"
 xdotool key --clearmodifiers Escape
 wait_for_opened c 40
 
-# Idle connections do not keep a start from handing over.
+# Idle connections, held by fifty other processes, do not keep a start from handing over.
 coproc idle { exec "$send" idle 200 60; }
 read -r ready count <&"${idle[0]}"
-[ "${ready:-}" = ready ] || fail "the idle connections were not made"
+[ "${ready:-}" = ready ] && [ "${count:-0}" = 200 ] || fail "the idle connections were not made: ${count:-none}"
 start=$(date +%s)
 "$prog" -i "$work/d1.pdf"
 rc=$?
 [ "$rc" = 0 ] || fail "a start beside 200 idle connections ended with $rc"
 [ $(($(date +%s) - start)) -lt 15 ] || fail "a start beside 200 idle connections took $(($(date +%s) - start)) s"
 kill "$idle_PID" 2>/dev/null
-grep -q "opened $work/d1.pdf" "$log" || sleep 2
+for _ in $(seq 1 300); do
+    grep -q "opened $work/d1.pdf" "$log" && break
+    sleep 0.1
+done
 grep -q "opened $work/d1.pdf" "$log" || fail "the start beside idle connections did not open its file"
 
 "$send" startup 1 >/dev/null || fail "the program did not take the closing start-up message"
