@@ -32,8 +32,10 @@ wid=$(wait_for_window "$pid")
 [ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the running program has no tracer block"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
-[ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the killed program left no block to clean"
 stale=$pid
+# Any program of the suite that this user starts removes such blocks, so another test's may have
+# taken it already: then one as the killed run left it stands in for it.
+[ -e "/dev/shm/TarvoTracerSharedMemory$stale" ] || head -c 1056 /dev/zero >"/dev/shm/TarvoTracerSharedMemory$stale"
 
 "$prog" &
 pid=$!
