@@ -9,6 +9,8 @@
 //                                           open without sending anything, from processes of
 //                                           four each; prints "ready" and how many were made
 //                                           once they are
+//   send_message refuse SECONDS             stands as a running program that answers the probe
+//                                           and refuses every hand-over; prints "ready"
 //   send_message tracelog PATH              has the program's tracer write to PATH from its
 //                                           next start (as a tracing tool sets it up)
 // Ends with 0 when an answer came, 1 when no running instance answered.
@@ -25,6 +27,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -88,6 +92,23 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[3])));
         return held == 0 ? 1 : 0;
+    }
+    if (what == "refuse" && argc == 3) {
+        // Stands as a running program that answers the probe but takes no command line, as one
+        // that has begun to close between a start's probe and its hand-over.
+        const UINT probe = msg::RegisterWindowMessage(kInstanceProbeMessageName);
+        msg::Endpoint endpoint;
+        if (!endpoint.Open(
+                kMainFrameEndpointKind, [](const msg::Message&) -> LRESULT { return 0; },
+                [](std::function<void()> job) { job(); },
+                [probe](const msg::Message& m) -> std::optional<LRESULT> {
+                    return m.message == probe ? kInstanceProbeAnswer : 0;
+                }))
+            return 1;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[2])));
+        return 0;
     }
     msg::Message message;
     if (what == "probe") {
