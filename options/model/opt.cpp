@@ -64,13 +64,14 @@ std::string Describe(const std::string& keyPath, const std::string& name) {
     return keyPath + "\\" + name;
 }
 
+// What the registry answered the last save of a tree on this thread.
+thread_local DWORD g_lastRegistryError = ERROR_SUCCESS;
+
 // The registry work of one load or save of a tree, shared by the nodes below the one that
 // started it: one transaction for the whole tree (so another process never sees half of a
 // save, and a load never mixes two saves), and each key opened once.
 // A load reads in a read transaction that takes no lock; the values it finds missing (and any
 // subtree a node saves while loading) are written after it, in one write transaction.
-thread_local DWORD g_lastRegistryError = ERROR_SUCCESS;
-
 class TreeScope {
 public:
     enum class Kind { Load, Save };
