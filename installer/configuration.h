@@ -3,13 +3,11 @@
 // sections copied into Options, every other section made a ComponentInfo, and the extra
 // Windows Installer properties of the INI file beside the program.
 //
-// The built-in text has rules of its own (unlike the profile functions used for the file beside
-// the program): names compare case-sensitively, a line holding "[" anywhere is a header, values
-// keep their quotes and blanks, the first of a repeated section or key wins, a header without
-// keys leaves no section, and the text's last line counts only as a key line.
+// The built-in text is read by ParseIniStream (installer/ini_stream.h), with rules of its own.
+
+#include "installer/ini_stream.h"
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,11 +15,6 @@ namespace quenby {
 
 struct Options;
 
-using IniSection = std::map<std::string, std::string>;  // ordered byte by byte
-using IniContainer = std::map<std::string, IniSection>;
-
-// Splits the text into sections; returns true.
-bool ParseIniStream(std::string_view text, IniContainer& container);
 // The value, or empty when the section or key is missing (each logged).
 std::string ReadIniValue(Options& options, const IniContainer& container, const std::string& section,
                          const std::string& key);

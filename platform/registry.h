@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct KeyOps;
 }  // namespace detail
 
 enum class RegHive { CurrentUser, LocalMachine };
+
+// The database file of a hive, as found from the environment now (for messages to the user).
+std::filesystem::path RegistryFile(RegHive hive);
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;

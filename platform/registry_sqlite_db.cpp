@@ -139,6 +139,8 @@ DWORD MapError(int rc, bool writing) {
             return ERROR_ACCESS_DENIED;
         case SQLITE_CANTOPEN:
             return ERROR_CANTOPEN;
+        case SQLITE_FULL:
+            return ERROR_DISK_FULL;
         default:
             return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
     }
@@ -277,3 +279,11 @@ DWORD PrepareForWriting(Database& database, Connection& connection) {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+std::filesystem::path RegistryFile(RegHive hive) {
+    return detail::HivePath(hive);
+}
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 // Client application services around documents: their windows, closing them, renaming a
 // document window, and the PDF-creation options of the run.
 #include "app/client/client_app.h"
+#include "app/settings/app_settings.h"
 #include "app/tracer/event_tracer.h"
 
 #include "brenwick/model.h"
@@ -172,10 +173,15 @@ HRESULT CTarvoClientApp::loadPdfOptions() {
     return S_OK;
 }
 
-// A save that did not reach the registry is told to the caller instead of passing as done.
+// A save that did not reach the registry is told to the caller instead of passing as done, and
+// to the user when the registry's file failed.
 HRESULT CTarvoClientApp::savePdfOptions() {
     CTarvoPDFCreatorOptions* options = GetPdfCreatorOptions();
-    return !options || options->Save() ? S_OK : E_FAIL;
+    if (!options || options->Save())
+        return S_OK;
+    if (const DWORD error = COpt::LastRegistryError(); error != ERROR_SUCCESS)
+        ReportRegistrySaveFailure(error);
+    return E_FAIL;
 }
 
 }  // namespace tarvo::objects

@@ -44,7 +44,7 @@ HRESULT CTarvoAppOptionsHost::showOptionsDialog(wxWindow*) {
         return S_OK;
     }
     if (pdf)
-        pdf->Save();
+        GetClientAppObject()->savePdfOptions();
     if (auto events = CSessionInfo::getEventManager())
         events->fire(kOptionsChangedEvent, nullptr);
     return S_OK;
@@ -59,7 +59,7 @@ int CTarvoAppOptionsHost::showCreatePdfOptionsDialog(CTarvoPrintOptions* options
         pdf->Load();
         return 1;
     }
-    pdf->Save();
+    GetClientAppObject()->savePdfOptions();
     return 0;
 }
 

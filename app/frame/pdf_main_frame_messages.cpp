@@ -23,19 +23,14 @@
 
 LRESULT PdfMainFrame::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                           std::span<const std::uint8_t> data) {
-    if (message == probeMessage_ && probeMessage_ != 0) {
+    if ((message == probeMessage_ && probeMessage_ != 0) ||
+        (message == WM_COPYDATA && wParam == kCommandLineHandOver)) {
+        // Only the desk answers these, and only while this is the running instance: before its
+        // start-up has ended and once it closes, a start must not hand its files over here.
         if (!host_.IsStartupComplete())
             return 0;
-        if (wParam == kProbeBringForward)
-            ComeForward();
-        return kInstanceProbeAnswer;
-    }
-    if (message == WM_COPYDATA && wParam == kCommandLineHandOver) {
-        host_.TakeHandedOverCommandLine(HandedOverText(data));
-        // Answered before the work: the sender waits for the answer, and the work may open
-        // documents or ask the user questions.
-        CallAfter([this] { host_.RunPostStartWork(); });
-        return 0;
+        const platform::messages::Message received{message, wParam, lParam, {data.begin(), data.end()}};
+        return handOverDesk_->AnswerAtOnce(received, probeMessage_).value_or(0);
     }
     if (message == WM_COPYDATA)
         return RunRemoteCommand(data);

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "ui/commands/accelerator_table.h"
 
 #include <wx/log.h>
@@ -59,9 +60,27 @@ void KeepAside(const fs::path& file) {
 
 SaveFailureSink g_saveFailureSink;
 
-void ReportSaveFailure(const wxString& file, int error) {
-    if (g_saveFailureSink)
-        g_saveFailureSink(file, error);
+wxString ErrnoText(int error) {
+    return wxString::FromUTF8(std::strerror(error));
+}
+
+// What the user is told of the registry's errors; the disk's own words where there are some.
+wxString RegistryErrorText(DWORD error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+            return ErrnoText(ENOSPC);
+        case ERROR_ACCESS_DENIED:
+            return ErrnoText(EACCES);
+        case ERROR_NOT_ENOUGH_MEMORY:
+            return ErrnoText(ENOMEM);
+        case ERROR_BADDB:
+            return "the registry database is damaged";
+        case ERROR_CANTOPEN:
+            return "the registry database cannot be opened";
+        default:
+            return wxString::Format("the registry database cannot be written (error %u)",
+                                    static_cast<unsigned>(error));
+    }
 }
 
 }  // namespace
@@ -171,6 +190,18 @@ bool AppSettings::save() {
 
 void SetSaveFailureSink(SaveFailureSink sink) {
     g_saveFailureSink = std::move(sink);
+}
+
+void ReportSaveFailure(const wxString& file, int error) {
+    if (g_saveFailureSink)
+        g_saveFailureSink(file, ErrnoText(error));
+}
+
+void ReportRegistrySaveFailure(DWORD error) {
+    EventTracer::Trace("The registry did not take a save: error %u", static_cast<unsigned>(error));
+    if (g_saveFailureSink)
+        g_saveFailureSink(FromPath(platform::RegistryFile(platform::RegHive::CurrentUser)),
+                          RegistryErrorText(error));
 }
 
 void AppSettings::Tests_SetBeforeReplaceHook(std::function<void()> hook) {

@@ -55,9 +55,14 @@ private:
 };
 
 // Told of every settings file that could not be written (workspace.xml by AppSettings::save,
-// options.ini by WriteSetting), with errno's value; the application tells the user.
-using SaveFailureSink = std::function<void(const wxString& file, int error)>;
+// options.ini by WriteSetting, the registry by the option saves), with the reason; the
+// application tells the user.
+using SaveFailureSink = std::function<void(const wxString& file, const wxString& reason)>;
 void SetSaveFailureSink(SaveFailureSink sink);
+// Tells the sink of a file that could not be written, and errno's value.
+void ReportSaveFailure(const wxString& file, int error);
+// Tells the sink that the registry did not take a save, with the registry's error.
+void ReportRegistrySaveFailure(DWORD error);
 
 // Reads options.ini "Preferences" "alternateWindowsLayout" into the alternate-layout flag;
 // always true.

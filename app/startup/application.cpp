@@ -723,13 +723,13 @@ void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
 
 void InstallSaveFailureReport() {
     // Once per run: a full disk fails every later save too, and one message says it all.
-    SetSaveFailureSink([told = false](const wxString& file, int error) mutable {
+    SetSaveFailureSink([told = false](const wxString& file, const wxString& reason) mutable {
         if (told)
             return;
         told = true;
         ShowMessageBox(wxString::Format("The settings could not be saved to %s: %s.\nChanges to the window "
                                         "layout and the options made in this session may be lost.",
-                                        file, wxString::FromUTF8(std::strerror(error))),
+                                        file, reason),
                        wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"), wxOK | wxICON_WARNING);
     });
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -55,14 +56,17 @@ bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
     LRESULT answer = 0;
-    if (platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs, &answer))
+    const bool answered =
+        platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs, &answer);
+    if (answered && answer == kHandOverTaken)
         return true;
-    const int error = errno;
+    // An instance that answers but does not take it is closing (or not ours to give work to).
+    const std::string reason = answered ? std::string("it is closing") : std::string(std::strerror(errno));
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
-                       std::strerror(error));
+                       reason.c_str());
     std::fprintf(
         stderr,
         "%s: the running instance did not take this start's command line (%s); nothing of it was done.\n",
-        EventTracer::ProgramName().c_str(), std::strerror(error));
+        EventTracer::ProgramName().c_str(), reason.c_str());
     return false;
 }

@@ -64,6 +64,9 @@ std::string Describe(const std::string& keyPath, const std::string& name) {
     return keyPath + "\\" + name;
 }
 
+// What the registry answered the last save of a tree on this thread.
+thread_local DWORD g_lastRegistryError = ERROR_SUCCESS;
+
 // The registry work of one load or save of a tree, shared by the nodes below the one that
 // started it: one transaction for the whole tree (so another process never sees half of a
 // save, and a load never mixes two saves), and each key opened once.
@@ -104,7 +107,11 @@ public:
         return at->second.first;
     }
     // A registry write of the save failed: the whole save is undone.
-    void WriteFailed() { Top().writeFailed_ = true; }
+    void WriteFailed(DWORD error) {
+        if (!Top().writeFailed_)
+            Top().writeError_ = error;
+        Top().writeFailed_ = true;
+    }
 
     // While loading, writes wait for the end of the load.
     void DeferValue(const std::string& keyPath, const std::string& name, const OptionValue& value) {
@@ -121,9 +128,12 @@ public:
             return ok;
         current_ = nullptr;
         if (kind_ == Kind::Save) {
-            if (writeFailed_)
+            if (writeFailed_) {
+                g_lastRegistryError = writeError_;
                 return false;  // the transaction rolls back
-            return transaction_->Commit() == ERROR_SUCCESS && ok;
+            }
+            g_lastRegistryError = transaction_->Commit();
+            return g_lastRegistryError == ERROR_SUCCESS && ok;
         }
         transaction_->Commit();
         transaction_.reset();
@@ -159,6 +169,7 @@ private:
     std::map<std::string, std::pair<DWORD, RegKey>> keys_;
     std::vector<Pending> values_;
     bool writeFailed_ = false;
+    DWORD writeError_ = ERROR_SUCCESS;  // the first failed write's
 };
 
 thread_local TreeScope* TreeScope::current_ = nullptr;
@@ -233,7 +244,7 @@ bool OptionValue::SaveToRegistry(const std::string& keyPath, const std::string& 
         TraceOption("OptionValue::SaveToRegistry: cannot write " + Describe(keyPath, name) + ", error " +
                     std::to_string(err));
         if (scope) {
-            scope->WriteFailed();
+            scope->WriteFailed(err);
         }
         return false;
     }
@@ -400,6 +411,10 @@ std::u16string COpt::ChildKeyPath(std::u16string_view keyPath) const {
         path += name_;
     }
     return path;
+}
+
+DWORD COpt::LastRegistryError() {
+    return g_lastRegistryError;
 }
 
 bool COpt::SaveToRegistry(std::u16string_view keyPath) const {

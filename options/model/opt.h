@@ -68,6 +68,9 @@ public:
     // process sees all of the old values or all of the new. False when any write failed (a
     // failed registry write undoes the whole save).
     virtual bool SaveToRegistry(std::u16string_view keyPath) const;
+    // The registry's error that made this thread's last save of a tree fail (ERROR_SUCCESS when
+    // the registry took it all), so the caller can tell the user why.
+    static DWORD LastRegistryError();
     // Reads the subtree in one read transaction (one state of the registry, no lock); 1 when
     // some value was missing and has been written from its current value, after the reads.
     virtual int LoadFromRegistry(std::u16string_view keyPath);

@@ -23,9 +23,11 @@ penvale_fuzz_target(script_reader_fuzz SOURCES ${dorvik_fuzz_srcs} ${PENVALE_ROO
 penvale_fuzz_target(measurement_fuzz SOURCES ${PENVALE_ROOT}/options/dialogs/model/measurement.cpp)
 # The remote-command record reader.
 penvale_fuzz_target(remote_command_fuzz SOURCES ${PENVALE_ROOT}/app/frame/remote_command.cpp)
-# The INI reader and writer of options.ini and the set-up program's INI file.
+# The INI reader and writer of options.ini and the set-up program's INI file beside it.
 penvale_fuzz_target(ini_fuzz SOURCES ${PENVALE_ROOT}/platform/profile.cpp ${PENVALE_ROOT}/platform/files_posix.cpp
     ${PENVALE_ROOT}/platform/registry_names.cpp ${PENVALE_ROOT}/platform/utf16.cpp)
+# The set-up program's built-in configuration text.
+penvale_fuzz_target(quenby_ini_fuzz SOURCES ${PENVALE_ROOT}/installer/ini_stream.cpp ${PENVALE_ROOT}/installer/text_util.cpp)
 # The set-up program's continuation file.
 penvale_fuzz_target(continuation_fuzz SOURCES ${PENVALE_ROOT}/installer/continuation.cpp
     ${PENVALE_ROOT}/installer/options.cpp ${PENVALE_ROOT}/platform/files_posix.cpp)

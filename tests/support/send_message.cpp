@@ -6,8 +6,11 @@
 //                                           TYPE:NUMBER
 //   send_message malformed                  a record that announces more than it holds
 //   send_message idle COUNT SECONDS         holds COUNT connections to every running instance
-//                                           open without sending anything; prints "ready" once
-//                                           they are made
+//                                           open without sending anything, from processes of
+//                                           four each; prints "ready" and how many were made
+//                                           once they are
+//   send_message refuse SECONDS             stands as a running program that answers the probe
+//                                           and refuses every hand-over; prints "ready"
 //   send_message tracelog PATH              has the program's tracer write to PATH from its
 //                                           next start (as a tracing tool sets it up)
 // Ends with 0 when an answer came, 1 when no running instance answered.
@@ -19,10 +22,15 @@
 #include "platform/registry.h"
 #include "platform/runtime_socket.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -44,23 +52,63 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (what == "idle" && argc == 4) {
-        std::vector<int> held;
-        for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
-            sockaddr_un address{};
-            if (!platform::runtime::SocketAddress(endpoint, address))
+        // Spread over processes of a few connections each, as many programs of the user would
+        // hold them: the receiver keeps only a few of any one process.
+        constexpr int kPerProcess = 4;
+        const int count = std::atoi(argv[2]);
+        int ready[2];
+        if (count <= 0 || pipe(ready) != 0)
+            return 2;
+        int processes = 0;
+        for (int first = 0; first < count; first += kPerProcess, ++processes) {
+            if (fork() != 0)
                 continue;
-            for (int i = 0; i < std::atoi(argv[2]); ++i) {
-                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-                    held.push_back(fd);
-                else
-                    close(fd);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::vector<int> held;
+            for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
+                sockaddr_un address{};
+                if (!platform::runtime::SocketAddress(endpoint, address))
+                    continue;
+                for (int i = first; i < std::min(count, first + kPerProcess); ++i) {
+                    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                        held.push_back(fd);
+                    else
+                        close(fd);
+                }
             }
+            const unsigned char made = static_cast<unsigned char>(held.size());
+            [[maybe_unused]] const ssize_t written = write(ready[1], &made, 1);
+            for (;;)
+                pause();
         }
-        std::printf("ready %zu\n", held.size());
+        std::size_t held = 0;
+        for (int p = 0; p < processes; ++p) {
+            unsigned char made = 0;
+            if (read(ready[0], &made, 1) == 1)
+                held += made;
+        }
+        std::printf("ready %zu\n", held);
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[3])));
-        return held.empty() ? 1 : 0;
+        return held == 0 ? 1 : 0;
+    }
+    if (what == "refuse" && argc == 3) {
+        // Stands as a running program that answers the probe but takes no command line, as one
+        // that has begun to close between a start's probe and its hand-over.
+        const UINT probe = msg::RegisterWindowMessage(kInstanceProbeMessageName);
+        msg::Endpoint endpoint;
+        if (!endpoint.Open(
+                kMainFrameEndpointKind, [](const msg::Message&) -> LRESULT { return 0; },
+                [](std::function<void()> job) { job(); },
+                [probe](const msg::Message& m) -> std::optional<LRESULT> {
+                    return m.message == probe ? kInstanceProbeAnswer : 0;
+                }))
+            return 1;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[2])));
+        return 0;
     }
     msg::Message message;
     if (what == "probe") {

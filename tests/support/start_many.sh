@@ -4,7 +4,8 @@
 # time one main window remains, every start that handed over ends with 0, and all twenty files
 # open in the one program (its trace log tells which file it opened and how many documents it
 # then held). Then 200 idle connections to the running program do not stop a start from handing
-# over. The program ends with 0 when asked to close.
+# over. The program ends with 0 when asked to close. A start whose hand-over is refused ends
+# with 1 and says so.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -95,20 +96,39 @@ wmctrl -ia "$options"
 xdotool key --clearmodifiers Escape
 wait_for_opened c 40
 
-# Idle connections do not keep a start from handing over.
+# Idle connections, held by fifty other processes, do not keep a start from handing over.
 coproc idle { exec "$send" idle 200 60; }
+idle_pid=$idle_PID
 read -r ready count <&"${idle[0]}"
-[ "${ready:-}" = ready ] || fail "the idle connections were not made"
+[ "${ready:-}" = ready ] && [ "${count:-0}" = 200 ] || fail "the idle connections were not made: ${count:-none}"
 start=$(date +%s)
 "$prog" -i "$work/d1.pdf"
 rc=$?
 [ "$rc" = 0 ] || fail "a start beside 200 idle connections ended with $rc"
 [ $(($(date +%s) - start)) -lt 15 ] || fail "a start beside 200 idle connections took $(($(date +%s) - start)) s"
-kill "$idle_PID" 2>/dev/null
-grep -q "opened $work/d1.pdf" "$log" || sleep 2
+kill "$idle_pid" 2>/dev/null
+wait "$idle_pid" 2>/dev/null
+for _ in $(seq 1 300); do
+    grep -q "opened $work/d1.pdf" "$log" && break
+    sleep 0.1
+done
 grep -q "opened $work/d1.pdf" "$log" || fail "the start beside idle connections did not open its file"
 
 "$send" startup 1 >/dev/null || fail "the program did not take the closing start-up message"
 wait_for_exit "$instance"
 [ "$rc" = 0 ] || fail "the program ended with $rc"
+
+# A running program that answers but does not take the command line (it has begun to close,
+# say): the start says so and ends with 1, and opens no window of its own.
+coproc refuser { exec "$send" refuse 60; }
+refuser_pid=$refuser_PID
+read -r ready <&"${refuser[0]}"
+[ "${ready:-}" = ready ] || fail "the refusing program did not start"
+"$prog" -i "$work/d2.pdf" 2>"$home/refused.txt"
+rc=$?
+[ "$rc" = 1 ] || fail "a start whose hand-over was refused ended with $rc"
+grep -q "did not take this start's command line" "$home/refused.txt" ||
+    fail "a start whose hand-over was refused did not say so: $(cat "$home/refused.txt")"
+kill "$refuser_pid" 2>/dev/null
+wait "$refuser_pid" 2>/dev/null
 exit $failed

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # kill -TERM closes the program as its close box does: a palette the user floated and moved is
 # where it was left at the next start, the tracer's shared-memory block is gone, and the program
-# ends with 0. A second signal while the close waits for a modal dialog ends it at once. Blocks
-# that killed runs left behind are removed at the next start.
+# ends with 0; SIGINT and SIGHUP the same. A second signal while the close waits for a modal
+# dialog ends it at once. Blocks that killed runs left behind are removed at the next start.
 set -u
 prog=$1
 here=$(dirname "$0")
@@ -32,8 +32,10 @@ wid=$(wait_for_window "$pid")
 [ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the running program has no tracer block"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
-[ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] || fail "the killed program left no block to clean"
 stale=$pid
+# Any program of the suite that this user starts removes such blocks, so another test's may have
+# taken it already: then one as the killed run left it stands in for it.
+[ -e "/dev/shm/TarvoTracerSharedMemory$stale" ] || head -c 1056 /dev/zero >"/dev/shm/TarvoTracerSharedMemory$stale"
 
 "$prog" &
 pid=$!
@@ -106,4 +108,19 @@ wait_for_exit "$pid"
 [ "$rc" = 143 ] || fail "a second SIGTERM ended the program with $rc"
 # Ended at once, it left its block, which a next start would remove.
 rm -f "/dev/shm/TarvoTracerSharedMemory$pid"
+
+# SIGINT (Ctrl+C in its terminal) and SIGHUP (the terminal gone) close it the same way: the
+# layout is written and the block removed.
+workspace=$XDG_CONFIG_HOME/Velbrook/Penvale/workspace.xml
+for sig in INT HUP; do
+    rm -f "$workspace"
+    "$prog" &
+    pid=$!
+    [ -n "$(wait_for_window "$pid")" ] || fail "the main window did not appear before SIG$sig"
+    kill -"$sig" "$pid"
+    wait_for_exit "$pid"
+    [ "$rc" = 0 ] || fail "the program ended with $rc after SIG$sig"
+    [ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] && fail "the tracer block stayed after SIG$sig"
+    [ -s "$workspace" ] || fail "the layout was not saved on SIG$sig"
+done
 exit 0

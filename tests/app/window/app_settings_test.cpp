@@ -1,5 +1,6 @@
 #include "app/settings/app_settings.h"
 #include "app/locale/locale_manager.h"
+#include "platform/profile.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -333,6 +336,50 @@ TEST_F(AppSettingsTest, TheNextSaveRemovesTheTemporaryFileOfAKilledOptionsSave) 
     wxString value;
     ReadSetting("Preferences", "alternateWindowsLayout", value, 10);
     EXPECT_EQ(value, "2");
+}
+
+// The program's settings writes and the suite's profile writer (which the other programs link),
+// in two processes at once into one options.ini: every key of both stays.
+TEST_F(AppSettingsTest, TwoProcessesWritingOptionsAtOnceLoseNoKey) {
+    constexpr int kKeys = 300;
+    ASSERT_EQ(WriteSetting("Preferences", "first", "0"), S_OK);
+    const fs::path file = Folder() / "options.ini";
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 2; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char start = 0;
+            (void)!read(go[0], &start, 1);  // both begin together
+            int failed = 0;
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "w" + std::to_string(writer) + "k" + std::to_string(i);
+                const bool written =
+                    writer == 0 ? WriteSetting("Preferences", key, std::to_string(i)) == S_OK
+                                : platform::profile::WriteString(file, "Preferences", key, std::to_string(i));
+                failed += written ? 0 : 1;
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);  // the end of the pipe starts both
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    const platform::IniDocument doc = platform::profile::Load(file);
+    EXPECT_EQ(doc.Entries("Preferences").size(), std::size_t{2 * kKeys + 1});
+    for (const char* key : {"first", "w0k0", "w0k299", "w1k0", "w1k299"}) {
+        wxString value;
+        ReadSetting("Preferences", key, value, 10);
+        EXPECT_FALSE(value.empty()) << key;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // files open once the answer has gone back, and are used once.
 #include "app/client/client_app.h"
 #include "app/command_line/command_line.h"
+#include "app/frame/instance_messages_desk.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "app/startup/single_instance.h"
@@ -69,6 +70,21 @@ TEST_F(HandOverTest, TheHandedOverFilesOpenInTheRunningProgram) {
     EXPECT_EQ(PendingFiles::GetCount(), 0u);
     EXPECT_TRUE(GetCommandLineOptions().GetSwitches().empty());
     EXPECT_FALSE(IsApplicationClosed());
+}
+
+// A program that has begun to close takes no more work: the start that handed over learns it,
+// and nothing of its command line is done.
+TEST_F(HandOverTest, AClosingProgramRefusesTheHandOver) {
+    const auto file = scope_.Home() / "late.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(file, 1));
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+    ASSERT_TRUE(IsAcceptingHandOvers());
+    SetAcceptingHandOvers(false);  // as the orderly close does first
+    EXPECT_FALSE(HandOver({"penvale", "-i", wxString::FromUTF8(file.string())}));
+    penvale::test::PumpEvents();
+    EXPECT_NE(ActiveDocumentName(), wxString::FromUTF8(file.string()));
+    EXPECT_EQ(PendingFiles::GetCount(), 0u);
 }
 
 }  // namespace

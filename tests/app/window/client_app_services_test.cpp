@@ -1,5 +1,6 @@
 // Services of the client application: document windows and closing, folders, units.
 #include "app/settings/app_settings.h"
+#include "app/startup/application.h"
 #include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"
@@ -288,6 +289,33 @@ TEST_F(ClientServicesTest, PdfOptionsLoadAndSaveThroughTheRegistry) {
     platform::RegKey key;
     EXPECT_EQ(platform::RegKey::Open(platform::RegHive::CurrentUser, "SOFTWARE\\Velbrook\\Penvale", key),
               ERROR_SUCCESS);
+}
+
+// A full disk or a broken registry file: the save fails, and the user is told once, with the
+// registry's file and the reason.
+TEST_F(ClientServicesTest, AnOptionsSaveTheRegistryDoesNotTakeIsReported) {
+    ASSERT_EQ(client_->loadPdfOptions(), S_OK);
+    ASSERT_EQ(client_->savePdfOptions(), S_OK);
+    const fs::path file = platform::RegistryFile(platform::RegHive::CurrentUser);
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    std::vector<wxString> messages;
+    Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    InstallSaveFailureReport();
+    // What stands in the file's way here stands for a disk that takes nothing more.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(file.string() + suffix);
+    fs::create_directories(file);
+    EXPECT_EQ(client_->savePdfOptions(), E_FAIL);
+    EXPECT_EQ(client_->savePdfOptions(), E_FAIL);
+    SetSaveFailureSink(nullptr);
+    Tests_SetMessageBoxHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8(file.string())), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("registry database"), wxNOT_FOUND) << messages[0];
+    fs::remove_all(file);
 }
 
 }  // namespace

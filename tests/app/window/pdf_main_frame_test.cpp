@@ -2,6 +2,7 @@
 // the dock bars, its close box goes to the application's orderly close, and menu ids run only
 // enabled commands.
 #include "app/frame/instance_messages.h"
+#include "app/frame/instance_messages_desk.h"
 #include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 #include "tests/support/window_test.h"
@@ -14,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
-#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace tarvo::ui;
@@ -110,28 +111,34 @@ TEST(PdfMainFrame, MenuIdsRunOnlyEnabledCommands) {
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
-TEST(PdfMainFrame, AnswersTheProbeOnlyOnceStartupHasEnded) {
+// The running instance answers the probe and takes hand-overs only once its start-up has ended
+// and until it begins to close, on the endpoint's own thread.
+TEST(PdfMainFrame, AnswersTheProbeOnlyWhileItIsTheRunningInstance) {
     Host host;
     auto* frame = new PdfMainFrame("penvale", host);
     const UINT probe = platform::messages::RegisterWindowMessage(kInstanceProbeMessageName);
-    EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), 0);
+    SetAcceptingHandOvers(true);
+    EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), 0) << "answered before its start-up ended";
     host.startupComplete = true;
     EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), kInstanceProbeAnswer);
-    // Another process reaches the same answer through the frame's endpoint.
-    LRESULT answer = 0;
+    // Another process reaches the same answer through the frame's endpoint, while this thread
+    // does not run its event loop.
     ASSERT_FALSE(frame->GetEndpointAddress().empty());
-    bool sent = false;
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-        sent = platform::messages::SendMessageTimeout(frame->GetEndpointAddress(), {probe, 0, 0, {}}, 5000,
-                                                      &answer);
-        done = true;
-    });
-    // The answer is given on this thread, from the event loop.
-    ASSERT_TRUE(WaitFor([&] { return done.load(); }));
-    sender.join();
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(answer, kInstanceProbeAnswer);
+    auto send = [&] {
+        LRESULT answer = 0;
+        return platform::messages::SendMessageTimeout(frame->GetEndpointAddress(), {probe, 0, 0, {}}, 5000,
+                                                      &answer)
+                   ? answer
+                   : -1;
+    };
+    EXPECT_EQ(std::async(std::launch::async, send).get(), kInstanceProbeAnswer);
+    // A closing instance is none: the start becomes the program itself.
+    SetAcceptingHandOvers(false);
+    EXPECT_EQ(frame->HandleWindowMessage(probe, 0, 0), 0);
+    auto answer = std::async(std::launch::async, send);
+    ASSERT_TRUE(
+        WaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(answer.get(), 0);
     wxWeakRef<wxWindow> weak = frame;
     frame->Destroy();
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
@@ -139,21 +146,29 @@ TEST(PdfMainFrame, AnswersTheProbeOnlyOnceStartupHasEnded) {
 
 TEST(PdfMainFrame, TakesAHandedOverCommandLineBeforeItDoesTheWork) {
     Host host;
+    host.startupComplete = true;
     auto* frame = new PdfMainFrame("penvale", host);
     const std::string line = "penvale -i \"/tmp/\xC3\x9C ber.pdf\"";
     std::vector<std::uint8_t> data(line.begin(), line.end());
     data.push_back(0);
     data.push_back('x');  // after the end of the text
+    // Refused while the program closes: the start says so and ends with 1.
+    SetAcceptingHandOvers(false);
     EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, kCommandLineHandOver, 0, data), 0);
+    PumpEvents();
+    EXPECT_TRUE(host.events.empty());
+    SetAcceptingHandOvers(true);
+    EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, kCommandLineHandOver, 0, data), kHandOverTaken);
     // The answer comes first; the work follows from the event loop.
-    ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
+    EXPECT_TRUE(host.events.empty());
     ASSERT_TRUE(WaitFor([&] { return host.events.size() == 2; }));
+    EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
     EXPECT_EQ(host.events[1], "work");
     // Other data is no command line, and no remote command without its magic.
     EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, 7, 0, data), 0);
     PumpEvents();
     EXPECT_EQ(host.events.size(), 2u);
+    SetAcceptingHandOvers(false);
     wxWeakRef<wxWindow> weak = frame;
     frame->Destroy();
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
