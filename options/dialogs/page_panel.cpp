@@ -75,6 +75,9 @@ PagePanel::PagePanel(wxWindow* parent) {
         RepaintPreview();
     });
     auto turned = [this](wxCommandEvent&) {
+        // A field left by this click has only queued its read: what it holds is read first, in
+        // the orientation it was typed in, or the turn would show the margins from before it.
+        ReadMarginFields();
         RepaintPreview();
         ShowMargins();
     };
@@ -136,6 +139,7 @@ void PagePanel::SelectForm(const wxString& name) {
 }
 
 void PagePanel::ShowMargins() {
+    fieldsLandscape_ = IsLandscape();
     const page::Margins shown = GetMarginRect();
     top_->ChangeValue(page::FormatMargin(shown.top, metric_));
     left_->ChangeValue(page::FormatMargin(shown.left, metric_));
@@ -162,12 +166,12 @@ void PagePanel::FillControls() {
 }
 
 void PagePanel::ReadMarginFields() {
-    page::Margins shown = GetMarginRect();
+    page::Margins shown = page::HeldToShown(held_, fieldsLandscape_);
     ReadField(top_, shown.top);
     ReadField(left_, shown.left);
     ReadField(right_, shown.right);
     ReadField(bottom_, shown.bottom);
-    held_ = ShownToHeldMargins(shown);
+    held_ = page::ShownToHeld(shown, fieldsLandscape_);
 }
 
 bool PagePanel::CheckInput(wxWindow*& control, wxString& message) {

@@ -76,6 +76,8 @@ private:
     wxStaticBitmapPreviewEx* preview_ = nullptr;
     bool metric_ = true;
     page::Margins held_;
+    // The orientation the margin fields show their values in; a turn changes IsLandscape() first.
+    bool fieldsLandscape_ = false;
     int paperWidth_ = 100000;
     int paperHeight_ = 100000;
     wxString savedForm_;

@@ -28,10 +28,15 @@ bool WaitForPaint(wxWindow* window, int timeoutMs = 30000);
 // its position and size read before then are not the ones a user sees.
 bool WaitForPlacement(wxWindow* window, int timeoutMs = 30000);
 
-// Moves the real pointer onto `client` (the window's client coordinates) and returns once the
-// X server reports it over the window's top-level window there. Under a window manager a
-// window is mapped, placed and sometimes moved after Show(), and input sent before then lands on
-// whatever is under it; the position is read again on every try.
+// Waits until the toolkit has laid out and drawn the window's top-level window at a frame begun
+// after the call: GTK sizes and places a control that was shown or moved only at its next frame,
+// and until then the control is not where the program says it is.
+bool WaitForLayout(wxWindow* window, int timeoutMs = 30000);
+
+// Moves the real pointer onto `client` (the window's client coordinates), once the window is laid
+// out, and returns once the X server reports it over the window's top-level window there. Under a
+// window manager a window is mapped, placed and sometimes moved after Show(), and input sent
+// before then lands on whatever is under it; the position is read again on every try.
 bool MovePointerTo(wxWindow* window, wxPoint client);
 
 // A real left click at `client`, or in the middle of the window, once the pointer is there.

@@ -203,8 +203,46 @@ bool WaitForPlacement(wxWindow* window, int timeoutMs) {
     return placed;
 }
 
+namespace {
+void CountFrame(void*, void* frames) {
+    ++*static_cast<int*>(frames);
+}
+}  // namespace
+
+bool WaitForLayout(wxWindow* window, int timeoutMs) {
+    if (!window)
+        return false;
+    using Fn1 = void* (*)(void*);
+    using RequestPhase = void (*)(void*, int);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(void*, void*), void*, void*, int);
+    using Disconnect = void (*)(void*, unsigned long);
+    static const auto frameClock = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_frame_clock"));
+    static const auto request =
+        reinterpret_cast<RequestPhase>(dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
+    static const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    static const auto disconnect =
+        reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    if (!frameClock || !request || !connect || !disconnect)
+        return true;  // not GTK: the toolkit lays out at once
+    wxWindow* top = wxGetTopLevelParent(window);
+    void* clock = top && top->GetHandle() ? frameClock(top->GetHandle()) : nullptr;
+    if (!clock)
+        return false;  // not on the screen
+    int frames = 0;
+    const unsigned long handler = connect(clock, "after-paint", &CountFrame, &frames, nullptr, 0);
+    constexpr int kAfterPaint = 1 << 6;  // GDK_FRAME_CLOCK_PHASE_AFTER_PAINT
+    request(clock, kAfterPaint);
+    const bool drawn = WaitFor([&] { return frames > 0; }, timeoutMs);
+    disconnect(clock, handler);
+    return drawn;
+}
+
 bool MovePointerTo(wxWindow* window, wxPoint client) {
     if (!window || !WaitFor([&] { return window->IsShownOnScreen(); }))
+        return false;
+    // A control shown or moved just now stands where the screen shows it only once the toolkit has
+    // laid the window out, at its next frame.
+    if (!WaitForLayout(window))
         return false;
     wxWindow* top = wxGetTopLevelParent(window);
     wxUIActionSimulator sim;

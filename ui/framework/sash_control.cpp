@@ -91,7 +91,8 @@ void SashControl::OnMouse(wxMouseEvent& event) {
     const int x = event.GetX();
     const int y = event.GetY();
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_DOWN) {
+    // GTK turns a second press soon after a first into a double click alone: it starts a drag too.
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
         if (!HasCapture())
             CaptureMouse();
         captured_ = true;

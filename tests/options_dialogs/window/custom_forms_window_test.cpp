@@ -206,15 +206,8 @@ TEST_F(CustomFormsTest, ThePrinterListOffersLocalThenNetworkPrintersAndADoubleCl
     EXPECT_EQ(images, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(dialog.GetSelectedPrinter(), "");
 
-    ScriptOn<PrinterListDlg> script([&](PrinterListDlg& d) {
-        wxRect r;
-        ASSERT_TRUE(d.GetList()->GetItemRect(2, r));
-        const wxPoint at = d.GetList()->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
-        mouse.MouseDblClick();
-    });
+    ScriptOn<PrinterListDlg> script(
+        [&](PrinterListDlg& d) { penvale::test::DoubleClickItem(d.GetList(), 2); });
     penvale::test::AllowModalDialogs allow;
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(dialog.GetSelectedPrinter(), "\\\\server\\Shared");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -26,8 +27,8 @@
 
 namespace penvale::test {
 
-// Runs `script` once, from a timer, as soon as a shown top-level window of type T exists (also
-// inside a modal loop that another script started).
+// Runs `script` once, from a timer, as soon as a shown top-level window of type T exists and the
+// window manager has placed it (also inside a modal loop that another script started).
 template <typename T>
 class ScriptOn {
 public:
@@ -39,6 +40,8 @@ public:
                 if (auto* dialog = dynamic_cast<T*>(w); dialog && dialog->IsShown()) {
                     ran_ = true;
                     timer_.Stop();
+                    // The window manager places and frames the dialog some time after it shows.
+                    ASSERT_TRUE(WaitForPlacement(dialog));
                     script_(*dialog);
                     return;
                 }
@@ -101,12 +104,17 @@ inline bool VirtualPrinterForm(const std::string& name, platform::spooler::FORM_
 
 inline void ClickOn(wxWindow* window) {
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Click(window)) << window->GetName().utf8_string();
+}
+
+// A real double click on a list's item, once the pointer is over it.
+inline void DoubleClickItem(wxListCtrl* list, long item) {
+    ASSERT_NE(list, nullptr);
+    wxRect r;
+    ASSERT_TRUE(list->GetItemRect(item, r));
+    ASSERT_TRUE(MovePointerTo(list, wxPoint(r.x + 8, r.y + r.height / 2)));
     wxUIActionSimulator mouse;
-    const wxRect r = window->GetScreenRect();
-    const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
-    mouse.MouseMove(centre);
-    WaitFor([&] { return wxGetMousePosition() == centre; }, 1000);
-    mouse.MouseClick();
+    mouse.MouseDblClick();
 }
 
 // Replaces a field's text by typing, as the user does.

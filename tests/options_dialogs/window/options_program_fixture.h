@@ -158,6 +158,9 @@ protected:
                 return;
             ran = true;
             poll.Stop();
+            // Under a window manager the dialog is placed and framed some time after it shows:
+            // a click before then lands where it is not.
+            ASSERT_TRUE(WaitForPlacement(dialog));
             script(*dialog);
         });
         poll.Start(20);
@@ -168,12 +171,11 @@ protected:
             WaitFor([&] { return ran && !tarvo::ui::dialogs::TreePanesDialog::GetOpenDialog(); }, 15000));
     }
 
+    // A real click in the middle of the control, once the pointer is over it where the window
+    // manager has put the dialog.
     static void Click(wxWindow* window) {
-        wxUIActionSimulator mouse;
-        const wxRect r = window->GetScreenRect();
-        mouse.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-        WaitFor([&] { return wxGetMousePosition() == wxPoint(r.x + r.width / 2, r.y + r.height / 2); }, 1000);
-        mouse.MouseClick();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(penvale::test::Click(window)) << window->GetName().utf8_string();
     }
 
     // Selects the page that holds a control.

@@ -200,13 +200,7 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
             note = text->GetLabel();
         note.Replace("\n", " ");
         ASSERT_EQ(d.GetList()->GetItemCount(), 1);  // never the virtual printer itself
-        wxRect r;
-        ASSERT_TRUE(d.GetList()->GetItemRect(0, r));
-        const wxPoint at = d.GetList()->ClientToScreen(wxPoint(r.x + 8, r.y + r.height / 2));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
-        mouse.MouseDblClick();
+        penvale::test::DoubleClickItem(d.GetList(), 0);
     });
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
         Click(page.FindWindow("ID_BUTTON"));

@@ -32,6 +32,7 @@
 
 using penvale::test::OptionsDialogTest;
 using penvale::test::WaitFor;
+using penvale::test::WaitForPlacement;
 using namespace tarvo::ui::dialogs;
 
 namespace {
@@ -218,7 +219,10 @@ protected:
                     continue;
                 ran = true;
                 poll.Stop();
-                script(*dialog);
+                if (WaitForPlacement(dialog))
+                    script(*dialog);
+                else
+                    ADD_FAILURE() << "the optimizer dialog was not placed";
                 // A failed step leaves the dialog open; end it so the run goes on.
                 if (HasFatalFailure() && dialog->IsModal())
                     dialog->EndModal(wxID_CANCEL);
@@ -243,11 +247,7 @@ protected:
         ASSERT_NE(item, -1) << name;
         wxRect rect;
         ASSERT_TRUE(list->GetItemRect(item, rect));
-        const wxPoint at = list->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        WaitFor([&] { return wxGetMousePosition() == at; }, 1000);
-        mouse.MouseClick();
+        ASSERT_TRUE(penvale::test::ClickAt(list, rect.GetPosition() + wxPoint(10, rect.height / 2)));
         ASSERT_TRUE(WaitFor([&] { return list->GetItemState(item, wxLIST_STATE_SELECTED) != 0; }));
     }
 

@@ -1,5 +1,5 @@
 // The layout tree on real windows: panes take the tree's rectangles, sashes come from the id pool
-// and a drag by mouse events resizes the two neighbours within the limits; save and load.
+// and a drag with the real pointer resizes the two neighbours within the limits; save and load.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 #include "ui/framework/layout_manager.h"
@@ -10,8 +10,10 @@
 #include <wx/frame.h>
 #include <wx/sashwin.h>
 #include <wx/sstream.h>
+#include <wx/uiaction.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace tarvo::ui::layout;
@@ -93,13 +95,38 @@ protected:
     PlaceHolder* holder_ = nullptr;
 };
 
-void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftDown) {
-    wxMouseEvent event(type);
-    event.SetPosition(wxPoint(x, y));
-    event.SetLeftDown(leftDown);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-}
+// The real pointer on a sash; each step waits until the sash has handled it.
+class SashPointer {
+public:
+    explicit SashPointer(SashControl* sash) : sash_(sash) {}
+    // Presses the left button at `client` of the sash once the pointer is there.
+    bool Press(wxPoint client) {
+        return penvale::test::MovePointerTo(sash_, client) && sim_.MouseDown() &&
+               penvale::test::WaitFor([&] { return sash_->GetDragState() == 2; });
+    }
+    // Moves the pressed pointer to `client` of the sash (a point on the screen) and waits until
+    // the tracking line follows, clamped to the limits.
+    bool MoveTo(wxPoint client) {
+        const wxPoint at = sash_->ClientToScreen(client);
+        const wxPoint line = sash_->vertical
+                                 ? sash_->ClientToScreen(
+                                       wxPoint(std::clamp(client.x, sash_->lowerLimit, sash_->upperLimit), 2))
+                                 : sash_->ClientToScreen(wxPoint(
+                                       2, std::clamp(client.y, sash_->lowerLimit, sash_->upperLimit)));
+        return sim_.MouseMove(at) && penvale::test::WaitFor([&] {
+                   return sash_->GetDragState() == 1 && sash_->GetTrackLineRect().GetPosition() == line;
+               });
+    }
+    // Lets the button go and waits until the sash has ended the drag. The sash must stay until
+    // then: a layout after the drag may replace it only later.
+    bool Release() {
+        return sim_.MouseUp() && penvale::test::WaitFor([&] { return sash_->GetDragState() == 0; });
+    }
+
+private:
+    SashControl* sash_;
+    wxUIActionSimulator sim_;
+};
 
 TEST_F(LayoutWindowTest, PanesTakeTheTreesRectanglesAndBecomeChildren) {
     Pane* a = AddPane("A", nullptr, kSideLeft);
@@ -126,22 +153,23 @@ TEST_F(LayoutWindowTest, ASashDragResizesTheNeighboursWithinTheLimits) {
     EXPECT_EQ(upper, 200 - 32);
 
     // A press and release without movement reports nothing.
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
-    EXPECT_EQ(sash->GetDragState(), 2);
-    SendMouse(sash, wxEVT_LEFT_UP, 1, 10, false);
-    EXPECT_EQ(sash->GetDragState(), 0);
-    EXPECT_EQ(a->GetRect().width, 199);
+    {
+        SashPointer pointer(sash);
+        ASSERT_TRUE(pointer.Press(wxPoint(1, 10)));
+        ASSERT_TRUE(pointer.Release());
+        EXPECT_EQ(a->GetRect().width, 199);
+    }
 
-    // Dragged far past the right: the line stops at the limit, and so does the release.
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
-    SendMouse(sash, wxEVT_MOTION, 60, 10, true);
-    EXPECT_EQ(sash->GetDragState(), 1);
-    const wxRect line = sash->GetTrackLineRect();
-    EXPECT_EQ(line.GetPosition(), sash->ClientToScreen(wxPoint(60, 2)));
-    SendMouse(sash, wxEVT_MOTION, 1000, 10, true);
-    EXPECT_EQ(sash->GetTrackLineRect().x, sash->ClientToScreen(wxPoint(upper, 0)).x);
-    SendMouse(sash, wxEVT_LEFT_UP, 1000, 10, false);
-    EXPECT_TRUE(sash->GetTrackLineRect().IsEmpty());
+    // Dragged past the right limit: the line stops at the limit, and so does the release.
+    {
+        SashPointer pointer(sash);
+        ASSERT_TRUE(pointer.Press(wxPoint(1, 10)));
+        ASSERT_TRUE(pointer.MoveTo(wxPoint(60, 10)));
+        ASSERT_TRUE(pointer.MoveTo(wxPoint(upper + 20, 10)));
+        EXPECT_EQ(sash->GetTrackLineRect().x, sash->ClientToScreen(wxPoint(upper, 0)).x);
+        ASSERT_TRUE(pointer.Release());
+        EXPECT_TRUE(sash->GetTrackLineRect().IsEmpty());
+    }
 
     // A took the offset (give or take the truncated shares); B keeps the minimum on its side.
     EXPECT_NEAR(a->GetRect().width, 199 + upper, 2);
@@ -149,18 +177,24 @@ TEST_F(LayoutWindowTest, ASashDragResizesTheNeighboursWithinTheLimits) {
     EXPECT_EQ(b->GetRect().x, a->GetRect().width + 3);
     EXPECT_EQ(holder_->GetTree().CheckInvariants(), "");
 
-    // And back past the left edge: A keeps its minimum.
+    // And back past the left limit: A keeps its minimum.
     sash = OnlySash();
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
-    SendMouse(sash, wxEVT_MOTION, -1000, 10, true);
-    SendMouse(sash, wxEVT_LEFT_UP, -1000, 10, false);
+    ASSERT_TRUE(sash);
+    {
+        SashPointer pointer(sash);
+        ASSERT_TRUE(pointer.Press(wxPoint(1, 10)));
+        // Still inside the frame: the pointer cannot leave the screen.
+        ASSERT_TRUE(pointer.MoveTo(wxPoint(-sash->GetPosition().x + 5, 10)));
+        ASSERT_TRUE(pointer.Release());
+    }
     EXPECT_GE(a->GetRect().width, 34);
     EXPECT_LE(a->GetRect().width, 36);
 }
 
 TEST_F(LayoutWindowTest, ReleaseReportsTheClampedPointAndTheCrossAxisAsIs) {
+    // Every point of the drags below lies inside the frame, so on the screen.
     auto* sash = new SashControl(holder_, 150);
-    sash->SetSize(10, 10, 4, 100);
+    sash->SetSize(10, 120, 4, 100);
     sash->lowerLimit = -20;
     sash->upperLimit = 30;
     std::vector<wxRect> reported;
@@ -172,14 +206,15 @@ TEST_F(LayoutWindowTest, ReleaseReportsTheClampedPointAndTheCrossAxisAsIs) {
             reported.push_back(e.GetDragRect());
         },
         150);
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 1, true);
-    SendMouse(sash, wxEVT_MOTION, 80, 500, true);
-    SendMouse(sash, wxEVT_LEFT_UP, 80, 500, false);
+    SashPointer pointer(sash);
+    ASSERT_TRUE(pointer.Press(wxPoint(1, 1)));
+    ASSERT_TRUE(pointer.MoveTo(wxPoint(80, 150)));
+    ASSERT_TRUE(pointer.Release());
     sash->vertical = false;
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 1, true);
-    SendMouse(sash, wxEVT_MOTION, 500, -80, true);
-    SendMouse(sash, wxEVT_LEFT_UP, 500, -80, false);
-    EXPECT_EQ(reported, (std::vector<wxRect>{wxRect(30, 500, 0, 0), wxRect(500, -20, 0, 0)}));
+    ASSERT_TRUE(pointer.Press(wxPoint(1, 1)));
+    ASSERT_TRUE(pointer.MoveTo(wxPoint(150, -80)));
+    ASSERT_TRUE(pointer.Release());
+    EXPECT_EQ(reported, (std::vector<wxRect>{wxRect(30, 150, 0, 0), wxRect(150, -20, 0, 0)}));
     sash->Destroy();
 }
 
@@ -196,9 +231,12 @@ TEST_F(LayoutWindowTest, ASashClickWithoutMovementReportsNothingEvenAfterADrag) 
     TSashControl* sash = OnlySash();
     ASSERT_TRUE(sash);
     count(sash);
-    SendMouse(sash, wxEVT_LEFT_DOWN, 1, 10, true);
-    SendMouse(sash, wxEVT_MOTION, 60, 10, true);
-    SendMouse(sash, wxEVT_LEFT_UP, 60, 10, false);
+    {
+        SashPointer pointer(sash);
+        ASSERT_TRUE(pointer.Press(wxPoint(1, 10)));
+        ASSERT_TRUE(pointer.MoveTo(wxPoint(60, 10)));
+        ASSERT_TRUE(pointer.Release());
+    }
     ASSERT_EQ(reports, 1);
     const int width = a->GetRect().width;
     ASSERT_GT(width, 199);
@@ -208,8 +246,9 @@ TEST_F(LayoutWindowTest, ASashClickWithoutMovementReportsNothingEvenAfterADrag) 
     ASSERT_TRUE(after);
     if (after != sash)
         count(after);
-    SendMouse(after, wxEVT_LEFT_DOWN, 1, 10, true);
-    SendMouse(after, wxEVT_LEFT_UP, 1, 10, false);
+    SashPointer pointer(after);
+    ASSERT_TRUE(pointer.Press(wxPoint(1, 10)));
+    ASSERT_TRUE(pointer.Release());
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(after->GetDragState(), 0);
     EXPECT_TRUE(after->GetTrackLineRect().IsEmpty());

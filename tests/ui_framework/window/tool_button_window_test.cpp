@@ -1,5 +1,5 @@
-// Close buttons on a real display: a click closes the pane that holds the button, after the
-// click's handler has returned.
+// Close buttons on a real display, driven by the real pointer: a click closes the pane that holds
+// the button, after the click's handler has returned.
 #include "ui/framework/control.h"
 #include "ui/framework/control_container.h"
 #include "ui/framework/tool_button.h"
@@ -26,11 +26,14 @@ public:
     void OnClick() override {
         ++clicks;
         wxWindow* pane = pane_;
-        paneAliveDuringClick = pane_ != nullptr;
         RunAfterClick(pane, [pane] { pane->Destroy(); });
+        // The close waits until the click's handling is over.
+        paneAliveAfterHandler = pane_ != nullptr;
+        buttonAliveAfterHandler = Control::IsAlive(this);
     }
     int clicks = 0;
-    bool paneAliveDuringClick = false;
+    bool paneAliveAfterHandler = false;
+    bool buttonAliveAfterHandler = false;
 
 private:
     wxWeakRef<wxWindow> pane_;
@@ -47,46 +50,63 @@ protected:
         button->SetBounds(180, 3, 13, 14);
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && titleBar->IsShownOnScreen(); }));
+        titleBar->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            lastMotion = event.GetPosition();
+            event.Skip();
+        });
+        titleBar->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            ++releases;
+            event.Skip();
+        });
     }
     void TearDown() override {
         frame->Destroy();
         penvale::test::PumpEvents();
     }
 
-    void Send(wxEventType type, const wxPoint& at) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.SetEventObject(titleBar);
-        titleBar->ProcessWindowEvent(event);
+    // Moves the real pointer to `at` in the title bar and waits until the title bar has handled
+    // the move (its own handler runs in the same dispatch, right after the test's).
+    bool PointerTo(const wxPoint& at) {
+        // A pointer that is there already makes no move, and where "there" is on the screen is
+        // known only once the window manager has placed the frame: the pointer comes from beside.
+        return penvale::test::MovePointerTo(titleBar, at + wxPoint(0, 1)) &&
+               penvale::test::MovePointerTo(titleBar, at) && WaitFor([&] { return lastMotion == at; });
+    }
+    // Lets the real left button go and waits until the title bar has handled it.
+    bool Release() {
+        const int before = releases;
+        wxUIActionSimulator().MouseUp();
+        return WaitFor([&] { return releases > before; });
     }
 
     wxFrame* frame = nullptr;
     wxWeakRef<wxWindow> pane;
     WindowBasedControlContainer* titleBar = nullptr;
     PaneCloseButton* button = nullptr;
+    wxPoint lastMotion = wxDefaultPosition;
+    int releases = 0;
 };
 
 TEST_F(CloseButton, AClickClosesThePaneAfterTheHandler) {
     const wxPoint over(185, 8);
-    Send(wxEVT_MOTION, over);
-    Send(wxEVT_LEFT_DOWN, over);
-    Send(wxEVT_LEFT_UP, over);
+    ASSERT_TRUE(PointerTo(over));
+    ASSERT_TRUE(wxUIActionSimulator().MouseDown());
+    ASSERT_TRUE(Release());
     EXPECT_EQ(button->clicks, 1);
-    EXPECT_TRUE(button->paneAliveDuringClick);
-    // The pane, its title bar and the button still stand until the event loop runs again.
-    EXPECT_TRUE(pane);
-    EXPECT_TRUE(Control::IsAlive(button));
+    // The pane, its title bar and the button still stood when the click's handler returned.
+    EXPECT_TRUE(button->paneAliveAfterHandler);
+    EXPECT_TRUE(button->buttonAliveAfterHandler);
     EXPECT_TRUE(WaitFor([&] { return !pane; }));
     EXPECT_FALSE(Control::IsAlive(button));
 }
 
 TEST_F(CloseButton, PressLeaveAndReturnDoesNotClose) {
     const wxPoint over(185, 8);
-    Send(wxEVT_MOTION, over);
-    Send(wxEVT_LEFT_DOWN, over);
-    Send(wxEVT_MOTION, wxPoint(100, 8));
-    Send(wxEVT_MOTION, over);
-    Send(wxEVT_LEFT_UP, over);
+    ASSERT_TRUE(PointerTo(over));
+    ASSERT_TRUE(wxUIActionSimulator().MouseDown());
+    ASSERT_TRUE(PointerTo(wxPoint(100, 8)));
+    ASSERT_TRUE(PointerTo(over));
+    ASSERT_TRUE(Release());
     penvale::test::PumpEvents();
     EXPECT_EQ(button->clicks, 0);
     EXPECT_TRUE(pane);

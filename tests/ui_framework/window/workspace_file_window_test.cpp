@@ -248,6 +248,8 @@ TEST_F(WorkspaceFileTest, TheResetKeepsPalettesTheBuiltInLayoutDoesNotPlaceInASh
     // With every palette placed, the parking window goes.
     parked->Close();
     own->Destroy();
+    // The palette goes at idle time, which a busy machine reaches only after other events.
+    ASSERT_TRUE(WaitFor([&] { return !Palette::IsAlive(own); }));
     PumpEvents();
     const size_t toolWindowsBefore = ToolWindow::All().size();
     RestoreDefaultLayout();
