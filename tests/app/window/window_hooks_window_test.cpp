@@ -59,9 +59,11 @@ protected:
         penvale::test::PumpEvents();
     }
 
+    // The frame must also hold the X keyboard focus, which the window manager gives some time after
+    // the frame maps: a typed key goes wherever that focus is.
     bool Activate() {
         first_->SetFocus();
-        return penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first_; });
+        return penvale::test::WaitFor([&] { return frame_->IsActive() && wxWindow::FindFocus() == first_; });
     }
 
     wxFrame* frame_ = nullptr;
