@@ -106,15 +106,18 @@ void PdfMainFrame::OnActivate(wxActivateEvent& event) {
     event.Skip();
 }
 
-void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
+bool PdfMainFrame::KeyGoesToFocusedControl(const wxKeyEvent& event, wxWindow* focus) {
     using namespace tarvo::ui::layout;
-    event.Skip();
-    wxWindow* focus = FindFocus();
     Palette* palette = focus ? FindAncestor<Palette>(focus, true) : nullptr;
     const tarvo::objects::KeyPress key{event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
                                        event.AltDown()};
-    if (!tarvo::objects::KeyBypassesAccelerators(key, palette && palette == GetActivePalette(),
-                                                 palette && IsDocumentWindow(palette)))
+    return tarvo::objects::KeyBypassesAccelerators(key, palette && palette == GetActivePalette(),
+                                                   palette && IsDocumentWindow(palette));
+}
+
+void PdfMainFrame::OnCharHook(wxKeyEvent& event) {
+    event.Skip();
+    if (!KeyGoesToFocusedControl(event, FindFocus()))
         return;
     // The toolkit looks the accelerators up right after this hook, within the same key press.
     keyForPalette_ = true;
@@ -130,11 +133,7 @@ bool PdfMainFrame::RunAcceleratorOfFloatingWindow(wxKeyEvent& event) {
     if (!top || top == this ||
         (!dynamic_cast<layout::ToolWindow*>(top) && !dynamic_cast<toolbars::Frame*>(top)))
         return false;
-    auto* palette = layout::FindAncestor<layout::Palette>(focus, true);
-    const tarvo::objects::KeyPress key{event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
-                                       event.AltDown()};
-    if (tarvo::objects::KeyBypassesAccelerators(key, palette && palette == layout::GetActivePalette(),
-                                                palette && layout::IsDocumentWindow(palette)))
+    if (KeyGoesToFocusedControl(event, focus))
         return false;
     const wxAcceleratorTable* table = GetAcceleratorTable();
     const int id = table && table->IsOk() ? table->GetCommand(event) : -1;

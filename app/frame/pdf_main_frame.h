@@ -70,6 +70,8 @@ private:
     // char hook notes the key, the filter keeps the accelerator's command from running, and the
     // key goes on to the focused window. The filter also runs the orderly close before a close
     // that cannot be refused.
+    // Whether the key skips the accelerators for the focused control of the active palette.
+    static bool KeyGoesToFocusedControl(const wxKeyEvent& event, wxWindow* focus);
     void OnCharHook(wxKeyEvent& event);
     int FilterEvent(wxEvent& event) override;
     // Runs the main window's accelerator of a key pressed in a floating tool window or toolbar

@@ -6,13 +6,16 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "ui/commands/internal_commands.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +72,18 @@ protected:
         pointers_.push_back(nullptr);
         app_->argc = static_cast<int>(args_.size());
         app_->argv.Init(app_->argc, pointers_.data());
+    }
+
+    // Starts the program as `penvale -i pdf` on a new two-page PDF and waits until the document's
+    // window is the active one (call through ASSERT_NO_FATAL_FAILURE).
+    void StartWithDocument(const std::filesystem::path& pdf) {
+        ASSERT_TRUE(WritePdf(pdf, 2));
+        SetArguments({"penvale", "-i", pdf.string()});
+        ASSERT_TRUE(app_->OnInit());
+        ASSERT_TRUE(
+            WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
+        ASSERT_TRUE(
+            WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }, 20000));
     }
 
     std::unique_ptr<Application> app_;

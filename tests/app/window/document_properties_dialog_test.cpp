@@ -35,13 +35,7 @@ void CollectCutControls(wxWindow* window, std::vector<wxString>& cut, std::size_
 class DocumentPropertiesDialog : public penvale::test::ApplicationFixture {};
 
 TEST_F(DocumentPropertiesDialog, ShowsEveryRowAndOpensCentredOnTheMainWindow) {
-    const auto pdf = scope_.Home() / "two.pdf";
-    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
-    SetArguments({"penvale", "-i", pdf.string()});
-    ASSERT_TRUE(app_->OnInit());
-    ASSERT_TRUE(
-        WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
-    ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "two.pdf"));
     PdfMainFrame* frame = PdfMainFrame::Instance();
 
     // The dialog runs modally: a timer inside its loop looks at it once the window manager has

@@ -147,14 +147,8 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
         if (!key.empty())
             missing_.insert(key);
     });
-    const auto pdf = scope_.Home() / "one.pdf";
-    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
-    SetArguments({"penvale", "-i", pdf.string()});
-    ASSERT_TRUE(app_->OnInit());
-    ASSERT_TRUE(
-        WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
     // The document brings the engine's document menus and panes.
-    ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
 
     wxMenuBar* bar = PdfMainFrame::Instance()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
