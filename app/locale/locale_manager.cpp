@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale.h>
 #include <fstream>
 #include <iterator>
@@ -282,12 +283,29 @@ int32_t CTarvoLocaleManager::getDefaultLanguage() {
     return kLanguageEnglish;
 }
 
+namespace {
+// The user's message locale as the C library finds it: LC_ALL, then LC_MESSAGES, then LANG. Read
+// directly: the toolkit's own lookup builds its whole language database and tries the system's
+// locales one by one, which costs several milliseconds of every start.
+std::string UserMessageLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return value;
+    return {};
+}
+}  // namespace
+
 int32_t CTarvoLocaleManager::getSystemLanguage() {
     if (systemLanguage_ != 0)
         return systemLanguage_;
-    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
-    const LanguageEntry* entry = info ? FindLanguageOfLocaleName(info->CanonicalName.utf8_string()) : nullptr;
-    return entry ? entry->number : kLanguageUnknown;
+    std::string name = UserMessageLocale();
+    // The C locale speaks US English.
+    const std::string bare = name.substr(0, name.find_first_of(".@"));
+    if (bare.empty() || bare == "C" || bare == "POSIX")
+        name = "en_US";
+    const LanguageEntry* entry = FindLanguageOfLocaleName(name);
+    systemLanguage_ = entry ? entry->number : kLanguageUnknown;
+    return systemLanguage_;
 }
 
 int32_t CTarvoLocaleManager::getLanguageByName(const wchar_t* name) {

@@ -78,6 +78,42 @@ TEST_F(LocaleManagerTest, ResolvesToTheClosestInstalledLanguage) {
     EXPECT_EQ(manager.resolveLanguage(198), 156);  // the system language's closest wins over English
 }
 
+TEST_F(LocaleManagerTest, TheSystemLanguageIsTheUsersMessageLocale) {
+    // LC_ALL wins over LC_MESSAGES, which wins over LANG; the C locale is US English; a locale the
+    // system has not generated still names the user's language.
+    const struct {
+        const char *all, *messages, *lang;
+        int32_t expected;
+    } cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", 156},
+        {nullptr, nullptr, "de_DE.UTF-8", 87},
+        {nullptr, "pt_BR.UTF-8", "ru_RU.UTF-8", 151},
+        {"ru_RU.UTF-8", "pt_BR.UTF-8", "de_DE.UTF-8", 156},
+        {"", "", "sv_SE@euro", 198},
+        {nullptr, nullptr, "C.UTF-8", 56},
+        {nullptr, nullptr, "POSIX", 56},
+        {nullptr, nullptr, nullptr, 56},
+        {nullptr, nullptr, "xx_YY.UTF-8", 1},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = value ? value : "";
+    }
+    for (const auto& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; ++i)
+            values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+        CPdfKestrelLocaleManager manager(Program(), Sources());
+        EXPECT_EQ(manager.getSystemLanguage(), c.expected) << (c.lang ? c.lang : "(no LANG)");
+    }
+    for (int i = 0; i < 3; ++i)
+        had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+}
+
 TEST_F(LocaleManagerTest, TranslatesWithMacrosAndParametersAndReturnsMissingKeys) {
     Catalog("ru/pvru.mo",
             {{"Greeting", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 {AppName} {version}"},
