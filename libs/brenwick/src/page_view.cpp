@@ -175,6 +175,14 @@ void PageView::Relayout() {
     current_ = std::clamp<size_t>(current_, 1, std::max<size_t>(1, layout_.PageCount()));
     viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, nullptr);
     layingOut_ = false;
+    // The pages in sight are known now: their renders need not wait for the window's first
+    // paint, which a new document window reaches only after its panes are built and laid out.
+    wxPoint scroll;
+    if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
+        FAILED(viewport_->getScrollPosition(&scroll)))
+        return;
+    if (wxWindow* window = viewport_->getWindowHandle(); window && window->IsShownOnScreen())
+        RequestRenders(wxRect(scroll, client));
 }
 
 void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
