@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +24,10 @@ JobQueue::Job Note(uint64_t owner, int priority, std::vector<std::string>& done,
 // Takes and runs what waits, in the order a render thread would.
 void Drain(JobQueue& queue) {
     JobQueue::Job job;
-    while (queue.Waiting() > 0 && queue.Take(job))
+    while (queue.Waiting() > 0 && queue.Take(job)) {
         job.run();
+        queue.Finished(job);
+    }
 }
 
 TEST(JobQueue, ANewRequestDropsTheOwnersWaitingJobsOnly) {
@@ -64,6 +69,7 @@ TEST(JobQueue, ABackgroundReadLeavesTheOtherThreadsToPages) {
     queue.Replace(3, {Note(3, 0, done, "page")});
     free.join();
     taken.run();
+    queue.Finished(taken);
     EXPECT_EQ(done, (std::vector<std::string>{"page"}));
     EXPECT_EQ(queue.Waiting(), 1u);
 
@@ -74,6 +80,52 @@ TEST(JobQueue, ABackgroundReadLeavesTheOtherThreadsToPages) {
     EXPECT_EQ(done, (std::vector<std::string>{"page", "sizes", "outline"}));
 }
 
+TEST(JobQueue, WorkAheadWaitsWhileAPageInSightRenders) {
+    JobQueue queue;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    bool release = false;
+    auto note = [&](const std::string& event) {
+        std::lock_guard lock(mutex);
+        events.push_back(event);
+        changed.notify_all();
+    };
+    JobQueue::Job shown{1, 0, [&] {
+                            note("shown starts");
+                            std::unique_lock lock(mutex);
+                            changed.wait(lock, [&] { return release; });
+                        }};
+    JobQueue::Job ahead{1, 1, [&] { note("ahead starts"); }};
+    JobQueue::Job sizes{1, 10, [&] { note("sizes start"); }};
+    sizes.background = true;
+    queue.Replace(1, {shown, ahead, sizes});
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&] {
+            JobQueue::Job job;
+            while (queue.Take(job)) {
+                job.run();
+                queue.Finished(job);
+            }
+        });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !events.empty(); });
+        // The free thread must not start on the pages ahead meanwhile: given a moment to do so
+        // wrongly, it does not.
+        changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return events.size() > 1; });
+        EXPECT_EQ(events, std::vector<std::string>{"shown starts"});
+        release = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return events.size() == 3; });
+    }
+    queue.Stop();
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"shown starts", "ahead starts", "sizes start"}));
+}
+
 TEST(JobQueue, StopWakesWaitingThreadsAndDropsWork) {
     JobQueue queue;
     std::atomic<int> ran{0};
@@ -81,8 +133,10 @@ TEST(JobQueue, StopWakesWaitingThreadsAndDropsWork) {
     for (int i = 0; i < 3; ++i)
         threads.emplace_back([&] {
             JobQueue::Job job;
-            while (queue.Take(job))
+            while (queue.Take(job)) {
                 job.run();
+                queue.Finished(job);
+            }
         });
     queue.Replace(1, {{1, 0, [&] { ++ran; }}});
     while (ran == 0)

@@ -23,7 +23,8 @@ size_t JobQueue::Replace(uint64_t owner, std::vector<Job> jobs) {
 std::deque<JobQueue::Job>::iterator JobQueue::Next() {
     auto next = jobs_.end();
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-        if (!(it->background && backgroundRunning_) && (next == jobs_.end() || it->priority < next->priority))
+        if (!(it->background && backgroundRunning_) && !(it->priority > 0 && firstRunning_ > 0) &&
+            (next == jobs_.end() || it->priority < next->priority))
             next = it;
     return next;
 }
@@ -37,15 +38,20 @@ bool JobQueue::Take(Job& job) {
     job = std::move(*next);
     jobs_.erase(next);
     backgroundRunning_ = backgroundRunning_ || job.background;
+    if (job.priority <= 0)
+        ++firstRunning_;
     return true;
 }
 
 void JobQueue::Finished(const Job& job) {
-    if (!job.background)
+    if (!job.background && job.priority > 0)
         return;
     {
         std::lock_guard lock(mutex_);
-        backgroundRunning_ = false;
+        if (job.background)
+            backgroundRunning_ = false;
+        if (job.priority <= 0 && firstRunning_ > 0)
+            --firstRunning_;
     }
     ready_.notify_all();
 }
@@ -56,6 +62,7 @@ void JobQueue::Stop() {
         stopped_ = true;
         jobs_.clear();
         backgroundRunning_ = false;
+        firstRunning_ = 0;
     }
     ready_.notify_all();
 }

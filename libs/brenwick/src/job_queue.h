@@ -2,7 +2,8 @@
 // Work for the render threads. Each owner (a view) replaces its waiting jobs as a whole when it
 // asks again, so pages a view has already moved past are dropped before they are drawn. Long
 // background reads (a whole page tree) run one at a time, so they never take every thread and a
-// page a view waits for always finds one.
+// page a view waits for always finds one. Work of a later priority (pages ahead, background
+// reads) waits while a page in sight renders, which then has the processor to itself.
 
 #include <condition_variable>
 #include <cstddef>
@@ -45,6 +46,7 @@ private:
     std::deque<Job> jobs_;
     bool stopped_ = false;
     bool backgroundRunning_ = false;
+    int firstRunning_ = 0;  // jobs of priority 0 taken and not finished
 };
 
 }  // namespace brenwick
