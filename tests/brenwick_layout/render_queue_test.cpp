@@ -21,6 +21,15 @@ JobQueue::Job Note(uint64_t owner, int priority, std::vector<std::string>& done,
     return {owner, priority, [&done, name] { done.push_back(name); }};
 }
 
+// A render thread: takes and runs jobs until the queue stops.
+void Serve(JobQueue& queue) {
+    JobQueue::Job job;
+    while (queue.Take(job)) {
+        job.run();
+        queue.Finished(job);
+    }
+}
+
 // Takes and runs what waits, in the order a render thread would.
 void Drain(JobQueue& queue) {
     JobQueue::Job job;
@@ -102,13 +111,7 @@ TEST(JobQueue, WorkAheadWaitsWhileAPageInSightRenders) {
     queue.Replace(1, {shown, ahead, sizes});
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i)
-        threads.emplace_back([&] {
-            JobQueue::Job job;
-            while (queue.Take(job)) {
-                job.run();
-                queue.Finished(job);
-            }
-        });
+        threads.emplace_back([&] { Serve(queue); });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return !events.empty(); });
@@ -131,13 +134,7 @@ TEST(JobQueue, StopWakesWaitingThreadsAndDropsWork) {
     std::atomic<int> ran{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i)
-        threads.emplace_back([&] {
-            JobQueue::Job job;
-            while (queue.Take(job)) {
-                job.run();
-                queue.Finished(job);
-            }
-        });
+        threads.emplace_back([&] { Serve(queue); });
     queue.Replace(1, {{1, 0, [&] { ++ran; }}});
     while (ran == 0)
         std::this_thread::yield();
