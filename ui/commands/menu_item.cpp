@@ -151,14 +151,11 @@ MenuItem::MenuItem(wxMenu* menu, int id, const wxString& commandName, wxItemKind
 }
 
 void MenuItem::InitText() {
+    // The icon comes with the first refresh, when the menu first opens: reading and drawing the
+    // pictures of every menu's items would slow the main window's start for menus not yet open.
     const wxString label = GetDisplayLabel();
     if (!label.empty())
         SetItemLabel(label);
-    if (GetKind() == wxITEM_NORMAL && !GetSubMenu()) {
-        const wxBitmapBundle icon = GetIcon(0);
-        if (icon.IsOk())
-            SetBitmap(icon);
-    }
 }
 
 Command* MenuItem::GetSource() {

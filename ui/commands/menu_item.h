@@ -84,7 +84,8 @@ public:
     virtual commands::Command* GetSource();
 
 protected:
-    // Sets the text from label and shortcut; called by constructors once the source is known.
+    // Sets the text from the label; called by constructors once the source is known. The icon
+    // waits for the first refresh (RefreshMenuItem), which makes the native entry again with it.
     void InitText();
 
 private:

@@ -30,6 +30,8 @@
 #include <wx/weakref.h>
 #include <wx/xml/xml.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -267,6 +269,101 @@ TEST_F(MainMenuBar, ChoosingAnItemByKeyRunsItsCommandOnce) {
     EXPECT_EQ(probe.runs, 1);
     EXPECT_TRUE(toggledItem->IsCheckable());
     EXPECT_TRUE(toggledItem->IsChecked());
+}
+
+// The picture the toolkit shows for a native item: its image widget's width while the image is
+// on screen in an open menu; 0 when the item shows none or its menu is closed. GTK is reached
+// through the process's own copy, as the program does.
+int ShownIconWidth(wxMenuItem* item) {
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using GetImage = void* (*)(void*);
+    using Query = int (*)(void*);
+    static const auto imageItemType =
+        reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto getImage =
+        reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_image"));
+    static const auto mapped = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static const auto width = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    if (!imageItemType || !isA || !getImage || !mapped || !width)
+        return -1;
+    void* widget = item ? item->GetMenuItem() : nullptr;
+    if (!widget || !isA(widget, imageItemType()))
+        return 0;
+    void* image = getImage(widget);
+    return image && mapped(widget) && mapped(image) ? width(image) : 0;
+}
+
+// The desktop's choice to show pictures in menus (GTK's "gtk-menu-images", off unless the
+// desktop's settings turn it on), set for the scope's life.
+class MenuImagesSetting {
+public:
+    explicit MenuImagesSetting(bool show) {
+        using GetSettings = void* (*)();
+        settingsOf_ = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        get_ = reinterpret_cast<Access>(dlsym(RTLD_DEFAULT, "g_object_get"));
+        set_ = reinterpret_cast<Access>(dlsym(RTLD_DEFAULT, "g_object_set"));
+        if (Ok()) {
+            get_(settingsOf_(), "gtk-menu-images", &old_, nullptr);
+            set_(settingsOf_(), "gtk-menu-images", int(show), nullptr);
+        }
+    }
+    ~MenuImagesSetting() {
+        if (Ok())
+            set_(settingsOf_(), "gtk-menu-images", old_, nullptr);
+    }
+    bool Ok() const { return settingsOf_ && settingsOf_() && get_ && set_; }
+
+private:
+    using Access = void (*)(void*, const char*, ...);
+    void* (*settingsOf_)() = nullptr;
+    Access get_ = nullptr;
+    Access set_ = nullptr;
+    int old_ = 0;
+};
+
+TEST_F(MainMenuBar, AnEngineItemShowsItsIconOnceTheUserOpensItsMenu) {
+    const MenuImagesSetting showImages(true);
+    ASSERT_TRUE(showImages.Ok());
+    // Placed as the document engine places its commands, into a menu not yet opened.
+    Probe pictured("Pictured.command");
+    pictured.withIcon = true;
+    Probe plain("Plain.command");
+    ASSERT_EQ(frame_->InsertMenuCommand(L"Pictured.command", L"Pictured.command", L"file_tool_or_MenuItem",
+                                        nullptr, true),
+              S_OK);
+    ASSERT_EQ(frame_->InsertMenuCommand(L"Plain.command", L"Plain.command", L"file_tool_or_MenuItem",
+                                        L"Pictured.command", false),
+              S_OK);
+    Menu* file = FindMenuByName("file_tool_or_MenuItem");
+    wxMenuItem* item = FindMenuItemByName(file, "Pictured.command");
+    wxMenuItem* other = FindMenuItemByName(file, "Plain.command");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(ShowFocused());
+
+    // F10 opens the first menu, File: the item is on screen with its picture, in its place.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F10);
+    ASSERT_TRUE(WaitFor([&] { return ShownIconWidth(item) >= 18; })) << ShownIconWidth(item);
+    EXPECT_EQ(file->FindItemByPosition(0), item);
+    EXPECT_EQ(file->FindItemByPosition(1), other);
+    EXPECT_EQ(item->GetItemLabel(), "&Pictured");
+    EXPECT_EQ(ShownIconWidth(other), 0);
+    // Down and Return choose the first entry, the one made again with its picture.
+    sim.Char(WXK_DOWN);
+    PumpEvents();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return pictured.runs == 1; }));
+    EXPECT_EQ(ShownIconWidth(item), 0);  // the menu closed
+
+    // Opened again, it keeps its picture.
+    sim.Char(WXK_F10);
+    ASSERT_TRUE(WaitFor([&] { return ShownIconWidth(item) >= 18; }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return ShownIconWidth(item) == 0; }));
+    EXPECT_EQ(pictured.runs, 1);
 }
 
 TEST_F(MainMenuBar, APopupKeepsTheEnabledCommandsAndRunsTheChosenOne) {
