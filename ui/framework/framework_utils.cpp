@@ -60,6 +60,13 @@ std::map<int, wxFont>& FontCache() {
     return cache;
 }
 
+// The height of the menu font, measured once per font (laying out a toolbar asks it per item);
+// 0: not measured. It goes with the fonts.
+int& CachedMenuFontHeight() {
+    static int height = 0;
+    return height;
+}
+
 }  // namespace
 
 wxFont GetMenuFont(int flags) {
@@ -70,6 +77,9 @@ wxFont GetMenuFont(int flags) {
 }
 
 int GetMenuFontHeight() {
+    int& cached = CachedMenuFontHeight();
+    if (cached > 0)
+        return cached;
     const wxFont font = GetMenuHFont(0);
     int height = font.GetPixelSize().GetHeight();
     if (height <= 0) {
@@ -79,6 +89,7 @@ int GetMenuFontHeight() {
         dc.SetFont(font);
         height = dc.GetCharHeight();
     }
+    cached = height;
     return height;
 }
 
@@ -98,6 +109,7 @@ wxFont GetMenuHFont(int flags) {
 
 void DeleteCachedFonts() {
     FontCache().clear();
+    CachedMenuFontHeight() = 0;
 }
 
 void ResetFontCache() {

@@ -123,27 +123,38 @@ std::unique_ptr<GradientRendererType> CreateGradientRenderer(int type, const wxR
     }
 }
 
-std::vector<unsigned char> RenderGradient(const wxRect& rect, const wxColour& c1, const wxColour& c2,
-                                          int type, int effect) {
-    const int w = rect.width, h = rect.height;
-    if (w <= 0 || h <= 0)
-        return {};
+namespace {
+
+// The pixels of `part` (inside `rect`, in the same coordinates) of a gradient over `rect`, 4 bytes
+// each as RenderGradient gives them, without an effect.
+std::vector<unsigned char> RenderGradientPart(const wxRect& rect, const wxRect& part, const wxColour& c1,
+                                              const wxColour& c2, int type) {
     std::unique_ptr<GradientRendererType> renderer = CreateGradientRenderer(type, rect, c1, c2);
     if (!renderer)
         return {};
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    std::vector<unsigned char> pixels(static_cast<size_t>(part.width) * part.height * 4);
     unsigned char* p = pixels.data();
-    for (int i = 0; i < h; ++i) {
-        for (int j = 0; j < w; ++j, p += 4) {
+    const int left = part.x - rect.x, top = part.y - rect.y;
+    for (int i = top; i < top + part.height; ++i) {
+        for (int j = left; j < left + part.width; ++j, p += 4) {
             const ColorRef c = renderer->ColorAt(j, i);
             p[0] = static_cast<unsigned char>(c >> 16);
             p[1] = static_cast<unsigned char>(c >> 8);
             p[2] = static_cast<unsigned char>(c);
         }
     }
-    renderer.reset();
-    if (effect != 0)
-        ApplyImageEffect(w, h, pixels.data(), effect);
+    return pixels;
+}
+
+}  // namespace
+
+std::vector<unsigned char> RenderGradient(const wxRect& rect, const wxColour& c1, const wxColour& c2,
+                                          int type, int effect) {
+    if (rect.width <= 0 || rect.height <= 0)
+        return {};
+    std::vector<unsigned char> pixels = RenderGradientPart(rect, rect, c1, c2, type);
+    if (effect != 0 && !pixels.empty())
+        ApplyImageEffect(rect.width, rect.height, pixels.data(), effect);
     return pixels;
 }
 
@@ -218,17 +229,30 @@ void ApplyImageEffect(int width, int height, unsigned char* pixels, int effect) 
 
 void FillGradient(wxDC& dc, const wxRect& rect, const wxColour& c1, const wxColour& c2, int type,
                   int effect) {
-    const std::vector<unsigned char> pixels = RenderGradient(rect, c1, c2, type, effect);
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    // Only what the DC can show is computed: a control drawn on its own repaints the strip's whole
+    // background into a buffer of the control's size. An effect moves pixels across the whole
+    // rectangle, so it is computed whole.
+    wxRect part = rect;
+    wxRect visible;
+    dc.GetClippingBox(visible);
+    if (effect == 0 && !visible.IsEmpty())
+        part.Intersect(visible.Inflate(1));
+    if (part.IsEmpty())
+        return;
+    const std::vector<unsigned char> pixels = effect == 0 ? RenderGradientPart(rect, part, c1, c2, type)
+                                                          : RenderGradient(rect, c1, c2, type, effect);
     if (pixels.empty())
         return;
-    wxImage image(rect.width, rect.height, false);
+    wxImage image(part.width, part.height, false);
     unsigned char* rgb = image.GetData();
     for (size_t n = 0; n < pixels.size() / 4; ++n, rgb += 3) {
         rgb[0] = pixels[n * 4 + 2];
         rgb[1] = pixels[n * 4 + 1];
         rgb[2] = pixels[n * 4];
     }
-    dc.DrawBitmap(wxBitmap(image), rect.GetTopLeft());
+    dc.DrawBitmap(wxBitmap(image), part.GetTopLeft());
 }
 
 }  // namespace tarvo::ui
