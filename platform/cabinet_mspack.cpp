@@ -1,4 +1,5 @@
 #include "platform/cabinet.h"
+#include "platform/mspack_library.h"
 
 #include <mspack.h>
 
@@ -337,11 +338,12 @@ struct Decompressor::Impl {
         system.base.free = SysFree;
         system.base.copy = SysCopy;
         system.base.null_ptr = nullptr;
-        cabd = mspack_create_cab_decompressor(&system.base);
+        if (const MspackFunctions* mspack = MspackLibrary())
+            cabd = mspack->mspack_create_cab_decompressor(&system.base);
     }
     ~Impl() {
         if (cabd)
-            mspack_destroy_cab_decompressor(cabd);
+            MspackLibrary()->mspack_destroy_cab_decompressor(cabd);
     }
 
     // Opens the cabinet's header and file list; null with the error set.

@@ -1,6 +1,7 @@
 // Package reading through libmsi, bound with dlopen. The glib types libmsi passes are only
 // pointers here, so no glib header is needed and nothing links libmsi.
 #include "platform/msi_database.h"
+#include "platform/shared_library.h"
 
 #include <dlfcn.h>
 #include <sys/types.h>
@@ -46,12 +47,6 @@ struct Entries {
 Entries g_entries;
 bool g_bound = false;
 std::mutex g_bindLock;
-
-template <typename T>
-bool Bind(void* module, const char* name, T& entry) {
-    entry = reinterpret_cast<T>(dlsym(module, name));
-    return entry != nullptr;
-}
 
 void Clear(GErrorP& error) {
     if (error != nullptr) {
@@ -128,20 +123,23 @@ DWORD BindPackageLibrary() {
     }
     Entries e;
     // glib's and gio's functions come from libmsi's own dependencies.
-    const bool all =
-        Bind(module, "libmsi_database_new", e.databaseNew) && Bind(module, "libmsi_query_new", e.queryNew) &&
-        Bind(module, "libmsi_query_execute", e.queryExecute) &&
-        Bind(module, "libmsi_query_fetch", e.queryFetch) &&
-        Bind(module, "libmsi_query_close", e.queryClose) && Bind(module, "libmsi_record_new", e.recordNew) &&
-        Bind(module, "libmsi_record_set_string", e.recordSetString) &&
-        Bind(module, "libmsi_record_get_field_count", e.recordFieldCount) &&
-        Bind(module, "libmsi_record_is_null", e.recordIsNull) &&
-        Bind(module, "libmsi_record_get_string", e.recordGetString) &&
-        Bind(module, "libmsi_record_get_stream", e.recordGetStream) &&
-        Bind(module, "libmsi_summary_info_new", e.summaryNew) &&
-        Bind(module, "libmsi_summary_info_get_int", e.summaryGetInt) &&
-        Bind(module, "g_input_stream_read", e.streamRead) && Bind(module, "g_object_unref", e.objectUnref) &&
-        Bind(module, "g_free", e.free) && Bind(module, "g_error_free", e.errorFree);
+    const bool all = BindFunction(module, "libmsi_database_new", e.databaseNew) &&
+                     BindFunction(module, "libmsi_query_new", e.queryNew) &&
+                     BindFunction(module, "libmsi_query_execute", e.queryExecute) &&
+                     BindFunction(module, "libmsi_query_fetch", e.queryFetch) &&
+                     BindFunction(module, "libmsi_query_close", e.queryClose) &&
+                     BindFunction(module, "libmsi_record_new", e.recordNew) &&
+                     BindFunction(module, "libmsi_record_set_string", e.recordSetString) &&
+                     BindFunction(module, "libmsi_record_get_field_count", e.recordFieldCount) &&
+                     BindFunction(module, "libmsi_record_is_null", e.recordIsNull) &&
+                     BindFunction(module, "libmsi_record_get_string", e.recordGetString) &&
+                     BindFunction(module, "libmsi_record_get_stream", e.recordGetStream) &&
+                     BindFunction(module, "libmsi_summary_info_new", e.summaryNew) &&
+                     BindFunction(module, "libmsi_summary_info_get_int", e.summaryGetInt) &&
+                     BindFunction(module, "g_input_stream_read", e.streamRead) &&
+                     BindFunction(module, "g_object_unref", e.objectUnref) &&
+                     BindFunction(module, "g_free", e.free) &&
+                     BindFunction(module, "g_error_free", e.errorFree);
     if (!all) {
         // The module stays loaded; a later call tries again and finds the same.
         return ERROR_PROC_NOT_FOUND;

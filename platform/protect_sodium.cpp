@@ -1,7 +1,9 @@
 #include "platform/protect.h"
+#include "platform/shared_library.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
@@ -12,6 +14,7 @@
 
 // Sealed bytes: a random nonce, then libsodium's secretbox of the plain bytes (tag and cipher
 // text) under the user's key. The key is 32 random bytes in $XDG_CONFIG_HOME/Velbrook/protect.key.
+// libsodium is opened on the first seal or open (shared_library.h): most runs never need it.
 
 namespace platform::protect {
 
@@ -21,15 +24,37 @@ constexpr std::size_t kKeySize = crypto_secretbox_KEYBYTES;
 constexpr std::size_t kNonceSize = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kTagSize = crypto_secretbox_MACBYTES;
 
-bool SodiumReady() {
-    static const bool ready = sodium_init() >= 0;
+// The libsodium functions used here, by their names.
+struct Sodium {
+    decltype(&::sodium_init) sodium_init = nullptr;
+    decltype(&::randombytes_buf) randombytes_buf = nullptr;
+    decltype(&::crypto_secretbox_easy) crypto_secretbox_easy = nullptr;
+    decltype(&::crypto_secretbox_open_easy) crypto_secretbox_open_easy = nullptr;
+};
+
+// The soname the program was built against.
+constexpr char kSodiumLibrary[] = "libsodium.so.23";
+
+// Bound and initialised on the first call; null when libsodium cannot be used, as when its
+// initialisation fails.
+const Sodium* SodiumReady() {
+    static const Sodium* const ready = []() -> const Sodium* {
+        void* module = dlopen(kSodiumLibrary, RTLD_LAZY | RTLD_LOCAL);
+        static Sodium sodium;
+        const bool bound =
+            module != nullptr && BindFunction(module, "sodium_init", sodium.sodium_init) &&
+            BindFunction(module, "randombytes_buf", sodium.randombytes_buf) &&
+            BindFunction(module, "crypto_secretbox_easy", sodium.crypto_secretbox_easy) &&
+            BindFunction(module, "crypto_secretbox_open_easy", sodium.crypto_secretbox_open_easy);
+        return bound && sodium.sodium_init() >= 0 ? &sodium : nullptr;
+    }();
     return ready;
 }
 
-// Wiped when it goes out of scope.
+// Wiped when it goes out of scope (explicit_bzero: never left out as a dead store).
 struct Key {
     unsigned char bytes[kKeySize];
-    ~Key() { sodium_memzero(bytes, sizeof bytes); }
+    ~Key() { explicit_bzero(bytes, sizeof bytes); }
 };
 
 std::filesystem::path KeyFile() {
@@ -104,7 +129,7 @@ bool CreateKey(const std::filesystem::path& path, Key& key) {
     const int fd = mkstemp(temp.data());  // mode 0600
     if (fd < 0)
         return false;
-    randombytes_buf(key.bytes, kKeySize);
+    SodiumReady()->randombytes_buf(key.bytes, kKeySize);
     const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, key.bytes, kKeySize) && fsync(fd) == 0;
     close(fd);
     const bool linked = written && link(temp.c_str(), path.c_str()) == 0;
@@ -138,10 +163,11 @@ bool Protect(const std::vector<std::uint8_t>& plain, std::vector<std::uint8_t>& 
     Key key;
     if (!GetKey(true, key))
         return false;
+    const Sodium& sodium = *SodiumReady();
     std::vector<std::uint8_t> out(kNonceSize + kTagSize + plain.size());
-    randombytes_buf(out.data(), kNonceSize);
-    if (crypto_secretbox_easy(out.data() + kNonceSize, plain.data(), plain.size(), out.data(), key.bytes) !=
-        0)
+    sodium.randombytes_buf(out.data(), kNonceSize);
+    if (sodium.crypto_secretbox_easy(out.data() + kNonceSize, plain.data(), plain.size(), out.data(),
+                                     key.bytes) != 0)
         return false;
     sealed = std::move(out);
     return true;
@@ -154,8 +180,8 @@ bool Unprotect(const std::vector<std::uint8_t>& sealed, std::vector<std::uint8_t
     if (!GetKey(false, key))
         return false;
     std::vector<std::uint8_t> out(sealed.size() - kNonceSize - kTagSize);
-    if (crypto_secretbox_open_easy(out.data(), sealed.data() + kNonceSize, sealed.size() - kNonceSize,
-                                   sealed.data(), key.bytes) != 0)
+    if (SodiumReady()->crypto_secretbox_open_easy(out.data(), sealed.data() + kNonceSize,
+                                                  sealed.size() - kNonceSize, sealed.data(), key.bytes) != 0)
         return false;
     plain = std::move(out);
     return true;

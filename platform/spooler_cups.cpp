@@ -1,10 +1,8 @@
 // The spooler's printers, default printer and a queue's forms on a CUPS server, over IPP.
+#include "platform/cups_library.h"
 #include "platform/folders.h"
 #include "platform/spooler.h"
 #include "platform/spooler_internal.h"
-
-#include <cups/cups.h>
-#include <cups/pwg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,21 +22,31 @@ constexpr char kPdfScheme[] = "cups-pdf:";
 // A local server answers at once; a remote one gets a second.
 constexpr int kConnectTimeoutMs = 1000;
 
+// libcups for the calls made once Connect has answered a connection, which bound it.
+const CupsFunctions& Cups() {
+    return *CupsLibrary();
+}
+
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, HttpClose>;
 
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using Response = std::unique_ptr<ipp_t, IppDelete>;
 
 // The server the user's settings name, read afresh: libcups keeps the first answer per thread.
+// None without libcups, as when no server answers.
 Connection Connect() {
-    cupsSetServer(nullptr);
-    return Connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                   kConnectTimeoutMs, nullptr));
+    const CupsFunctions* cups = CupsLibrary();
+    if (cups == nullptr) {
+        return nullptr;
+    }
+    cups->cupsSetServer(nullptr);
+    return Connection(cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                                         cups->cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
 }
 
 DWORD ErrorOf(ipp_status_t status) {
@@ -77,23 +85,24 @@ bool IsQueueName(std::string_view name) {
 }
 
 ipp_t* NewRequest(ipp_op_t op, std::string_view queue) {
-    ipp_t* request = ippNewRequest(op);
+    ipp_t* request = Cups().ippNewRequest(op);
     if (!queue.empty()) {
         char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         std::string(queue).c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                                "/printers/%s", std::string(queue).c_str());
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     }
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
     return request;
 }
 
 // Sends the request (freed here) and answers its error; the response when asked for.
 DWORD Send(http_t* http, ipp_t* request, const char* resource, Response* response = nullptr,
            const char* file = nullptr) {
-    Response answer(file != nullptr ? cupsDoFileRequest(http, request, resource, file)
-                                    : cupsDoRequest(http, request, resource));
-    const DWORD err = ErrorOf(cupsLastError());
+    Response answer(file != nullptr ? Cups().cupsDoFileRequest(http, request, resource, file)
+                                    : Cups().cupsDoRequest(http, request, resource));
+    const DWORD err = ErrorOf(Cups().cupsLastError());
     if (response != nullptr) {
         *response = std::move(answer);
     }
@@ -101,7 +110,7 @@ DWORD Send(http_t* http, ipp_t* request, const char* resource, Response* respons
 }
 
 std::string Text(ipp_attribute_t* attr) {
-    const char* text = attr != nullptr ? ippGetString(attr, 0, nullptr) : nullptr;
+    const char* text = attr != nullptr ? Cups().ippGetString(attr, 0, nullptr) : nullptr;
     return text != nullptr ? text : std::string();
 }
 
@@ -116,8 +125,9 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
     info.pDatatype = "RAW";
     info.Attributes = PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL;
     type = 0;
-    for (; attr != nullptr && ippGetGroupTag(attr) == IPP_TAG_PRINTER; attr = ippNextAttribute(response)) {
-        const std::string_view name = ippGetName(attr) != nullptr ? ippGetName(attr) : "";
+    for (; attr != nullptr && Cups().ippGetGroupTag(attr) == IPP_TAG_PRINTER;
+         attr = Cups().ippNextAttribute(response)) {
+        const std::string_view name = Cups().ippGetName(attr) != nullptr ? Cups().ippGetName(attr) : "";
         if (name == "printer-name") {
             info.pPrinterName = Text(attr);
         } else if (name == "printer-info") {
@@ -129,12 +139,12 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
         } else if (name == "printer-make-and-model") {
             info.pDriverName = Text(attr);
         } else if (name == "printer-state") {
-            info.Status = ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED ? PRINTER_STATUS_PAUSED : 0;
+            info.Status = Cups().ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED ? PRINTER_STATUS_PAUSED : 0;
         } else if (name == "queued-job-count") {
-            info.cJobs = static_cast<DWORD>(ippGetInteger(attr, 0));
+            info.cJobs = static_cast<DWORD>(Cups().ippGetInteger(attr, 0));
         } else if (name == "printer-type") {
-            type = ippGetInteger(attr, 0);
-        } else if (name == "printer-is-shared" && ippGetBoolean(attr, 0)) {
+            type = Cups().ippGetInteger(attr, 0);
+        } else if (name == "printer-is-shared" && Cups().ippGetBoolean(attr, 0)) {
             info.Attributes |= PRINTER_ATTRIBUTE_SHARED;
         }
     }
@@ -142,8 +152,8 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
 }
 
 void AskForQueueAttributes(ipp_t* request) {
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
 }
 
 // The PDF back end's PPD naming the make and model: its model lines rewritten.
@@ -212,9 +222,9 @@ DWORD FindQueue(std::string_view name, PRINTER_INFO_2& info) {
     if (const DWORD err = Send(http.get(), request, "/", &response); err != ERROR_SUCCESS) {
         return err;
     }
-    ipp_attribute_t* attr = ippFirstAttribute(response.get());
-    while (attr != nullptr && ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
-        attr = ippNextAttribute(response.get());
+    ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());
+    while (attr != nullptr && Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+        attr = Cups().ippNextAttribute(response.get());
     }
     int type = 0;
     info = QueueFrom(response.get(), attr, type);
@@ -238,10 +248,10 @@ DWORD EnumQueues(DWORD flags, std::vector<PRINTER_INFO_2>& queues) {
     if (err != ERROR_SUCCESS) {
         return err;
     }
-    ipp_attribute_t* attr = ippFirstAttribute(response.get());
+    ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());
     while (attr != nullptr) {
-        if (ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
-            attr = ippNextAttribute(response.get());
+        if (Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+            attr = Cups().ippNextAttribute(response.get());
             continue;
         }
         int type = 0;
@@ -275,19 +285,21 @@ DWORD AddQueue(const PRINTER_INFO_2& info) {
         return ERROR_SERVICE_NOT_ACTIVE;
     }
     ipp_t* request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, info.pPrinterName);
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, info.pPortName.c_str());
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.pComment.c_str());
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, info.pLocation.c_str());
-    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared",
-                  (info.Attributes & PRINTER_ATTRIBUTE_SHARED) != 0 ? 1 : 0);
-    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, info.pPortName.c_str());
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                        info.pComment.c_str());
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr,
+                        info.pLocation.c_str());
+    Cups().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared",
+                         (info.Attributes & PRINTER_ATTRIBUTE_SHARED) != 0 ? 1 : 0);
+    Cups().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    Cups().ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     if (!pdf) {
         return Send(http.get(), request, "/admin/");
     }
     const TempFile ppd(PpdText(info.pDriverName));
     if (ppd.Path().empty()) {
-        ippDelete(request);
+        Cups().ippDelete(request);
         return ERROR_CANTWRITE;
     }
     return Send(http.get(), request, "/admin/", nullptr, ppd.Path().c_str());
@@ -322,7 +334,7 @@ DWORD GetDefault(std::string& name) {
     if (err != ERROR_SUCCESS) {
         return err;
     }
-    const std::string found = Text(ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME));
+    const std::string found = Text(Cups().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME));
     if (found.empty()) {
         return ERROR_FILE_NOT_FOUND;
     }
@@ -360,26 +372,26 @@ DWORD WithMediaInfo(std::string_view name, Use use) {
     if (!http) {
         return ERROR_SERVICE_NOT_ACTIVE;
     }
-    cups_dest_t* dest = cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
+    cups_dest_t* dest = Cups().cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
     if (dest == nullptr) {
         return ERROR_INVALID_PRINTER_NAME;
     }
-    cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest);
+    cups_dinfo_t* info = Cups().cupsCopyDestInfo(http.get(), dest);
     const DWORD err = info != nullptr ? use(http.get(), dest, info) : ERROR_NOT_SUPPORTED;
     if (info != nullptr) {
-        cupsFreeDestInfo(info);
+        Cups().cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    Cups().cupsFreeDests(1, dest);
     return err;
 }
 
 DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
     forms.clear();
     return WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-        const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        const int count = Cups().cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
         for (int i = 0; i < count; ++i) {
             cups_size_t size{};
-            if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            if (!Cups().cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
                 size.width <= 0 || size.length <= 0) {
                 continue;
             }
@@ -391,7 +403,7 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
                 cut = raw.find('_', cut == 0 ? 0 : cut + 1);
             }
             const std::string paper(raw.substr(0, cut));
-            const pwg_media_t* media = pwgMediaForPWG(paper.c_str());
+            const pwg_media_t* media = Cups().pwgMediaForPWG(paper.c_str());
             std::string formName = media != nullptr && media->ppd != nullptr ? media->ppd : paper;
             // Hundredths of a millimetre to thousandths.
             const LONG width = size.width * 10;
@@ -418,7 +430,7 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
 DWORD QueueDeviceCaps(std::string_view name, DEVICE_CAPS& caps) {
     cups_size_t size{};
     const DWORD err = WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-        return cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
+        return Cups().cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
                        size.width > 0 && size.length > 0
                    ? ERROR_SUCCESS
                    : ERROR_NOT_SUPPORTED;
@@ -451,8 +463,12 @@ Backend ActiveBackend() {
 }
 
 std::string CupsServerName() {
-    cupsSetServer(nullptr);
-    return cupsServer();
+    const CupsFunctions* cups = CupsLibrary();
+    if (cups == nullptr) {
+        return {};
+    }
+    cups->cupsSetServer(nullptr);
+    return cups->cupsServer();
 }
 
 bool PdfDriverInstalled() {

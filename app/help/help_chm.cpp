@@ -1,7 +1,9 @@
-// CHM extraction with libmspack, the CHM's system files, and the help project file.
+// CHM extraction with libmspack (opened when first needed), the CHM's system files, and the help project
+// file.
 #include "app/help/help_chm.h"
 
-#include <mspack.h>
+#include "platform/mspack_library.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -19,13 +21,14 @@ namespace {
 constexpr const char* kInternalFolder = ".chm";
 
 struct Decompressor {
-    mschm_decompressor* d = mspack_create_chm_decompressor(nullptr);
+    const platform::MspackFunctions* mspack = platform::MspackLibrary();
+    mschm_decompressor* d = mspack ? mspack->mspack_create_chm_decompressor(nullptr) : nullptr;
     mschmd_header* chm = nullptr;
     ~Decompressor() {
         if (d && chm)
             d->close(d, chm);
         if (d)
-            mspack_destroy_chm_decompressor(d);
+            mspack->mspack_destroy_chm_decompressor(d);
     }
 };
 

@@ -1,7 +1,7 @@
 // CUPS destinations through libcups.
 #include "options/dialogs/model/cups_destinations.h"
 
-#include <cups/cups.h>
+#include "platform/cups_library.h"
 
 #include <cstdlib>
 
@@ -9,15 +9,22 @@ namespace tarvo::ui::dialogs::cups {
 
 namespace {
 
+// libcups for the calls made once a Connection answered, which bound it.
+const platform::CupsFunctions& Cups() {
+    return *platform::CupsLibrary();
+}
+
 // A connection to the configured server, or null when it does not answer in time.
 class Connection {
 public:
     Connection() {
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 1000, nullptr);
+        if (const platform::CupsFunctions* cups = platform::CupsLibrary())
+            http_ = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                                       cups->cupsEncryption(), 1, 1000, nullptr);
     }
     ~Connection() {
         if (http_)
-            httpClose(http_);
+            Cups().httpClose(http_);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -40,17 +47,17 @@ Destinations ListDestinations() {
     if (!connection.get())
         return result;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.get(), &dests);
-    result.serverAnswered = count > 0 || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    const int count = Cups().cupsGetDests2(connection.get(), &dests);
+    result.serverAnswered = count > 0 || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
         if (!dest.name || dest.instance)
             continue;
-        const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
+        const char* type = Cups().cupsGetOption("printer-type", dest.num_options, dest.options);
         const long flags = type ? std::strtol(type, nullptr, 10) : 0;
         (flags & CUPS_PRINTER_REMOTE ? result.network : result.local).push_back(dest.name);
     }
-    cupsFreeDests(count, dests);
+    Cups().cupsFreeDests(count, dests);
     return result;
 }
 
@@ -58,18 +65,18 @@ std::optional<Margins> DestinationMargins(const std::string& name) {
     Connection connection;
     if (!connection.get())
         return std::nullopt;
-    cups_dest_t* dest = cupsGetNamedDest(connection.get(), name.c_str(), nullptr);
+    cups_dest_t* dest = Cups().cupsGetNamedDest(connection.get(), name.c_str(), nullptr);
     if (!dest)
         return std::nullopt;
     std::optional<Margins> result;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(connection.get(), dest)) {
+    if (cups_dinfo_t* info = Cups().cupsCopyDestInfo(connection.get(), dest)) {
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(connection.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (Cups().cupsGetDestMediaDefault(connection.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
             result = Margins{ToThousandthsInch(size.top), ToThousandthsInch(size.left),
                              ToThousandthsInch(size.right), ToThousandthsInch(size.bottom)};
-        cupsFreeDestInfo(info);
+        Cups().cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    Cups().cupsFreeDests(1, dest);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A start that shows no document loads none of the PDF libraries nor the SVG loader: the main
-# window comes up without them, and a document opened later (handed over by a second start)
-# brings the engine's PDF module in and shows its page. Ctrl+Q then ends the program with 0.
+# A start that shows no document loads none of the PDF libraries nor the SVG loader, nor libsodium
+# or libmspack: the main window comes up without them, and a document opened later (handed over by
+# a second start) brings the engine's PDF module in and shows its page. Neither the program nor the
+# engine links libcups (and the dozen libraries it brings): the spooler opens it when it first asks
+# CUPS. Ctrl+Q then ends the program with 0.
 set -u
 prog=$(realpath "$1")
 here=$(dirname "$0")
@@ -14,12 +16,21 @@ maps() {
     grep -q -- "$2" "/proc/$1/maps"
 }
 
+# Whether the program's linked libraries (its own, the engine's, and what they bring) hold $1.
+links() {
+    ldd "$prog" | grep -q -- "$1"
+}
+
+for library in libcups libgnutls libkrb5 libavahi libsodium libmspack; do
+    ! links "$library" || fail "the program links $library"
+done
+
 "$prog" 2>>"$log" &
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
 wait_for_focus "$wid" || fail "the main window did not get the focus"
-for library in libbrenwick_pdf libpoppler libqpdf librsvg; do
+for library in libbrenwick_pdf libpoppler libqpdf librsvg libsodium libmspack; do
     ! maps "$pid" "$library" || fail "$library was loaded at the start"
 done
 
