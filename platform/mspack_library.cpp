@@ -3,27 +3,16 @@
 
 namespace platform {
 
-namespace {
-
-// The soname the programs were built against.
-constexpr char kMspackLibrary[] = "libmspack.so.0";
-
-const MspackFunctions* Bind() {
-    void* module = dlopen(kMspackLibrary, RTLD_LAZY | RTLD_LOCAL);
-    static MspackFunctions functions;
-    const bool all =
-        module != nullptr &&
-        BindFunction(module, "mspack_create_cab_decompressor", functions.mspack_create_cab_decompressor) &&
-        BindFunction(module, "mspack_destroy_cab_decompressor", functions.mspack_destroy_cab_decompressor) &&
-        BindFunction(module, "mspack_create_chm_decompressor", functions.mspack_create_chm_decompressor) &&
-        BindFunction(module, "mspack_destroy_chm_decompressor", functions.mspack_destroy_chm_decompressor);
-    return all ? &functions : nullptr;
-}
-
-}  // namespace
-
 const MspackFunctions* MspackLibrary() {
-    static const MspackFunctions* const functions = Bind();
+    // The soname the programs were built against.
+    static const MspackFunctions* const functions =
+        OpenLibrary<MspackFunctions>("libmspack.so.0", [](void* module, MspackFunctions& f) {
+            return BindFunction(module, "mspack_create_cab_decompressor", f.mspack_create_cab_decompressor) &&
+                   BindFunction(module, "mspack_destroy_cab_decompressor",
+                                f.mspack_destroy_cab_decompressor) &&
+                   BindFunction(module, "mspack_create_chm_decompressor", f.mspack_create_chm_decompressor) &&
+                   BindFunction(module, "mspack_destroy_chm_decompressor", f.mspack_destroy_chm_decompressor);
+        });
     return functions;
 }
 

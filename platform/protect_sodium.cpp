@@ -32,21 +32,18 @@ struct Sodium {
     decltype(&::crypto_secretbox_open_easy) crypto_secretbox_open_easy = nullptr;
 };
 
-// The soname the program was built against.
-constexpr char kSodiumLibrary[] = "libsodium.so.23";
-
 // Bound and initialised on the first call; null when libsodium cannot be used, as when its
 // initialisation fails.
 const Sodium* SodiumReady() {
-    static const Sodium* const ready = []() -> const Sodium* {
-        void* module = dlopen(kSodiumLibrary, RTLD_LAZY | RTLD_LOCAL);
-        static Sodium sodium;
-        const bool bound =
-            module != nullptr && BindFunction(module, "sodium_init", sodium.sodium_init) &&
-            BindFunction(module, "randombytes_buf", sodium.randombytes_buf) &&
-            BindFunction(module, "crypto_secretbox_easy", sodium.crypto_secretbox_easy) &&
-            BindFunction(module, "crypto_secretbox_open_easy", sodium.crypto_secretbox_open_easy);
-        return bound && sodium.sodium_init() >= 0 ? &sodium : nullptr;
+    // The soname the program was built against.
+    static const Sodium* const ready = [] {
+        const Sodium* sodium = OpenLibrary<Sodium>("libsodium.so.23", [](void* module, Sodium& f) {
+            return BindFunction(module, "sodium_init", f.sodium_init) &&
+                   BindFunction(module, "randombytes_buf", f.randombytes_buf) &&
+                   BindFunction(module, "crypto_secretbox_easy", f.crypto_secretbox_easy) &&
+                   BindFunction(module, "crypto_secretbox_open_easy", f.crypto_secretbox_open_easy);
+        });
+        return sodium && sodium->sodium_init() >= 0 ? sodium : nullptr;
     }();
     return ready;
 }
