@@ -60,4 +60,10 @@ struct CupsFunctions {
 // server that does not answer.
 const CupsFunctions* CupsLibrary();
 
+// The table for calls made once a connection to the server answered, which only a bound table
+// can make.
+inline const CupsFunctions& BoundCupsLibrary() {
+    return *CupsLibrary();
+}
+
 }  // namespace platform

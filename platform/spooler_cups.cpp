@@ -22,18 +22,13 @@ constexpr char kPdfScheme[] = "cups-pdf:";
 // A local server answers at once; a remote one gets a second.
 constexpr int kConnectTimeoutMs = 1000;
 
-// libcups for the calls made once Connect has answered a connection, which bound it.
-const CupsFunctions& Cups() {
-    return *CupsLibrary();
-}
-
 struct HttpClose {
-    void operator()(http_t* http) const { Cups().httpClose(http); }
+    void operator()(http_t* http) const { BoundCupsLibrary().httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, HttpClose>;
 
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { BoundCupsLibrary().ippDelete(ipp); }
 };
 using Response = std::unique_ptr<ipp_t, IppDelete>;
 
@@ -85,24 +80,24 @@ bool IsQueueName(std::string_view name) {
 }
 
 ipp_t* NewRequest(ipp_op_t op, std::string_view queue) {
-    ipp_t* request = Cups().ippNewRequest(op);
+    ipp_t* request = BoundCupsLibrary().ippNewRequest(op);
     if (!queue.empty()) {
         char uri[HTTP_MAX_URI];
-        Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                                "/printers/%s", std::string(queue).c_str());
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        BoundCupsLibrary().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                                            0, "/printers/%s", std::string(queue).c_str());
+        BoundCupsLibrary().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     }
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                        Cups().cupsUser());
+    BoundCupsLibrary().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                                    BoundCupsLibrary().cupsUser());
     return request;
 }
 
 // Sends the request (freed here) and answers its error; the response when asked for.
 DWORD Send(http_t* http, ipp_t* request, const char* resource, Response* response = nullptr,
            const char* file = nullptr) {
-    Response answer(file != nullptr ? Cups().cupsDoFileRequest(http, request, resource, file)
-                                    : Cups().cupsDoRequest(http, request, resource));
-    const DWORD err = ErrorOf(Cups().cupsLastError());
+    Response answer(file != nullptr ? BoundCupsLibrary().cupsDoFileRequest(http, request, resource, file)
+                                    : BoundCupsLibrary().cupsDoRequest(http, request, resource));
+    const DWORD err = ErrorOf(BoundCupsLibrary().cupsLastError());
     if (response != nullptr) {
         *response = std::move(answer);
     }
@@ -110,7 +105,7 @@ DWORD Send(http_t* http, ipp_t* request, const char* resource, Response* respons
 }
 
 std::string Text(ipp_attribute_t* attr) {
-    const char* text = attr != nullptr ? Cups().ippGetString(attr, 0, nullptr) : nullptr;
+    const char* text = attr != nullptr ? BoundCupsLibrary().ippGetString(attr, 0, nullptr) : nullptr;
     return text != nullptr ? text : std::string();
 }
 
@@ -125,9 +120,10 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
     info.pDatatype = "RAW";
     info.Attributes = PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL;
     type = 0;
-    for (; attr != nullptr && Cups().ippGetGroupTag(attr) == IPP_TAG_PRINTER;
-         attr = Cups().ippNextAttribute(response)) {
-        const std::string_view name = Cups().ippGetName(attr) != nullptr ? Cups().ippGetName(attr) : "";
+    for (; attr != nullptr && BoundCupsLibrary().ippGetGroupTag(attr) == IPP_TAG_PRINTER;
+         attr = BoundCupsLibrary().ippNextAttribute(response)) {
+        const std::string_view name =
+            BoundCupsLibrary().ippGetName(attr) != nullptr ? BoundCupsLibrary().ippGetName(attr) : "";
         if (name == "printer-name") {
             info.pPrinterName = Text(attr);
         } else if (name == "printer-info") {
@@ -139,12 +135,13 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
         } else if (name == "printer-make-and-model") {
             info.pDriverName = Text(attr);
         } else if (name == "printer-state") {
-            info.Status = Cups().ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED ? PRINTER_STATUS_PAUSED : 0;
+            info.Status =
+                BoundCupsLibrary().ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED ? PRINTER_STATUS_PAUSED : 0;
         } else if (name == "queued-job-count") {
-            info.cJobs = static_cast<DWORD>(Cups().ippGetInteger(attr, 0));
+            info.cJobs = static_cast<DWORD>(BoundCupsLibrary().ippGetInteger(attr, 0));
         } else if (name == "printer-type") {
-            type = Cups().ippGetInteger(attr, 0);
-        } else if (name == "printer-is-shared" && Cups().ippGetBoolean(attr, 0)) {
+            type = BoundCupsLibrary().ippGetInteger(attr, 0);
+        } else if (name == "printer-is-shared" && BoundCupsLibrary().ippGetBoolean(attr, 0)) {
             info.Attributes |= PRINTER_ATTRIBUTE_SHARED;
         }
     }
@@ -152,8 +149,9 @@ PRINTER_INFO_2 QueueFrom(ipp_t* response, ipp_attribute_t*& attr, int& type) {
 }
 
 void AskForQueueAttributes(ipp_t* request) {
-    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                         static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    BoundCupsLibrary().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                                     static_cast<int>(std::size(kQueueAttributes)), nullptr,
+                                     kQueueAttributes);
 }
 
 // The PDF back end's PPD naming the make and model: its model lines rewritten.
@@ -222,9 +220,9 @@ DWORD FindQueue(std::string_view name, PRINTER_INFO_2& info) {
     if (const DWORD err = Send(http.get(), request, "/", &response); err != ERROR_SUCCESS) {
         return err;
     }
-    ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());
-    while (attr != nullptr && Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
-        attr = Cups().ippNextAttribute(response.get());
+    ipp_attribute_t* attr = BoundCupsLibrary().ippFirstAttribute(response.get());
+    while (attr != nullptr && BoundCupsLibrary().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+        attr = BoundCupsLibrary().ippNextAttribute(response.get());
     }
     int type = 0;
     info = QueueFrom(response.get(), attr, type);
@@ -248,10 +246,10 @@ DWORD EnumQueues(DWORD flags, std::vector<PRINTER_INFO_2>& queues) {
     if (err != ERROR_SUCCESS) {
         return err;
     }
-    ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());
+    ipp_attribute_t* attr = BoundCupsLibrary().ippFirstAttribute(response.get());
     while (attr != nullptr) {
-        if (Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
-            attr = Cups().ippNextAttribute(response.get());
+        if (BoundCupsLibrary().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+            attr = BoundCupsLibrary().ippNextAttribute(response.get());
             continue;
         }
         int type = 0;
@@ -285,21 +283,23 @@ DWORD AddQueue(const PRINTER_INFO_2& info) {
         return ERROR_SERVICE_NOT_ACTIVE;
     }
     ipp_t* request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, info.pPrinterName);
-    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, info.pPortName.c_str());
-    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
-                        info.pComment.c_str());
-    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr,
-                        info.pLocation.c_str());
-    Cups().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared",
-                         (info.Attributes & PRINTER_ATTRIBUTE_SHARED) != 0 ? 1 : 0);
-    Cups().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-    Cups().ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    BoundCupsLibrary().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+                                    info.pPortName.c_str());
+    BoundCupsLibrary().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                                    info.pComment.c_str());
+    BoundCupsLibrary().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr,
+                                    info.pLocation.c_str());
+    BoundCupsLibrary().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared",
+                                     (info.Attributes & PRINTER_ATTRIBUTE_SHARED) != 0 ? 1 : 0);
+    BoundCupsLibrary().ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    BoundCupsLibrary().ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
+                                     IPP_PSTATE_IDLE);
     if (!pdf) {
         return Send(http.get(), request, "/admin/");
     }
     const TempFile ppd(PpdText(info.pDriverName));
     if (ppd.Path().empty()) {
-        Cups().ippDelete(request);
+        BoundCupsLibrary().ippDelete(request);
         return ERROR_CANTWRITE;
     }
     return Send(http.get(), request, "/admin/", nullptr, ppd.Path().c_str());
@@ -334,7 +334,8 @@ DWORD GetDefault(std::string& name) {
     if (err != ERROR_SUCCESS) {
         return err;
     }
-    const std::string found = Text(Cups().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME));
+    const std::string found =
+        Text(BoundCupsLibrary().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME));
     if (found.empty()) {
         return ERROR_FILE_NOT_FOUND;
     }
@@ -372,26 +373,28 @@ DWORD WithMediaInfo(std::string_view name, Use use) {
     if (!http) {
         return ERROR_SERVICE_NOT_ACTIVE;
     }
-    cups_dest_t* dest = Cups().cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
+    cups_dest_t* dest = BoundCupsLibrary().cupsGetNamedDest(http.get(), std::string(name).c_str(), nullptr);
     if (dest == nullptr) {
         return ERROR_INVALID_PRINTER_NAME;
     }
-    cups_dinfo_t* info = Cups().cupsCopyDestInfo(http.get(), dest);
+    cups_dinfo_t* info = BoundCupsLibrary().cupsCopyDestInfo(http.get(), dest);
     const DWORD err = info != nullptr ? use(http.get(), dest, info) : ERROR_NOT_SUPPORTED;
     if (info != nullptr) {
-        Cups().cupsFreeDestInfo(info);
+        BoundCupsLibrary().cupsFreeDestInfo(info);
     }
-    Cups().cupsFreeDests(1, dest);
+    BoundCupsLibrary().cupsFreeDests(1, dest);
     return err;
 }
 
 DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
     forms.clear();
     return WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-        const int count = Cups().cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        const int count =
+            BoundCupsLibrary().cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
         for (int i = 0; i < count; ++i) {
             cups_size_t size{};
-            if (!Cups().cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            if (!BoundCupsLibrary().cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                                            &size) ||
                 size.width <= 0 || size.length <= 0) {
                 continue;
             }
@@ -403,7 +406,7 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
                 cut = raw.find('_', cut == 0 ? 0 : cut + 1);
             }
             const std::string paper(raw.substr(0, cut));
-            const pwg_media_t* media = Cups().pwgMediaForPWG(paper.c_str());
+            const pwg_media_t* media = BoundCupsLibrary().pwgMediaForPWG(paper.c_str());
             std::string formName = media != nullptr && media->ppd != nullptr ? media->ppd : paper;
             // Hundredths of a millimetre to thousandths.
             const LONG width = size.width * 10;
@@ -430,7 +433,8 @@ DWORD QueueForms(std::string_view name, std::vector<FORM_INFO_1>& forms) {
 DWORD QueueDeviceCaps(std::string_view name, DEVICE_CAPS& caps) {
     cups_size_t size{};
     const DWORD err = WithMediaInfo(name, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-        return Cups().cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
+        return BoundCupsLibrary().cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT,
+                                                          &size) != 0 &&
                        size.width > 0 && size.length > 0
                    ? ERROR_SUCCESS
                    : ERROR_NOT_SUPPORTED;

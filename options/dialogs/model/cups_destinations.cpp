@@ -9,11 +9,6 @@ namespace tarvo::ui::dialogs::cups {
 
 namespace {
 
-// libcups for the calls made once a Connection answered, which bound it.
-const platform::CupsFunctions& Cups() {
-    return *platform::CupsLibrary();
-}
-
 // A connection to the configured server, or null when it does not answer in time.
 class Connection {
 public:
@@ -24,7 +19,7 @@ public:
     }
     ~Connection() {
         if (http_)
-            Cups().httpClose(http_);
+            platform::BoundCupsLibrary().httpClose(http_);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -47,17 +42,19 @@ Destinations ListDestinations() {
     if (!connection.get())
         return result;
     cups_dest_t* dests = nullptr;
-    const int count = Cups().cupsGetDests2(connection.get(), &dests);
-    result.serverAnswered = count > 0 || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    const int count = platform::BoundCupsLibrary().cupsGetDests2(connection.get(), &dests);
+    result.serverAnswered =
+        count > 0 || platform::BoundCupsLibrary().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
         if (!dest.name || dest.instance)
             continue;
-        const char* type = Cups().cupsGetOption("printer-type", dest.num_options, dest.options);
+        const char* type =
+            platform::BoundCupsLibrary().cupsGetOption("printer-type", dest.num_options, dest.options);
         const long flags = type ? std::strtol(type, nullptr, 10) : 0;
         (flags & CUPS_PRINTER_REMOTE ? result.network : result.local).push_back(dest.name);
     }
-    Cups().cupsFreeDests(count, dests);
+    platform::BoundCupsLibrary().cupsFreeDests(count, dests);
     return result;
 }
 
@@ -65,18 +62,20 @@ std::optional<Margins> DestinationMargins(const std::string& name) {
     Connection connection;
     if (!connection.get())
         return std::nullopt;
-    cups_dest_t* dest = Cups().cupsGetNamedDest(connection.get(), name.c_str(), nullptr);
+    cups_dest_t* dest =
+        platform::BoundCupsLibrary().cupsGetNamedDest(connection.get(), name.c_str(), nullptr);
     if (!dest)
         return std::nullopt;
     std::optional<Margins> result;
-    if (cups_dinfo_t* info = Cups().cupsCopyDestInfo(connection.get(), dest)) {
+    if (cups_dinfo_t* info = platform::BoundCupsLibrary().cupsCopyDestInfo(connection.get(), dest)) {
         cups_size_t size{};
-        if (Cups().cupsGetDestMediaDefault(connection.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (platform::BoundCupsLibrary().cupsGetDestMediaDefault(connection.get(), dest, info,
+                                                                 CUPS_MEDIA_FLAGS_DEFAULT, &size))
             result = Margins{ToThousandthsInch(size.top), ToThousandthsInch(size.left),
                              ToThousandthsInch(size.right), ToThousandthsInch(size.bottom)};
-        Cups().cupsFreeDestInfo(info);
+        platform::BoundCupsLibrary().cupsFreeDestInfo(info);
     }
-    Cups().cupsFreeDests(1, dest);
+    platform::BoundCupsLibrary().cupsFreeDests(1, dest);
     return result;
 }
 
