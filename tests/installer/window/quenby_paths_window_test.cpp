@@ -261,6 +261,16 @@ protected:
         fs::create_directories(Tools());
         if (geteuid() == 0) {
             DWORD code = 1;
+            // A build inside a folder only its owner may enter (mktemp -d makes one) cannot be run
+            // by the other user: say so instead of waiting for a window that never comes.
+            const std::string quenby = (BuildFolder() / "quenby").string();
+            if (platform::RunAndWait(
+                    "/usr/bin/setpriv",
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/test", "-x", quenby},
+                    30000, code) != platform::WAIT_OBJECT_0 ||
+                code != 0)
+                GTEST_SKIP() << "the user nobody cannot run " << quenby
+                             << ": build in a folder other users may enter to run this test";
             ASSERT_EQ(
                 platform::RunAndWait("chown", {"-R", "nobody:nogroup", scope_.Root().string()}, 30000, code),
                 platform::WAIT_OBJECT_0);
