@@ -19,8 +19,10 @@ inline wxIconBundle ProgramIcons() {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     wxIconBundle icons;
-    for (const char* name : {"PENVALE_16", "PENVALE_24", "PENVALE_32", "PENVALE_48", "PENVALE_64",
-                             "PENVALE_128", "PENVALE_256"}) {
+    // Sizes for title bars and task switchers, up to twice their usual size for scaled screens;
+    // launchers take the larger pictures from the icon theme.
+    for (const char* name :
+         {"PENVALE_16", "PENVALE_24", "PENVALE_32", "PENVALE_48", "PENVALE_64", "PENVALE_128"}) {
         const auto bytes = Find("", "ICON", name);
         if (!bytes)
             continue;
