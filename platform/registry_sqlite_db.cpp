@@ -36,6 +36,18 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS reg_keys_by_parent ON reg_keys(parent);"
     "CREATE INDEX IF NOT EXISTS reg_values_by_key ON reg_values(key);";
 
+// Makes the tables in a transaction of their own.
+int MakeTables(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 fs::path HivePath(RegHive hive) {
     if (hive == RegHive::LocalMachine)
         return folders::MachineFolder() / "registry.db";
@@ -219,8 +231,14 @@ DWORD FindDatabase(RegHive hive, Access access, std::shared_ptr<Database>& out) 
             return ec == std::errc::permission_denied ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
         if (DWORD error = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, created))
             return error;
+        // A new file holds nothing yet: it is given its log and tables without waiting for the
+        // disk. Lost in a crash, it is an empty file (which is an empty registry) or a damaged
+        // one (kept aside and started afresh); the values written later are kept as safely as ever.
+        sqlite3_exec(created->db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         // Readers of a file in WAL mode never wait for its writers.
         sqlite3_exec(created->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        created->schemaReady = MakeTables(created->db) == SQLITE_OK;
+        sqlite3_exec(created->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         exists = stat(path.c_str(), &info) == 0;
         if (!exists)
             return ERROR_CANTOPEN;
@@ -261,13 +279,7 @@ DWORD PrepareForWriting(Database& database, Connection& connection) {
         rc = sqlite3_exec(connection.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (IsDamage(rc))
             return database.Fail(rc, true);
-        rc = sqlite3_exec(connection.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(connection.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(connection.db))
-            sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        rc = MakeTables(connection.db);
     } else {
         // Inside a transaction of the caller's: the tables join it.
         rc = sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr);

@@ -320,12 +320,14 @@ DWORD OpenPrinter(std::string_view name, PrinterHandle* handle, const PRINTER_DE
     }
     *handle = nullptr;
     Guard guard(Lock());
-    EnsureSeeded();
     const DWORD asked = defaults != nullptr ? defaults->DesiredAccess : 0;
     if (name.empty()) {
+        // The server's forms are none of the seed's: a first start that only lists forms
+        // makes no machine database.
         *handle = NewHandle(HandleKind::Server, {}, asked != 0 ? asked : SERVER_ACCESS_ENUMERATE);
         return ERROR_SUCCESS;
     }
+    EnsureSeeded();
     const std::string_view monitorPrefix(kXcvMonitor);
     const std::string_view portPrefix(kXcvPort);
     if (name.substr(0, monitorPrefix.size()) == monitorPrefix) {

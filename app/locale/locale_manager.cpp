@@ -47,18 +47,19 @@ std::filesystem::path FindCatalog(const std::vector<std::filesystem::path>& fold
     return {};
 }
 
-// Serves a language's catalogs to the toolkit (for texts it translates by itself, such as
-// resource labels) with the product macros already applied.
+// Serves a language's catalogs, as read for the locale's own table, to the toolkit (for texts it
+// translates by itself, such as resource labels) with the product macros applied; each is
+// handed over once.
 class MacroCatalogLoader : public wxTranslationsLoader {
 public:
-    MacroCatalogLoader(std::vector<std::filesystem::path> folders, std::map<wxString, wxString> macros)
-        : folders_(std::move(folders)), macros_(std::move(macros)) {}
+    MacroCatalogLoader(std::map<std::string, MoMessages> catalogs, std::map<wxString, wxString> macros)
+        : catalogs_(std::move(catalogs)), macros_(std::move(macros)) {}
 
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override {
-        const auto file = FindCatalog(folders_, domain.utf8_string());
-        MoMessages messages;
-        if (file.empty() || !ParseMo(ReadWhole(file), messages))
+        auto found = catalogs_.extract(domain.utf8_string());
+        if (found.empty())
             return nullptr;
+        MoMessages messages = std::move(found.mapped());
         for (auto& [original, translation] : messages) {
             if (original.empty())
                 continue;  // the header
@@ -75,7 +76,7 @@ public:
     wxArrayString GetAvailableTranslations(const wxString&) const override { return {}; }
 
 private:
-    std::vector<std::filesystem::path> folders_;
+    std::map<std::string, MoMessages> catalogs_;
     std::map<wxString, wxString> macros_;
 };
 
@@ -115,6 +116,8 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
     // A decimal comma must never leak into number parsing.
     std::setlocale(LC_NUMERIC, "C");
 
+    // Each catalog is read once, for this table and then for the toolkit.
+    std::map<std::string, MoMessages> read;
     for (const auto& domain : domains_) {
         const auto file = FindCatalog(folders_, domain);
         MoMessages messages;
@@ -128,10 +131,11 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
                 original.substr(original.rfind('\x04') == std::string::npos ? 0 : original.rfind('\x04') + 1);
             catalogs_[wxString::FromUTF8(key.c_str())] = wxString::FromUTF8(translation.c_str());
         }
+        read[domain] = std::move(messages);
     }
 
     if (wxTranslations* t = wxTranslations::Get()) {
-        t->SetLoader(new MacroCatalogLoader(folders_, macros));
+        t->SetLoader(new MacroCatalogLoader(std::move(read), macros));
         t->SetLanguage(entry->canonical);
         wxLogNull quiet;
         for (const auto& domain : domains_)

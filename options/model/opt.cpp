@@ -417,7 +417,53 @@ DWORD COpt::LastRegistryError() {
     return g_lastRegistryError;
 }
 
+const OptionValue& COpt::GetValue() const {
+    Settle();
+    return current_;
+}
+
+OptionValue& COpt::GetValue() {
+    Settle();
+    return current_;
+}
+
+void COpt::Settle() const {
+    for (const COpt* node = this; node; node = node->parent_) {
+        if (node->deferred_) {
+            node->deferred_ = false;
+            const_cast<COpt*>(node)->SettleDeferred();
+        }
+    }
+}
+
+void COpt::SettleSubtree() const {
+    Settle();
+    for (const auto& child : children_) {
+        child->SettleSubtree();
+    }
+}
+
+bool COpt::ValuesStored(std::u16string_view keyPath) const {
+    if (current_.type != OptionValue::kNone) {
+        RegKey own;
+        RegKey* key = nullptr;
+        if (OpenKey(Utf16ToUtf8(keyPath), false, own, key) != ERROR_SUCCESS ||
+            key->QueryValue(Utf16ToUtf8(name_), nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+    }
+    const std::u16string childPath = ChildKeyPath(keyPath);
+    for (const auto& child : children_) {
+        if (!child->ValuesStored(childPath)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool COpt::SaveToRegistry(std::u16string_view keyPath) const {
+    // Deferred work may ask other services: done before the save holds the registry.
+    SettleSubtree();
     TreeScope scope(TreeScope::Kind::Save);
     if (scope.Loading()) {
         // Saved with the load's other writes, once its reads are done.
@@ -450,6 +496,7 @@ int COpt::LoadFromRegistry(std::u16string_view keyPath) {
 }
 
 void COpt::WriteToStream(OptionStreamWriter& writer) const {
+    Settle();
     current_.WriteToStream(writer);
     for (const auto& child : children_) {
         child->WriteToStream(writer);
@@ -457,6 +504,7 @@ void COpt::WriteToStream(OptionStreamWriter& writer) const {
 }
 
 void COpt::StageFromStream(OptionStreamReader& reader, std::vector<std::pair<COpt*, OptionValue>>& staged) {
+    Settle();
     if (current_.type != OptionValue::kNone) {
         OptionValue value = current_;
         value.ReadFromStream(reader);
@@ -482,6 +530,7 @@ bool COpt::ReadFromStream(OptionStreamReader& reader) {
 
 LONG COpt::GetIntOption(std::u16string_view name) const {
     if (const COpt* node = Find(name)) {
+        node->Settle();
         return static_cast<LONG>(node->current_.number);
     }
     TraceOption("COpt::GetIntOption: no option " + Utf16ToUtf8(name));
@@ -490,6 +539,7 @@ LONG COpt::GetIntOption(std::u16string_view name) const {
 
 void COpt::SetIntOption(std::u16string_view name, LONG value) {
     if (COpt* node = Find(name)) {
+        node->Settle();
         node->current_.SetNumber(static_cast<DWORD>(value));
         return;
     }
@@ -498,6 +548,7 @@ void COpt::SetIntOption(std::u16string_view name, LONG value) {
 
 std::u16string COpt::GetStringOption(std::u16string_view name) const {
     if (const COpt* node = Find(name)) {
+        node->Settle();
         return node->current_.text;
     }
     TraceOption("COpt::GetStringOption: no option " + Utf16ToUtf8(name));
@@ -506,6 +557,7 @@ std::u16string COpt::GetStringOption(std::u16string_view name) const {
 
 void COpt::SetStringOption(std::u16string_view name, std::u16string_view value) {
     if (COpt* node = Find(name)) {
+        node->Settle();
         node->current_.SetString(value);
         return;
     }

@@ -82,8 +82,8 @@ public:
     const std::u16string& GetName() const { return name_; }
     COpt* GetParent() const { return parent_; }
     const std::vector<std::unique_ptr<COpt>>& GetChildren() const { return children_; }
-    const OptionValue& GetValue() const { return current_; }
-    OptionValue& GetValue() { return current_; }
+    const OptionValue& GetValue() const;
+    OptionValue& GetValue();
     const OptionValue& GetDefaultValue() const { return default_; }
 
     // Typed access to a named node of the subtree. A missing node is traced and gives 0 or "".
@@ -110,12 +110,24 @@ protected:
     COpt* AppendNumber(std::u16string_view name, DWORD defaultNumber);
     COpt* AppendString(std::u16string_view name, std::u16string_view defaultText, bool isProtected = false);
 
+    // Leaves part of a load to the first use of the subtree's values: SettleDeferred runs once,
+    // before any value of the subtree is read, written, saved or streamed.
+    void DeferUntilUsed(bool deferred) { deferred_ = deferred; }
+    virtual void SettleDeferred() {}
+    // Whether every valued node of the subtree has its value stored below `keyPath` (HKCU);
+    // reads only, inside the current tree operation when there is one.
+    bool ValuesStored(std::u16string_view keyPath) const;
+
 private:
     void StageFromStream(OptionStreamReader& reader, std::vector<std::pair<COpt*, OptionValue>>& staged);
+    // Runs the deferred work of this node and of its ancestors, or of the whole subtree.
+    void Settle() const;
+    void SettleSubtree() const;
 
     COpt* parent_ = nullptr;
     std::vector<std::unique_ptr<COpt>> children_;
     std::u16string name_;
     OptionValue current_;
     OptionValue default_;
+    mutable bool deferred_ = false;
 };

@@ -233,6 +233,20 @@ MarginRect CMarginOptions::GetPrinterMargins(std::u16string_view printerName) {
 }
 
 int CMarginOptions::LoadFromRegistry(std::u16string_view keyPath) {
+    if (!ValuesStored(keyPath)) {
+        deferredKeyPath_ = keyPath;
+        DeferUntilUsed(true);
+        return 1;
+    }
+    DeferUntilUsed(false);
+    return LoadNow(keyPath);
+}
+
+void CMarginOptions::SettleDeferred() {
+    LoadNow(deferredKeyPath_);
+}
+
+int CMarginOptions::LoadNow(std::u16string_view keyPath) {
     const int result = COpt::LoadFromRegistry(keyPath);
     if (result == 1) {
         const std::u16string name = GetDefaultPrinterName();

@@ -65,11 +65,17 @@ public:
     static MarginRect GetPrinterMargins(std::u16string_view printerName);
 
     // On a load that finds a margin value missing (the first run), takes the margins from the
-    // user's default printer unless that is the virtual printer.
+    // user's default printer unless that is the virtual printer. Asking the printer system is
+    // slow, so a load that finds a value missing leaves the whole node, reads and writes, to
+    // the first use of its values.
     int LoadFromRegistry(std::u16string_view keyPath) override;
 
 private:
+    void SettleDeferred() override;
+    int LoadNow(std::u16string_view keyPath);
+
     std::u16string printerName_;
+    std::u16string deferredKeyPath_;
 };
 
 // The form that the user's locale paper size names in the spooler's form list; empty on failure.

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace penvale::test;
@@ -136,6 +138,40 @@ TEST_F(PageOptionsTest, TheFirstRunTakesTheMarginsOfTheDefaultPrinterOnce) {
     // All values present: the default printer is not consulted again.
     CTarvoPDFCreatorOptions options(u"", kRootKey);
     EXPECT_EQ(options.GetPageOptions()->GetMarginOptions()->GetMargins(), (MarginRect{1, 2, 3, 4}));
+}
+
+// Asking the printer system waits for the first use of the margins: until then nothing of them
+// is stored, and each way of using them stores what a load used to.
+TEST_F(PageOptionsTest, TheMarginsAreTakenWhenFirstUsed) {
+    InstallPrinter("Office");
+    SetDeviceCaps("Office", kOffice);
+    const std::string marginsKey = Utf16ToUtf8(kRootKey) + "\\Page\\Margins";
+    const auto stored = [&](const char* name) {
+        platform::RegKey key;
+        DWORD value = 0;
+        const bool found =
+            platform::RegKey::Open(platform::RegHive::CurrentUser, marginsKey, key) == ERROR_SUCCESS &&
+            key.GetDword(name, value) == ERROR_SUCCESS;
+        return found ? std::optional<DWORD>(value) : std::nullopt;
+    };
+    const struct {
+        const char* use;
+        std::function<void(CTarvoPDFCreatorOptions&)> run;
+    } kUses[] = {
+        {"the margins read", [](auto& o) { o.GetPageOptions()->GetMarginOptions()->GetMargins(); }},
+        {"the tree saved", [](auto& o) { ASSERT_TRUE(o.Save()); }},
+        {"one value read by name", [](auto& o) { o.GetIntOption(u"Right"); }},
+    };
+    for (const auto& use : kUses) {
+        SCOPED_TRACE(use.use);
+        platform::RegKey::DeleteTree(platform::RegHive::CurrentUser, Utf16ToUtf8(kRootKey));
+        CTarvoPDFCreatorOptions options(u"", kRootKey);
+        EXPECT_EQ(stored("Left"), std::nullopt);
+        use.run(options);
+        EXPECT_EQ(stored("Left"), 166u);
+        EXPECT_EQ(stored("Right"), 168u);
+        EXPECT_EQ(options.GetPageOptions()->GetMarginOptions()->GetProtoPrinter(), u"Office");
+    }
 }
 
 TEST_F(PageOptionsTest, TheVirtualPrinterAsDefaultLeavesTheMarginsAlone) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A start that shows no document loads none of the PDF libraries nor the SVG loader, nor libsodium
-# or libmspack: the main window comes up without them, and a document opened later (handed over by
-# a second start) brings the engine's PDF module in and shows its page. Neither the program nor the
-# engine links libcups (and the dozen libraries it brings): the spooler opens it when it first asks
-# CUPS. Ctrl+Q then ends the program with 0.
+# A start that shows no document loads none of the PDF libraries nor the SVG loader, nor libsodium,
+# libmspack or libcups: the main window comes up without them, and a document opened later (handed
+# over by a second start) brings the engine's PDF module in and shows its page. Neither the program
+# nor the engine links libcups (and the dozen libraries it brings): the spooler opens it when it
+# first asks CUPS, which a start does not. Ctrl+Q then ends the program with 0.
 set -u
 prog=$(realpath "$1")
 here=$(dirname "$0")
@@ -30,7 +30,7 @@ pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
 wait_for_focus "$wid" || fail "the main window did not get the focus"
-for library in libbrenwick_pdf libpoppler libqpdf librsvg libsodium libmspack; do
+for library in libbrenwick_pdf libpoppler libqpdf librsvg libsodium libmspack libcups; do
     ! maps "$pid" "$library" || fail "$library was loaded at the start"
 done
 
