@@ -11,6 +11,8 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,22 @@ void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
         view->OnRendered(key.file, key.page);
 }
 
+// Whether the window shows at the size it keeps. A top-level window shown maximized (or full
+// screen) is laid out at its former size until the window manager has made it fill the screen;
+// renders asked for meanwhile would be at a scale nobody sees.
+bool ShownAtFinalSize(wxWindow* window) {
+    if (!window || !window->IsShownOnScreen())
+        return false;
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (!top || !(top->IsMaximized() || top->IsFullScreen()))
+        return true;
+    const int display = wxDisplay::GetFromWindow(top);
+    if (display == wxNOT_FOUND)
+        return true;
+    const wxDisplay screen(static_cast<unsigned>(display));
+    return top->GetSize() == (top->IsFullScreen() ? screen.GetGeometry() : screen.GetClientArea()).GetSize();
+}
+
 const wxColour kBackground(0x80, 0x80, 0x80);
 const wxColour kSelection(0x33, 0x66, 0xcc);
 
@@ -181,7 +199,7 @@ void PageView::Relayout() {
     if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
         FAILED(viewport_->getScrollPosition(&scroll)))
         return;
-    if (wxWindow* window = viewport_->getWindowHandle(); window && window->IsShownOnScreen())
+    if (ShownAtFinalSize(viewport_->getWindowHandle()))
         RequestRenders(wxRect(scroll, client));
 }
 
