@@ -218,6 +218,9 @@ private:
         spare_ = Spare::Opening;
         lock.unlock();
         std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(ThreadPath()));
+        // The page tree too, as far as the first page: a large file's first render waited for it.
+        if (doc && !forCaller)
+            std::unique_ptr<poppler::page>(doc->create_page(0));
         lock.lock();
         spareChanged_.notify_all();
         if (forCaller) {
