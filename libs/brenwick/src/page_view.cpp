@@ -11,6 +11,8 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,22 @@ void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
         view->OnRendered(key.file, key.page);
 }
 
+// Whether the window shows at the size it keeps. A top-level window shown maximized (or full
+// screen) is laid out at its former size until the window manager has made it fill the screen;
+// renders asked for meanwhile would be at a scale nobody sees.
+bool ShownAtFinalSize(wxWindow* window) {
+    if (!window || !window->IsShownOnScreen())
+        return false;
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (!top || !(top->IsMaximized() || top->IsFullScreen()))
+        return true;
+    const int display = wxDisplay::GetFromWindow(top);
+    if (display == wxNOT_FOUND)
+        return true;
+    const wxDisplay screen(static_cast<unsigned>(display));
+    return top->GetSize() == (top->IsFullScreen() ? screen.GetGeometry() : screen.GetClientArea()).GetSize();
+}
+
 const wxColour kBackground(0x80, 0x80, 0x80);
 const wxColour kSelection(0x33, 0x66, 0xcc);
 
@@ -181,11 +199,11 @@ void PageView::Relayout() {
     if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
         FAILED(viewport_->getScrollPosition(&scroll)))
         return;
-    if (wxWindow* window = viewport_->getWindowHandle(); window && window->IsShownOnScreen())
+    if (ShownAtFinalSize(viewport_->getWindowHandle()))
         RequestRenders(wxRect(scroll, client));
 }
 
-void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
+bool PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
     const PageBox box = layout_.Page(index);
     PdfSource* source = model_.Source();
     const PdfSource::PageRef ref = source ? source->Ref(index) : PdfSource::PageRef{};
@@ -204,11 +222,12 @@ void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
             }
         });
     };
-    bool drewAny = false;
+    bool drewAny = false, drewRendering = false;
     ForEachTile(ref, box, layout_.scale, area, [&](const TileKey& key) {
         drewAny = true;
         const wxRect tile(box.left + key.x, box.top + key.y, key.w, key.h);
         if (const wxBitmap* bitmap = Cache().Find(key)) {
+            drewRendering = true;
             dc.DrawBitmap(*bitmap, tile.x, tile.y);
             return;
         }
@@ -236,6 +255,7 @@ void PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRectangle(wxRect(box.left, box.top, box.width, box.height).Intersect(area));
     }
+    return drewRendering;
 }
 
 void PageView::RequestRenders(const wxRect& visible) {
@@ -292,8 +312,6 @@ void PageView::OnRendered(uint64_t file, int page) {
     if (std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) == waiting_.end())
         return;
     Refresh();
-    if (PdfSource* source = model_.Source())
-        source->ReadPendingSizes();
 }
 
 void PageView::OnSizesRead() {
@@ -328,12 +346,13 @@ HRESULT PageView::redraw(const wxRect* rect) {
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(wxBrush(kBackground));
     dc->DrawRectangle(area);
+    bool drewRendering = false;
     ForEachPageInBand(layout_, area.y, area.GetBottom() + 1, [&](size_t i) {
         const PageBox box = layout_.Page(i);
         wxRect page(box.left, box.top, box.width, box.height);
         if (!page.Intersects(area))
             return;
-        DrawPage(*dc, i, area);
+        drewRendering = DrawPage(*dc, i, area) || drewRendering;
         if (selected_ == i + 1) {
             dc->SetPen(wxPen(kSelection, 2));
             dc->SetBrush(*wxTRANSPARENT_BRUSH);
@@ -341,6 +360,10 @@ HRESULT PageView::redraw(const wxRect* rect) {
         }
     });
     RequestRenders(wxRect(scroll, client));
+    // Sizes still to be read are read once a page shows, so the read does not slow the first.
+    if (drewRendering)
+        if (PdfSource* source = model_.Source())
+            source->ReadPendingSizes();
     return S_OK;
 }
 

@@ -86,8 +86,8 @@ public:
     void OnSizesRead();
 
 private:
-    // Draws the page's part inside area (document pixels).
-    void DrawPage(wxDC& dc, size_t index, const wxRect& area);
+    // Draws the page's part inside area (document pixels); true when some of it was rendered.
+    bool DrawPage(wxDC& dc, size_t index, const wxRect& area);
     // Queues what the visible area and one screen below it lack, dropping what it asked before.
     void RequestRenders(const wxRect& visible);
     void Refresh();

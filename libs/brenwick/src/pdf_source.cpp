@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace brenwick {
@@ -94,8 +96,11 @@ public:
         (void)routed;
         auto file = std::shared_ptr<PdfFile>(new PdfFile);
         file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
-        if (file->fd_ >= 0)
+        if (file->fd_ >= 0) {
+            // A worker reads the file for the first render while this thread reads it too.
+            file->OpenForWorkers();
             file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
+        }
         if (!file->gui_) {
             error = "The file is not a PDF document or cannot be read.";
             return nullptr;
@@ -171,8 +176,61 @@ public:
         }
     }
 
+    // A document of the file for the calling worker thread to keep: the one a worker opened
+    // for the first render when it is still unclaimed (waiting while it is being read, rather
+    // than reading the file a second time), else a new one; null when the file cannot be read.
+    std::unique_ptr<poppler::document> TakeWorkerDocument() const {
+        {
+            std::unique_lock lock(spareMutex_);
+            if (spare_ == Spare::None)
+                return OpenSpare(lock, true);
+            spareChanged_.wait(lock, [&] { return spare_ != Spare::Opening; });
+            if (spare_ == Spare::Ready) {
+                spare_ = Spare::Taken;
+                return std::move(spareDoc_);
+            }
+        }
+        return std::unique_ptr<poppler::document>(poppler::document::load_from_file(ThreadPath()));
+    }
+
 private:
     PdfFile() : id_(++nextId_) {}
+
+    // Reads the file on a worker for the first render, unless a render has begun to already.
+    void OpenForWorkers() {
+        JobQueue::Job job;
+        job.owner = render_threads::NewOwner();
+        job.run = [weak = weak_from_this()] {
+            if (auto file = weak.lock()) {
+                std::unique_lock lock(file->spareMutex_);
+                if (file->spare_ == Spare::None)
+                    file->OpenSpare(lock, false);
+            }
+        };
+        const uint64_t owner = job.owner;
+        std::vector<JobQueue::Job> jobs;
+        jobs.push_back(std::move(job));
+        render_threads::Queue(owner, std::move(jobs));
+    }
+    // Reads the document for the first render (the caller holds the lock and found no one had
+    // begun): answered to the caller, or kept for the first worker that asks.
+    std::unique_ptr<poppler::document> OpenSpare(std::unique_lock<std::mutex>& lock, bool forCaller) const {
+        spare_ = Spare::Opening;
+        lock.unlock();
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(ThreadPath()));
+        // The page tree too, as far as the first page: a large file's first render waited for it.
+        if (doc && !forCaller)
+            std::unique_ptr<poppler::page>(doc->create_page(0));
+        lock.lock();
+        spareChanged_.notify_all();
+        if (forCaller) {
+            spare_ = Spare::Taken;
+            return doc;
+        }
+        spareDoc_ = std::move(doc);
+        spare_ = Spare::Ready;
+        return nullptr;
+    }
 
     // A document of its own, dropped afterwards: poppler keeps every page it has read.
     void ReadSizesInBackground() {
@@ -215,6 +273,13 @@ private:
     bool known_ = false;
     bool sizesPending_ = false;  // not read yet, nor being read
     PageSizes sizes_;            // once known
+    // The document a worker reads for the first render. Only a thread that is reading it sets
+    // Opening, so a thread waiting for it never waits for a job that has not started.
+    enum class Spare { None, Opening, Ready, Taken };
+    mutable std::mutex spareMutex_;
+    mutable std::condition_variable spareChanged_;
+    mutable Spare spare_ = Spare::None;
+    mutable std::unique_ptr<poppler::document> spareDoc_;
 };
 
 namespace {
@@ -235,28 +300,13 @@ poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) 
             std::rotate(it, it + 1, t_documents.end());
             return t_documents.back().doc.get();
         }
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file->ThreadPath()));
+    std::unique_ptr<poppler::document> doc = file->TakeWorkerDocument();
     if (!doc)
         return nullptr;
     if (t_documents.size() >= kThreadDocuments)
         t_documents.erase(t_documents.begin());
     t_documents.push_back({file->Id(), file, std::move(doc)});
     return t_documents.back().doc.get();
-}
-
-// A worker opens its document of the file while the window is made, so the first page's render
-// does not read the file's cross-reference table again after the window shows.
-void OpenOnAWorker(const std::shared_ptr<const PdfFile>& file) {
-    JobQueue::Job job;
-    job.owner = render_threads::NewOwner();
-    job.run = [weak = std::weak_ptr<const PdfFile>(file)] {
-        if (auto file = weak.lock())
-            ThreadDocumentOf(file);
-    };
-    const uint64_t owner = job.owner;
-    std::vector<JobQueue::Job> jobs;
-    jobs.push_back(std::move(job));
-    render_threads::Queue(owner, std::move(jobs));
 }
 
 }  // namespace
@@ -277,7 +327,6 @@ bool PdfSource::Reload(const wxString& path, wxString& error) {
     std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
     if (!file)
         return false;
-    OpenOnAWorker(file);
     segments_.assign(1, Segment{file, 0, file->Pages()});
     ++generation_;
     return true;
