@@ -387,6 +387,10 @@ void Application::ConfigureServerApplication() {
     }
     if (auto server = CSessionInfo::getServerApp())
         server->startEngine();
+    // The PDF file the start will open is read while the windows are made.
+    if (PendingFiles::GetMode() == PendingFiles::kOpenPdf && PendingFiles::GetCount() > 0 &&
+        PendingFiles::GetAt(0).Lower().EndsWith(".pdf"))
+        TarvoReadAheadPdf(PendingFiles::GetAt(0));
 }
 
 void Application::ConnectFrameworkServices() {

@@ -66,6 +66,8 @@ struct PdfModule {
     wxString (*newWorkingFile)();
 
     std::vector<OutlineEntry> (*readPdfOutline)(const wxString& path);
+
+    void (*readAhead)(const wxString& path);
 };
 
 // The module's one exported function, by this name: hands over the engine's table and answers the

@@ -70,6 +70,12 @@ std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error
     return module ? module->open(path, error) : nullptr;
 }
 
+void PdfSource::ReadAhead(const wxString& path) {
+    wxString error;  // traced by the load; the open says it again
+    if (const PdfModule* module = PdfModuleLoaded(error))
+        module->readAhead(path);
+}
+
 bool PdfSource::Reload(const wxString& path, wxString& error) {
     return Module().reload(*this, path, error);
 }

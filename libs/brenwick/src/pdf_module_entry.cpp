@@ -40,6 +40,7 @@ const PdfModule kModule = {
     WritePdfWithOptions,
     NewWorkingFile,
     ReadPdfOutline,
+    [](const wxString& path) { PdfSource::ReadAhead(path); },
 };
 
 }  // namespace

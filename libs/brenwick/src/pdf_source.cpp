@@ -13,6 +13,7 @@
 #include <wx/thread.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,27 +93,40 @@ wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect
 class PdfFile : public std::enable_shared_from_this<PdfFile> {
 public:
     static std::shared_ptr<PdfFile> Open(const wxString& path, wxString& error) {
-        static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
-        (void)routed;
+        std::shared_ptr<PdfFile> file = Begin(path);
+        return Finish(file, error) ? file : nullptr;
+    }
+    // Opening in two halves, so that a worker can do the long second one: the file and the first
+    // render's read started (on the GUI thread, which owns the job queue) ...
+    static std::shared_ptr<PdfFile> Begin(const wxString& path) {
         auto file = std::shared_ptr<PdfFile>(new PdfFile);
         file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+        // A worker reads the file for the first render while the document below is read too.
         if (file->fd_ >= 0) {
-            // A worker reads the file for the first render while this thread reads it too.
+            if (::fstat(file->fd_, &file->opened_) != 0)
+                file->opened_ = {};
             file->OpenForWorkers();
-            file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
         }
+        return file;
+    }
+    // ... and the document read and checked, on any one thread; false with the reason.
+    static bool Finish(const std::shared_ptr<PdfFile>& file, wxString& error) {
+        static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
+        (void)routed;
+        if (file->fd_ >= 0)
+            file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
         if (!file->gui_) {
             error = "The file is not a PDF document or cannot be read.";
-            return nullptr;
+            return false;
         }
         if (file->gui_->is_locked()) {
             error = "The document is protected by a password.";
-            return nullptr;
+            return false;
         }
         file->pages_ = std::max(0, file->gui_->pages());
         if (file->pages_ == 0) {
             error = "The document has no pages.";
-            return nullptr;
+            return false;
         }
         file->first_ = ReadSize(*file->gui_, 0);
         if (file->pages_ <= kEagerPages) {
@@ -122,7 +136,15 @@ public:
         } else {
             file->sizesPending_ = true;
         }
-        return file;
+        return true;
+    }
+    // Whether path still names the file this one read, unchanged since it was opened.
+    bool Names(const wxString& path) const {
+        struct stat named = {};
+        return opened_.st_ino != 0 && ::stat(FileNameBytes(path).c_str(), &named) == 0 &&
+               opened_.st_dev == named.st_dev && opened_.st_ino == named.st_ino &&
+               opened_.st_size == named.st_size && opened_.st_mtim.tv_sec == named.st_mtim.tv_sec &&
+               opened_.st_mtim.tv_nsec == named.st_mtim.tv_nsec;
     }
     ~PdfFile() {
         gui_.reset();
@@ -266,6 +288,7 @@ private:
 
     static inline std::atomic<uint64_t> nextId_{0};
     const uint64_t id_;
+    struct stat opened_ = {};  // the file as it was when opened
     int fd_ = -1;
     std::unique_ptr<poppler::document> gui_;
     int pages_ = 0;
@@ -309,7 +332,84 @@ poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) 
     return t_documents.back().doc.get();
 }
 
+// The file named on the command line, read on a worker while the program builds its windows.
+struct ReadAheadSlot {
+    enum class State { None, Waiting, Reading, Done, Over };
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = State::None;
+    wxString path;
+    std::shared_ptr<PdfFile> file;
+    bool read = false;
+    uint64_t turn = 0;  // which read ahead the slot holds: a job of an earlier one leaves it alone
+};
+
+ReadAheadSlot& TheReadAhead() {
+    static ReadAheadSlot ahead;
+    return ahead;
+}
+
+// The file read ahead when it is path's and still what path names, else null; the read ahead is
+// over after the first open either way. A read not yet begun is dropped rather than waited for.
+std::shared_ptr<PdfFile> TakeReadAhead(const wxString& path) {
+    ReadAheadSlot& ahead = TheReadAhead();
+    std::unique_lock lock(ahead.mutex);
+    if (ahead.state == ReadAheadSlot::State::None || ahead.state == ReadAheadSlot::State::Over)
+        return nullptr;
+    const bool same = ahead.path == path;
+    if (same && ahead.state == ReadAheadSlot::State::Reading)
+        ahead.done.wait(lock, [&] { return ahead.state == ReadAheadSlot::State::Done; });
+    std::shared_ptr<PdfFile> file = std::move(ahead.file);
+    const bool usable = same && ahead.state == ReadAheadSlot::State::Done && ahead.read;
+    ahead.state = ReadAheadSlot::State::Over;
+    lock.unlock();
+    // A file replaced or changed since is read again.
+    return usable && file && file->Names(path) ? file : nullptr;
+}
+
 }  // namespace
+
+void PdfSource::ReadAhead(const wxString& path) {
+    ReadAheadSlot& ahead = TheReadAhead();
+    std::shared_ptr<PdfFile> file;
+    uint64_t turn = 0;
+    {
+        std::lock_guard lock(ahead.mutex);
+        if (ahead.state != ReadAheadSlot::State::None && ahead.state != ReadAheadSlot::State::Over)
+            return;
+        file = PdfFile::Begin(path);
+        ahead.path = path;
+        ahead.file = file;
+        ahead.read = false;
+        ahead.state = ReadAheadSlot::State::Waiting;
+        turn = ++ahead.turn;
+    }
+    JobQueue::Job job;
+    job.owner = render_threads::NewOwner();
+    job.run = [file, turn] {
+        ReadAheadSlot& ahead = TheReadAhead();
+        {
+            std::lock_guard lock(ahead.mutex);
+            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Waiting)
+                return;
+            ahead.state = ReadAheadSlot::State::Reading;
+        }
+        wxString error;  // a file that cannot be read is read again by the open, which says why
+        const bool read = PdfFile::Finish(file, error);
+        {
+            std::lock_guard lock(ahead.mutex);
+            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Reading)
+                return;
+            ahead.read = read;
+            ahead.state = ReadAheadSlot::State::Done;
+        }
+        ahead.done.notify_all();
+    };
+    const uint64_t owner = job.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(job));
+    render_threads::Queue(owner, std::move(jobs));
+}
 
 uint64_t PdfSource::PageRef::FileId() const {
     return file ? file->Id() : 0;
@@ -317,6 +417,10 @@ uint64_t PdfSource::PageRef::FileId() const {
 
 std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
     auto source = std::make_unique<PdfSource>();
+    if (std::shared_ptr<PdfFile> file = TakeReadAhead(path)) {
+        source->segments_.assign(1, Segment{file, 0, file->Pages()});
+        return source;
+    }
     if (!source->Reload(path, error))
         return nullptr;
     source->generation_ = 0;

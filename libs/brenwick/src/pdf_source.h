@@ -25,6 +25,9 @@ class PdfSource {
 public:
     // Null with a reason in error when the file cannot be read as an unlocked PDF with pages.
     static std::unique_ptr<PdfSource> Open(const wxString& path, wxString& error);
+    // Starts reading a file the program is about to open, on a worker, so that the next Open of
+    // it (on the GUI thread) finds it read; one file at a time. On the GUI thread.
+    static void ReadAhead(const wxString& path);
     // Reads the file again as all of this source's pages, after it changed on disk; false with a
     // reason, the pages left as they were.
     bool Reload(const wxString& path, wxString& error);

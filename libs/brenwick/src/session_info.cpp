@@ -2,6 +2,7 @@
 #include "brenwick_internal.h"
 #include "command_table.h"
 #include "document_model.h"
+#include "pdf_source.h"
 #include "ui_hook.h"
 
 #include <wx/msgdlg.h>
@@ -83,6 +84,10 @@ wxString TarvoGetTranslation(const wchar_t* key) {
 
 extern "C" void TarvoSetTraceSink(TarvoTraceSink sink) {
     brenwick::g_sink = sink;
+}
+
+void TarvoReadAheadPdf(const wxString& path) {
+    brenwick::PdfSource::ReadAhead(path);
 }
 
 namespace brenwick {

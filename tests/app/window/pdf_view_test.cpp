@@ -218,6 +218,49 @@ TEST_F(PdfViewTest, ADocumentKeepsPaintingABlankPageWhileItsRenderIsSlowThenTheP
     EXPECT_LT(red, 0x40);
 }
 
+// A file named on the command line is read while the windows are made; what the open shows is
+// the file as it is then, and an open never waits for a read that has not begun.
+TEST_F(PdfViewTest, AFileReadAheadIsShownAsItIsWhenOpened) {
+    const struct {
+        const char* change;
+        std::function<void(const std::string&)> make;
+        bool holdRenders;
+        size_t pages;
+    } cases[] = {
+        {"unchanged", [](const std::string&) {}, false, 3},
+        {"replaced",
+         [&](const std::string& file) {
+             const auto other = scope_.Temp() / "other.pdf";
+             ASSERT_TRUE(penvale::test::WritePdf(other, 5));
+             std::filesystem::rename(other, file);
+         },
+         false, 5},
+        {"rewritten in place", [](const std::string& file) { ASSERT_TRUE(penvale::test::WritePdf(file, 6)); },
+         false, 6},
+        {"read not begun", [](const std::string&) {}, true, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        // A file of its own each time: the engine keeps a file it opened as its document.
+        const std::string file = (scope_.Temp() / ("ahead" + std::to_string(++n) + ".pdf")).string();
+        ASSERT_TRUE(penvale::test::WritePdf(file, 3));
+        Tests_BrenwickHoldRenders(c.holdRenders);
+        TarvoReadAheadPdf(wxString::FromUTF8(file));
+        if (!c.holdRenders) {
+            ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+        }
+        c.make(file);
+        PdfView* view = Open(file);
+        Tests_BrenwickHoldRenders(false);
+        ASSERT_NE(view, nullptr);
+        PdfCanvas* canvas = view->GetPdfCanvas();
+        ASSERT_TRUE(
+            penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
+        EXPECT_EQ(Pages(canvas).size(), c.pages);
+    }
+}
+
 TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {
     PdfView* view = Open(pdf_);
     ASSERT_NE(view, nullptr);
