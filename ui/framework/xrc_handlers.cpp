@@ -47,73 +47,108 @@ wxIMPLEMENT_DYNAMIC_CLASS(CheckBoxHandler, wxCheckBoxXmlHandler);
 wxIMPLEMENT_DYNAMIC_CLASS(RadioButtonHandler, wxRadioButtonXmlHandler);
 wxIMPLEMENT_DYNAMIC_CLASS(NotebookHandler, wxNotebookXmlHandler);
 
+wxIMPLEMENT_ABSTRACT_CLASS(DeferredHandlers, wxXmlResourceHandler);
+
 namespace {
 std::vector<wxString>& Added() {
     static std::vector<wxString> added;
     return added;
 }
+
+// The program's handlers after the menu handler, in their fixed order.
+const wxClassInfo* const kProgramHandlers[] = {wxCLASSINFO(wxBitmapXmlHandler),
+                                               wxCLASSINFO(wxIconXmlHandler),
+                                               wxCLASSINFO(wxMenuXmlHandler),
+                                               wxCLASSINFO(wxMenuBarXmlHandler),
+                                               wxCLASSINFO(DialogHandler),
+                                               wxCLASSINFO(wxPanelXmlHandler),
+                                               wxCLASSINFO(SizerHandler),
+                                               wxCLASSINFO(wxStdDialogButtonSizerXmlHandler),
+                                               wxCLASSINFO(ButtonHandler),
+                                               wxCLASSINFO(wxBitmapButtonXmlHandler),
+                                               wxCLASSINFO(StaticTextHandler),
+                                               wxCLASSINFO(StaticBoxHandler),
+                                               wxCLASSINFO(wxStaticBitmapXmlHandler),
+                                               wxCLASSINFO(wxTreeCtrlXmlHandler),
+                                               wxCLASSINFO(wxCalendarCtrlXmlHandler),
+                                               wxCLASSINFO(wxListCtrlXmlHandler),
+                                               wxCLASSINFO(wxCheckListBoxXmlHandler),
+                                               wxCLASSINFO(wxChoiceXmlHandler),
+                                               wxCLASSINFO(wxSliderXmlHandler),
+                                               wxCLASSINFO(wxGaugeXmlHandler),
+                                               wxCLASSINFO(CheckBoxHandler),
+                                               wxCLASSINFO(wxToggleButtonXmlHandler),
+                                               wxCLASSINFO(wxHtmlWindowXmlHandler),
+                                               wxCLASSINFO(wxSpinButtonXmlHandler),
+                                               wxCLASSINFO(wxSpinCtrlXmlHandler),
+                                               wxCLASSINFO(wxScrollBarXmlHandler),
+                                               wxCLASSINFO(wxRadioBoxXmlHandler),
+                                               wxCLASSINFO(RadioButtonHandler),
+                                               wxCLASSINFO(ComboBoxHandler),
+                                               wxCLASSINFO(NotebookHandler),
+                                               wxCLASSINFO(wxListbookXmlHandler),
+                                               wxCLASSINFO(wxChoicebookXmlHandler),
+                                               wxCLASSINFO(wxTextCtrlXmlHandler),
+                                               wxCLASSINFO(wxListBoxXmlHandler),
+                                               wxCLASSINFO(wxToolBarXmlHandler),
+                                               wxCLASSINFO(wxStaticLineXmlHandler),
+                                               wxCLASSINFO(wxUnknownWidgetXmlHandler),
+                                               wxCLASSINFO(wxGenericDirCtrlXmlHandler),
+                                               wxCLASSINFO(wxFrameXmlHandler),
+                                               wxCLASSINFO(wxScrolledWindowXmlHandler),
+                                               wxCLASSINFO(wxSplitterWindowXmlHandler),
+                                               wxCLASSINFO(wxWizardXmlHandler),
+                                               wxCLASSINFO(wxStatusBarXmlHandler),
+                                               wxCLASSINFO(wxDateCtrlXmlHandler),
+                                               wxCLASSINFO(wxMdiXmlHandler)};
+
 }  // namespace
+
+DeferredHandlers::DeferredHandlers(std::vector<const wxClassInfo*> classes) : classes_(std::move(classes)) {}
+
+DeferredHandlers::~DeferredHandlers() = default;
+
+bool DeferredHandlers::CanHandle(wxXmlNode* node) {
+    for (std::size_t i = 0; i < classes_.size(); ++i) {
+        if (i == made_.size()) {
+            // What wxXmlResource::AddHandler does for a handler it takes.
+            auto* handler = static_cast<wxXmlResourceHandler*>(classes_[i]->CreateObject());
+            handler->SetImpl(new wxXmlResourceHandlerImpl(handler));
+            handler->SetParentResource(GetResource());
+            made_.emplace_back(handler);
+        }
+        if (made_[i]->CanHandle(node)) {
+            chosen_ = made_[i].get();
+            return true;
+        }
+    }
+    return false;
+}
+
+wxObject* DeferredHandlers::DoCreateResource() {
+    // Taken before the chosen handler builds the children, which ask this set again.
+    wxXmlResourceHandler* handler = chosen_;
+    return handler->CreateResource(m_node, m_parent, m_instance);
+}
 
 void InitAllHandlers() {
     wxXmlResource* resource = wxXmlResource::Get();
     auto& added = Added();
     added.clear();
-    auto add = [&](wxXmlResourceHandler* handler) {
-        added.push_back(handler->GetClassInfo()->GetClassName());
-        resource->AddHandler(handler);
-    };
-    // The menu handler belongs to the command layer above this library.
+    // The menu handler belongs to the command layer above this library. It is added as itself:
+    // the main menu bar, built at start-up, needs no other handler of the program's.
     if (wxObject* object = wxCreateDynamicObject("MenuResHandler")) {
-        if (auto* menuHandler = dynamic_cast<wxXmlResourceHandler*>(object))
-            add(menuHandler);
-        else
+        if (auto* menuHandler = dynamic_cast<wxXmlResourceHandler*>(object)) {
+            added.push_back(menuHandler->GetClassInfo()->GetClassName());
+            resource->AddHandler(menuHandler);
+        } else {
             delete object;
+        }
     }
-    add(new wxBitmapXmlHandler);
-    add(new wxIconXmlHandler);
-    add(new wxMenuXmlHandler);
-    add(new wxMenuBarXmlHandler);
-    add(new DialogHandler);
-    add(new wxPanelXmlHandler);
-    add(new SizerHandler);
-    add(new wxStdDialogButtonSizerXmlHandler);
-    add(new ButtonHandler);
-    add(new wxBitmapButtonXmlHandler);
-    add(new StaticTextHandler);
-    add(new StaticBoxHandler);
-    add(new wxStaticBitmapXmlHandler);
-    add(new wxTreeCtrlXmlHandler);
-    add(new wxCalendarCtrlXmlHandler);
-    add(new wxListCtrlXmlHandler);
-    add(new wxCheckListBoxXmlHandler);
-    add(new wxChoiceXmlHandler);
-    add(new wxSliderXmlHandler);
-    add(new wxGaugeXmlHandler);
-    add(new CheckBoxHandler);
-    add(new wxToggleButtonXmlHandler);
-    add(new wxHtmlWindowXmlHandler);
-    add(new wxSpinButtonXmlHandler);
-    add(new wxSpinCtrlXmlHandler);
-    add(new wxScrollBarXmlHandler);
-    add(new wxRadioBoxXmlHandler);
-    add(new RadioButtonHandler);
-    add(new ComboBoxHandler);
-    add(new NotebookHandler);
-    add(new wxListbookXmlHandler);
-    add(new wxChoicebookXmlHandler);
-    add(new wxTextCtrlXmlHandler);
-    add(new wxListBoxXmlHandler);
-    add(new wxToolBarXmlHandler);
-    add(new wxStaticLineXmlHandler);
-    add(new wxUnknownWidgetXmlHandler);
-    add(new wxGenericDirCtrlXmlHandler);
-    add(new wxFrameXmlHandler);
-    add(new wxScrolledWindowXmlHandler);
-    add(new wxSplitterWindowXmlHandler);
-    add(new wxWizardXmlHandler);
-    add(new wxStatusBarXmlHandler);
-    add(new wxDateCtrlXmlHandler);
-    add(new wxMdiXmlHandler);
+    std::vector<const wxClassInfo*> classes(std::begin(kProgramHandlers), std::end(kProgramHandlers));
+    for (const wxClassInfo* info : classes)
+        added.push_back(info->GetClassName());
+    resource->AddHandler(new DeferredHandlers(std::move(classes)));
 }
 
 std::vector<wxString> Tests_AddedHandlerClasses() {

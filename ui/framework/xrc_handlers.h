@@ -14,6 +14,7 @@
 #include <wx/xrc/xh_sttxt.h>
 #include <wx/xrc/xmlres.h>
 
+#include <memory>
 #include <vector>
 
 namespace tarvo::ui::res {
@@ -44,10 +45,34 @@ class NotebookHandler : public wxNotebookXmlHandler {
     wxDECLARE_DYNAMIC_CLASS(NotebookHandler);
 };
 
+// Handlers that take their place in a resource's list as one, each made only when the resource
+// first asks it about a node (every handler before it declined the node). Each handler costs
+// its style tables; most resources never reach most handlers. They answer in their order,
+// exactly as if added one by one.
+class DeferredHandlers : public wxXmlResourceHandler {
+public:
+    // Each class must be a wxXmlResourceHandler made through its class information.
+    explicit DeferredHandlers(std::vector<const wxClassInfo*> classes);
+    ~DeferredHandlers() override;
+
+    bool CanHandle(wxXmlNode* node) override;
+    wxObject* DoCreateResource() override;
+
+    // How many of the handlers have been made so far.
+    std::size_t MadeCount() const { return made_.size(); }
+
+private:
+    std::vector<const wxClassInfo*> classes_;
+    std::vector<std::unique_ptr<wxXmlResourceHandler>> made_;
+    wxXmlResourceHandler* chosen_ = nullptr;
+    wxDECLARE_ABSTRACT_CLASS(DeferredHandlers);
+};
+
 // Appends the program's 46 handlers, in their fixed order, to the global wxXmlResource, which
 // owns them from then on. The first is the menu handler of the command layer, made through its
-// class information "MenuResHandler" (left out while no such class is linked). Runs once, when
-// the main frame is created; a second call would append a second set.
+// class information "MenuResHandler" (left out while no such class is linked); the others are
+// made when first needed (DeferredHandlers). Runs once, when the main frame is created; a
+// second call would append a second set.
 void InitAllHandlers();
 
 // Class names of the handlers the last InitAllHandlers appended, in order.

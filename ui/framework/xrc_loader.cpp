@@ -6,13 +6,11 @@
 
 #include <wx/dialog.h>
 #include <wx/filesys.h>
-#include <wx/fs_mem.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/sstream.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
-
-#include <set>
 
 namespace tarvo::ui::res {
 
@@ -68,21 +66,41 @@ void DropObsoleteStyles(wxXmlNode* node) {
     }
 }
 
+// Serves the program's embedded files as "memory:<name>" from where they lie, without the copy
+// that wxMemoryFSHandler would keep of each. Names are matched as that handler would hold them:
+// exactly, and the first file of a name (case ignored) hides the later ones.
+class ProgramFilesHandler : public wxFileSystemHandler {
+public:
+    bool CanOpen(const wxString& location) override {
+        return GetProtocol(location) == "memory" && Lookup(GetRightLocation(location));
+    }
+
+    wxFSFile* OpenFile(wxFileSystem&, const wxString& location) override {
+        const PenvaleResource* file = Lookup(GetRightLocation(location));
+        if (!file)
+            return nullptr;
+        // An empty type is taken from the extension when asked for.
+        return new wxFSFile(new wxMemoryInputStream(file->data, file->size), location, wxString(),
+                            GetAnchor(location), wxDateTime());
+    }
+
+private:
+    static const PenvaleResource* Lookup(const wxString& name) {
+        for (const PenvaleResource* r : penvale::res::ProgramResources()) {
+            const wxString candidate = wxString::FromUTF8(r->name);
+            if (candidate.IsSameAs(name, false))
+                return candidate == name ? r : nullptr;
+        }
+        return nullptr;
+    }
+};
+
 void PublishProgramFiles() {
     static bool published = false;
     if (published)
         return;
     published = true;
-    if (!wxFileSystem::HasHandlerForPath("memory:probe"))
-        wxFileSystem::AddHandler(new wxMemoryFSHandler);
-    std::set<std::string> seen;
-    for (const PenvaleResource* r : penvale::res::ProgramResources()) {
-        // The first resource of a name wins, as the lookup by name does.
-        std::string key = wxString::FromUTF8(r->name).Lower().utf8_string();
-        if (!seen.insert(key).second)
-            continue;
-        wxMemoryFSHandler::AddFileWithMimeType(wxString::FromUTF8(r->name), r->data, r->size, wxString());
-    }
+    wxFileSystem::AddHandler(new ProgramFilesHandler);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/xrc/xh_combo.h>
 #include <wx/xrc/xh_panel.h>
 #include <wx/xrc/xh_sizer.h>
 
@@ -125,6 +126,9 @@ TEST_F(XrcTest, ProgramFilesAreServedFromMemory) {
     wxXmlDocument doc;
     ASSERT_TRUE(doc.Load(*file->GetStream()));
     EXPECT_EQ(doc.GetRoot()->GetName(), "resource");
+    // Names are matched exactly, and a name nothing has is left to other handlers.
+    EXPECT_EQ(std::unique_ptr<wxFSFile>(fs.OpenFile("memory:test_dialogs.xrc")), nullptr);
+    EXPECT_EQ(std::unique_ptr<wxFSFile>(fs.OpenFile("memory:NO_SUCH_FILE.XRC")), nullptr);
 }
 
 TEST_F(XrcTest, PanelThroughTheModuleLoader) {
@@ -302,6 +306,21 @@ TEST_F(XrcTest, StandardHandlersRegisteredFirstWinForKnownClasses) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetString(0), "Item.One");
     EXPECT_EQ(g_translated.count("Item.One"), 0u);
+}
+
+TEST_F(XrcTest, DeferredHandlersAreMadeWhenFirstAskedAndAnswerInOrder) {
+    EmbeddedResourcesLoader loader(0, "");
+    auto* deferred = new DeferredHandlers({wxCLASSINFO(wxPanelXmlHandler), wxCLASSINFO(wxSizerXmlHandler),
+                                           wxCLASSINFO(ComboBoxHandler), wxCLASSINFO(wxComboBoxXmlHandler)});
+    loader.AddHandler(deferred);
+    EXPECT_EQ(deferred->MadeCount(), 0u);
+    auto* panel = new wxPanel;
+    ASSERT_TRUE(loader.LoadPanel(panel, frame_, L"TEST_DIALOGS.XRC", L"XML", "combo_panel"));
+    // The program's combo box handler comes first and wins; the standard one was never needed.
+    auto* combo = wxDynamicCast(panel->FindWindow("combo"), wxComboBox);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetString(0), "T:Item.One");
+    EXPECT_EQ(deferred->MadeCount(), 3u);
 }
 
 TEST_F(XrcTest, ComboBoxHandlerTranslatesItemsOnceAndSelects) {
