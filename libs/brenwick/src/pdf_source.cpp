@@ -20,12 +20,26 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
 namespace brenwick {
 
 namespace {
+// Queues one job of its own (no later request replaces it). On the GUI thread.
+void QueueAlone(std::function<void()> run, int priority = 0, bool background = false) {
+    JobQueue::Job job;
+    job.owner = render_threads::NewOwner();
+    job.priority = priority;
+    job.background = background;
+    job.run = std::move(run);
+    const uint64_t owner = job.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(job));
+    render_threads::Queue(owner, std::move(jobs));
+}
+
 // poppler's complaints about broken files go to the trace, not to standard error; the trace
 // belongs to the GUI thread, so the render threads' complaints are dropped.
 void TracePopplerError(const std::string& message, void*) {
@@ -220,19 +234,13 @@ private:
 
     // Reads the file on a worker for the first render, unless a render has begun to already.
     void OpenForWorkers() {
-        JobQueue::Job job;
-        job.owner = render_threads::NewOwner();
-        job.run = [weak = weak_from_this()] {
+        QueueAlone([weak = weak_from_this()] {
             if (auto file = weak.lock()) {
                 std::unique_lock lock(file->spareMutex_);
                 if (file->spare_ == Spare::None)
                     file->OpenSpare(lock, false);
             }
-        };
-        const uint64_t owner = job.owner;
-        std::vector<JobQueue::Job> jobs;
-        jobs.push_back(std::move(job));
-        render_threads::Queue(owner, std::move(jobs));
+        });
     }
     // Reads the document for the first render (the caller holds the lock and found no one had
     // begun): answered to the caller, or kept for the first worker that asks.
@@ -259,31 +267,26 @@ private:
         std::weak_ptr<PdfFile> weak = weak_from_this();
         const std::string path = ThreadPath();
         const int pages = pages_;
-        JobQueue::Job job;
-        job.owner = render_threads::NewOwner();
-        job.priority = 10;  // after every page a view waits for
-        job.background = true;
-        job.run = [weak, path, pages] {
-            PageSizes sizes;
-            {
-                std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
-                for (int i = 0; doc && i < pages; ++i)
-                    AppendPages(sizes, 1, ReadSize(*doc, i));
-            }
-            render_threads::Post([weak, sizes = std::move(sizes), pages] {
-                auto file = weak.lock();
-                if (!file || PageCountOf(sizes) != static_cast<size_t>(pages))
-                    return;
-                file->sizes_ = sizes;
-                file->known_ = true;
-                if (SizesReadHandler())
-                    SizesReadHandler()();
-            });
-        };
-        const uint64_t owner = job.owner;
-        std::vector<JobQueue::Job> jobs;
-        jobs.push_back(std::move(job));
-        render_threads::Queue(owner, std::move(jobs));
+        // After every page a view waits for; a long read, one at a time.
+        QueueAlone(
+            [weak, path, pages] {
+                PageSizes sizes;
+                {
+                    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+                    for (int i = 0; doc && i < pages; ++i)
+                        AppendPages(sizes, 1, ReadSize(*doc, i));
+                }
+                render_threads::Post([weak, sizes = std::move(sizes), pages] {
+                    auto file = weak.lock();
+                    if (!file || PageCountOf(sizes) != static_cast<size_t>(pages))
+                        return;
+                    file->sizes_ = sizes;
+                    file->known_ = true;
+                    if (SizesReadHandler())
+                        SizesReadHandler()();
+                });
+            },
+            10, true);
     }
 
     static inline std::atomic<uint64_t> nextId_{0};
@@ -384,9 +387,7 @@ void PdfSource::ReadAhead(const wxString& path) {
         ahead.state = ReadAheadSlot::State::Waiting;
         turn = ++ahead.turn;
     }
-    JobQueue::Job job;
-    job.owner = render_threads::NewOwner();
-    job.run = [file, turn] {
+    QueueAlone([file, turn] {
         ReadAheadSlot& ahead = TheReadAhead();
         {
             std::lock_guard lock(ahead.mutex);
@@ -404,11 +405,7 @@ void PdfSource::ReadAhead(const wxString& path) {
             ahead.state = ReadAheadSlot::State::Done;
         }
         ahead.done.notify_all();
-    };
-    const uint64_t owner = job.owner;
-    std::vector<JobQueue::Job> jobs;
-    jobs.push_back(std::move(job));
-    render_threads::Queue(owner, std::move(jobs));
+    });
 }
 
 uint64_t PdfSource::PageRef::FileId() const {
@@ -416,14 +413,13 @@ uint64_t PdfSource::PageRef::FileId() const {
 }
 
 std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
-    auto source = std::make_unique<PdfSource>();
-    if (std::shared_ptr<PdfFile> file = TakeReadAhead(path)) {
-        source->segments_.assign(1, Segment{file, 0, file->Pages()});
-        return source;
-    }
-    if (!source->Reload(path, error))
+    std::shared_ptr<PdfFile> file = TakeReadAhead(path);
+    if (!file)
+        file = PdfFile::Open(path, error);
+    if (!file)
         return nullptr;
-    source->generation_ = 0;
+    auto source = std::make_unique<PdfSource>();
+    source->segments_.assign(1, Segment{file, 0, file->Pages()});
     return source;
 }
 
