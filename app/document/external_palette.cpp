@@ -6,6 +6,7 @@
 #include "ui/framework/tool_window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tarvo::ui::document {
@@ -16,7 +17,30 @@ ExternalPalette::ExternalPalette(wxWindow* parent, const wxString& name,
     Bind(wxEVT_SET_FOCUS, &ExternalPalette::OnSetFocus, this);
     Bind(wxEVT_CLOSE_WINDOW, &ExternalPalette::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &ExternalPalette::OnSize, this);
-    if (!description || FAILED(description->createPane(this, pane_.put())) || !pane_) {
+    if (!description)
+        return;
+    if (FAILED(description->queryInterface(ITarvoAuxDocumentPaneInfo::iid, info_.putVoid())) || !info_) {
+        info_ = nullptr;
+        MakePane(description);
+        return;
+    }
+    unmade_ = description;
+}
+
+ExternalPalette::~ExternalPalette() {
+    if (ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager())
+        events->fire(tarvo::engine::events::kPaneDestroyed, static_cast<wxWindow*>(this));
+    pane_ = nullptr;
+}
+
+bool ExternalPalette::Show(bool show) {
+    if (show && unmade_)
+        MakePane(std::exchange(unmade_, nullptr));
+    return Palette::Show(show);
+}
+
+void ExternalPalette::MakePane(ITarvoPaletteDescription* description) {
+    if (FAILED(description->createPane(this, pane_.put())) || !pane_) {
         pane_ = nullptr;
         return;
     }
@@ -27,21 +51,19 @@ ExternalPalette::ExternalPalette(wxWindow* parent, const wxString& name,
     }
 }
 
-ExternalPalette::~ExternalPalette() {
-    if (ITarvoComPtr<ITarvoEventManager> events = CSessionInfo::getEventManager())
-        events->fire(tarvo::engine::events::kPaneDestroyed, static_cast<wxWindow*>(this));
-    pane_ = nullptr;
+bool ExternalPalette::ReadPaneTitle(wxString& title) const {
+    if (pane_)
+        return SUCCEEDED(pane_->getTitle(title));
+    return info_ && SUCCEEDED(info_->getTitle(title));
 }
 
 wxString ExternalPalette::GetPaneTitle() const {
     wxString title;
-    if (!pane_ || FAILED(pane_->getTitle(title)))
-        return wxString();
-    return title;
+    return ReadPaneTitle(title) ? title : wxString();
 }
 
 wxBitmapBundle ExternalPalette::GetPaneIcon() const {
-    return pane_ ? pane_->getIcon() : wxBitmapBundle();
+    return pane_ ? pane_->getIcon() : info_ ? info_->getIcon() : wxBitmapBundle();
 }
 
 void ExternalPalette::FitPaneWindow() {
@@ -99,11 +121,12 @@ void NotifyExternalPalettesOfLocaleChange() {
         if (!external || !tarvo::ui::layout::Palette::IsAlive(palette))
             continue;
         wxString title;
-        if (external->GetPane() && SUCCEEDED(external->GetPane()->getTitle(title))) {
+        if (external->ReadPaneTitle(title)) {
             external->SetLabel(title);
             if (auto* tool = tarvo::ui::layout::FindToolWindowFromHandle(external->GetParent(), true))
                 tool->SetTitle(title);
         }
+        // A pane not made yet is made in the new language when it first shows.
         SendLocaleChange(external->GetPaneWindow());
     }
     // The document panes' windows hear of it too (a copy, as above).

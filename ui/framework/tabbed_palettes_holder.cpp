@@ -42,7 +42,8 @@ void TabbedPalettesHolder::AddPalette(Palette* palette, bool visible) {
     }
     palette->Reparent(visible ? static_cast<wxWindow*>(this) : FindInvisibleHolder());
     if (visible) {
-        SelectPalette(palette);
+        if (!loading_)
+            SelectPalette(palette);
         tabStrip->AddTab(palette);
         tabStrip->UpdateLayout();
     }
@@ -209,6 +210,7 @@ bool TabbedPalettesHolder::Load(const wxXmlNode* element) {
     XmlApplyWindowRect(element, this);
     bool loaded = false;
     std::vector<Palette*> visible;
+    loading_ = true;
     for (const StoredPalette& entry : stored) {
         WindowCreateInfo* info = CreateWindowById(this, entry.id, entry.param);
         auto* palette = info ? dynamic_cast<Palette*>(info->GetWindow()) : nullptr;
@@ -219,6 +221,7 @@ bool TabbedPalettesHolder::Load(const wxXmlNode* element) {
             visible.push_back(palette);
         loaded = true;
     }
+    loading_ = false;
     if (loaded && !visible.empty()) {
         // Only looked up: a name of a palette that was not loaded must not make a window.
         std::size_t k = 0;

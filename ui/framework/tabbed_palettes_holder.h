@@ -47,7 +47,8 @@ public:
     // A new element, or null when no palette was stored (the holder is then left out).
     wxXmlNode* Save() override;
     // Reads the whole element first and changes the holder only when it has a "palettes" child;
-    // palettes are made through the window registry, the selected one is only looked up.
+    // palettes are made through the window registry, the selected one is only looked up, and it
+    // is the only one shown.
     bool Load(const wxXmlNode* element) override;
 
     tabcontrols::PalettesTabControl* GetTabStrip() const { return tabStrip; }
@@ -55,6 +56,11 @@ public:
 protected:
     // Created by the subclass as a child window.
     tabcontrols::PalettesTabControl* tabStrip = nullptr;
+
+private:
+    // While Load adds palettes: none is shown until the stored selection is, since a palette
+    // makes its content when it is first shown.
+    bool loading_ = false;
 };
 
 }  // namespace tarvo::ui::layout

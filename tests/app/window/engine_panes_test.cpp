@@ -50,6 +50,8 @@
 #include <wx/treectrl.h>
 #include <wx/vlbox.h>
 #include <wx/uiaction.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -474,6 +476,50 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     ITarvoComPtr<ITarvoModelInfo> other;
     ASSERT_NE(Open(plain, other), nullptr);
     EXPECT_TRUE(WaitFor([&] { return tree->GetCount() == 0; }));
+}
+
+TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
+    // The first window shows "Create PDF" whole; "Bookmarks" waits behind its tab, not made yet.
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_TRUE(create && bookmarks);
+    ASSERT_NE(create->GetPaneWindow(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return create->GetPaneWindow()->IsShownOnScreen(); }));
+    EXPECT_NE(create->GetPaneWindow()->FindWindow("CreateFromFile"), nullptr);
+    EXPECT_NE(create->GetPaneWindow()->FindWindow("CreatedFiles"), nullptr);
+    EXPECT_EQ(bookmarks->GetPaneWindow(), nullptr);
+    EXPECT_TRUE(bookmarks->GetChildren().empty());
+
+    // Its tab has its title and icon all the same; it answers as an empty palette, and the
+    // workspace records it.
+    auto* holder = dynamic_cast<tarvo::ui::layout::DockedPalettesHolder*>(
+        tarvo::ui::layout::GetPalettesHolderOf(bookmarks));
+    ASSERT_NE(holder, nullptr);
+    tarvo::ui::tabcontrols::PalettesTabControl* strip = holder->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    const int index = strip->IndexOfPalette(bookmarks);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(strip->GetTabs()[static_cast<size_t>(index)]->GetTitle(), "Bookmarks");
+    EXPECT_TRUE(tarvo::ui::layout::FindWindowCreateInfoByWindow(bookmarks)->GetIcon().IsOk());
+    EXPECT_FALSE(bookmarks->CanCopy());
+    std::unique_ptr<wxXmlNode> saved(holder->Save());
+    ASSERT_NE(saved, nullptr);
+    wxStringOutputStream out;
+    wxXmlDocument document;
+    document.SetRoot(saved.release());
+    ASSERT_TRUE(document.Save(out));
+    EXPECT_NE(out.GetString().Find("id=\"Tarvo.Palette.Bookmarks\""), wxNOT_FOUND) << out.GetString();
+
+    // A click on its tab shows it, with its content, in place of "Create PDF".
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
+    const wxRect tab = strip->GetTabs()[static_cast<size_t>(index)]->GetRect();
+    ASSERT_TRUE(penvale::test::ClickAt(strip, tab.GetPosition() + wxSize(tab.width / 2, tab.height / 2)));
+    ASSERT_TRUE(WaitFor([&] { return bookmarks->GetPaneWindow() != nullptr; }));
+    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
+    EXPECT_EQ(tarvo::ui::layout::GetActivePalette(), bookmarks);
+    EXPECT_FALSE(create->IsShown());
 }
 
 TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {

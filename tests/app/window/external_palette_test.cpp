@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace tarvo::ui::document;
 
 namespace {
@@ -51,9 +53,14 @@ public:
     int localeChanges = 0;
 };
 
-class FakeDescription final : public ITarvoPaletteDescription {
+// A description that tells its pane's title and icon (as the engine's do) only when asked to.
+class FakeDescription final : public ITarvoPaletteDescription, public ITarvoAuxDocumentPaneInfo {
 public:
-    HRESULT queryInterface(const char*, void** out) override {
+    HRESULT queryInterface(const char* id, void** out) override {
+        if (tellsPaneInfo && std::string(id) == ITarvoAuxDocumentPaneInfo::iid) {
+            *out = static_cast<ITarvoAuxDocumentPaneInfo*>(this);
+            return S_OK;
+        }
         *out = nullptr;
         return E_NOINTERFACE;
     }
@@ -64,6 +71,7 @@ public:
         return S_OK;
     }
     HRESULT createPane(wxWindow* parent, ITarvoPalettePane** out) override {
+        ++asked;
         if (fail)
             return E_FAIL;
         last = new FakePane(parent);
@@ -71,7 +79,18 @@ public:
         *out = last;
         return S_OK;
     }
+    HRESULT getName(wxString& name) override { return getPaletteName(name); }
+    wxBitmapBundle getIcon() override { return wxBitmapBundle(wxBitmap(16, 16)); }
+    HRESULT getTitle(wxString& out) override {
+        out = title;
+        return S_OK;
+    }
+    uint32_t getShortcut() override { return 0; }
+
     bool fail = false;
+    bool tellsPaneInfo = false;
+    int asked = 0;
+    wxString title = "Create PDF";
     FakePane* last = nullptr;
 };
 
@@ -155,14 +174,65 @@ TEST_F(ExternalPaletteTest, HostsThePaneSizedToItAndTellsTheEngineWhenItGoes) {
 TEST_F(ExternalPaletteTest, APaneThatCannotBeMadeLeavesAnEmptyPalette) {
     description_.fail = true;
     object_->registerPalette(L"Tarvo.Palette.Create", &description_);
+    // Asked for at once (the description cannot tell the title without it) or when first shown;
+    // asked once either way.
+    for (const bool tellsPaneInfo : {false, true}) {
+        SCOPED_TRACE(tellsPaneInfo ? "when first shown" : "at once");
+        description_.tellsPaneInfo = tellsPaneInfo;
+        description_.asked = 0;
+        auto* info = factory_.CreateWindowInfo(frame_, "Tarvo.Palette.Create", wxString());
+        ASSERT_NE(info, nullptr);
+        auto* palette = dynamic_cast<ExternalPalette*>(info->GetWindow());
+        ASSERT_NE(palette, nullptr);
+        palette->SetSize(200, 100);  // nothing to size
+        palette->Show();
+        palette->Hide();
+        palette->Show();
+        EXPECT_EQ(description_.asked, 1);
+        EXPECT_EQ(palette->GetPaneWindow(), nullptr);
+        EXPECT_EQ(info->GetTitle(), tellsPaneInfo ? "Create PDF" : "");
+        EXPECT_FALSE(palette->CanCopy());
+        palette->Destroy();
+        delete info;
+    }
+}
+
+TEST_F(ExternalPaletteTest, APaneWhoseTitleTheDescriptionTellsIsMadeWhenThePaletteFirstShows) {
+    description_.tellsPaneInfo = true;
+    object_->registerPalette(L"Tarvo.Palette.Create", &description_);
     auto* info = factory_.CreateWindowInfo(frame_, "Tarvo.Palette.Create", wxString());
     ASSERT_NE(info, nullptr);
     auto* palette = dynamic_cast<ExternalPalette*>(info->GetWindow());
     ASSERT_NE(palette, nullptr);
+    // Until it shows, the palette answers as an empty one, and its record has the description's
+    // title and icon.
+    EXPECT_EQ(description_.asked, 0);
     EXPECT_EQ(palette->GetPaneWindow(), nullptr);
-    EXPECT_EQ(info->GetTitle(), "");
+    EXPECT_EQ(info->GetTitle(), "Create PDF");
+    EXPECT_TRUE(info->GetIcon().IsOk());
     EXPECT_FALSE(palette->CanCopy());
-    palette->SetSize(200, 100);  // nothing to size
+    EXPECT_FALSE(palette->CanCut());
+    palette->SetSize(300, 200);
+    description_.title = "PDF erstellen";
+    NotifyExternalPalettesOfLocaleChange();
+    EXPECT_EQ(palette->GetLabel(), "PDF erstellen");
+    EXPECT_EQ(description_.asked, 0);
+
+    palette->Show();
+    ASSERT_EQ(description_.asked, 1);
+    FakePane* pane = description_.last;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(palette->GetPaneWindow(), pane->window);
+    EXPECT_EQ(pane->window->GetParent(), palette);
+    EXPECT_EQ(pane->window->GetSize(), palette->GetClientSize());
+    EXPECT_TRUE(pane->window->IsShown());
+    palette->Hide();
+    palette->Show();
+    EXPECT_EQ(description_.asked, 1);
+    // From now on the pane tells the title.
+    NotifyExternalPalettesOfLocaleChange();
+    EXPECT_EQ(palette->GetLabel(), "Create PDF");
+    EXPECT_EQ(pane->localeChanges, 1);
     palette->Destroy();
     delete info;
 }

@@ -3,6 +3,7 @@
 // bytes; a document that fails midway leaves nothing of itself under the built-in layout; the
 // reset of the window layout parks what the built-in layout does not place.
 #include "tests/support/temp_scope.h"
+#include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_framework/palette_creator.h"
 #include "ui/framework/dock_bar.h"
@@ -11,6 +12,7 @@
 #include "ui/framework/main_client_window.h"
 #include "ui/framework/main_frame.h"
 #include "ui/framework/palette.h"
+#include "ui/framework/palettes_tab_control.h"
 #include "ui/framework/panes_place_holder.h"
 #include "ui/framework/tab_groups.h"
 #include "ui/framework/tabbed_docs_palette.h"
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tarvo::ui::layout;
 using penvale::test::PumpEvents;
@@ -195,6 +199,57 @@ TEST_F(WorkspaceFileTest, ADocumentThatFailsMidwayLeavesNothingUnderTheBuiltInLa
     ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
     ASSERT_TRUE(Placed());
     EXPECT_EQ(Saved(), builtIn);
+}
+
+// Palettes that note each id shown (a palette of the program makes its content then).
+class ShowNotingCreator final : public tarvo::ui::layout::WindowCreator {
+public:
+    class NotingPalette final : public Palette {
+    public:
+        NotingPalette(wxWindow* parent, wxString id, std::vector<wxString>& shown)
+            : Palette(parent), id_(std::move(id)), shown_(shown) {}
+        bool Show(bool show = true) override {
+            if (show && !IsShown())
+                shown_.push_back(id_);
+            return Palette::Show(show);
+        }
+
+    private:
+        wxString id_;
+        std::vector<wxString>& shown_;
+    };
+    WindowCreateInfo* CreateWindowInfo(wxWindow* parent, const wxString& id, const wxString& param) override {
+        return new penvale::test::WindowRecord(id, param, new NotingPalette(parent, id, shown), id);
+    }
+    std::vector<wxString> shown;
+};
+
+TEST_F(WorkspaceFileTest, TheBuiltInLayoutShowsOnlyTheSelectedPaletteOfEachGroupAndSavesThemAll) {
+    ShowNotingCreator creator;
+    RegisterWindowCreator("", &creator);
+    ASSERT_TRUE(ApplyBuiltInWorkspace());
+    frame_->ApplyPlacementAndShow();
+    ASSERT_TRUE(Placed());
+    // The tool pane has all eight palettes, with "Tarvo.Palette.Converter" selected; the others
+    // were never shown on the way, nor was anything but the start page in the documents area.
+    const std::vector<DockedPalettesHolder*> groups = DockedGroups(Workspace());
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups.front()->GetPalettes().size(), 8u);
+    Palette* selected = groups.front()->GetTabStrip()->GetSelectedPalette();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(FindWindowCreateInfoByWindow(selected)->GetId(), "Tarvo.Palette.Converter");
+    EXPECT_EQ(groups.front()->GetShownPalette(), selected);
+    std::vector<wxString> shown = creator.shown;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<wxString>{"Tarvo.Palette.Converter", "Tarvo.Palette.StartPage"}));
+    const std::string saved = Saved();
+    for (const char* id :
+         {"Scan", "Search", "Picture", "Watermarks", "Create", "Bookmarks", "Convert", "Converter"})
+        EXPECT_NE(
+            saved.find(std::string("<palette id=\"Tarvo.Palette.") + id + "\" param=\"\" visible=\"true\"/>"),
+            std::string::npos)
+            << id;
+    CloseFrame();
 }
 
 TEST_F(WorkspaceFileTest, AnOldVersionTouchesNothing) {
