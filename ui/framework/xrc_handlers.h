@@ -1,8 +1,8 @@
 #pragma once
 
-// The program's XRC handlers: appended by the main frame to the global resource object, after
-// the standard set that start-up registered (InitResourceLoader), so the standard handler wins
-// for every class both know and only the menu classes reach the program's own handler.
+// The XRC handlers: wxWidgets' standard set, registered at start-up (InitResourceLoader), and the
+// program's, appended by the main frame after it, so the standard handler wins for every class
+// both know and only the menu classes reach the program's own handler.
 
 #include <wx/xrc/xh_bttn.h>
 #include <wx/xrc/xh_chckb.h>
@@ -15,6 +15,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvo::ui::res {
@@ -51,22 +52,44 @@ class NotebookHandler : public wxNotebookXmlHandler {
 // exactly as if added one by one.
 class DeferredHandlers : public wxXmlResourceHandler {
 public:
+    // A node class that none of the handlers before `first` takes, whatever its state: a node of
+    // that class is asked of `first` and the ones after it only, so the ones before need not be
+    // made for it. `first` null: none of the handlers takes it.
+    struct FirstTaker {
+        const char* nodeClass;
+        const wxClassInfo* first;
+    };
+
     // Each class must be a wxXmlResourceHandler made through its class information.
-    explicit DeferredHandlers(std::vector<const wxClassInfo*> classes);
+    explicit DeferredHandlers(std::vector<const wxClassInfo*> classes,
+                              const std::vector<FirstTaker>& known = {});
     ~DeferredHandlers() override;
 
     bool CanHandle(wxXmlNode* node) override;
     wxObject* DoCreateResource() override;
 
     // How many of the handlers have been made so far.
-    std::size_t MadeCount() const { return made_.size(); }
+    std::size_t MadeCount() const;
 
 private:
     std::vector<const wxClassInfo*> classes_;
+    // Where asking about a node of each known class starts.
+    std::vector<std::pair<wxString, std::size_t>> starts_;
+    // By the index of the class; null until first asked.
     std::vector<std::unique_ptr<wxXmlResourceHandler>> made_;
     wxXmlResourceHandler* chosen_ = nullptr;
     wxDECLARE_ABSTRACT_CLASS(DeferredHandlers);
 };
+
+// wxWidgets' standard handlers, in the order wxXmlResource::InitAllHandlers adds them, and the
+// node classes whose first taker among them is known (the classes the main menu bar asks about).
+std::vector<const wxClassInfo*> StandardHandlerClasses();
+std::vector<DeferredHandlers::FirstTaker> StandardFirstTakers();
+
+// Appends wxWidgets' standard handlers to `resource` in their order, as one DeferredHandlers
+// (what wxXmlResource::InitAllHandlers adds, made when first needed). Answers the set, which
+// the resource owns.
+DeferredHandlers* AddStandardHandlers(wxXmlResource& resource);
 
 // Appends the program's 46 handlers, in their fixed order, to the global wxXmlResource, which
 // owns them from then on. The first is the menu handler of the command layer, made through its

@@ -3,6 +3,7 @@
 
 #include "resources/embedded.h"
 #include "ui/framework/framework_utils.h"
+#include "ui/framework/xrc_handlers.h"
 
 #include <wx/dialog.h>
 #include <wx/filesys.h>
@@ -177,7 +178,9 @@ ModuleResourcesLoader* InitResourceLoader() {
     PublishProgramFiles();
     auto* loader = new ModuleResourcesLoader(wxXRC_USE_LOCALE);
     delete wxXmlResource::Set(loader);
-    loader->InitAllHandlers();
+    // The start builds only its menu bar from resources: the standard handlers are made when
+    // first asked.
+    AddStandardHandlers(*loader);
     return loader;
 }
 

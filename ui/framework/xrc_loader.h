@@ -72,8 +72,9 @@ public:
 
 // Start-up: serves the program's embedded files through the "memory:" file system, installs a
 // ModuleResourcesLoader (wxXRC_USE_LOCALE) as the global wxXmlResource and registers the
-// standard wxWidgets handlers on it. The main frame adds the program's handlers later
-// (InitAllHandlers). Answers the installed loader, which the global resource owns.
+// standard wxWidgets handlers on it, each made when first needed (AddStandardHandlers). The
+// main frame adds the program's handlers later (InitAllHandlers). Answers the installed loader,
+// which the global resource owns.
 ModuleResourcesLoader* InitResourceLoader();
 
 // The global loader when it is a ModuleResourcesLoader, else null.

@@ -323,6 +323,71 @@ TEST_F(XrcTest, DeferredHandlersAreMadeWhenFirstAskedAndAnswerInOrder) {
     EXPECT_EQ(deferred->MadeCount(), 3u);
 }
 
+// What a built window shows of itself and of its children, for comparing two builds.
+wxString Describe(const wxWindow* window) {
+    wxString text = wxString(window->GetClassInfo()->GetClassName()) + " " + window->GetName() + " \"" +
+                    window->GetLabel() + "\" " + wxString::Format("%lx", window->GetWindowStyleFlag());
+    for (const wxWindow* child : window->GetChildren())
+        text << " (" << Describe(child) << ")";
+    return text;
+}
+
+TEST_F(XrcTest, StandardSetBuildsAsWxWidgetsOwnHandlersDoAndMakesOnlyWhatIsAsked) {
+    EmbeddedResourcesLoader eager(0, "");
+    eager.InitAllHandlers();
+    eager.AddHandler(new MenuResHandler);
+    EmbeddedResourcesLoader deferred(0, "");
+    DeferredHandlers* standard = AddStandardHandlers(deferred);
+    deferred.AddHandler(new MenuResHandler);
+
+    // The start's menu bar: only the menu bar's own handler is made for it and its menus.
+    std::unique_ptr<wxObject> bar(deferred.LoadMenuBar(nullptr, "TEST_DIALOGS.XRC", "XML", "test_menubar"));
+    ASSERT_NE(wxDynamicCast(bar.get(), wxMenuBar), nullptr);
+    EXPECT_EQ(wxDynamicCast(bar.get(), wxMenuBar)->GetMenuCount(), 1u);
+    EXPECT_EQ(standard->MadeCount(), 1u);
+
+    for (const char* name : {"test_panel", "combo_panel", "check_list_panel"}) {
+        auto* before = new wxPanel;
+        auto* after = new wxPanel;
+        ASSERT_TRUE(eager.LoadPanel(before, frame_, "TEST_DIALOGS.XRC", "XML", name));
+        ASSERT_TRUE(deferred.LoadPanel(after, frame_, "TEST_DIALOGS.XRC", "XML", name));
+        EXPECT_EQ(Describe(after), Describe(before)) << name;
+    }
+    wxDialog before;
+    wxDialog after;
+    ASSERT_TRUE(eager.LoadDialog(&before, "TEST_DIALOGS.XRC", "XML", frame_, "test_dialog"));
+    ASSERT_TRUE(deferred.LoadDialog(&after, "TEST_DIALOGS.XRC", "XML", frame_, "test_dialog"));
+    EXPECT_EQ(Describe(&after), Describe(&before));
+    EXPECT_LT(standard->MadeCount(), StandardHandlerClasses().size());
+}
+
+// Asking about a node of a known class skips the handlers before its first taker: right only
+// while none of them takes that class.
+TEST_F(XrcTest, NoStandardHandlerBeforeAKnownFirstTakerTakesItsClass) {
+    EmbeddedResourcesLoader loader(0, "");
+    const std::vector<const wxClassInfo*> classes = StandardHandlerClasses();
+    ASSERT_FALSE(StandardFirstTakers().empty());
+    for (const DeferredHandlers::FirstTaker& known : StandardFirstTakers()) {
+        wxXmlNode node(wxXML_ELEMENT_NODE, "object");
+        node.AddAttribute("class", known.nodeClass);
+        bool reached = false;
+        for (const wxClassInfo* info : classes) {
+            std::unique_ptr<wxXmlResourceHandler> handler(
+                static_cast<wxXmlResourceHandler*>(info->CreateObject()));
+            ASSERT_NE(handler, nullptr) << info->GetClassName();
+            handler->SetImpl(new wxXmlResourceHandlerImpl(handler.get()));
+            handler->SetParentResource(&loader);
+            if (info == known.first) {
+                EXPECT_TRUE(handler->CanHandle(&node)) << known.nodeClass;
+                reached = true;
+                break;
+            }
+            EXPECT_FALSE(handler->CanHandle(&node)) << info->GetClassName() << " takes " << known.nodeClass;
+        }
+        EXPECT_EQ(reached, known.first != nullptr) << known.nodeClass;
+    }
+}
+
 TEST_F(XrcTest, ComboBoxHandlerTranslatesItemsOnceAndSelects) {
     // A loader that knows no other combo box handler.
     EmbeddedResourcesLoader loader(0, "");
