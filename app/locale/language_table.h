@@ -22,7 +22,8 @@ struct LanguageEntry {
     bool plain;                // the entry a bare language name or primary id stands for
 };
 
-// Every language the program knows, ascending by number.
+// Every language the program knows, ascending by number. All are written left to right (the
+// application tells the toolkit so without asking it).
 const LanguageEntry* Languages(std::size_t& count);
 const LanguageEntry* FindLanguage(int number);
 // By canonical name ("ru_RU"), language code ("ru"), or description ("Russian"), ignoring case;

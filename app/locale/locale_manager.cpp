@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 #include <wx/translation.h>
+#include <wx/uilocale.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -95,7 +96,77 @@ CTarvoLocale::CTarvoLocale(int language, std::vector<std::filesystem::path> cata
                            std::vector<std::string> domains)
     : number_(language), folders_(std::move(catalogFolders)), domains_(std::move(domains)) {}
 
-CTarvoLocale::~CTarvoLocale() = default;
+namespace {
+// The languages made current, in order: the last one's translations are the toolkit's, and when
+// it goes the one before it takes over, as wxLocale objects stack.
+std::vector<CTarvoLocale*>& CurrentLocales() {
+    static std::vector<CTarvoLocale*> locales;
+    return locales;
+}
+// The translations the program last gave the toolkit.
+wxTranslations* g_installedTranslations = nullptr;
+}  // namespace
+
+CTarvoLocale::~CTarvoLocale() {
+    if (!madeCurrent_)
+        return;
+    auto& current = CurrentLocales();
+    const bool wasLast = !current.empty() && current.back() == this;
+    std::erase(current, this);
+    if (wasLast && toolkitTranslations_ && wxTranslations::Get() == toolkitTranslations_) {
+        if (!current.empty()) {
+            current.back()->InstallToolkitTranslations(current.back()->ReadCatalogs());
+        } else {
+            wxTranslations::Set(nullptr);
+            g_installedTranslations = nullptr;
+        }
+    }
+    if (!previousUiLocale_.empty())
+        wxUILocale::UseLocaleName(previousUiLocale_);
+    if (!previousCLocale_.empty())
+        std::setlocale(LC_ALL, previousCLocale_.c_str());
+}
+
+void CTarvoLocale::MakeCurrent(const std::string& localeName) {
+    madeCurrent_ = true;
+    CurrentLocales().push_back(this);
+    const char* before = std::setlocale(LC_ALL, nullptr);
+    previousCLocale_ = before ? before : "";
+    // Sets the C locale too. Given a locale the system has, or "C", the toolkit looks no language
+    // up for it.
+    const wxString previousUi = wxUILocale::GetCurrent().GetName();
+    if (wxUILocale::UseLocaleName(localeName))
+        previousUiLocale_ = previousUi;
+    else
+        previousCLocale_.clear();  // nothing changed
+}
+
+std::map<std::string, MoMessages> CTarvoLocale::ReadCatalogs() const {
+    std::map<std::string, MoMessages> read;
+    for (const auto& domain : domains_) {
+        const auto file = FindCatalog(folders_, domain);
+        MoMessages messages;
+        if (!file.empty() && ParseMo(ReadWhole(file), messages))
+            read[domain] = std::move(messages);
+    }
+    return read;
+}
+
+void CTarvoLocale::InstallToolkitTranslations(std::map<std::string, MoMessages> read) {
+    wxTranslations* installed = wxTranslations::Get();
+    if (installed && installed != g_installedTranslations)
+        return;
+    auto* t = new wxTranslations;
+    t->SetLoader(new MacroCatalogLoader(std::move(read), macros_));
+    t->SetLanguage(FindLanguage(number_)->canonical);
+    {
+        wxLogNull quiet;
+        for (const auto& domain : domains_)
+            t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
+    }
+    wxTranslations::Set(t);  // the toolkit deletes the ones it replaces
+    g_installedTranslations = toolkitTranslations_ = t;
+}
 
 void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
     const LanguageEntry* entry = FindLanguage(number_);
@@ -110,20 +181,18 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
         const locale_t available = newlocale(LC_ALL_MASK, name.c_str(), locale_t{});
         if (available)
             freelocale(available);
-        wxLogNull quiet;
-        wxLocale::Init(entry->description, entry->canonical, available ? name : std::string("C"), false);
+        MakeCurrent(available ? name : std::string("C"));
     }
     // A decimal comma must never leak into number parsing.
     std::setlocale(LC_NUMERIC, "C");
 
     // Each catalog is read once, for this table and then for the toolkit.
-    std::map<std::string, MoMessages> read;
-    for (const auto& domain : domains_) {
-        const auto file = FindCatalog(folders_, domain);
-        MoMessages messages;
-        if (file.empty() || !ParseMo(ReadWhole(file), messages))
+    std::map<std::string, MoMessages> read = ReadCatalogs();
+    for (const auto& domain : domains_) {  // a later domain wins
+        const auto found = read.find(domain);
+        if (found == read.end())
             continue;
-        for (const auto& [original, translation] : messages) {
+        for (const auto& [original, translation] : found->second) {
             if (original.empty())
                 continue;
             // Plural forms and contexts: the first form of the bare original.
@@ -131,16 +200,9 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
                 original.substr(original.rfind('\x04') == std::string::npos ? 0 : original.rfind('\x04') + 1);
             catalogs_[wxString::FromUTF8(key.c_str())] = wxString::FromUTF8(translation.c_str());
         }
-        read[domain] = std::move(messages);
     }
-
-    if (wxTranslations* t = wxTranslations::Get()) {
-        t->SetLoader(new MacroCatalogLoader(std::move(read), macros));
-        t->SetLanguage(entry->canonical);
-        wxLogNull quiet;
-        for (const auto& domain : domains_)
-            t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
-    }
+    macros_ = macros;
+    InstallToolkitTranslations(std::move(read));
     initialising_ = false;
     initialised_ = true;
 }

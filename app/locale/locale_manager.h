@@ -3,15 +3,18 @@
 // macros and numbered parameters filled in. The program owns one for the whole run and hands
 // it to the document engine and the application-services facade.
 
+#include "app/locale/mo_catalog.h"
 #include "brenwick/locale_manager.h"
 
 #include <wx/intl.h>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tarvo::locale {
@@ -20,6 +23,12 @@ struct LanguageEntry;
 
 // One installed language: its toolkit locale, its catalogs and a table of finished texts
 // (macros applied) that is consulted before the catalogs.
+//
+// The wxLocale base is never initialised: its Init looks the language up in the toolkit's
+// database of every language it knows, built for that and kept for the whole run (about 0.5 MB
+// and 20,000 allocations). InitLanguage sets what that Init would (the C and UI locales, the
+// toolkit's translations) directly, and the destructor puts back what was current before, as
+// wxLocale's does.
 class CTarvoLocale : public wxLocale {
 public:
     // `domains`: catalog names in the order they are added (a later one wins a lookup), each
@@ -48,6 +57,14 @@ public:
     static void Tests_SetMissListener(MissListener listener);
 
 private:
+    // Makes `localeName` the C and UI locale, remembering those it replaces.
+    void MakeCurrent(const std::string& localeName);
+    // The language's catalogs by domain, as read from its folders.
+    std::map<std::string, tarvo::locale::MoMessages> ReadCatalogs() const;
+    // Gives the toolkit translations of this language (catalogs with the macros applied), unless
+    // translations the program did not make are installed.
+    void InstallToolkitTranslations(std::map<std::string, tarvo::locale::MoMessages> read);
+
     int number_;
     std::vector<std::filesystem::path> folders_;
     std::vector<std::string> domains_;
@@ -55,6 +72,12 @@ private:
     std::map<wxString, wxString> catalogs_;
     bool initialised_ = false;
     bool initialising_ = false;
+
+    std::map<wxString, wxString> macros_;
+    bool madeCurrent_ = false;
+    std::string previousCLocale_;
+    wxString previousUiLocale_;
+    wxTranslations* toolkitTranslations_ = nullptr;  // owned by the toolkit once installed
 };
 
 // A locale whose plural lookup goes through the manager's current language.

@@ -44,6 +44,9 @@ public:
     // The program's traits, whose log target writes AppLog.txt.
     wxAppTraits* CreateTraits() override;
     bool ProcessIdle() override;
+    // Asked for every top-level window made. Every language the program lists is written left
+    // to right; the toolkit's own answer builds its whole language database to look that up.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 
     // Closes the documents and the main frame once; true when closed (now or before), false when
     // a document refused (everything stays as it was) or a close is already running.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/translation.h>
+#include <wx/uilocale.h>
 
 #include <dlfcn.h>
 
@@ -143,6 +144,39 @@ TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
+// Languages stack as the toolkit's locale objects do: while a later one is current the toolkit
+// translates in it; when it goes the earlier one is back with its locale, and after the last one
+// the locale the process had before.
+TEST_F(LocaleManagerTest, ALaterLanguageGivesBackTheEarlierOne) {
+    Catalog("ru/pvru.mo", {{"Menu.About", "\xD0\x9E {AppName}"}});
+    Catalog("cz/cz.mo", {{"Menu.About", "O {AppName}"},
+                         {"Menu.Help",
+                          "N\xC3\xA1pov\xC4\x9B"
+                          "da"}});
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const wxString beforeUi = wxUILocale::GetCurrent().GetName();
+    {
+        CPdfKestrelLocaleManager russian(Program(), Sources());
+        ASSERT_NE(russian.getLocale(156), nullptr);
+        const std::string russianLocale = std::setlocale(LC_ALL, nullptr);
+        const wxString russianUi = wxUILocale::GetCurrent().GetName();
+        {
+            CPdfKestrelLocaleManager czech(Program(), Sources());
+            ASSERT_NE(czech.getLocale(52), nullptr);
+            EXPECT_EQ(wxGetTranslation("Menu.About"), "O Penvale");
+            EXPECT_EQ(wxGetTranslation("Menu.Help"), wxString::FromUTF8("N\xC3\xA1pov\xC4\x9B"
+                                                                        "da"));
+        }
+        EXPECT_EQ(wxGetTranslation("Menu.About"), wxString::FromUTF8("\xD0\x9E Penvale"));
+        EXPECT_EQ(wxGetTranslation("Menu.Help"), "Menu.Help");
+        EXPECT_EQ(std::setlocale(LC_ALL, nullptr), russianLocale);
+        EXPECT_EQ(wxUILocale::GetCurrent().GetName(), russianUi);
+    }
+    EXPECT_EQ(wxTranslations::Get(), nullptr);
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+    EXPECT_EQ(wxUILocale::GetCurrent().GetName(), beforeUi);
+}
+
 TEST_F(LocaleManagerTest, LanguageQueries) {
     CPdfKestrelLocaleManager manager(Program(), Sources());
     EXPECT_EQ(manager.getLanguageByName(L"Russian"), 156);
@@ -204,6 +238,18 @@ TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
         EXPECT_EQ(shown.find('{'), wxString::npos) << "macros left in " << shown;
     }
     OstrelFacade::Tests_SetScreenHook(nullptr);
+}
+
+// The application tells the toolkit that windows are laid out left to right without asking it:
+// true of every language the program lists, by the toolkit's own language database.
+TEST(LanguageTable, EveryLanguageIsWrittenLeftToRight) {
+    std::size_t count = 0;
+    const LanguageEntry* languages = Languages(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(languages[i].canonical);
+        ASSERT_NE(info, nullptr) << languages[i].canonical;
+        EXPECT_EQ(info->LayoutDirection, wxLayout_LeftToRight) << languages[i].canonical;
+    }
 }
 
 TEST(LanguageTable, SystemLocaleNames) {
