@@ -23,12 +23,13 @@ const wxColour kChevronMark(255, 255, 255);
 
 // The pictures are drawn once here; the program carries no bitmap files for them.
 wxBitmap MakeGripPicture() {
-    wxBitmap bitmap(kGripWidth, 32, 24);
+    wxBitmap bitmap(kGripWidth, kDecoratorHeight, 24);
     wxMemoryDC dc(bitmap);
-    FillGradient(dc, wxRect(0, 0, kGripWidth, 32), kDecoratorLight, kDecoratorDark, kGradientVertical, 0);
+    FillGradient(dc, wxRect(0, 0, kGripWidth, kDecoratorHeight), kDecoratorLight, kDecoratorDark,
+                 kGradientVertical, 0);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(kDotColour));
-    for (int along = 4; along + 2 <= 32 - 4; along += 4)
+    for (int along = 4; along + 2 <= kDecoratorHeight - 4; along += 4)
         dc.DrawRectangle(kGripWidth / 2 - 1, along, 2, 2);
     return bitmap;
 }
@@ -36,7 +37,7 @@ wxBitmap MakeGripPicture() {
 // State 0 normal, 1 hover, 2 clicked (two pixels shorter); marked: the double arrow of hidden
 // buttons.
 wxBitmap MakeChevronPicture(int state, bool marked) {
-    const int height = state == 2 ? 30 : 32;
+    const int height = state == 2 ? kDecoratorHeight - 2 : kDecoratorHeight;
     wxBitmap bitmap(kChevronWidth, height, 24);
     wxMemoryDC dc(bitmap);
     FillGradient(dc, wxRect(0, 0, kChevronWidth, height), kDecoratorLight, kDecoratorDark, kGradientVertical,
@@ -57,6 +58,20 @@ wxBitmap MakeChevronPicture(int state, bool marked) {
         }
     }
     return bitmap;
+}
+
+// The pictures never change: every toolbar draws the same ones, each made when first painted.
+const wxBitmap& GripPicture() {
+    static const wxBitmap picture = MakeGripPicture();
+    return picture;
+}
+
+const wxBitmap& ChevronPictureAt(int index) {
+    static wxBitmap pictures[kChevronPictures];
+    wxBitmap& picture = pictures[index];
+    if (!picture.IsOk())
+        picture = MakeChevronPicture(index % 3, index >= 3);
+    return picture;
 }
 
 void DrawPicture(wxDC& dc, const wxBitmap& bitmap, bool vertical) {
@@ -86,11 +101,13 @@ wxImage TransposeBitmap(const wxImage& image) {
 
 // ---- Grip ----------------------------------------------------------------------------------
 
-Grip::Grip(wxWindow* parent) : bitmap_(MakeGripPicture()) {
+Grip::Grip(wxWindow* parent) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Create(parent, wxID_ANY, wxDefaultPosition, wxSize(kGripWidth, 32));
-    SetCursor(wxCursor(wxCURSOR_SIZING));
+    Create(parent, wxID_ANY, wxDefaultPosition, wxSize(kGripWidth, kDecoratorHeight));
     Bind(wxEVT_PAINT, &Grip::OnPaint, this);
+    // The sizing cursor is made when the pointer first comes over the grip.
+    Bind(wxEVT_ENTER_WINDOW, &Grip::OnPointerOver, this);
+    Bind(wxEVT_MOTION, &Grip::OnPointerOver, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         event.Skip();
         if (onPress)
@@ -106,23 +123,27 @@ void Grip::SetVertical(bool vertical) {
 }
 
 int Grip::GetGripSize() const {
-    return IsShown() ? bitmap_.GetWidth() : 0;
+    return IsShown() ? kGripWidth : 0;
+}
+
+void Grip::OnPointerOver(wxMouseEvent& event) {
+    event.Skip();
+    if (!GetCursor().IsOk())
+        SetCursor(wxCursor(wxCURSOR_SIZING));
 }
 
 void Grip::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(kDecoratorDark));
     dc.Clear();
-    DrawPicture(dc, bitmap_, vertical_);
+    DrawPicture(dc, GripPicture(), vertical_);
 }
 
 // ---- Chevron -------------------------------------------------------------------------------
 
 Chevron::Chevron(wxWindow* parent, CommandContainer* container) : container_(container) {
-    for (int i = 0; i < kChevronPictures; ++i)
-        pictures_[i] = MakeChevronPicture(i % 3, i >= 3);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Create(parent, wxID_ANY, wxDefaultPosition, pictures_[0].GetSize());
+    Create(parent, wxID_ANY, wxDefaultPosition, wxSize(kChevronWidth, kDecoratorHeight));
     Bind(wxEVT_PAINT, &Chevron::OnPaint, this);
     Bind(wxEVT_MOTION, &Chevron::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &Chevron::OnLeave, this);
@@ -152,7 +173,7 @@ void Chevron::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(kDecoratorDark));
     dc.Clear();
-    DrawPicture(dc, pictures_[GetPicture()], vertical_);
+    DrawPicture(dc, ChevronPictureAt(GetPicture()), vertical_);
 }
 
 void Chevron::OnMotion(wxMouseEvent& event) {

@@ -4,7 +4,6 @@
 // end, which marks buttons the bar cut off and opens the toolbar's options prompt. Both draw a
 // fixed picture (turned for a vertical toolbar). GUI thread only.
 
-#include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -19,6 +18,7 @@ namespace tarvo::ui::toolbars::decorators {
 
 constexpr int kGripWidth = 7;
 constexpr int kChevronWidth = 16;
+constexpr int kDecoratorHeight = 32;
 
 // The picture with rows and columns exchanged: pixel (x, y) of the result is pixel (y, x) of the
 // source, alpha included.
@@ -38,7 +38,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    wxBitmap bitmap_;
+    void OnPointerOver(wxMouseEvent& event);
     bool vertical_ = false;
 };
 
@@ -62,7 +62,6 @@ private:
     void OnLeftUp(wxMouseEvent& event);
 
     CommandContainer* container_;
-    wxBitmap pictures_[6];
     bool overflow_ = false;
     bool pressed_ = false;
     bool hover_ = false;

@@ -1,6 +1,7 @@
 // Dragging a docked toolbar by its grip with a real pointer: into another dock bar, and back
 // into the row under the pointer.
 #include "ui/commands/toolbar.h"
+#include "ui/commands/toolbar_decorators.h"
 #include "ui/framework/dock_bar.h"
 #include "ui/framework/main_frame.h"
 
@@ -90,6 +91,19 @@ TEST_F(ToolbarDragTest, AGripDragMovesTheToolbarToTheBarAndRowUnderThePointer) {
     EXPECT_EQ(top->RowOfToolbar(second), top->RowOfToolbar(first));
     EXPECT_EQ(top->GetRows().Rows().size(), 1u);
     EXPECT_GT(second->GetPosition().x, first->GetPosition().x);
+}
+
+TEST_F(ToolbarDragTest, ThePointerOverAGripShowsTheMoveCursor) {
+    toolbars::decorators::Grip* grip = nullptr;
+    for (wxWindow* child : second->GetChildren())
+        if (auto* g = dynamic_cast<toolbars::decorators::Grip*>(child))
+            grip = g;
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(penvale::test::MovePointerTo(grip, wxPoint(3, 10)));
+    // The toolkit hands out one cursor object per shape.
+    const wxCursor move(wxCURSOR_SIZING);
+    EXPECT_TRUE(WaitFor(
+        [&] { return grip->GetCursor().IsOk() && grip->GetCursor().GetCursor() == move.GetCursor(); }));
 }
 
 }  // namespace
