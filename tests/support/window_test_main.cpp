@@ -2,6 +2,7 @@
 // CTest wrapper started, with asserts and error logs turned into test failures.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/support/x11_map_state.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -151,7 +152,7 @@ bool PointerOver(wxWindow* top) {
 
 namespace {
 // The rectangle of the window manager's frame around `top`, asked of the X server; false while
-// the window manager has not mapped the window yet (it places a window before it maps it).
+// the window manager has not mapped its frame yet (it places the frame before it maps it).
 bool FrameExtents(wxWindow* top, wxRect* rect) {
     struct GdkRect {
         int x, y, width, height;
@@ -168,7 +169,7 @@ bool FrameExtents(wxWindow* top, wxRect* rect) {
         return true;
     }
     void* window = top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
-    if (!window || !viewable(window))
+    if (!window || !viewable(window) || !MappedOnServer(window))
         return false;
     GdkRect r{};
     extents(window, &r);

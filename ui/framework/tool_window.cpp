@@ -486,7 +486,10 @@ void LoadToolWindows(const wxXmlNode* element) {
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "toolwindow")
             continue;
-        auto* tool = new ToolWindow(wxDefaultPosition, wxDefaultSize);
+        // Made at its stored place: moved there later, a window stored at 0,0 would keep no
+        // position of its own (the toolkit takes 0,0 for where a new window already is) and the
+        // window manager would place it elsewhere.
+        auto* tool = new ToolWindow(XmlGetRectAttrs(child).GetPosition(), wxDefaultSize);
         tool->Load(child);
         if (GetPalettesHolders(tool->GetPlaceHolder()).empty()) {
             ToolWindowSet().erase(tool);

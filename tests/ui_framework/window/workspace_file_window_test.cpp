@@ -167,6 +167,37 @@ TEST_F(WorkspaceFileTest, ALayoutComesBackIntoFreshWindowsAndSavesToTheSameBytes
     EXPECT_EQ(rounds[1], rounds[0]);
 }
 
+TEST_F(WorkspaceFileTest, ToolWindowsComeBackWhereTheyWereStoredTheScreensCornerToo) {
+    BuildLayout();
+    std::unique_ptr<wxXmlDocument> doc = Parse(Saved());
+    // 0,0 is where the toolkit takes a new window to be before it is placed.
+    const std::vector<std::pair<int, int>> stored = {{0, 0}, {300, 0}};
+    std::vector<wxXmlNode*> elements;
+    for (wxXmlNode* part = doc->GetRoot()->GetChildren(); part; part = part->GetNext())
+        if (part->GetName() == "toolwindows")
+            for (wxXmlNode* tool = part->GetChildren(); tool; tool = tool->GetNext())
+                if (tool->GetType() == wxXML_ELEMENT_NODE)
+                    elements.push_back(tool);
+    ASSERT_EQ(elements.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        elements[i]->DeleteAttribute("left");
+        elements[i]->AddAttribute("left", wxString::Format("%d", stored[i].first));
+        elements[i]->DeleteAttribute("top");
+        elements[i]->AddAttribute("top", wxString::Format("%d", stored[i].second));
+    }
+    CloseFrame();
+
+    MakeFrame();
+    ASSERT_TRUE(ApplyWorkspace(*doc));
+    frame_->ApplyPlacementAndShow();
+    ASSERT_TRUE(Placed());
+    std::vector<std::pair<int, int>> onScreen;
+    for (ToolWindow* tool : ToolWindow::All())
+        onScreen.emplace_back(tool->GetScreenPosition().x, tool->GetScreenPosition().y);
+    std::sort(onScreen.begin(), onScreen.end());
+    EXPECT_EQ(onScreen, stored);
+}
+
 TEST_F(WorkspaceFileTest, ADocumentThatFailsMidwayLeavesNothingUnderTheBuiltInLayout) {
     ASSERT_TRUE(ApplyBuiltInWorkspace());
     frame_->ApplyPlacementAndShow();
