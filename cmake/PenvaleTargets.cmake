@@ -50,3 +50,14 @@ function(penvale_library name dir)
         endif()
     endif()
 endfunction()
+
+# The relative relocations of a deliverable packed (DT_RELR): a table of a few KB the loader
+# reads at every start instead of 24 bytes for every pointer in the image (~340 KB for the program).
+# lld 14 cannot write the form glibc asks for; ld.bfd 2.38 and later can.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" PENVALE_HAVE_RELR)
+function(penvale_pack_relocations target)
+    if(PENVALE_HAVE_RELR)
+        target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+    endif()
+endfunction()
