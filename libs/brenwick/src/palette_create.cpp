@@ -44,9 +44,10 @@ public:
         list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                               wxLB_EXTENDED | wxLB_NEEDED_SB);
         list_->SetName("CreatedFiles");
-        fromFile_ = new wxButton(this, wxID_ANY, wxString());
+        // Made with their texts: a button measures itself when made and again when relabelled.
+        fromFile_ = new wxButton(this, wxID_ANY, FromFileLabel());
         fromFile_->SetName("CreateFromFile");
-        combine_ = new wxButton(this, wxID_ANY, wxString());
+        combine_ = new wxButton(this, wxID_ANY, CombineLabel());
         combine_->SetName("CombineFiles");
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         buttons->Add(fromFile_, 1, wxRIGHT, 4);
@@ -59,7 +60,7 @@ public:
         combine_->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { Run(L"CreatePDFFromMultipleFiles.command"); });
         Bind(wxEVT_TARVO_LOCALE_CHANGED, [this](wxCommandEvent&) { Relabel(); });
         Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { list_->SetFocus(); });
-        Relabel();
+        Layout();
         Fill();
         LivePanels().push_back(this);
     }
@@ -90,9 +91,11 @@ public:
     }
 
 private:
+    static wxString FromFileLabel() { return TranslateOr(L"Palette.Create.FromFile", "From file..."); }
+    static wxString CombineLabel() { return TranslateOr(L"Palette.Create.Combine", "Combine files..."); }
     void Relabel() {
-        fromFile_->SetLabel(TranslateOr(L"Palette.Create.FromFile", "From file..."));
-        combine_->SetLabel(TranslateOr(L"Palette.Create.Combine", "Combine files..."));
+        fromFile_->SetLabel(FromFileLabel());
+        combine_->SetLabel(CombineLabel());
         Layout();
     }
     static void Run(const wchar_t* name) {
