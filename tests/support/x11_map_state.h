@@ -7,4 +7,11 @@ namespace penvale::test {
 // it is where the user will see it. True where the display is not X11.
 bool MappedOnServer(void* gdkWindow);
 
+// What a window manager can send a new window while placing it: a configure event with the
+// frame's first position (x, y), and later WM_STATE written again, as when it shows the frame.
+// They take a top-level window's toolkit handle (wxWindow::GetHandle()); false where the display
+// is not X11.
+bool SendConfigureAt(void* widget, int x, int y);
+bool RewriteWmState(void* widget);
+
 }  // namespace penvale::test

@@ -16,6 +16,8 @@
 #include <wx/timer.h>
 #include <wx/xml/xml.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -80,6 +82,55 @@ public:
 private:
     ToolWindow* tool_;
 };
+
+// The window manager maps a new window inside its frame before it moves the frame into place, and
+// a configure event the toolkit reads in between leaves it with the frame's first position, which no
+// later event corrects (the window did not move for the window manager). The window manager marks
+// the window shown (WM_STATE) once the frame is in place: the toolkit's position is made true then.
+// GTK is loaded by the toolkit; its functions are looked up once.
+struct GtkPositionApi {
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+    using Intern = void* (*)(const char*);
+    using GetPosition = void (*)(void*, int*, int*);
+    Connect connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    Intern intern = reinterpret_cast<Intern>(dlsym(RTLD_DEFAULT, "gdk_atom_intern_static_string"));
+    GetPosition getPosition = reinterpret_cast<GetPosition>(dlsym(RTLD_DEFAULT, "gtk_window_get_position"));
+    void* wmState = intern ? intern("WM_STATE") : nullptr;
+};
+
+const GtkPositionApi& PositionApi() {
+    static const GtkPositionApi api;
+    return api;
+}
+
+// GdkEventProperty as GTK 3 lays it out.
+struct PropertyEvent {
+    int type;
+    void* window;
+    signed char sendEvent;
+    void* atom;
+    unsigned int time;
+    unsigned int state;  // 0: a new value
+};
+
+int OnPropertyNotify(void* widget, PropertyEvent* event, void* data) {
+    const GtkPositionApi& gtk = PositionApi();
+    auto* tool = static_cast<ToolWindow*>(data);
+    if (event->atom != gtk.wmState || event->state != 0 || !tool->IsShown())
+        return 0;
+    int x = 0, y = 0;
+    gtk.getPosition(widget, &x, &y);  // asks the X server while the window is mapped
+    if (wxPoint(x, y) != tool->GetPosition())
+        tool->Move(x, y);
+    return 0;
+}
+
+void KeepPositionTrue(ToolWindow* tool) {
+    const GtkPositionApi& gtk = PositionApi();
+    if (gtk.connect && gtk.getPosition && gtk.wmState && tool->GetHandle())
+        gtk.connect(tool->GetHandle(), "property-notify-event", reinterpret_cast<void*>(&OnPropertyNotify),
+                    tool, nullptr, 0);
+}
 
 }  // namespace
 
@@ -189,6 +240,7 @@ ToolWindow::ToolWindow(wxWindow* group, const wxPoint& position, const wxSize& s
 }
 
 void ToolWindow::Init() {
+    KeepPositionTrue(this);
     caption = new ToolWindowCaption(this);
     placeHolder = new GenericPanesPlaceHolder(this);
     placeHolder->Show();

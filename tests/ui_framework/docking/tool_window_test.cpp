@@ -3,6 +3,7 @@
 // emptied by a drop goes away, and the title follows the only group's shown palette.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/support/x11_map_state.h"
 #include "tests/ui_framework/docking/docking_fixture.h"
 #include "ui/framework/docked_palettes_holder.h"
 #include "ui/framework/docked_palettes_tab_control.h"
@@ -98,6 +99,19 @@ TEST_F(ToolWindowTest, ClosingHidesBothPalettesAndTheFrameAndShowingOneBringsItB
     EXPECT_EQ(first->GetParent(), group->FindInvisibleHolder());
     EXPECT_EQ(GetActivePalette(), second);
     EXPECT_TRUE(group->IsShown());
+}
+
+// A window manager maps a new window inside its frame before it moves the frame into place; a
+// configure event read in between tells the program the frame's first position, and nothing
+// later tells it otherwise until the window manager marks the window shown.
+TEST_F(ToolWindowTest, ItKnowsItsPlaceOnceTheWindowManagerShowsIt) {
+    frame_->Show();
+    ToolWindow* tool = Float("first", wxPoint(300, 200));
+    ASSERT_TRUE(penvale::test::SendConfigureAt(tool->GetHandle(), 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return tool->GetPosition() == wxPoint(0, 0); }));
+    ASSERT_TRUE(penvale::test::RewriteWmState(tool->GetHandle()));
+    EXPECT_TRUE(WaitFor([&] { return tool->GetPosition() == wxPoint(300, 200); }));
+    EXPECT_TRUE(penvale::test::WaitForPlacement(tool));
 }
 
 TEST_F(ToolWindowTest, HiddenToolWindowsStayHiddenAcrossSaveAndLoad) {
