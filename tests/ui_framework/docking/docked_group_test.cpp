@@ -1,6 +1,7 @@
 // Docked palette groups with real windows and the real pointer: the tab strip shows with two
 // palettes, a tool window dropped on a title bar joins as tabs, dragging a title bar floats the
 // group, and the selected tab survives a save and a load.
+#include "tests/support/painted_container.h"
 #include "tests/support/temp_scope.h"
 #include "tests/ui_framework/docking/docking_fixture.h"
 #include "tests/support/window_test.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 #include <wx/sstream.h>
@@ -126,16 +126,7 @@ TEST_F(DockedGroupTest, TheTitleBarShortensItsTitleWhenNarrow) {
     DockedPalettesHolder* group = AddGroup({"with a rather long name for a narrow bar"});
     ASSERT_TRUE(ShowFrame());
     ThinTitleBar* title = group->GetTitleBar();
-    auto render = [&] {
-        const wxSize size = title->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            title->PaintBackground(dc);
-            title->PaintControls(dc);
-        }
-        return bitmap.ConvertToImage();
-    };
+    auto render = [&] { return penvale::test::PaintedContainer(*title, *title); };
     const int right =
         title->GetCloseButton()->GetRect().width + title->GetOptionsButton()->GetRect().width + 12;
     // The columns of the title's text: the black pixels left of the buttons, which begin 4 pixels
