@@ -294,7 +294,8 @@ void ComboBox::Draw(wxDC& dc) {
     dc.DrawRectangle(0, 0, size.x, size.y);
     const wxRect button(size.x - kArrowButtonWidth, 0, kArrowButtonWidth, size.y);
     const wxRect inside(button.x + 1, 1, button.width - 2, std::max(0, size.y - 2));
-    const wxColour blend = BlendColour();
+    // The blend shows only on an active button (system colours are slow to ask for).
+    const wxColour blend = active ? BlendColour() : wxColour();
     if (active) {
         dc.SetBrush(wxBrush(blend));
         dc.DrawRectangle(inside);

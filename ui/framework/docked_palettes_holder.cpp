@@ -150,13 +150,25 @@ void ThinTitleBar::PaintBackground(wxDC& dc) {
     const wxRect text(client.x + 4, client.y, client.width - 4 - right, client.height);
     if (text.width <= 0)
         return;
+    // A button's buffer shows only its own corner of the bar, which the title never reaches.
+    wxRect visible;
+    dc.GetClippingBox(visible);
+    if (!visible.IsEmpty() && !visible.Intersects(text))
+        return;
     dc.SetFont(GetMenuFont());
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString title =
-        ShortenTitle(GetTitle(), text.width, [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
-    const int h = dc.GetTextExtent(title.empty() ? wxString("X") : title).y;
-    dc.DrawText(title, text.x, text.y + (text.height - h) / 2);
+    // Measuring text is costly: the extent of the title drawn is the one already measured.
+    wxString measured;
+    wxSize extent;
+    const wxString title = ShortenTitle(GetTitle(), text.width, [&](const wxString& s) {
+        measured = s;
+        extent = dc.GetTextExtent(s);
+        return extent.x;
+    });
+    if (title.empty() || title != measured)
+        extent = dc.GetTextExtent(title.empty() ? wxString("X") : title);
+    dc.DrawText(title, text.x, text.y + (text.height - extent.y) / 2);
 }
 
 void ThinTitleBar::ShowOptionsMenu() {

@@ -148,10 +148,22 @@ std::vector<unsigned char> RenderGradientPart(const wxRect& rect, const wxRect& 
 
 }  // namespace
 
+namespace {
+
+// Effect 4 moves each pixel along its own row only, so on a gradient whose rows are each of one
+// colour it changes nothing.
+int EffectThatChangesPixels(int type, int effect) {
+    const bool uniformRows = type == kGradientVertical || type == kGradientVerticalCylinder;
+    return effect == 4 && uniformRows ? 0 : effect;
+}
+
+}  // namespace
+
 std::vector<unsigned char> RenderGradient(const wxRect& rect, const wxColour& c1, const wxColour& c2,
                                           int type, int effect) {
     if (rect.width <= 0 || rect.height <= 0)
         return {};
+    effect = EffectThatChangesPixels(type, effect);
     std::vector<unsigned char> pixels = RenderGradientPart(rect, rect, c1, c2, type);
     if (effect != 0 && !pixels.empty())
         ApplyImageEffect(rect.width, rect.height, pixels.data(), effect);
@@ -231,6 +243,7 @@ void FillGradient(wxDC& dc, const wxRect& rect, const wxColour& c1, const wxColo
                   int effect) {
     if (rect.width <= 0 || rect.height <= 0)
         return;
+    effect = EffectThatChangesPixels(type, effect);
     // Only what the DC can show is computed: a control drawn on its own repaints the strip's whole
     // background into a buffer of the control's size. An effect moves pixels across the whole
     // rectangle, so it is computed whole.

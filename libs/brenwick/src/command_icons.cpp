@@ -3,6 +3,8 @@
 #include <wx/artprov.h>
 #include <wx/bitmap.h>
 
+#include <cstring>
+
 namespace brenwick {
 
 namespace {
@@ -46,8 +48,10 @@ constexpr IconOfCommand kIcons[] = {
 wxBitmapBundle CommandIcon(const wxString& commandName, int kind) {
     if (kind < 0 || kind > 3)
         return wxBitmapBundle();
+    // Compared as bytes: a wxString compared with a char string converts that string each time.
+    const wxScopedCharBuffer name = commandName.utf8_str();
     for (const IconOfCommand& icon : kIcons) {
-        if (commandName != icon.command)
+        if (std::strcmp(name.data(), icon.command) != 0)
             continue;
         const int pixels = kind < 2 ? 18 : 26;
         const wxBitmap bitmap = wxArtProvider::GetBitmap(icon.art, wxART_TOOLBAR, wxSize(pixels, pixels));

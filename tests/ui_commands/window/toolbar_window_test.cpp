@@ -15,6 +15,7 @@
 
 #include "brenwick/commands.h"
 
+#include "tests/support/painted_container.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_commands/window/fake_engine.h"
@@ -135,14 +136,7 @@ protected:
     // The strip as its paint handler draws it.
     wxImage RenderStrip() const {
         toolbars::WindowBasedCommandContainer* strip = toolbar->GetCommandContainer();
-        const wxSize size = strip->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            strip->PaintBackground(dc);
-            strip->PaintControls(dc);
-        }
-        return bitmap.ConvertToImage();
+        return penvale::test::PaintedContainer(*strip, *strip);
     }
 
     penvale::test::FakeSession session;

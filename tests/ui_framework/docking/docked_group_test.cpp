@@ -1,6 +1,7 @@
 // Docked palette groups with real windows and the real pointer: the tab strip shows with two
 // palettes, a tool window dropped on a title bar joins as tabs, dragging a title bar floats the
 // group, and the selected tab survives a save and a load.
+#include "tests/support/painted_container.h"
 #include "tests/support/temp_scope.h"
 #include "tests/ui_framework/docking/docking_fixture.h"
 #include "tests/support/window_test.h"
@@ -19,7 +20,9 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace tarvo::ui;
 using namespace tarvo::ui::layout;
@@ -114,6 +117,45 @@ TEST_F(DockedGroupTest, TwoPalettesShowTheStripOneDoesNot) {
     ASSERT_TRUE(WaitFor([&] { return !strip->IsShown(); }));
     EXPECT_EQ(group->GetHiddenPalettes(), std::vector<Palette*>{one});
     EXPECT_EQ(group->GetShownPalette(), two);
+}
+
+// The title bar drawn as its paint handler draws it (the buttons each over their own part of the
+// bar): the whole title where it fits, a shortened one where it does not, and never text under
+// the buttons.
+TEST_F(DockedGroupTest, TheTitleBarShortensItsTitleWhenNarrow) {
+    DockedPalettesHolder* group = AddGroup({"with a rather long name for a narrow bar"});
+    ASSERT_TRUE(ShowFrame());
+    ThinTitleBar* title = group->GetTitleBar();
+    auto render = [&] { return penvale::test::PaintedContainer(*title, *title); };
+    const int right =
+        title->GetCloseButton()->GetRect().width + title->GetOptionsButton()->GetRect().width + 12;
+    // The columns of the title's text: the black pixels left of the buttons, which begin 4 pixels
+    // after the title's room.
+    auto textColumns = [&](const wxImage& image) {
+        std::vector<int> columns;
+        for (int x = 0; x < image.GetWidth() - right + 4; ++x)
+            for (int y = 1; y + 1 < image.GetHeight(); ++y)
+                if (image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const std::vector<int> wide = textColumns(render());
+    ASSERT_FALSE(wide.empty());
+    ASSERT_LT(wide.back(), title->GetClientSize().x - right);
+    // Narrower than the whole title: the bar keeps its beginning and ends it with the ellipsis.
+    const int narrow = wide.back() / 2 + right;
+    title->SetSize(narrow, title->GetSize().y);
+    ASSERT_TRUE(WaitFor([&] { return title->GetClientSize().x == narrow; }));
+    const std::vector<int> cut = textColumns(render());
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LT(cut.back(), narrow - right);
+    EXPECT_EQ(cut.front(), wide.front());
+    // The last columns are the ellipsis's dots, not the title's letters there.
+    const std::vector<int> begin(
+        wide.begin(), std::find_if(wide.begin(), wide.end(), [&](int x) { return x > cut.back(); }));
+    EXPECT_NE(begin, cut);
 }
 
 TEST_F(DockedGroupTest, RemovingAnEarlierTabKeepsTheSelectedPalette) {

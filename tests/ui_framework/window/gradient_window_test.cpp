@@ -51,13 +51,13 @@ struct PartView {
     bool clipped;  // a clipping region on a whole-size DC; else a DC of the view's size
 };
 
-class FillGradientParts : public ::testing::TestWithParam<std::tuple<int, PartView>> {};
+class FillGradientParts : public ::testing::TestWithParam<std::tuple<int, PartView, int>> {};
 
 TEST_P(FillGradientParts, ShowTheWholeFillsPixels) {
-    const auto [type, part] = GetParam();
+    const auto [type, part, effect] = GetParam();
     const wxRect rect(5, 2, 300, 33);
     const wxColour c1(245, 250, 250), c2(168, 192, 192);
-    const auto pixels = RenderGradient(rect, c1, c2, type, 0);
+    const auto pixels = RenderGradient(rect, c1, c2, type, effect);
     // A clipped DC holds the whole view.
     const wxSize size = part.clipped ? wxSize(340, 80) : part.view.GetSize();
     wxBitmap bitmap(size, 24);
@@ -69,7 +69,7 @@ TEST_P(FillGradientParts, ShowTheWholeFillsPixels) {
             dc.SetClippingRegion(part.view);
         else
             dc.SetDeviceOrigin(-part.view.x, -part.view.y);
-        FillGradient(dc, rect, c1, c2, type, 0);
+        FillGradient(dc, rect, c1, c2, type, effect);
     }
     const wxImage image = bitmap.ConvertToImage();
     const wxPoint offset = part.clipped ? wxPoint() : part.view.GetTopLeft();
@@ -97,9 +97,10 @@ const PartView kPartViews[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FillGradientParts,
                          ::testing::Combine(::testing::Range(0, kGradientTypeCount),
-                                            ::testing::ValuesIn(kPartViews)),
+                                            ::testing::ValuesIn(kPartViews), ::testing::Values(0, 4)),
                          [](const auto& info) {
-                             return std::get<1>(info.param).name + std::to_string(std::get<0>(info.param));
+                             return std::get<1>(info.param).name + std::to_string(std::get<0>(info.param)) +
+                                    "Effect" + std::to_string(std::get<2>(info.param));
                          });
 
 TEST(FillGradient, UnknownKindOrEmptyRectangleDrawsNothing) {
