@@ -9,6 +9,7 @@
 #include "app/locale/locale_manager.h"
 #include "app/client/property_bag.h"
 #include "app/hooks/window_hooks.h"
+#include "app/settings/app_settings.h"
 #include "app/settings/program_folder.h"
 #include "libs/ostrel/ostrel_facade.h"
 
@@ -249,7 +250,12 @@ void CTarvoClientApp::applyStoredLanguage() {
     // numbers of the same languages are others.
     if (const auto* entry = tarvo::locale::FindLanguageByName(name.utf8_string()))
         setLocale(entry->number);
-    if (name != stored)
+    if (name == stored)
+        return;
+    // A start that holds its own writes stores the name once its window is on screen.
+    if (SettingWriteBacksHeld())
+        HoldSettingWriteBack("exe.options.general", "locale", name);
+    else
         writeProperty(L"exe.options.general", L"locale", name.wc_str());
 }
 

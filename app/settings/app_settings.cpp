@@ -21,12 +21,35 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 bool g_alternateWindowsLayout = false;
+
+struct HeldSetting {
+    wxString section, key, value;
+};
+bool g_holdingSettings = false;
+std::vector<HeldSetting> g_heldSettings;
+
+bool IsHeld(const wxString& section, const wxString& key) {
+    for (const auto& held : g_heldSettings) {
+        if (held.section.IsSameAs(section, false) && held.key.IsSameAs(key, false))
+            return true;
+    }
+    return false;
+}
+
+// Writes the held values, in the order they came, without ending the holding.
+void WriteHeldValues() {
+    std::vector<HeldSetting> held;
+    held.swap(g_heldSettings);
+    for (const auto& setting : held)
+        WriteSetting(setting.section, setting.key, setting.value);
+}
 
 fs::path ToPath(const wxString& text) {
     return fs::path(text.utf8_string());
@@ -225,6 +248,9 @@ bool IsAlternateWindowsLayout() {
 }
 
 HRESULT WriteSetting(const wxString& section, const wxString& key, const wxString& value) {
+    // Written in the order the program made them.
+    if (!g_heldSettings.empty())
+        WriteHeldValues();
     const fs::path folder = SettingsFolderPath();
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
@@ -240,7 +266,30 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     return ok ? S_OK : E_FAIL;
 }
 
+void HoldSettingWriteBacks() {
+    g_holdingSettings = true;
+}
+
+bool SettingWriteBacksHeld() {
+    return g_holdingSettings;
+}
+
+void HoldSettingWriteBack(const wxString& section, const wxString& key, const wxString& value) {
+    if (!g_holdingSettings) {
+        WriteSetting(section, key, value);
+        return;
+    }
+    g_heldSettings.push_back({section, key, value});
+}
+
+void WriteHeldSettings() {
+    g_holdingSettings = false;
+    WriteHeldValues();
+}
+
 HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& value, size_t maxChars) {
+    if (IsHeld(section, key))
+        WriteHeldValues();
     const fs::path folder = SettingsFolderPath();
     value.clear();
     if (folder.empty())

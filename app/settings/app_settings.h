@@ -70,8 +70,18 @@ bool ReadWindowLayoutPreference();
 // The flag: false until the preference was read and holds a number that is not zero.
 bool IsAlternateWindowsLayout();
 
-// Writes one value into options.ini, creating the folder chain first: S_OK or E_FAIL.
+// Writes one value into options.ini, creating the folder chain first: S_OK or E_FAIL. Writes the
+// held write-backs first.
 HRESULT WriteSetting(const wxString& section, const wxString& key, const wxString& value);
+
+// A start's own write-backs (the resolved language stored back; nothing the user did) can wait
+// until its window is on screen: from HoldSettingWriteBacks on, HoldSettingWriteBack keeps them
+// in memory until WriteHeldSettings writes them and ends the holding. Nothing in the program
+// reads options.ini without them: a ReadSetting of a held value writes them first.
+void HoldSettingWriteBacks();
+bool SettingWriteBacksHeld();
+void HoldSettingWriteBack(const wxString& section, const wxString& key, const wxString& value);
+void WriteHeldSettings();
 // Reads one value of options.ini into `value` (empty when missing), cut to `maxChars`
 // characters; always S_OK, as the callers cannot tell a missing value from an unreadable file.
 HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& value,

@@ -25,9 +25,11 @@
 #include "app/frame/pdf_main_frame.h"
 #include "app/hooks/window_hooks.h"
 #include "libs/ostrel/window_message.h"
+#include "options/model/opt.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
 #include "platform/instance_lock.h"
+#include "platform/registry.h"
 #include "platform/utf16.h"
 #include "ui/commands/accelerator_table.h"
 #include "ui/commands/command.h"
@@ -52,6 +54,8 @@
 
 #include "brenwick/session_info.h"
 
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -63,6 +67,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -102,6 +107,34 @@ void CopyBounded(char16_t (&field)[260], const wxString& text) {
     std::copy_n(units.begin(), n, field);
     field[n] = 0;
 }
+
+// Runs `then` once the first paint of a window of `frame` has ended (a paint handler of a window
+// is called while its top-level window is drawn, so a call queued there runs afterwards).
+class FirstPaintWatch : public wxEventFilter {
+public:
+    FirstPaintWatch(wxWindow* frame, std::function<void()> then) : frame_(frame), then_(std::move(then)) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~FirstPaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+    FirstPaintWatch(const FirstPaintWatch&) = delete;
+    FirstPaintWatch& operator=(const FirstPaintWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (!painted_ && event.GetEventType() == wxEVT_PAINT && wxTheApp) {
+            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            if (window && frame_ && wxGetTopLevelParent(window) == frame_.get()) {
+                painted_ = true;
+                wxTheApp->CallAfter(then_);
+            }
+        }
+        return Event_Skip;
+    }
+
+private:
+    wxWeakRef<wxWindow> frame_;
+    std::function<void()> then_;
+    bool painted_ = false;
+};
 
 }  // namespace
 
@@ -175,6 +208,8 @@ Application::Application() : localeManager(std::filesystem::path(GetProgramFolde
 }
 
 Application::~Application() {
+    // One that never reached OnExit leaves nothing held either.
+    WriteHeldStartWrites();
     StopSplashThread();
     // The report shows its message through this run's toolkit.
     SetSaveFailureSink(nullptr);
@@ -226,7 +261,18 @@ bool Application::OnInit() {
         InstallToolkitServices();
         InstallResourceLoader();
         TraceStep("initialising the application services");
-        if (facade.CustomInitApp() == 0) {
+        // What the start writes on its own behalf waits until its window is on screen; a start
+        // that ends before that writes it as it ends.
+        HoldStartWrites();
+        struct WriteHeldUnlessStarted {
+            Application& app;
+            bool started = false;
+            ~WriteHeldUnlessStarted() {
+                if (!started)
+                    app.WriteHeldStartWrites();
+            }
+        } held{*this};
+        if (facade.CustomInitApp(OstrelFacade::RunRecord::Later) == 0) {
             facade.CustomReleaseApp();
             SetExitCode(1);
             return false;
@@ -247,6 +293,7 @@ bool Application::OnInit() {
         RegisterLaterOptionPages();
         RestoreLayout();
         initialized = true;
+        held.started = true;
         TraceStep("started");
         return true;
     } catch (const std::exception& e) {
@@ -618,6 +665,7 @@ bool Application::CloseApplication() {
 
 int Application::OnExit() {
     EventTracer::Scope scope("Application::OnExit()");
+    WriteHeldStartWrites();
     RemoveCloseSignals();
     tarvo::ui::commands::DestroyAllCommands();
     // The option pages reach this object through these; it is going.
@@ -697,6 +745,8 @@ void Application::ShowInfo() {
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
         frame->ApplyPlacementAndShow();
+        if (startWritesHeld_ && !firstPaintWatch_)
+            firstPaintWatch_ = std::make_unique<FirstPaintWatch>(frame, [this] { WriteHeldStartWrites(); });
         tarvo::ui::layout::FloatLoosePalettes();
         frame->Raise();
         frame->FocusKeyTarget();
@@ -715,6 +765,30 @@ void Application::RunPostStartWork() {
     if (RunScriptsAfterStart())
         return;
     OpenOrConvertPendingFiles();
+}
+
+void Application::HoldStartWrites() {
+    startWritesHeld_ = true;
+    HoldSettingWriteBacks();
+    COpt::HoldLoadWriteBacks();
+}
+
+void Application::WriteHeldStartWrites() {
+    firstPaintWatch_.reset();
+    if (!startWritesHeld_)
+        return;
+    startWritesHeld_ = false;
+    {
+        // A first run's flag and the option defaults a new user lacks, in one transaction.
+        std::optional<platform::RegTransaction> transaction;
+        if (facade.get_FirstRun())
+            transaction.emplace(platform::RegHive::CurrentUser, platform::RegTransaction::Mode::Write);
+        facade.RecordRun();
+        COpt::WriteHeldLoadWriteBacks();
+        if (transaction)
+            transaction->Commit();
+    }
+    WriteHeldSettings();
 }
 
 bool Application::IsStartupComplete() {

@@ -23,6 +23,7 @@
 class ITarvoClientApp;
 class ITarvoSessionExt;
 class wxCHMTarvoHelpController;
+class wxEventFilter;
 namespace platform {
 class StartLock;
 }
@@ -79,6 +80,10 @@ public:
     // The start-up message arrived: show the main frame, then do what the command line asked.
     void ShowMainFrame() override;
     void RunPostStartWork() override;
+    // Writes what the start held back (the first run's flag, the option defaults a new user
+    // lacks, the resolved language): after the main window's first paint, or as the start or
+    // the program ends. Once; nothing when nothing is held.
+    void WriteHeldStartWrites();
     bool IsStartupComplete() override;
     void TakeHandedOverCommandLine(const wxString& commandLine) override;
 
@@ -115,6 +120,8 @@ private:
     void AbortStartup();
     // Ends a splash still waiting and waits for its thread.
     void StopSplashThread();
+    // From here on the start's own writes are kept in memory (see WriteHeldStartWrites).
+    void HoldStartWrites();
 
     ITarvoClientApp* clientApp = nullptr;
     std::unique_ptr<wxCHMTarvoHelpController> helpController;
@@ -125,6 +132,9 @@ private:
     bool restartNeeded_ = false;
     // Held from before the probe until this start answers probes itself (or ends).
     std::unique_ptr<platform::StartLock> startLock_;
+    bool startWritesHeld_ = false;
+    // Waits for the main window's first paint to write what the start held back.
+    std::unique_ptr<wxEventFilter> firstPaintWatch_;
 };
 
 // The running application object; null when the toolkit's application is another one (tests).

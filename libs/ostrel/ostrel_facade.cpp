@@ -97,12 +97,20 @@ OstrelFacade::~OstrelFacade() {
     CancelSplash();
 }
 
-int OstrelFacade::CustomInitApp() {
+int OstrelFacade::CustomInitApp(RunRecord record) {
     firstRun_ = ReadFlag(kRunBefore) == 0;
-    if (firstRun_)
-        WriteFlag(kRunBefore, 1);
+    runToRecord_ = firstRun_;
+    if (record == RunRecord::Now)
+        RecordRun();
     initialized_ = true;
     return 1;
+}
+
+void OstrelFacade::RecordRun() {
+    if (!runToRecord_)
+        return;
+    runToRecord_ = false;
+    WriteFlag(kRunBefore, 1);
 }
 
 int OstrelFacade::CustomReleaseApp() {
@@ -150,7 +158,8 @@ int OstrelFacade::ShowSplashScreen() {
             return;
         }
         wxWindow* owner = wxTheApp->GetTopWindow();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(shownUntil - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(shownUntil - std::chrono::steady_clock::now());
         if (left.count() > 0 && owner) {
             // A pop-up: the window manager neither lists nor closes it.
             auto* popup = new wxPopupWindow(owner, wxBORDER_SIMPLE);

@@ -26,8 +26,13 @@ public:
     OstrelFacade(const OstrelFacade&) = delete;
     OstrelFacade& operator=(const OstrelFacade&) = delete;
 
+    // When the first run is remembered in the registry: at once, or by RecordRun (a start that
+    // keeps its own writes until its window is on screen).
+    enum class RunRecord { Now, Later };
     // First call of start-up; 0 means failure. Notes the first run.
-    int CustomInitApp();
+    int CustomInitApp(RunRecord record = RunRecord::Now);
+    // Remembers a first run that CustomInitApp left to be recorded later; once.
+    void RecordRun();
     // Last call; ends a splash still waiting.
     int CustomReleaseApp();
     // The program's locale manager (not owned); answers the previous one.
@@ -80,5 +85,6 @@ private:
     ILocaleManager* localeManager_ = nullptr;
     wxWindow* mainWindow_ = nullptr;
     bool firstRun_ = false;
+    bool runToRecord_ = false;
     bool initialized_ = false;
 };

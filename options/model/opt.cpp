@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 
 using platform::Utf16ToUtf8;
@@ -67,6 +68,25 @@ std::string Describe(const std::string& keyPath, const std::string& name) {
 // What the registry answered the last save of a tree on this thread.
 thread_local DWORD g_lastRegistryError = ERROR_SUCCESS;
 
+// A value a load found missing, to be written from the value it had then.
+struct MissingValue {
+    std::string keyPath;
+    std::string name;
+    OptionValue value;
+};
+
+// The write-backs of loads held by COpt::HoldLoadWriteBacks.
+struct HeldWriteBacks {
+    std::mutex mutex;
+    bool holding = false;
+    std::vector<MissingValue> values;
+};
+
+HeldWriteBacks& Held() {
+    static HeldWriteBacks held;
+    return held;
+}
+
 // The registry work of one load or save of a tree, shared by the nodes below the one that
 // started it: one transaction for the whole tree (so another process never sees half of a
 // save, and a load never mixes two saves), and each key opened once.
@@ -115,10 +135,10 @@ public:
 
     // While loading, writes wait for the end of the load.
     void DeferValue(const std::string& keyPath, const std::string& name, const OptionValue& value) {
-        Top().values_.push_back({keyPath, name, value});
+        Top().values_.push_back({{keyPath, name, value}});
     }
     void DeferSubtree(const COpt* node, std::u16string_view keyPath) {
-        Top().values_.push_back({Utf16ToUtf8(keyPath), {}, {}, node});
+        Top().values_.push_back({{Utf16ToUtf8(keyPath), {}, {}}, node});
     }
 
     // Ends the scope's part of the work; the scope that started the tree operation commits it
@@ -138,13 +158,13 @@ public:
         transaction_->Commit();
         transaction_.reset();
         keys_.clear();
-        if (!values_.empty()) {
+        if (!values_.empty() && !HoldValues()) {
             TreeScope save(Kind::Save);
             for (const auto& pending : values_) {
                 if (pending.node)
-                    pending.node->SaveToRegistry(Utf8ToUtf16(pending.keyPath));
+                    pending.node->SaveToRegistry(Utf8ToUtf16(pending.missing.keyPath));
                 else
-                    pending.value.SaveToRegistry(pending.keyPath, pending.name);
+                    pending.missing.value.SaveToRegistry(pending.missing.keyPath, pending.missing.name);
             }
             save.Finish(true);
         }
@@ -153,11 +173,24 @@ public:
 
 private:
     struct Pending {
-        std::string keyPath;
-        std::string name;
-        OptionValue value;
-        const COpt* node = nullptr;
+        MissingValue missing;
+        const COpt* node = nullptr;  // a subtree saved while loading: written now, never held
     };
+
+    // Hands the missing values over to be written later, when write-backs are held.
+    bool HoldValues() {
+        HeldWriteBacks& held = Held();
+        std::lock_guard lock(held.mutex);
+        if (!held.holding)
+            return false;
+        for (const auto& pending : values_) {
+            if (pending.node)
+                return false;
+        }
+        for (auto& pending : values_)
+            held.values.push_back(std::move(pending.missing));
+        return true;
+    }
 
     TreeScope& Top() { return outer_ ? *outer_ : *this; }
     const TreeScope& Top() const { return outer_ ? *outer_ : *this; }
@@ -415,6 +448,34 @@ std::u16string COpt::ChildKeyPath(std::u16string_view keyPath) const {
 
 DWORD COpt::LastRegistryError() {
     return g_lastRegistryError;
+}
+
+void COpt::HoldLoadWriteBacks() {
+    HeldWriteBacks& held = Held();
+    std::lock_guard lock(held.mutex);
+    held.holding = true;
+}
+
+bool COpt::WriteHeldLoadWriteBacks() {
+    std::vector<MissingValue> values;
+    {
+        HeldWriteBacks& held = Held();
+        std::lock_guard lock(held.mutex);
+        held.holding = false;
+        values.swap(held.values);
+    }
+    if (values.empty())
+        return true;
+    TreeScope save(TreeScope::Kind::Save);
+    for (const auto& missing : values) {
+        RegKey* key = nullptr;
+        // A value stored since the load (a save of the user's, another program) is kept.
+        if (save.Key(missing.keyPath, key) == ERROR_SUCCESS &&
+            key->QueryValue(missing.name, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            continue;
+        missing.value.SaveToRegistry(missing.keyPath, missing.name);
+    }
+    return save.Finish(true);
 }
 
 const OptionValue& COpt::GetValue() const {

@@ -74,6 +74,14 @@ public:
     // Reads the subtree in one read transaction (one state of the registry, no lock); 1 when
     // some value was missing and has been written from its current value, after the reads.
     virtual int LoadFromRegistry(std::u16string_view keyPath);
+    // From now on the values loads find missing are kept in memory instead of written (the
+    // tree holds them already, and a reader of the registry takes a missing value for its
+    // default), until WriteHeldLoadWriteBacks. A start uses it to write nothing before its
+    // window is on screen.
+    static void HoldLoadWriteBacks();
+    // Writes the values held since HoldLoadWriteBacks in one transaction, each unless a value
+    // has been stored there meanwhile, and stops holding. False when the registry refused them.
+    static bool WriteHeldLoadWriteBacks();
 
     // This node or the first node of its subtree (depth first, pre-order) named `name` exactly.
     COpt* Find(std::u16string_view name);

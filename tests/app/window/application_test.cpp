@@ -7,6 +7,9 @@
 #include "app/hooks/window_hooks.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "libs/ostrel/window_message.h"
+#include "options/model/print_options.h"
+#include "options/model/printer_environment.h"
+#include "platform/registry.h"
 #include "ui/commands/external_command.h"
 
 #include "brenwick/model.h"
@@ -21,12 +24,52 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Every value of the current user's registry as "key path\\name" -> (type, bytes).
+using RegistryDump = std::map<std::string, std::pair<DWORD, std::vector<std::uint8_t>>>;
+
+void DumpKey(const platform::RegKey& key, RegistryDump& out) {
+    std::string name;
+    for (DWORD i = 0; key.EnumValue(i, name) == ERROR_SUCCESS; ++i) {
+        auto& [type, bytes] = out[key.Path() + "\\" + name];
+        EXPECT_EQ(key.GetValue(name, type, bytes), ERROR_SUCCESS) << key.Path() << "\\" << name;
+    }
+    for (DWORD i = 0; key.EnumKey(i, name) == ERROR_SUCCESS; ++i) {
+        platform::RegKey sub;
+        if (key.OpenSubKey(name, sub) == ERROR_SUCCESS)
+            DumpKey(sub, out);
+    }
+}
+
+RegistryDump DumpRegistry() {
+    RegistryDump dump;
+    platform::RegKey root;
+    if (platform::RegKey::Open(platform::RegHive::CurrentUser, "", root) == ERROR_SUCCESS)
+        DumpKey(root, dump);
+    return dump;
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Runs one Application as the toolkit's application object for the length of a test.
 class ApplicationTest : public penvale::test::ApplicationFixture {
@@ -293,6 +336,49 @@ TEST_F(ApplicationTest, TheStoredLanguageSpeaksInMessagesAndScreens) {
         wxApp::SetInstance(app_.get());
         Tests_ResetApplicationState();
     }
+}
+
+// A fresh user's start writes no settings before its window is painted (its options and language
+// are in force in memory meanwhile); then it stores what a start has always stored: the first run
+// remembered and the PDF options' defaults in the registry, the resolved language in options.ini.
+TEST_F(ApplicationTest, AFreshStartStoresItsSettingsOnceItsWindowIsPainted) {
+    const fs::path registry = platform::RegistryFile(platform::RegHive::CurrentUser);
+    const fs::path ini = AppSettings::instance().getOptionsFile().utf8_string();
+    ASSERT_FALSE(fs::exists(registry));
+    ASSERT_FALSE(fs::exists(ini));
+
+    ASSERT_TRUE(app_->OnInit());
+    EXPECT_TRUE(app_->IsFirstRun());
+    EXPECT_FALSE(fs::exists(registry));
+    EXPECT_FALSE(fs::exists(ini));
+    auto* client = tarvo::objects::GetClientAppObject();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetPdfCreatorOptions(), nullptr);
+
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(registry) && fs::exists(ini); }));
+    const RegistryDump stored = DumpRegistry();
+    const wxString language = ReadStoredLanguageName();
+    EXPECT_FALSE(language.empty());
+    EXPECT_EQ(FileText(ini), "[exe.options.general]\nlocale=" + language.utf8_string() + "\n");
+    // The next start is no first run.
+    OstrelFacade next;
+    ASSERT_EQ(next.CustomInitApp(), 1);
+    EXPECT_EQ(next.get_FirstRun(), 0);
+
+    // What the facade and the options' load write at once in another user's fresh registry.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::string ownConfig = config;
+    setenv("XDG_CONFIG_HOME", (scope_.Root() / "reference").c_str(), 1);
+    {
+        OstrelFacade facade;
+        facade.CustomInitApp();
+        CTarvoPDFCreatorOptions options(u"", GetPrinterEnvironment()->GetRegistryKey());
+    }
+    const RegistryDump reference = DumpRegistry();
+    setenv("XDG_CONFIG_HOME", ownConfig.c_str(), 1);
+    EXPECT_GT(reference.size(), 10u);
+    EXPECT_EQ(stored, reference);
 }
 
 }  // namespace
