@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(Application);
@@ -28,6 +29,13 @@ void StartReadingFontConfiguration() {
         fontMap();
 }
 
+// SQLite gives each connection room for 20 cache pages in one block up front. The registry files
+// are small and a start reads a few of their pages, so pages are allocated as they are read
+// instead. Only before SQLite is first used.
+void AllocateDatabaseCachePagesAsRead() {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +48,7 @@ int main(int argc, char** argv) {
     // A failed check is logged and the program goes on: no assertion dialog reaches a user.
     platform::ReportFailedChecksAndGoOn(LogFailedCheck);
 #endif
+    AllocateDatabaseCachePagesAsRead();
     StartReadingFontConfiguration();
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);

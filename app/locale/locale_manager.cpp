@@ -189,18 +189,10 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
     // Each catalog is read once, for this table and then for the toolkit.
     std::map<std::string, MoMessages> read = ReadCatalogs();
     for (const auto& domain : domains_) {  // a later domain wins
-        const auto found = read.find(domain);
-        if (found == read.end())
-            continue;
-        for (const auto& [original, translation] : found->second) {
-            if (original.empty())
-                continue;
-            // Plural forms and contexts: the first form of the bare original.
-            const std::string key =
-                original.substr(original.rfind('\x04') == std::string::npos ? 0 : original.rfind('\x04') + 1);
-            catalogs_[wxString::FromUTF8(key.c_str())] = wxString::FromUTF8(translation.c_str());
-        }
+        if (const auto found = read.find(domain); found != read.end())
+            catalogs_.Add(found->second);
     }
+    catalogs_.Finish();
     macros_ = macros;
     InstallToolkitTranslations(std::move(read));
     initialising_ = false;
@@ -221,8 +213,8 @@ void CTarvoLocale::Tests_SetMissListener(MissListener listener) {
 wxString CTarvoLocale::GetString(const wxString& key) const {
     if (auto it = finished_.find(key); it != finished_.end())
         return it->second;
-    if (auto it = catalogs_.find(key); it != catalogs_.end())
-        return it->second;
+    if (const auto text = catalogs_.Find(key.utf8_string()))
+        return wxString::FromUTF8(text->data(), text->size());
     if (MissListenerSlot())
         MissListenerSlot()(number_, key);
     return key;

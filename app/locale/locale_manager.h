@@ -3,6 +3,7 @@
 // macros and numbered parameters filled in. The program owns one for the whole run and hands
 // it to the document engine and the application-services facade.
 
+#include "app/locale/catalog_table.h"
 #include "app/locale/mo_catalog.h"
 #include "brenwick/locale_manager.h"
 
@@ -49,7 +50,7 @@ public:
     wxString GetString(const wxString& key, const wxString& plural, unsigned n) const;
     void SetString(const wxString& key, const wxString& text);
     // Whether any catalog of this language was found.
-    bool HasCatalogs() const { return !catalogs_.empty(); }
+    bool HasCatalogs() const { return !catalogs_.Empty(); }
 
     // Told of every key a lookup finds in no catalog of its language (tests walk the program's
     // texts with it); empty: nobody is told.
@@ -69,7 +70,7 @@ private:
     std::vector<std::filesystem::path> folders_;
     std::vector<std::string> domains_;
     std::map<wxString, wxString> finished_;
-    std::map<wxString, wxString> catalogs_;
+    tarvo::locale::CatalogTable catalogs_;
     bool initialised_ = false;
     bool initialising_ = false;
 

@@ -3,6 +3,7 @@
 #include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
 #include "app/startup/application_signals.h"
+#include "app/startup/heap_release.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
@@ -744,6 +745,7 @@ void Application::ShowInfo() {
 
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
+        ReleaseFreeHeapAfterFirstPaint(*frame);
         frame->ApplyPlacementAndShow();
         if (startWritesHeld_ && !firstPaintWatch_)
             firstPaintWatch_ = std::make_unique<FirstPaintWatch>(frame, [this] { WriteHeldStartWrites(); });

@@ -135,6 +135,36 @@ TEST_F(LocaleManagerTest, TranslatesWithMacrosAndParametersAndReturnsMissingKeys
     EXPECT_EQ(manager.translateForLanguage(198, L"Greeting", 0), "Greeting");  // not installed
 }
 
+// The catalogs of a language are one table: a later catalog wins a key over an earlier one, and
+// a later message within one catalog over an earlier one; a context is no part of the key, and a
+// plural message answers with its first form.
+TEST_F(LocaleManagerTest, ALanguagesCatalogsAnswerAsOneTable) {
+    Catalog("ru/ru.mo", {{"Both", "early"}, {"Early.Only", "from ru.mo"}, {"Dup", "x"}});
+    Catalog("ru/pvru.mo", {{"Both", "late"},
+                           {std::string("menu\x04Open"), "open in menu"},
+                           {std::string("file\0files", 10), std::string("one file\0many files", 19)},
+                           {std::string("a\x04"
+                                        "Dup"),
+                            "first"},
+                           {std::string("b\x04"
+                                        "Dup"),
+                            "second"},
+                           {"Empty", ""}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    const struct {
+        const wchar_t* key;
+        const char* expected;
+    } cases[] = {
+        {L"Both", "late"},         {L"Early.Only", "from ru.mo"},
+        {L"Open", "open in menu"}, {L"menu\x04Open", "menu\x04Open"},
+        {L"file", "one file"},     {L"files", "files"},
+        {L"Dup", "second"},        {L"Empty", ""},
+        {L"Missing", "Missing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.translateForLanguage(156, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
+}
+
 TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
     Catalog("ru/pvru.mo", {{"Menu.About", "\xD0\x9E {AppName}"}});
     CPdfKestrelLocaleManager manager(Program(), Sources());
