@@ -3,6 +3,7 @@
 #include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
 #include "app/startup/application_signals.h"
+#include "app/startup/first_paint.h"
 #include "app/startup/heap_release.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
@@ -55,8 +56,6 @@
 
 #include "brenwick/session_info.h"
 
-#include <wx/eventfilter.h>
-#include <wx/weakref.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -108,34 +107,6 @@ void CopyBounded(char16_t (&field)[260], const wxString& text) {
     std::copy_n(units.begin(), n, field);
     field[n] = 0;
 }
-
-// Runs `then` once the first paint of a window of `frame` has ended (a paint handler of a window
-// is called while its top-level window is drawn, so a call queued there runs afterwards).
-class FirstPaintWatch : public wxEventFilter {
-public:
-    FirstPaintWatch(wxWindow* frame, std::function<void()> then) : frame_(frame), then_(std::move(then)) {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~FirstPaintWatch() override { wxEvtHandler::RemoveFilter(this); }
-    FirstPaintWatch(const FirstPaintWatch&) = delete;
-    FirstPaintWatch& operator=(const FirstPaintWatch&) = delete;
-
-    int FilterEvent(wxEvent& event) override {
-        if (!painted_ && event.GetEventType() == wxEVT_PAINT && wxTheApp) {
-            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-            if (window && frame_ && wxGetTopLevelParent(window) == frame_.get()) {
-                painted_ = true;
-                wxTheApp->CallAfter(then_);
-            }
-        }
-        return Event_Skip;
-    }
-
-private:
-    wxWeakRef<wxWindow> frame_;
-    std::function<void()> then_;
-    bool painted_ = false;
-};
 
 }  // namespace
 
@@ -745,10 +716,13 @@ void Application::ShowInfo() {
 
 void Application::ShowMainFrame() {
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
-        ReleaseFreeHeapAfterFirstPaint(*frame);
         frame->ApplyPlacementAndShow();
-        if (startWritesHeld_ && !firstPaintWatch_)
-            firstPaintWatch_ = std::make_unique<FirstPaintWatch>(frame, [this] { WriteHeldStartWrites(); });
+        // What the start held back is written, and what it freed goes back to the system, once
+        // the window is painted.
+        CallAfterFirstPaint(*frame, [this] {
+            WriteHeldStartWrites();
+            ReleaseUnusedHeap();
+        });
         tarvo::ui::layout::FloatLoosePalettes();
         frame->Raise();
         frame->FocusKeyTarget();
@@ -776,7 +750,6 @@ void Application::HoldStartWrites() {
 }
 
 void Application::WriteHeldStartWrites() {
-    firstPaintWatch_.reset();
     if (!startWritesHeld_)
         return;
     startWritesHeld_ = false;

@@ -23,7 +23,6 @@
 class ITarvoClientApp;
 class ITarvoSessionExt;
 class wxCHMTarvoHelpController;
-class wxEventFilter;
 namespace platform {
 class StartLock;
 }
@@ -133,8 +132,6 @@ private:
     // Held from before the probe until this start answers probes itself (or ends).
     std::unique_ptr<platform::StartLock> startLock_;
     bool startWritesHeld_ = false;
-    // Waits for the main window's first paint to write what the start held back.
-    std::unique_ptr<wxEventFilter> firstPaintWatch_;
 };
 
 // The running application object; null when the toolkit's application is another one (tests).

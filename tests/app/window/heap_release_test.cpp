@@ -1,4 +1,5 @@
 // Start-up's freed memory goes back to the system once the main window has been painted.
+#include "app/startup/first_paint.h"
 #include "app/startup/heap_release.h"
 
 #include "tests/support/window_test.h"
@@ -34,7 +35,7 @@ long HeapResidentKiB() {
 TEST(HeapRelease, RunsOnceAfterTheFirstPaint) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "heap release");
     int runs = 0;
-    ReleaseFreeHeapAfterFirstPaint(*frame, [&runs] { ++runs; });
+    CallAfterFirstPaint(*frame, [&runs] { ++runs; });
     PumpEvents();
     EXPECT_EQ(runs, 0) << "before the window was painted";
     frame->Show();
@@ -64,7 +65,7 @@ TEST(HeapRelease, GivesBackWhatTheHeapKeptUnused) {
     EXPECT_GT(HeapResidentKiB(), used - 512) << "the library trimmed the heap by itself";
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "heap release");
-    ReleaseFreeHeapAfterFirstPaint(*frame);
+    CallAfterFirstPaint(*frame, ReleaseUnusedHeap);
     frame->Show();
     ASSERT_TRUE(WaitFor([&] { return HeapResidentKiB() < used - 1024; }))
         << HeapResidentKiB() << " KiB resident, " << used << " before";
