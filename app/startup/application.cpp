@@ -57,6 +57,8 @@
 #include "brenwick/session_info.h"
 
 #include <wx/filefn.h>
+#include <wx/html/helpdlg.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -648,6 +650,15 @@ int Application::OnExit() {
     facade.AttachMainWnd(nullptr);
     facade.CustomReleaseApp();
     SetProgramHelpController(nullptr);
+    // A help window tells its controller when it is deleted, which for a closed top-level window
+    // is only at the next idle time: the window goes first, then the controller.
+    if (helpController) {
+        if (wxWindow* window = helpController->GetFrame())
+            window->Destroy();
+        if (wxWindow* window = helpController->GetDialog())
+            window->Destroy();
+        DeletePendingObjects();
+    }
     helpController.reset();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/html/helpfrm.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -132,6 +133,27 @@ TEST_F(ApplicationTest, KeysTypedIntoTheMainWindowRunTheEnginesCommands) {
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
     EXPECT_TRUE(IsApplicationClosed());
     EXPECT_EQ(helpRequests, 1);
+}
+
+// A help window left open is closed with the program, which deletes it only at the next idle
+// time; it tells its controller when it goes, so it must go before the controller does.
+TEST_F(ApplicationTest, AHelpWindowLeftOpenGoesBeforeItsController) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+    auto helpWindows = [] {
+        int count = 0;
+        for (wxWindow* window : wxTopLevelWindows)
+            count += wxDynamicCast(window, wxHtmlHelpFrame) != nullptr;
+        return count;
+    };
+    wxUIActionSimulator keyboard;
+    ASSERT_TRUE(keyboard.Char(WXK_F1));
+    ASSERT_TRUE(WaitFor([&] { return helpWindows() == 1; }));
+    // The program closes with the help window open.
+    EndApplication();
+    EXPECT_EQ(helpWindows(), 0);
 }
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
