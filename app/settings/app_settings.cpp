@@ -275,10 +275,6 @@ bool SettingWriteBacksHeld() {
 }
 
 void HoldSettingWriteBack(const wxString& section, const wxString& key, const wxString& value) {
-    if (!g_holdingSettings) {
-        WriteSetting(section, key, value);
-        return;
-    }
     g_heldSettings.push_back({section, key, value});
 }
 

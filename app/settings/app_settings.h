@@ -80,6 +80,7 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
 // reads options.ini without them: a ReadSetting of a held value writes them first.
 void HoldSettingWriteBacks();
 bool SettingWriteBacksHeld();
+// Only while SettingWriteBacksHeld().
 void HoldSettingWriteBack(const wxString& section, const wxString& key, const wxString& value);
 void WriteHeldSettings();
 // Reads one value of options.ini into `value` (empty when missing), cut to `maxChars`
