@@ -10,6 +10,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -41,9 +42,11 @@ class CreatePanel final : public GenericPalettePanel {
 public:
     explicit CreatePanel(wxWindow* parent) : GenericPalettePanel(parent, wxID_ANY) {
         SetName("Tarvo.Palette.Create");
-        list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxLB_EXTENDED | wxLB_NEEDED_SB);
-        list_->SetName("CreatedFiles");
+        // The list holds only what this run creates, so it starts empty; a list box is costly to
+        // make (the toolkit builds a tree view), so an empty field of its look holds its place
+        // until the first file is listed.
+        empty_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, kListName);
+        empty_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
         // Made with their texts: a button measures itself when made and again when relabelled.
         fromFile_ = new wxButton(this, wxID_ANY, FromFileLabel());
         fromFile_->SetName("CreateFromFile");
@@ -54,12 +57,15 @@ public:
         buttons->Add(combine_, 1);
         auto* top = new wxBoxSizer(wxVERTICAL);
         top->Add(buttons, 0, wxEXPAND | wxALL, 4);
-        top->Add(list_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+        top->Add(empty_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
         SetSizer(top);
         fromFile_->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { Run(L"CreatePDFFromFile.command"); });
         combine_->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { Run(L"CreatePDFFromMultipleFiles.command"); });
         Bind(wxEVT_TARVO_LOCALE_CHANGED, [this](wxCommandEvent&) { Relabel(); });
-        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { list_->SetFocus(); });
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
+            if (list_)
+                list_->SetFocus();
+        });
         Layout();
         Fill();
         LivePanels().push_back(this);
@@ -73,6 +79,11 @@ public:
 
     void Fill() {
         const std::vector<wxString>& created = CreatedPdfs();
+        if (!list_) {
+            if (created.empty())
+                return;
+            MakeList();
+        }
         if (list_->GetCount() == created.size() &&
             std::equal(created.begin(), created.end(), list_->GetStrings().begin()))
             return;
@@ -82,6 +93,8 @@ public:
         list_->Set(items);
     }
     wxString SelectedText() const {
+        if (!list_)
+            return wxString();
         wxArrayInt rows;
         list_->GetSelections(rows);
         wxString text;
@@ -91,6 +104,21 @@ public:
     }
 
 private:
+    static constexpr const char* kListName = "CreatedFiles";
+
+    void MakeList() {
+        list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                              wxLB_EXTENDED | wxLB_NEEDED_SB, wxDefaultValidator, kListName);
+        list_->MoveBeforeInTabOrder(fromFile_);
+        const bool focused = wxWindow::FindFocus() == empty_;
+        GetSizer()->Replace(empty_, list_);
+        empty_->Destroy();
+        empty_ = nullptr;
+        Layout();
+        if (focused)
+            list_->SetFocus();
+    }
+
     static wxString FromFileLabel() { return TranslateOr(L"Palette.Create.FromFile", "From file..."); }
     static wxString CombineLabel() { return TranslateOr(L"Palette.Create.Combine", "Combine files..."); }
     void Relabel() {
@@ -105,7 +133,8 @@ private:
             session->execute(command.get(), nullptr, 0, nullptr, 0);
     }
 
-    wxListBox* list_;
+    wxWindow* empty_ = nullptr;
+    wxListBox* list_ = nullptr;
     wxButton* fromFile_;
     wxButton* combine_;
 };

@@ -242,8 +242,9 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
 
     auto* fromFile = wxDynamicCast(panel->FindWindow("CreateFromFile"), wxButton);
     auto* combine = wxDynamicCast(panel->FindWindow("CombineFiles"), wxButton);
-    auto* list = wxDynamicCast(panel->FindWindow("CreatedFiles"), wxListBox);
-    ASSERT_TRUE(fromFile && combine && list);
+    // The list box is made when the run has created a file; until then an empty field stands in.
+    const auto createdList = [panel] { return wxDynamicCast(panel->FindWindow("CreatedFiles"), wxListBox); };
+    ASSERT_TRUE(fromFile && combine && panel->FindWindow("CreatedFiles"));
     EXPECT_EQ(fromFile->GetLabel(), "From file...");
     EXPECT_EQ(combine->GetLabel(), "Combine files...");
 
@@ -259,9 +260,11 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
         return wxID_OK;
     });
     // The list is the run's: earlier tests of this process may have created files too.
-    const unsigned before = list->GetCount();
+    const unsigned before = createdList() ? createdList()->GetCount() : 0;
     ASSERT_TRUE(penvale::test::Click(fromFile));
-    ASSERT_TRUE(WaitFor([&] { return list->GetCount() == before + 1; }));
+    ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
+    wxListBox* list = createdList();
+    EXPECT_TRUE(list->IsShownOnScreen());
     EXPECT_EQ(asked, 1);
     const wxString created = list->GetString(before);
     EXPECT_TRUE(created.EndsWith("/notes.pdf")) << created;

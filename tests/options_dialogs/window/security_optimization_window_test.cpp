@@ -511,13 +511,17 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
         return wxID_OK;
     });
     auto* fromFile = wxDynamicCast(wxWindow::FindWindowByName("CreateFromFile"), wxButton);
-    auto* created = wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
-    ASSERT_TRUE(fromFile && created);
+    // The list box is made when the run first creates a file.
+    const auto createdList = [] {
+        return wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
+    };
+    ASSERT_TRUE(fromFile);
     ASSERT_TRUE(WaitFor([&] { return fromFile->IsShownOnScreen(); }));
     // The list is the run's: earlier tests of this process may have created files too.
-    const unsigned before = created->GetCount();
+    const unsigned before = createdList() ? createdList()->GetCount() : 0;
     ASSERT_TRUE(penvale::test::Click(fromFile));
-    ASSERT_TRUE(WaitFor([&] { return created->GetCount() == before + 1; }));
+    ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
+    wxListBox* created = createdList();
     Tests_BrenwickSetUiHook(nullptr);
     EXPECT_EQ(asked, 1);
     const std::string made = created->GetString(before).utf8_string();
