@@ -4,7 +4,8 @@
 // paint of its main window (the X server's damage report on the window), and from the close
 // request (the window manager's WM_DELETE_WINDOW message) to the end of the process; its
 // resident memory is read once it has been idle for a moment after the first paint. The two
-// programs run in pairs, in turns, and the medians of the pair ratios are printed.
+// programs run in pairs, in turns, and the medians of the pair ratios are printed. One unmeasured
+// start of the bare program comes first: the first GTK program on a display loads the GL driver.
 // Everything waits on events (the X connection, a pidfd), never polls.
 //
 // Needs an X server, for example:
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string programs[2] = {(folder / "penvale").string(), (folder / "startup_bench_bare").string()};
     const char* names[2] = {"penvale", "bare wx"};
+    if (!StoreGtkVisuals(x, programs[1]))
+        std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
     std::vector<double> shown[2], closed[2], idle[2], shownRatio, closedRatio, idleRatio;
     for (int run = 0; run < runs; ++run) {
         Times t[2];

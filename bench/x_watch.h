@@ -310,6 +310,41 @@ private:
     Clock::time_point started_;
 };
 
+// The first GTK program on a display loads the GL driver to pick its visuals and stores them on
+// the root window ("GDK_VISUALS"); every later one reads them there. A desktop has them stored
+// long before a user starts penvale, so a bench starts `program` (the bare frame) once,
+// unmeasured, until they are there. False when they could not be stored.
+inline bool StoreGtkVisuals(XWatch& x, const std::string& program) {
+    Display* display = x.Connection();
+    const Window root = DefaultRootWindow(display);
+    const Atom visuals = XInternAtom(display, "GDK_VISUALS", False);
+    const auto stored = [&] {
+        int count = 0;
+        Atom* atoms = XListProperties(display, root, &count);
+        const bool found = atoms && std::find(atoms, atoms + count, visuals) != atoms + count;
+        if (atoms)
+            XFree(atoms);
+        return found;
+    };
+    if (stored())
+        return true;
+    XSelectInput(display, root, SubstructureNotifyMask | PropertyChangeMask);
+    XSync(display, False);
+    {
+        FreshRun run({program});
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (run.Running() && !stored() && Clock::now() < deadline) {
+            pollfd fds[2] = {{x.Fd(), POLLIN, 0}, {run.Pidfd(), POLLIN, 0}};
+            if (poll(fds, 2, x.PollTimeout(RemainingMs(deadline))) > 0 && (fds[1].revents & POLLIN))
+                break;
+            x.Forget();
+        }
+    }
+    XSelectInput(display, root, SubstructureNotifyMask);
+    x.Forget();
+    return stored();
+}
+
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
