@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string penvale = (fs::read_symlink("/proc/self/exe").parent_path() / "penvale").string();
-    if (!StoreGtkVisuals(x, penvale))
-        std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
+    StoreGtkVisuals(x, penvale);
     const char* names[3] = {"penvale, 500 pages", "penvale, 50,000 pages", "pdftoppm, 500 pages"};
     std::vector<double> ms[3], MiB[3], toPdftoppm, largeToSmall;
     for (int run = 0; run < runs; ++run) {

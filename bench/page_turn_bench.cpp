@@ -148,8 +148,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string penvale = (fs::read_symlink("/proc/self/exe").parent_path() / "penvale").string();
-    if (!StoreGtkVisuals(x, penvale))
-        std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
+    StoreGtkVisuals(x, penvale);
     std::vector<double> settle, moved;
     for (int run = 0; run < runs; ++run) {
         int moves = 0;

@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string programs[2] = {(folder / "penvale").string(), (folder / "startup_bench_bare").string()};
     const char* names[2] = {"penvale", "bare wx"};
-    if (!StoreGtkVisuals(x, programs[1]))
-        std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
+    StoreGtkVisuals(x, programs[1]);
     std::vector<double> shown[2], closed[2], idle[2], shownRatio, closedRatio, idleRatio;
     for (int run = 0; run < runs; ++run) {
         Times t[2];

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -313,8 +314,8 @@ private:
 // The first GTK program on a display loads the GL driver to pick its visuals and stores them on
 // the root window ("GDK_VISUALS"); every later one reads them there. A desktop has them stored
 // long before a user starts penvale, so a bench starts `program` (the bare frame) once,
-// unmeasured, until they are there. False when they could not be stored.
-inline bool StoreGtkVisuals(XWatch& x, const std::string& program) {
+// unmeasured, until they are there; says so when they could not be stored.
+inline void StoreGtkVisuals(XWatch& x, const std::string& program) {
     Display* display = x.Connection();
     const Window root = DefaultRootWindow(display);
     const Atom visuals = XInternAtom(display, "GDK_VISUALS", False);
@@ -327,7 +328,7 @@ inline bool StoreGtkVisuals(XWatch& x, const std::string& program) {
         return found;
     };
     if (stored())
-        return true;
+        return;
     XSelectInput(display, root, SubstructureNotifyMask | PropertyChangeMask);
     XSync(display, False);
     {
@@ -342,7 +343,8 @@ inline bool StoreGtkVisuals(XWatch& x, const std::string& program) {
     }
     XSelectInput(display, root, SubstructureNotifyMask);
     x.Forget();
-    return stored();
+    if (!stored())
+        std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
 }
 
 inline double Median(std::vector<double> values) {
