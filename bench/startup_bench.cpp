@@ -8,8 +8,12 @@
 // start of the bare program comes first: the first GTK program on a display loads the GL driver.
 // Everything waits on events (the X connection, a pidfd), never polls.
 //
+// Two program names from the bench's folder may follow the runs, the measured one and its
+// yardstick (by default penvale and startup_bench_bare); startup_bench_menus is a window with
+// menus, icon-theme pictures and a text field, which tells what any such window costs.
+//
 // Needs an X server, for example:
-//   xvfb-run -a build/default/bin/startup_bench [runs]
+//   xvfb-run -a build/default/bin/startup_bench [runs [program yardstick]]
 #include "x_watch.h"
 
 #include <poll.h>
@@ -88,9 +92,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
-    const std::string programs[2] = {(folder / "penvale").string(), (folder / "startup_bench_bare").string()};
-    const char* names[2] = {"penvale", "bare wx"};
-    StoreGtkVisuals(x, programs[1]);
+    const std::string names[2] = {argc > 3 ? argv[2] : "penvale", argc > 3 ? argv[3] : "startup_bench_bare"};
+    std::string programs[2];
+    for (int k = 0; k < 2; ++k) {
+        // Names only: the programs are the bench's neighbours.
+        if (names[k].empty() || names[k].find('/') != std::string::npos || !fs::exists(folder / names[k])) {
+            std::fprintf(stderr, "no program %s beside the bench\n", names[k].c_str());
+            return 2;
+        }
+        programs[k] = (folder / names[k]).string();
+    }
+    StoreGtkVisuals(x, (folder / "startup_bench_bare").string());
     std::vector<double> shown[2], closed[2], idle[2], shownRatio, closedRatio, idleRatio;
     for (int run = 0; run < runs; ++run) {
         Times t[2];
@@ -99,7 +111,7 @@ int main(int argc, char** argv) {
             const int which = (run + k) % 2;
             t[which] = MeasureOnce(x, programs[which]);
             if (t[which].shownMs < 0 || t[which].closedMs < 0) {
-                std::fprintf(stderr, "run %d of %s failed\n", run, names[which]);
+                std::fprintf(stderr, "run %d of %s failed\n", run, names[which].c_str());
                 return 1;
             }
         }
@@ -112,7 +124,9 @@ int main(int argc, char** argv) {
         closedRatio.push_back(t[0].closedMs / t[1].closedMs);
         idleRatio.push_back(t[0].idleMiB / t[1].idleMiB);
     }
-    std::printf("medians of %d paired runs      penvale      bare wx    ratio\n", runs);
+    std::printf("medians of %d paired runs\n  first:  %s\n  second: %s\n", runs, names[0].c_str(),
+                names[1].c_str());
+    std::printf("                                first       second    ratio\n");
     std::printf("start to first paint        %8.1f ms  %8.1f ms  %6.2f\n", Median(shown[0]), Median(shown[1]),
                 Median(shownRatio));
     std::printf("close request to exit       %8.1f ms  %8.1f ms  %6.2f\n", Median(closed[0]),
