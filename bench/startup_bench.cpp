@@ -1,7 +1,8 @@
 // What a user waits for: penvale as installed (its default settings, a fresh home folder each
 // run) next to a bare wxWidgets program that shows one frame (startup_bench_bare, which links
-// wxWidgets only). Each run is timed from outside the process: from starting it to the first
-// paint of its main window (the X server's damage report on the window), and from the close
+// wxWidgets only). Each run is timed from outside the process: from starting it to the window
+// manager's listing of its main window (_NET_CLIENT_LIST) and to the first paint of that window
+// (the X server's damage report on it), and from the close
 // request (the window manager's WM_DELETE_WINDOW message) to the end of the process; its
 // resident memory is read once it has been idle for a moment after the first paint. The two
 // programs run in pairs, in turns, and the medians of the pair ratios are printed. One unmeasured
@@ -12,8 +13,8 @@
 // yardstick (by default penvale and startup_bench_bare); startup_bench_menus is a window with
 // menus, icon-theme pictures and a text field, which tells what any such window costs.
 //
-// Needs an X server, for example:
-//   xvfb-run -a build/default/bin/startup_bench [runs [program yardstick]]
+// Needs an X server with a window manager, for example:
+//   tests/support/run_in_xvfb.sh --wm build/default/bin/startup_bench [runs [program yardstick]]
 #include "x_watch.h"
 
 #include <poll.h>
@@ -41,6 +42,7 @@ constexpr int kTimeoutMs = 30000;
 constexpr int kIdleMs = 500;
 
 struct Times {
+    double listedMs = -1;
     double shownMs = -1;
     double closedMs = -1;
     double idleMiB = -1;
@@ -68,6 +70,10 @@ Times MeasureOnce(XWatch& x, const std::string& program) {
     }
     if (window != None) {
         times.shownMs = MsSince(started);
+        // The window manager lists the window as it takes it on, before its first paint.
+        Clock::time_point listed;
+        if (x.ListedAt(pid, listed))
+            times.listedMs = std::chrono::duration<double, std::milli>(listed - started).count();
         // Idle for a moment: memory as it stays while nobody does anything.
         if (!WaitForExit(pidfd, Clock::now() + std::chrono::milliseconds(kIdleMs))) {
             times.idleMiB = StatusMiB(pid);
@@ -103,23 +109,26 @@ int main(int argc, char** argv) {
         programs[k] = (folder / names[k]).string();
     }
     StoreGtkVisuals(x, (folder / "startup_bench_bare").string());
-    std::vector<double> shown[2], closed[2], idle[2], shownRatio, closedRatio, idleRatio;
+    std::vector<double> listed[2], shown[2], closed[2], idle[2], listedRatio, shownRatio, closedRatio,
+        idleRatio;
     for (int run = 0; run < runs; ++run) {
         Times t[2];
         // Turns: neither program always runs first.
         for (int k = 0; k < 2; ++k) {
             const int which = (run + k) % 2;
             t[which] = MeasureOnce(x, programs[which]);
-            if (t[which].shownMs < 0 || t[which].closedMs < 0) {
+            if (t[which].listedMs < 0 || t[which].shownMs < 0 || t[which].closedMs < 0) {
                 std::fprintf(stderr, "run %d of %s failed\n", run, names[which].c_str());
                 return 1;
             }
         }
         for (int k = 0; k < 2; ++k) {
+            listed[k].push_back(t[k].listedMs);
             shown[k].push_back(t[k].shownMs);
             closed[k].push_back(t[k].closedMs);
             idle[k].push_back(t[k].idleMiB);
         }
+        listedRatio.push_back(t[0].listedMs / t[1].listedMs);
         shownRatio.push_back(t[0].shownMs / t[1].shownMs);
         closedRatio.push_back(t[0].closedMs / t[1].closedMs);
         idleRatio.push_back(t[0].idleMiB / t[1].idleMiB);
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
     std::printf("medians of %d paired runs\n  first:  %s\n  second: %s\n", runs, names[0].c_str(),
                 names[1].c_str());
     std::printf("                                first       second    ratio\n");
+    std::printf("start to listed window      %8.1f ms  %8.1f ms  %6.2f\n", Median(listed[0]),
+                Median(listed[1]), Median(listedRatio));
     std::printf("start to first paint        %8.1f ms  %8.1f ms  %6.2f\n", Median(shown[0]), Median(shown[1]),
                 Median(shownRatio));
     std::printf("close request to exit       %8.1f ms  %8.1f ms  %6.2f\n", Median(closed[0]),

@@ -67,8 +67,10 @@ public:
         if (!display_ || !XDamageQueryExtension(display_, &damageEvent_, &error))
             return false;
         root_ = DefaultRootWindow(display_);
-        XSelectInput(display_, root_, SubstructureNotifyMask);
+        // The window manager's list of the windows it manages is a property of the root window.
+        XSelectInput(display_, root_, SubstructureNotifyMask | PropertyChangeMask);
         pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+        clientListAtom_ = XInternAtom(display_, "_NET_CLIENT_LIST", False);
         protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
         deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XSync(display_, False);
@@ -145,6 +147,9 @@ public:
                     XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty);
             } else if (event.type == DestroyNotify) {
                 damages_.erase(event.xdestroywindow.window);
+            } else if (event.type == PropertyNotify && event.xproperty.atom == clientListAtom_ &&
+                       !listed_.count(pid) && ListsWindowOf(pid)) {
+                listed_[pid] = Clock::now();
             } else if (event.type == damageEvent_ + XDamageNotify) {
                 const auto& notify = reinterpret_cast<XDamageNotifyEvent&>(event);
                 const Window window = notify.drawable;
@@ -156,6 +161,16 @@ public:
             }
         }
         return painted;
+    }
+
+    // When the window manager first listed a window of `pid` among those it manages (seen by
+    // Damaged); false while it has not.
+    bool ListedAt(pid_t pid, Clock::time_point& when) const {
+        const auto it = listed_.find(pid);
+        if (it == listed_.end())
+            return false;
+        when = it->second;
+        return true;
     }
 
     void Close(Window window) {
@@ -177,6 +192,7 @@ public:
             XNextEvent(display_, &event);
         }
         damages_.clear();  // the windows are gone, and their damage objects with them
+        listed_.clear();
     }
 
 private:
@@ -204,25 +220,48 @@ private:
         if (!XGetWindowAttributes(display_, window, &attributes) || attributes.override_redirect ||
             attributes.map_state != IsViewable)
             return false;
+        return PidOf(window) == pid;
+    }
+
+    bool ListsWindowOf(pid_t pid) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        bool ours = false;
+        bool listed = false;
+        if (XGetWindowProperty(display_, root_, clientListAtom_, 0, 4096, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count && !listed; ++i)
+                listed = PidOf(windows[i]) == pid;
+        }
+        if (data)
+            XFree(data);
+        return listed;
+    }
+
+    pid_t PidOf(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
         if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
                                &after, &data) == Success &&
             data && count == 1 && format == 32)
-            ours = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
         if (data)
             XFree(data);
-        return ours;
+        return pid;
     }
 
     Display* display_ = nullptr;
     Window root_ = None;
     int damageEvent_ = 0;
-    Atom pidAtom_ = None, protocols_ = None, deleteWindow_ = None;
+    Atom pidAtom_ = None, protocols_ = None, deleteWindow_ = None, clientListAtom_ = None;
     std::map<Window, Damage> damages_;
+    std::map<pid_t, Clock::time_point> listed_;
 };
 
 // The environment of a run: the caller's, with a fresh, empty home and its XDG folders.
@@ -329,7 +368,7 @@ inline void StoreGtkVisuals(XWatch& x, const std::string& program) {
     };
     if (stored())
         return;
-    XSelectInput(display, root, SubstructureNotifyMask | PropertyChangeMask);
+    // The watch takes the root window's property changes (Open), so a stored property wakes the wait.
     XSync(display, False);
     {
         FreshRun run({program});
@@ -341,7 +380,6 @@ inline void StoreGtkVisuals(XWatch& x, const std::string& program) {
             x.Forget();
         }
     }
-    XSelectInput(display, root, SubstructureNotifyMask);
     x.Forget();
     if (!stored())
         std::fprintf(stderr, "the display's GL visuals are not stored: the first run pays for them\n");
