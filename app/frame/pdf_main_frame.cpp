@@ -3,6 +3,7 @@
 
 #include "app/document/aux_pane.h"
 #include "app/frame/editing_keys.h"
+#include "app/frame/first_paint.h"
 #include "app/frame/frame_drop_target.h"
 #include "app/frame/instance_messages_desk.h"
 #include "app/frame/main_frame_host.h"
@@ -25,6 +26,7 @@
 #include "ui/framework/tool_window.h"
 
 #include <wx/accel.h>
+#include <wx/weakref.h>
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
@@ -44,7 +46,22 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     keyTarget_->SetSize(0, 0, 1, 1);
     keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
-    SetIcons(penvale::res::ProgramIcons());
+    // The title bar and task switchers take the icon just after the window's first paint:
+    // decoding its six sizes and handing them to the window manager as the window is realised
+    // would otherwise hold the window back by some 6 ms. A window shown where it is not painted
+    // (another desktop) gets it a second after it is shown.
+    CallAfterFirstPaint(*this, [frame = wxWeakRef<PdfMainFrame>(this)] {
+        if (frame)
+            frame->SetProgramIcons();
+    });
+    iconTimer_.SetOwner(this, wxWindow::NewControlId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { SetProgramIcons(); }, iconTimer_.GetId());
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !iconsSet_ && !iconTimer_.IsRunning())
+            iconTimer_.StartOnce(1000);
+    });
     Centre(wxBOTH);
     Bind(wxEVT_WINDOW_MESSAGE, &PdfMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CHAR_HOOK, &PdfMainFrame::OnCharHook, this);
@@ -74,6 +91,14 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
         });
     // The menu bar comes after the program's own commands, which its items name.
     tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());
+}
+
+void PdfMainFrame::SetProgramIcons() {
+    if (iconsSet_)
+        return;
+    iconsSet_ = true;
+    iconTimer_.Stop();
+    SetIcons(penvale::res::ProgramIcons());
 }
 
 PdfMainFrame::~PdfMainFrame() {

@@ -8,6 +8,7 @@
 #include "ui/framework/main_frame.h"
 
 #include <wx/eventfilter.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,8 @@ private:
     LRESULT RunRemoteCommand(std::span<const std::uint8_t> data);
     // Restores and raises the frame when a second start asked for it.
     void ComeForward();
+    // Gives the frame the program's icon, once.
+    void SetProgramIcons();
 
     MainFrameHost& host_;
     wxWindow* keyTarget_ = nullptr;                              // owned by the frame as its child
@@ -92,4 +95,6 @@ private:
     UINT probeMessage_ = 0;
     std::unique_ptr<HandOverDesk> handOverDesk_;
     platform::messages::Endpoint endpoint_;
+    bool iconsSet_ = false;
+    wxTimer iconTimer_;  // gives the icon to a frame shown but not painted (another desktop)
 };

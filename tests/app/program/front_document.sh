@@ -25,8 +25,13 @@ pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
 wait_until_active "$wid"
-# The window carries the program's icon.
-xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "the main window has no icon"
+# The window carries the program's icon, given to it once the window has painted.
+has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
+for _ in $(seq 1 200); do
+    has_icon && break
+    sleep 0.05
+done
+has_icon || fail "the main window has no icon"
 front=$(find_page)
 [ -n "$front" ] || fail "no page was drawn"
 echo "the last document opened: $front"

@@ -1,5 +1,5 @@
 // Start-up's freed memory goes back to the system once the main window has been painted.
-#include "app/startup/first_paint.h"
+#include "app/frame/first_paint.h"
 #include "app/startup/heap_release.h"
 
 #include "tests/support/window_test.h"

@@ -1,4 +1,4 @@
-#include "app/startup/first_paint.h"
+#include "app/frame/first_paint.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
