@@ -174,6 +174,14 @@ TEST(RenderCache, KeepsWithinItsBytesDroppingTheLeastRecentlyUsed) {
     cache.Clear();
     EXPECT_EQ(cache.Bytes(), 0u);
     EXPECT_EQ(cache.Find(4), nullptr);
+    // A value put as the least recently used (a rendering nobody waits for) is the first to go.
+    cache.SetLimit(100);
+    cache.Put(5, "five", 40);
+    cache.Put(6, "six", 40, false);
+    cache.Put(7, "seven", 40);
+    EXPECT_TRUE(cache.Contains(5));
+    EXPECT_FALSE(cache.Contains(6));
+    EXPECT_TRUE(cache.Contains(7));
 }
 
 }  // namespace

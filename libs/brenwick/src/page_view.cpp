@@ -103,7 +103,11 @@ void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
         white.SetRGB(wxRect(0, 0, white.GetWidth(), white.GetHeight()), 0xff, 0xff, 0xff);
         bitmap = wxBitmap(white);
     }
-    Cache().Put(key, bitmap, BytesOf(key));
+    // A rendering no view waits for any more (the view moved on while it was made) is kept, but
+    // as the first to go: it must not push out a page a view shows or reads ahead.
+    const bool waited = std::any_of(g_views.begin(), g_views.end(),
+                                    [&](const PageView* v) { return v->Waits(key.file, key.page); });
+    Cache().Put(key, bitmap, BytesOf(key), waited);
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
         view->OnRendered(key.file, key.page);
@@ -308,10 +312,13 @@ void PageView::RequestRenders(const wxRect& visible) {
     Cache().SetLimit(std::min(needed, kRenderCacheBytes));
 }
 
+bool PageView::Waits(uint64_t file, int page) const {
+    return std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end();
+}
+
 void PageView::OnRendered(uint64_t file, int page) {
-    if (std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) == waiting_.end())
-        return;
-    Refresh();
+    if (Waits(file, page))
+        Refresh();
 }
 
 void PageView::OnSizesRead() {

@@ -82,6 +82,8 @@ public:
 
     // Asks for a repaint when a rendering it waits for arrives (any part of the page list).
     void OnRendered(uint64_t file, int page);
+    // Whether its last request asked for a rendering of the page.
+    bool Waits(uint64_t file, int page) const;
     // Lays out again when the sizes of its pages turned out other than assumed.
     void OnSizesRead();
 

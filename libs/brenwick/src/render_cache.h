@@ -31,10 +31,12 @@ public:
         return &it->second->value;
     }
     bool Contains(const Key& key) const { return index_.count(key) != 0; }
-    void Put(const Key& key, Value value, size_t bytes) {
+    // Puts the value as the most recently used, or, when `mostRecent` is false, as the least
+    // recently used: the first to go when the cache is full.
+    void Put(const Key& key, Value value, size_t bytes, bool mostRecent = true) {
         Erase(key);
-        items_.push_front({key, std::move(value), bytes});
-        index_[key] = items_.begin();
+        const auto at = mostRecent ? items_.begin() : items_.end();
+        index_[key] = items_.insert(at, {key, std::move(value), bytes});
         bytes_ += bytes;
         Evict();
     }
