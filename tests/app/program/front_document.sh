@@ -50,6 +50,10 @@ for _ in $(seq 1 200); do
     sleep 0.05
 done
 [ "$(wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l)" -ge 2 ] || { xdotool keyup ctrl; fail "Ctrl+Tab showed no popup"; }
+# The second Tab goes to the popup once the window manager has given it the keyboard; pressed
+# before then it lands on the window the popup blocks.
+popup=$(wmctrl -lp | awk -v p="$pid" -v w="$wid" '$3 == p && $1 != w {print $1; exit}')
+wait_for_focus "$popup" || { xdotool keyup ctrl; fail "the popup did not get the keyboard"; }
 xdotool key Tab keyup ctrl
 other=$(find_page "$smaller")
 echo "after Ctrl+Tab: $other"
