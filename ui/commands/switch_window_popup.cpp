@@ -384,6 +384,16 @@ void SwitchWindowDlg::OnControlPoll(wxTimerEvent&) {
         Activate(nullptr);
         return;
     }
+    // The key state is the X server's now, which can be ahead of the key events still queued
+    // for the popup (a Tab pressed just before Ctrl came up): the choice waits until they are
+    // handled, and the key-up itself may have made it by then.
+    if (!wxGetKeyState(WXK_CONTROL))
+        CallAfter([this] { ActivateFocusedIfControlUp(); });
+}
+
+void SwitchWindowDlg::ActivateFocusedIfControlUp() {
+    if (!IsModal() || ending_)
+        return;
     if (!wxGetKeyState(WXK_CONTROL)) {
         Button* focused = nullptr;
         for (WindowListPanel* column : {toolColumn_, fileColumn_}) {

@@ -60,6 +60,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnControlPoll(wxTimerEvent& event);
+    // Ends the popup on the focused button's window when Ctrl is up (the poll's finding).
+    void ActivateFocusedIfControlUp();
     void EndPopup();
 
     WindowListPanel* toolColumn_ = nullptr;
