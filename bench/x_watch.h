@@ -224,36 +224,31 @@ private:
     }
 
     bool ListsWindowOf(pid_t pid) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool listed = false;
-        if (XGetWindowProperty(display_, root_, clientListAtom_, 0, 4096, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32) {
-            const auto* windows = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count && !listed; ++i)
-                listed = PidOf(windows[i]) == pid;
-        }
-        if (data)
-            XFree(data);
-        return listed;
+        const std::vector<unsigned long> windows = Longs(root_, clientListAtom_, XA_WINDOW, 4096);
+        return std::any_of(windows.begin(), windows.end(), [&](unsigned long w) { return PidOf(w) == pid; });
     }
 
     pid_t PidOf(Window window) {
-        Atom type = None;
+        const std::vector<unsigned long> pid = Longs(window, pidAtom_, XA_CARDINAL, 1);
+        return pid.size() == 1 ? static_cast<pid_t>(pid[0]) : 0;
+    }
+
+    // A 32-bit property of the window (up to `length` items); empty when it has none.
+    std::vector<unsigned long> Longs(Window window, Atom property, Atom type, long length) {
+        Atom actual = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        pid_t pid = 0;
-        if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(display_, window, property, 0, length, False, type, &actual, &format, &count,
                                &after, &data) == Success &&
-            data && count == 1 && format == 32)
-            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+            data && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
         if (data)
             XFree(data);
-        return pid;
+        return values;
     }
 
     Display* display_ = nullptr;
