@@ -7,7 +7,7 @@
 //   build/default/bin/options_bench [runs]
 #include "options/model/opt.h"
 #include "options/model/print_options.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/utf16.h"
 
 #include <sqlite3.h>

@@ -4,10 +4,10 @@
 // Needs an X server:
 //
 //   tests/support/run_in_xvfb.sh build/default/bin/workspace_bench [restores]
-#include "ui/framework/palette.h"
-#include "ui/framework/tool_window.h"
-#include "ui/framework/window_registry.h"
-#include "ui/framework/workspace_file.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/tool_window.h"
+#include "ui/framework/frame/window_registry.h"
+#include "ui/framework/frame/workspace_file.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -19,9 +19,10 @@ endfunction()
 # A static library made of the .cpp files of a folder; an interface library while the
 # folder has none yet. WX links the wxWidgets GUI, WXBASE only the headless part;
 # EXCLUDE names files (such as a program's main.cpp) that stay out; RECURSE takes the .cpp
-# files of the folder's subfolders too.
+# files of the folder's subfolders too, but those of the subfolders EXCLUDE_DIRS names (libraries
+# of their own).
 function(penvale_library name dir)
-    cmake_parse_arguments(arg "WX;WXBASE;RECURSE" "" "LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(arg "WX;WXBASE;RECURSE" "" "LIBS;EXCLUDE;EXCLUDE_DIRS" ${ARGN})
     if(arg_RECURSE)
         file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     else()
@@ -29,6 +30,9 @@ function(penvale_library name dir)
     endif()
     foreach(ex IN LISTS arg_EXCLUDE)
         list(REMOVE_ITEM srcs ${dir}/${ex})
+    endforeach()
+    foreach(ex IN LISTS arg_EXCLUDE_DIRS)
+        list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}/")
     endforeach()
     if(srcs)
         add_library(${name} STATIC ${srcs})

@@ -1,10 +1,10 @@
 // Process entry of the set-up program. The toolkit starts only when something must be shown.
-#include "installer/gui.h"
-#include "installer/installer_log.h"
-#include "installer/msi_runs.h"
+#include "installer/wizard/gui.h"
+#include "installer/setup/installer_log.h"
+#include "installer/setup/msi_runs.h"
 #include "installer/quenby_app.h"
-#include "installer/reboot.h"
-#include "installer/wizard_frame.h"
+#include "installer/setup/reboot.h"
+#include "installer/wizard/wizard_frame.h"
 #include "platform/failed_check.h"
 
 #include <string>

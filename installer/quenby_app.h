@@ -2,10 +2,10 @@
 // The set-up program's run: log, single instance, configuration, command line, the wizard or the
 // silent run, launch files at the end, and the clean-up when the application object goes.
 
-#include "installer/configuration.h"
-#include "installer/options.h"
+#include "installer/core/configuration.h"
+#include "installer/core/options.h"
 
-#include "platform/instance_lock.h"
+#include "platform/ipc/instance_lock.h"
 
 #include <atomic>
 #include <cstdint>

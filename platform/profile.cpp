@@ -1,7 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/files.h"
-#include "platform/registry_names.h"
+#include "platform/registry/registry_names.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The printer set-up library's steps, shared by its files (and by the tests of its logic).
 // Strings are UTF-8; the exports convert the UTF-16 texts they are given.
 
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 #include "platform/wintypes.h"
 
 #include <filesystem>

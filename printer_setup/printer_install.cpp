@@ -7,8 +7,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
 
 #include <cerrno>

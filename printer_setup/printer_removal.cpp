@@ -2,8 +2,8 @@
 // printer, its driver with its files, the port and the monitor deleted. No step stops the rest.
 #include "printer_setup/hollin_internal.h"
 
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 
 #include <chrono>
 #include <thread>

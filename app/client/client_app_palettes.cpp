@@ -7,11 +7,11 @@
 
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
-#include "ui/commands/palette_commands.h"
-#include "ui/commands/view_menus.h"
-#include "ui/framework/palettes_holder.h"
-#include "ui/framework/tool_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/commands/core/palette_commands.h"
+#include "ui/commands/menus/view_menus.h"
+#include "ui/framework/docking/palettes_holder.h"
+#include "ui/framework/docking/tool_window.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/app.h>
 #include <wx/toplevel.h>

@@ -4,12 +4,12 @@
 #include "app/client/client_app.h"
 
 #include "app/frame/pdf_main_frame.h"
-#include "ui/commands/external_command.h"
-#include "ui/commands/menu.h"
-#include "ui/commands/menu_item.h"
-#include "ui/commands/palette_commands.h"
-#include "ui/commands/recent_files_menu.h"
-#include "ui/commands/toolbar.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/commands/menus/menu.h"
+#include "ui/commands/menus/menu_item.h"
+#include "ui/commands/core/palette_commands.h"
+#include "ui/commands/menus/recent_files_menu.h"
+#include "ui/commands/toolbars/toolbar.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/panes.h"

@@ -8,7 +8,7 @@
 #include "brenwick/session_info.h"
 #include "brenwick/view.h"
 #include "options/model/printer_environment.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/window.h>
 

@@ -3,7 +3,7 @@
 #include "app/client/client_app.h"
 
 #include "platform/folders.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include "app/client/client_app.h"
 #include "app/document/client_window.h"
 #include "app/document/pdf_view.h"
-#include "ui/commands/internal_commands.h"
+#include "ui/commands/core/internal_commands.h"
 
 #include "brenwick/model.h"
 

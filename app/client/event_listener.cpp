@@ -1,7 +1,7 @@
 // What the client application does when the engine tells it that commands may have changed.
 #include "app/client/client_app.h"
 
-#include "ui/framework/delegate.h"
+#include "ui/framework/model/delegate.h"
 
 namespace tarvo::objects {
 

@@ -5,8 +5,8 @@
 #include "app/document/external_palette.h"
 #include "app/document/pdf_view.h"
 
-#include "ui/framework/palettes_tab_control.h"
-#include "ui/framework/tabbed_palettes_holder.h"
+#include "ui/framework/docking/palettes_tab_control.h"
+#include "ui/framework/docking/tabbed_palettes_holder.h"
 
 #include <wx/artprov.h>
 

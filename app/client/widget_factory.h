@@ -5,7 +5,7 @@
 
 #include "brenwick/panes.h"
 
-#include "ui/framework/window_registry.h"
+#include "ui/framework/frame/window_registry.h"
 
 namespace tarvo::objects {
 

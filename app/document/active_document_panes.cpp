@@ -6,7 +6,7 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
-#include "ui/framework/palette.h"
+#include "ui/framework/docking/palette.h"
 
 namespace tarvo::ui::document {
 namespace {

@@ -3,7 +3,7 @@
 // window (F4, the View menu's document panes) and the engine's active document, which follows
 // whatever brings a document window to the front. GUI thread only.
 
-#include "ui/commands/internal_commands.h"
+#include "ui/commands/core/internal_commands.h"
 
 namespace tarvo::ui::layout {
 class Palette;

@@ -5,7 +5,7 @@
 #include "app/document/document_window.h"
 
 #include "brenwick/session_info.h"
-#include "ui/framework/palette.h"
+#include "ui/framework/docking/palette.h"
 
 #include <algorithm>
 #include <map>

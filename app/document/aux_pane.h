@@ -7,7 +7,7 @@
 
 #include "brenwick/panes.h"
 
-#include "ui/commands/command.h"
+#include "ui/commands/core/command.h"
 
 #include <wx/panel.h>
 

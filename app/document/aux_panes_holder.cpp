@@ -5,9 +5,9 @@
 #include "app/document/document_window.h"
 
 #include "brenwick/session_info.h"
-#include "ui/framework/control.h"
-#include "ui/framework/framework_utils.h"
-#include "ui/framework/palette.h"
+#include "ui/framework/controls/control.h"
+#include "ui/framework/controls/framework_utils.h"
+#include "ui/framework/docking/palette.h"
 
 #include <wx/dcbuffer.h>
 

@@ -9,7 +9,7 @@
 #include "brenwick/model.h"
 #include "brenwick/panes.h"
 
-#include "ui/framework/tool_button.h"
+#include "ui/framework/controls/tool_button.h"
 
 #include <wx/window.h>
 

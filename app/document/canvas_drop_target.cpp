@@ -10,9 +10,9 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/external_command.h"
-#include "ui/framework/palette.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/framework/docking/palette.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "brenwick/session.h"
 #include "brenwick/view.h"
 
-#include "ui/framework/palette.h"
+#include "ui/framework/docking/palette.h"
 
 #include <wx/scrolwin.h>
 #include <wx/weakref.h>

@@ -4,8 +4,8 @@
 #include "app/command_line/tarvo_parameter.h"
 
 #include "platform/utf16.h"
-#include "ui/commands/command.h"
-#include "ui/commands/external_command.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/external_command.h"
 
 #include "brenwick/commands.h"
 

@@ -7,8 +7,8 @@
 
 #include "brenwick/model.h"
 
-#include "ui/framework/control_container.h"
-#include "ui/framework/tool_button.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/tool_button.h"
 
 #include <wx/window.h>
 

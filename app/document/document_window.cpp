@@ -7,7 +7,7 @@
 #include "app/document/navigation_bar.h"
 
 #include "brenwick/model.h"
-#include "ui/framework/sash_control.h"
+#include "ui/framework/docking/sash_control.h"
 
 #include <wx/sashwin.h>
 

@@ -3,7 +3,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "app/document/aux_pane.h"
-#include "ui/framework/tool_window.h"
+#include "ui/framework/docking/tool_window.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 
 #include "brenwick/panes.h"
 
-#include "ui/framework/palette.h"
+#include "ui/framework/docking/palette.h"
 
 namespace tarvo::ui::document {
 

@@ -5,7 +5,7 @@
 #include "app/document/document_window.h"
 
 #include "brenwick/session_info.h"
-#include "ui/commands/command.h"
+#include "ui/commands/core/command.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/app.h>
 

@@ -4,7 +4,7 @@
 // does it outside any modal dialog.
 
 #include "app/frame/instance_messages.h"
-#include "platform/messages.h"
+#include "platform/ipc/messages.h"
 
 #include <wx/string.h>
 

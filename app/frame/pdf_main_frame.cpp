@@ -13,17 +13,17 @@
 #include "app/transfer/dropped_file_dispatch.h"
 #include "libs/ostrel/window_message.h"
 #include "resources/program_icon.h"
-#include "ui/commands/accelerator_table.h"
-#include "ui/commands/external_command.h"
-#include "ui/commands/menu_bar.h"
-#include "ui/commands/toolbar_frame.h"
+#include "ui/commands/core/accelerator_table.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/commands/menus/menu_bar.h"
+#include "ui/commands/toolbars/toolbar_frame.h"
 
 #include "brenwick/parameters.h"
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/tool_window.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/tool_window.h"
 
 #include <wx/accel.h>
 #include <wx/weakref.h>

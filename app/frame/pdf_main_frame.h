@@ -2,10 +2,10 @@
 // The program's main window. Created hidden during start-up; shown when the start-up message
 // arrives; closed only through the application's orderly close.
 
-#include "platform/messages.h"
+#include "platform/ipc/messages.h"
 #include "platform/wintypes.h"
 
-#include "ui/framework/main_frame.h"
+#include "ui/framework/frame/main_frame.h"
 
 #include <wx/eventfilter.h>
 #include <wx/timer.h>

@@ -2,10 +2,10 @@
 // window's menus.
 #include "app/frame/menu_insert.h"
 #include "app/frame/pdf_main_frame.h"
-#include "ui/commands/command.h"
-#include "ui/commands/menu.h"
-#include "ui/commands/menu_bar.h"
-#include "ui/commands/menu_item.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/menus/menu.h"
+#include "ui/commands/menus/menu_bar.h"
+#include "ui/commands/menus/menu_item.h"
 
 using namespace tarvo::ui::menu;
 

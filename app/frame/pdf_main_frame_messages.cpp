@@ -9,7 +9,7 @@
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/window_message.h"
 #include "platform/utf16.h"
-#include "ui/commands/external_command.h"
+#include "ui/commands/core/external_command.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"

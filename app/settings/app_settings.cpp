@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/registry.h"
-#include "ui/commands/accelerator_table.h"
+#include "platform/registry/registry.h"
+#include "ui/commands/core/accelerator_table.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>

@@ -2,7 +2,7 @@
 // "Options.command": shows the application Options dialog and, when a page changed the
 // language, offers the restart.
 
-#include "ui/commands/internal_command.h"
+#include "ui/commands/core/internal_command.h"
 
 class Application;
 

@@ -4,8 +4,8 @@
 #include "app/command_line/command_line.h"
 #include "app/frame/instance_messages.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/instance_lock.h"
-#include "platform/messages.h"
+#include "platform/ipc/instance_lock.h"
+#include "platform/ipc/messages.h"
 
 #include <wx/filefn.h>
 

@@ -3,7 +3,7 @@
 
 #include "app/tracer/event_tracer_internal.h"
 #include "platform/eventlog.h"
-#include "platform/sharedmem.h"
+#include "platform/ipc/sharedmem.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <algorithm>
 #include <atomic>

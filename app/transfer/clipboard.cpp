@@ -2,7 +2,7 @@
 
 #include "app/transfer/clipboard_tracking.h"
 #include "app/transfer/data_object.h"
-#include "ui/framework/tooltip.h"
+#include "ui/framework/controls/tooltip.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -4,7 +4,7 @@
 // GUI thread only.
 
 #include "platform/wintypes.h"
-#include "ui/framework/delegate.h"
+#include "ui/framework/model/delegate.h"
 
 class wxDataFormat;
 class wxDataObject;

@@ -8,11 +8,11 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/external_command.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/tabbed_docs_pane.h"
-#include "ui/framework/window_registry.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/documents/tabbed_docs_pane.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

@@ -4,7 +4,7 @@
 #include "installer/package_runner/package_run.h"
 #include "installer/package_runner/runner_command_line.h"
 
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 
 #include <cstdio>
 #include <string>

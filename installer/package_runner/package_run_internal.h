@@ -5,8 +5,8 @@
 #include "installer/package_runner/package_condition.h"
 #include "installer/package_runner/package_run.h"
 
-#include "platform/msi.h"
-#include "platform/msi_database.h"
+#include "platform/msi/msi.h"
+#include "platform/msi/msi_database.h"
 
 #include <filesystem>
 #include <functional>

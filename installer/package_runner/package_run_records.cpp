@@ -2,7 +2,7 @@
 #include "installer/package_runner/package_run_internal.h"
 
 #include "platform/folders.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 #include "libs/ostrel/ostrel_facade.h"
 
 #include "libs/ostrel/window_message.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include "brenwick/locale_manager.h"
 

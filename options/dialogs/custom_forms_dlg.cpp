@@ -3,7 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
-#include "ui/framework/translation.h"
+#include "ui/framework/controls/translation.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>

@@ -5,8 +5,8 @@
 // orientation and margins.
 
 #include "options/dialogs/model/custom_forms_store.h"
-#include "options/dialogs/panel_widgets.h"
-#include "options/dialogs/xrc_panel.h"
+#include "options/dialogs/panels/panel_widgets.h"
+#include "options/dialogs/panels/xrc_panel.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The length validator and the focus text field.
 #include "options/dialogs/measurement_validator.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <clocale>
 #include <langinfo.h>

@@ -2,7 +2,7 @@
 #include "options/dialogs/optimizer_dialog.h"
 
 #include "options/dialogs/dialog_support.h"
-#include "options/dialogs/pdf_panels.h"
+#include "options/dialogs/panels/pdf_panels.h"
 #include "platform/utf16.h"
 
 #include "brenwick/session_info.h"

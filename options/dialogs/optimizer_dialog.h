@@ -5,7 +5,7 @@
 // stores the controls into it on OK only.
 
 #include "options/dialogs/model/optimizer_rules.h"
-#include "options/dialogs/xrc_panel.h"
+#include "options/dialogs/panels/xrc_panel.h"
 
 #include <array>
 #include <memory>

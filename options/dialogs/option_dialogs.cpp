@@ -2,7 +2,7 @@
 #include "options/dialogs/option_dialogs.h"
 
 #include "options/dialogs/pane_check.h"
-#include "options/dialogs/panel_creators.h"
+#include "options/dialogs/panels/panel_creators.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 

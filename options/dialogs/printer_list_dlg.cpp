@@ -2,7 +2,7 @@
 #include "options/dialogs/printer_list_dlg.h"
 
 #include "options/dialogs/model/cups_destinations.h"
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
 #include "resources/embedded.h"
 

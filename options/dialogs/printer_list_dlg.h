@@ -2,7 +2,7 @@
 // Picks one printer from the local printers and the network printer connections that the caller
 // gathered; activating an item chooses it.
 
-#include "options/dialogs/xrc_panel.h"
+#include "options/dialogs/panels/xrc_panel.h"
 
 #include <wx/arrstr.h>
 

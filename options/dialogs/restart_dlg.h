@@ -3,7 +3,7 @@
 // program's XRC resource "RestartDlg.xrc" (root RESTART_DLG), whose texts are translation keys;
 // Restart ends the modal loop with wxID_OK, the other button and the close box with wxID_CANCEL.
 
-#include "options/dialogs/xrc_panel.h"
+#include "options/dialogs/panels/xrc_panel.h"
 
 class wxRestartDlg : public tarvo::ui::dialogs::CXRCDialog {
 public:

@@ -3,7 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/pane_check.h"
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include "brenwick/session_info.h"
 

@@ -3,8 +3,8 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/general_options_pane.h"
-#include "options/dialogs/panel_creators.h"
-#include "ui/framework/xrc_loader.h"
+#include "options/dialogs/panels/panel_creators.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"

@@ -5,7 +5,7 @@
 #include "options/model/printer_environment.h"
 #include "platform/utf16.h"
 #include "platform/protect.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <cstring>
 #include <map>

@@ -4,7 +4,7 @@
 #include "options/model/printer_environment.h"
 #include "options/model/private_devmode.h"
 #include "platform/utf16.h"
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (margins in thousandths of an inch and the prototype printer they were taken from).
 
 #include "options/model/opt.h"
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The render threads' job queue (a view's new request drops its waiting jobs, not others') and
 // the byte-bounded cache of renderings.
-#include "job_queue.h"
-#include "render_cache.h"
+#include "layout/job_queue.h"
+#include "layout/render_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Rich text written from the pages' text: escapes, paragraphs, page breaks and characters
 // beyond ASCII.
-#include "rtf_writer.h"
+#include "layout/rtf_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Page layout of the engine's views: rows, centring, fit scales, hit tests and the zoom ladder.
-#include "view_layout.h"
+#include "layout/view_layout.h"
 
 #include <gtest/gtest.h>
 

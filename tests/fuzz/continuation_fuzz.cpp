@@ -1,8 +1,8 @@
 // libFuzzer target for the set-up program's continuation file: whatever a later process finds in
 // it, reading it into the options neither crashes nor reads out of bounds.
-#include "installer/continuation.h"
-#include "installer/installer_log.h"
-#include "installer/options.h"
+#include "installer/core/continuation.h"
+#include "installer/setup/installer_log.h"
+#include "installer/core/options.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target for the set-up program's own configuration text reader. Whatever the bytes,
 // what it reads keeps its rules (names without brackets, keys without '=', no line breaks, no
 // empty section), and a text written back from what it read reads the same again.
-#include "installer/ini_stream.h"
+#include "installer/core/ini_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -25,15 +25,15 @@ penvale_fuzz_target(measurement_fuzz SOURCES ${PENVALE_ROOT}/options/dialogs/mod
 penvale_fuzz_target(remote_command_fuzz SOURCES ${PENVALE_ROOT}/app/frame/remote_command.cpp)
 # The INI reader and writer of options.ini and the set-up program's INI file beside it.
 penvale_fuzz_target(ini_fuzz SOURCES ${PENVALE_ROOT}/platform/profile.cpp ${PENVALE_ROOT}/platform/files_posix.cpp
-    ${PENVALE_ROOT}/platform/registry_names.cpp ${PENVALE_ROOT}/platform/utf16.cpp)
+    ${PENVALE_ROOT}/platform/registry/registry_names.cpp ${PENVALE_ROOT}/platform/utf16.cpp)
 # The set-up program's built-in configuration text.
-penvale_fuzz_target(quenby_ini_fuzz SOURCES ${PENVALE_ROOT}/installer/ini_stream.cpp ${PENVALE_ROOT}/installer/text_util.cpp)
+penvale_fuzz_target(quenby_ini_fuzz SOURCES ${PENVALE_ROOT}/installer/core/ini_stream.cpp ${PENVALE_ROOT}/installer/core/text_util.cpp)
 # The set-up program's continuation file.
-penvale_fuzz_target(continuation_fuzz SOURCES ${PENVALE_ROOT}/installer/continuation.cpp
-    ${PENVALE_ROOT}/installer/options.cpp ${PENVALE_ROOT}/platform/files_posix.cpp)
+penvale_fuzz_target(continuation_fuzz SOURCES ${PENVALE_ROOT}/installer/core/continuation.cpp
+    ${PENVALE_ROOT}/installer/core/options.cpp ${PENVALE_ROOT}/platform/files_posix.cpp)
 # workspace.xml: the document, its placement and its layout trees.
 penvale_fuzz_target(workspace_fuzz
-    SOURCES ${PENVALE_ROOT}/ui/framework/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/frame_placement.cpp
-        ${PENVALE_ROOT}/ui/framework/layout_tree.cpp ${PENVALE_ROOT}/ui/framework/layout_tree_xml.cpp
-        ${PENVALE_ROOT}/ui/framework/xml_attrs.cpp ${PENVALE_ROOT}/ui/framework/sash_id_pool.cpp
+    SOURCES ${PENVALE_ROOT}/ui/framework/model/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/model/frame_placement.cpp
+        ${PENVALE_ROOT}/ui/framework/model/layout_tree.cpp ${PENVALE_ROOT}/ui/framework/model/layout_tree_xml.cpp
+        ${PENVALE_ROOT}/ui/framework/model/xml_attrs.cpp ${PENVALE_ROOT}/ui/framework/model/sash_id_pool.cpp
     LIBS fuzz_wx)

@@ -3,8 +3,8 @@
 // of the tool windows (with stand-in windows). Whatever the file holds, a tree it builds keeps its
 // invariants and saves and loads again.
 #include "tests/ui_framework/layout_fakes.h"
-#include "ui/framework/frame_placement.h"
-#include "ui/framework/workspace_document.h"
+#include "ui/framework/model/frame_placement.h"
+#include "ui/framework/model/workspace_document.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

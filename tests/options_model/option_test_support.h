@@ -5,8 +5,8 @@
 #include "options/model/option_trace.h"
 #include "platform/utf16.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

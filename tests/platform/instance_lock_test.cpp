@@ -1,4 +1,4 @@
-#include "platform/instance_lock.h"
+#include "platform/ipc/instance_lock.h"
 
 #include "tests/support/temp_scope.h"
 

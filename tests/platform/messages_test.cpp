@@ -1,5 +1,5 @@
-#include "platform/messages.h"
-#include "platform/runtime_socket.h"
+#include "platform/ipc/messages.h"
+#include "platform/ipc/runtime_socket.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,4 +1,4 @@
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,7 +1,7 @@
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
-#include "platform/registry_names.h"
-#include "platform/registry_sqlite_db.h"
+#include "platform/registry/registry_names.h"
+#include "platform/registry/registry_sqlite_db.h"
 #include "tests/support/temp_scope.h"
 
 #include <sqlite3.h>

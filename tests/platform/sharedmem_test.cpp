@@ -1,4 +1,4 @@
-#include "platform/sharedmem.h"
+#include "platform/ipc/sharedmem.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,8 +1,8 @@
 // The emulated spooler: every operation's main path and its Win32 error codes.
 #include "platform/folders.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
-#include "platform/spooler_internal.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/spooler_internal.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // the installer package does: a session with its properties, in a temporary machine scope.
 
 #include "platform/folders.h"
-#include "platform/msi.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // A container of windowless controls drawn as its paint handler draws it (background, then each
 // control over its own part), into a bitmap of its client size.
 
-#include "ui/framework/control_container.h"
+#include "ui/framework/controls/control_container.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -16,11 +16,11 @@
 // Ends with 0 when an answer came, 1 when no running instance answered.
 #include "app/frame/instance_messages.h"
 #include "app/frame/remote_command.h"
-#include "platform/messages.h"
+#include "platform/ipc/messages.h"
 #include "platform/utf16.h"
 
-#include "platform/registry.h"
-#include "platform/runtime_socket.h"
+#include "platform/registry/registry.h"
+#include "platform/ipc/runtime_socket.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 // A plain window-registry record for tests: it keeps what it is given.
 
-#include "ui/framework/window_registry.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <utility>
 

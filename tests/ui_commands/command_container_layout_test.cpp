@@ -1,6 +1,6 @@
 // Geometry of toolbar strips: rows, sizes, positions, hit-testing, the overflow behind the
 // chevron and the toolbar's decorators.
-#include "ui/commands/command_container_layout.h"
+#include "ui/commands/model/command_container_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The enabled and checked states of the program's fixed commands for the states of the program
 // they depend on.
-#include "ui/commands/command_states.h"
+#include "ui/commands/model/command_states.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window-free rules of the menus: popup entries, the recent-files list, labels, measuring,
 // colours and mnemonics.
-#include "ui/commands/menu_model.h"
+#include "ui/commands/model/menu_model.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,5 +1,5 @@
 // The customise dialog's shortcut editing on a table of commands.
-#include "ui/commands/shortcut_assignment.h"
+#include "ui/commands/model/shortcut_assignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Moving between the entries of the switch-window popup: a row per case gives the entry counts,
 // the button focused first, the keys, and where the focus and the shown entries end up.
-#include "ui/commands/switch_window_navigation.h"
+#include "ui/commands/model/switch_window_navigation.h"
 
 #include <gtest/gtest.h>
 

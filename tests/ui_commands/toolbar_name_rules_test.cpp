@@ -1,5 +1,5 @@
 // What the new-toolbar dialog refuses.
-#include "ui/commands/toolbar_name_rules.h"
+#include "ui/commands/model/toolbar_name_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The chevron's picture for its state and the place of the options prompt.
-#include "ui/commands/toolbar_options_layout.h"
+#include "ui/commands/model/toolbar_options_layout.h"
 
 #include <gtest/gtest.h>
 

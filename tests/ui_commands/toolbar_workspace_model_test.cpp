@@ -1,9 +1,9 @@
 // The toolbars' workspace elements as records (reading rules, byte-exact round trip) and the
 // geometry of dragging and sizing toolbars: floating-frame hit test, resize in whole buttons,
 // and the dock-bar row and offset a drop chooses.
-#include "ui/commands/toolbar_workspace_model.h"
+#include "ui/commands/model/toolbar_workspace_model.h"
 
-#include "ui/framework/dock_bar_layout.h"
+#include "ui/framework/model/dock_bar_layout.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>

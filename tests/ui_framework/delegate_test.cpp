@@ -1,5 +1,5 @@
 // Multicast delegates and the change-listener set.
-#include "ui/framework/delegate.h"
+#include "ui/framework/model/delegate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Dock-bar rows without windows: row layout, thickness, the row a drop joins, row bookkeeping and
 // the bars' places in the frame.
-#include "ui/framework/dock_bar_layout.h"
+#include "ui/framework/model/dock_bar_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The docking geometry without windows: central docker zones, arrow placement, the drag
 // threshold and the row runs that shape a pop-up from a picture.
-#include "ui/framework/dock_geometry.h"
+#include "ui/framework/model/dock_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The main frame's stored placement: its attributes, their defaults, and fitting a stored
 // rectangle to the monitors there are now.
-#include "ui/framework/frame_placement.h"
+#include "ui/framework/model/frame_placement.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>

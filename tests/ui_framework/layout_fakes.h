@@ -3,8 +3,8 @@
 // Fakes for the headless layout tests: pane windows that record what the tree gives them and a
 // host with a pool of sash ids.
 
-#include "ui/framework/layout_tree.h"
-#include "ui/framework/sash_id_pool.h"
+#include "ui/framework/model/layout_tree.h"
+#include "ui/framework/model/sash_id_pool.h"
 
 #include <wx/xml/xml.h>
 

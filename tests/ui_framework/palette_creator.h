@@ -3,8 +3,8 @@
 // it is given and is titled "Title of " with its id and parameter; counts what it makes.
 
 #include "tests/support/window_record.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/frame/window_registry.h"
 
 namespace penvale::test {
 

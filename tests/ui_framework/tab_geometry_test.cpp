@@ -1,6 +1,6 @@
 // Tab strip and palette group geometry without windows: shrinking tab widths, the selection after
 // a tab leaves, title shortening, the group's parts, the title bar's buttons and the caption drag.
-#include "ui/framework/tab_geometry.h"
+#include "ui/framework/model/tab_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Shares of document tab groups, sash drags, neighbours, and document tab shapes.
-#include "ui/framework/tab_groups.h"
+#include "ui/framework/model/tab_groups.h"
 
 #include <gtest/gtest.h>
 

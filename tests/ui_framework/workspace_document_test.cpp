@@ -1,6 +1,6 @@
 // The workspace document's root with fake readers and writers: the version rule, the write order
 // with empty parts left out, document-order dispatch and a reader that fails midway.
-#include "ui/framework/workspace_document.h"
+#include "ui/framework/model/workspace_document.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>

@@ -1,5 +1,5 @@
 // The workspace attribute helpers of the layout model: numbers, flags and new attributes.
-#include "ui/framework/xml_attrs.h"
+#include "ui/framework/model/xml_attrs.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>

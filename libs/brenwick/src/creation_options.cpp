@@ -7,7 +7,7 @@
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
 
 #include <algorithm>

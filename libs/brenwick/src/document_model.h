@@ -1,7 +1,7 @@
 #pragma once
 // A document of the session: its file's pages and the views that show it.
 
-#include "pdf_source.h"
+#include "pdf/pdf_source.h"
 
 #include "brenwick/model.h"
 

@@ -1,7 +1,7 @@
 // Subscriptions and synchronous delivery of engine events.
 #include "brenwick_internal.h"
-#include "engine_panes.h"
-#include "page_view.h"
+#include "panes/engine_panes.h"
+#include "view/page_view.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Documents of the session and closing them. Documents read from files come with the engine's
 // document stage; a test can open one without a file.
 #include "brenwick_internal.h"
-#include "panes_state.h"
+#include "panes/panes_state.h"
 #include "document_model.h"
-#include "page_view.h"
-#include "option_pages.h"
+#include "view/page_view.h"
+#include "panes/option_pages.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"

@@ -1,9 +1,9 @@
 // The engine's side of the PDF module (pdf_module.h): loading it from beside this library on the
 // first call, and each function of the PDF headers passed through to it.
 #include "brenwick_internal.h"
-#include "pdf_create.h"
-#include "pdf_module.h"
-#include "render_threads.h"
+#include "pdf/pdf_create.h"
+#include "pdf/pdf_module.h"
+#include "view/render_threads.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // The server application: one static object with its configuration interface.
 #include "brenwick_internal.h"
-#include "command_table.h"
-#include "page_view.h"
+#include "commands/command_table.h"
+#include "view/page_view.h"
 
 #include "platform/utf16.h"
 

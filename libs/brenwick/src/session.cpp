@@ -1,10 +1,10 @@
 // The session of the connected client.
 #include "brenwick_internal.h"
-#include "command_table.h"
+#include "commands/command_table.h"
 #include "document_model.h"
-#include "engine_panes.h"
-#include "page_view.h"
-#include "option_pages.h"
+#include "panes/engine_panes.h"
+#include "view/page_view.h"
+#include "panes/option_pages.h"
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"

@@ -1,8 +1,8 @@
 // Static entry points: session information, translation, trace sink, document helpers.
 #include "brenwick_internal.h"
-#include "command_table.h"
+#include "commands/command_table.h"
 #include "document_model.h"
-#include "pdf_source.h"
+#include "pdf/pdf_source.h"
 #include "ui_hook.h"
 
 #include <wx/msgdlg.h>

@@ -1,7 +1,7 @@
 // CUPS destinations through libcups.
 #include "options/dialogs/model/cups_destinations.h"
 
-#include "platform/cups_library.h"
+#include "platform/spooler/cups_library.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The virtual printer's user forms in the spooler.
 #include "options/dialogs/model/custom_forms_store.h"
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
 namespace tarvo::ui::dialogs::forms {
 

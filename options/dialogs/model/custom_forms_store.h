@@ -3,7 +3,7 @@
 // deleted from the spooler through the printer, and the plan that undoes a dialog's additions and
 // removals on Cancel.
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
 #include <wx/string.h>
 

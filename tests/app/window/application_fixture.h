@@ -9,7 +9,7 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/internal_commands.h"
+#include "ui/commands/core/internal_commands.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

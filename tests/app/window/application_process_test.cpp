@@ -1,7 +1,7 @@
 // The program itself under an X server with a window manager: its trace shows the start-up steps
 // in order, the main window comes after the start-up message, the close box closes it once and
 // the exit line carries the work time.
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include "tests/app/window/program_run.h"
 #include "tests/support/temp_scope.h"

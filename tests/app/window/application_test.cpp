@@ -9,8 +9,8 @@
 #include "libs/ostrel/window_message.h"
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
-#include "platform/registry.h"
-#include "ui/commands/external_command.h"
+#include "platform/registry/registry.h"
+#include "ui/commands/core/external_command.h"
 
 #include "brenwick/model.h"
 #include "brenwick/session.h"

@@ -6,7 +6,7 @@
 #include "brenwick/model.h"
 #include "brenwick/view.h"
 #include "brenwick/session.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>

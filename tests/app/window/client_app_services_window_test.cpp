@@ -4,7 +4,7 @@
 #include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
 
-#include "ui/framework/window_registry.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

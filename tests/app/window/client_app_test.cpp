@@ -4,7 +4,7 @@
 #include "app/locale/locale_manager.h"
 #include "app/locale/mo_catalog.h"
 #include "options/model/printer_environment.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/utf16.h"
 #include "tests/app/window/client_app_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "app/hooks/window_hooks.h"
 
 #include "tests/support/window_test.h"
-#include "ui/framework/tooltip.h"
+#include "ui/framework/controls/tooltip.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>

@@ -6,7 +6,7 @@
 #include "app/command_line/tarvo_parameter.h"
 #include "platform/utf16.h"
 #include "libs/dorvik/pdf_reader.h"
-#include "platform/sharedmem.h"
+#include "platform/ipc/sharedmem.h"
 #include "tests/support/temp_scope.h"
 
 #include "brenwick/client.h"

@@ -10,7 +10,7 @@
 #include "document_fakes.h"
 #include "tests/support/window_record.h"
 #include "tests/app/window/pointer_drag.h"
-#include "ui/framework/tool_window.h"
+#include "ui/framework/docking/tool_window.h"
 #include "tests/support/window_test.h"
 
 #include "brenwick/commands.h"
@@ -18,13 +18,13 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "tests/app/window/quiet_main_frame_host.h"
-#include "ui/commands/command.h"
-#include "ui/commands/command_services.h"
-#include "ui/framework/docs_panes_place_holder.h"
-#include "ui/framework/sash_control.h"
-#include "ui/framework/tabbed_docs_palette.h"
-#include "ui/framework/tabbed_docs_pane.h"
-#include "ui/framework/window_registry.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/framework/documents/docs_panes_place_holder.h"
+#include "ui/framework/docking/sash_control.h"
+#include "ui/framework/documents/tabbed_docs_palette.h"
+#include "ui/framework/documents/tabbed_docs_pane.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/dataobj.h>

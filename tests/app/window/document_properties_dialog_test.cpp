@@ -4,8 +4,8 @@
 #include "options/dialogs/tree_panes_dialog.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
-#include "ui/commands/command.h"
-#include "ui/commands/internal_commands.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/internal_commands.h"
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>

@@ -9,8 +9,8 @@
 #include "tests/ui_commands/window/fake_engine.h"
 
 #include "brenwick/commands.h"
-#include "ui/commands/external_command.h"
-#include "ui/framework/sash_control.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/framework/docking/sash_control.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>

@@ -4,9 +4,9 @@
 #include "app/frame/pdf_main_frame.h"
 #include "tests/app/window/quiet_main_frame_host.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/accelerator_table.h"
-#include "ui/commands/command.h"
-#include "ui/framework/palette.h"
+#include "ui/commands/core/accelerator_table.h"
+#include "ui/commands/core/command.h"
+#include "ui/framework/docking/palette.h"
 
 #include <gtest/gtest.h>
 #include <wx/sizer.h>

@@ -4,12 +4,12 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 
-#include "ui/commands/command.h"
-#include "ui/commands/command_container.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_item.h"
-#include "ui/framework/dock_bar.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_item.h"
+#include "ui/framework/docking/dock_bar.h"
 
 #include "brenwick/server.h"
 #include "brenwick/session.h"

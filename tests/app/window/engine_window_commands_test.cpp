@@ -7,12 +7,12 @@
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
-#include "ui/commands/command.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/external_command.h"
-#include "ui/commands/internal_commands.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/window_registry.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"

@@ -5,8 +5,8 @@
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "platform/registry.h"
-#include "platform/sharedmem.h"
+#include "platform/registry/registry.h"
+#include "platform/ipc/sharedmem.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

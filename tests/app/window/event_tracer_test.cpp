@@ -4,8 +4,8 @@
 
 #include "app/tracer/event_tracer_internal.h"
 #include "platform/eventlog.h"
-#include "platform/registry.h"
-#include "platform/sharedmem.h"
+#include "platform/registry/registry.h"
+#include "platform/ipc/sharedmem.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 

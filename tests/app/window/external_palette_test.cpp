@@ -7,9 +7,9 @@
 #include "tests/support/window_test.h"
 
 #include "brenwick/session.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/tool_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/tool_window.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -9,10 +9,10 @@
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/internal_commands.h"
-#include "ui/commands/menu.h"
-#include "ui/commands/window_menu.h"
-#include "ui/framework/tabbed_docs_pane.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/commands/menus/menu.h"
+#include "ui/commands/menus/window_menu.h"
+#include "ui/framework/documents/tabbed_docs_pane.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>

@@ -4,10 +4,10 @@
 #include "app/frame/pdf_main_frame.h"
 #include "tests/app/window/quiet_main_frame_host.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/command.h"
-#include "ui/commands/menu.h"
-#include "ui/commands/menu_item.h"
-#include "ui/framework/xrc_loader.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/menus/menu.h"
+#include "ui/commands/menus/menu_item.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // in the top dock bar shows each of its buttons in full when the bar has room for them, none
 // behind the chevron, and every button shows a picture.
 #include "tests/app/window/application_fixture.h"
-#include "ui/commands/command.h"
-#include "ui/commands/command_container.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_item.h"
-#include "ui/framework/dock_bar.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_item.h"
+#include "ui/framework/docking/dock_bar.h"
 
 #include <gtest/gtest.h>
 

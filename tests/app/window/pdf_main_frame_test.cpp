@@ -6,11 +6,11 @@
 #include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/command.h"
-#include "ui/framework/dock_bar.h"
-#include "ui/framework/docs_panes_place_holder.h"
-#include "ui/framework/main_client_window.h"
-#include "ui/framework/panes_place_holder.h"
+#include "ui/commands/core/command.h"
+#include "ui/framework/docking/dock_bar.h"
+#include "ui/framework/documents/docs_panes_place_holder.h"
+#include "ui/framework/frame/main_client_window.h"
+#include "ui/framework/docking/panes_place_holder.h"
 
 #include <gtest/gtest.h>
 #include <wx/weakref.h>

@@ -5,7 +5,7 @@
 
 #include "brenwick/options.h"
 #include "brenwick/session.h"
-#include "ui/framework/delegate.h"
+#include "ui/framework/model/delegate.h"
 
 #include <gtest/gtest.h>
 

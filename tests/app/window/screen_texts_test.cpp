@@ -8,13 +8,13 @@
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/command.h"
-#include "ui/commands/customize_dialog.h"
-#include "ui/commands/internal_commands.h"
-#include "ui/commands/menu_owner.h"
-#include "ui/commands/new_toolbar_dialog.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/windows_dialog.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/dialogs/customize_dialog.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/commands/menus/menu_owner.h"
+#include "ui/commands/dialogs/new_toolbar_dialog.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/dialogs/windows_dialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/anybutton.h>

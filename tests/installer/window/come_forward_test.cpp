@@ -1,7 +1,7 @@
-#include "installer/gui.h"
+#include "installer/wizard/gui.h"
 #include "installer/quenby_app.h"
 
-#include "platform/instance_lock.h"
+#include "platform/ipc/instance_lock.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/window_test.h"
 

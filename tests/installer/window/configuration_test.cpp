@@ -1,7 +1,7 @@
-#include "installer/configuration.h"
+#include "installer/core/configuration.h"
 
-#include "installer/options.h"
-#include "installer/translation.h"
+#include "installer/core/options.h"
+#include "installer/core/translation.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "installer/continuation.h"
+#include "installer/core/continuation.h"
 
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "installer/download_page.h"
-#include "installer/download_phase.h"
-#include "installer/downloader.h"
-#include "installer/options.h"
+#include "installer/wizard/download_page.h"
+#include "installer/setup/download_phase.h"
+#include "installer/setup/downloader.h"
+#include "installer/core/options.h"
 #include "installer/quenby_app.h"
 
 #include "tests/installer/window/installer_test_support.h"

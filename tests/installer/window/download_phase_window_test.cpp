@@ -1,9 +1,9 @@
 // The download phase driven from a worker thread against real controls: every call on the page
 // and the retry question arrive on the toolkit's thread while the worker waits.
-#include "installer/download_page.h"
-#include "installer/download_phase.h"
-#include "installer/gui.h"
-#include "installer/options.h"
+#include "installer/wizard/download_page.h"
+#include "installer/setup/download_phase.h"
+#include "installer/wizard/gui.h"
+#include "installer/core/options.h"
 
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"

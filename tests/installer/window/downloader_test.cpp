@@ -1,6 +1,6 @@
-#include "installer/download_phase.h"
-#include "installer/downloader.h"
-#include "installer/options.h"
+#include "installer/setup/download_phase.h"
+#include "installer/setup/downloader.h"
+#include "installer/core/options.h"
 
 #include "platform/wintypes.h"
 #include "tests/installer/window/installer_test_support.h"

@@ -1,8 +1,8 @@
 // The installer's error table: the message and caption of every numbered error, and the caption
 // a reported error's box gets.
-#include "installer/messages.h"
-#include "installer/options.h"
-#include "installer/translation.h"
+#include "installer/wizard/messages.h"
+#include "installer/core/options.h"
+#include "installer/core/translation.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,24 +1,24 @@
 // The install worker's run against a page that records what it is told, with a recorder in the
 // package runner's place and the restart request replaced: exit codes, phases that fail, the
 // user's cancel and the restart a component demands.
-#include "installer/install_worker.h"
+#include "installer/setup/install_worker.h"
 
-#include "installer/continuation.h"
-#include "installer/download_phase.h"
-#include "installer/msi_runs.h"
-#include "installer/options.h"
+#include "installer/core/continuation.h"
+#include "installer/setup/download_phase.h"
+#include "installer/setup/msi_runs.h"
+#include "installer/core/options.h"
 #include "installer/quenby_app.h"
-#include "installer/reboot.h"
+#include "installer/setup/reboot.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/window_test.h"
 #include "tests/support/cabinet_maker.h"
 
-#include "installer/prerequisites.h"
+#include "installer/setup/prerequisites.h"
 
 #include "platform/autostart.h"
 #include "platform/folders.h"
-#include "platform/msi.h"
-#include "platform/registry.h"
+#include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "installer/installer_log.h"
+#include "installer/setup/installer_log.h"
 
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "platform/failed_check.h"
 #include "tests/installer/window/installer_test_support.h"
 

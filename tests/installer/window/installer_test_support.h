@@ -2,12 +2,12 @@
 // Fixture of the set-up program's tests: a private user scope, recorded message boxes, and the
 // process-wide hooks put back after every test.
 
-#include "installer/installer_log.h"
-#include "installer/messages.h"
-#include "installer/prerequisites.h"
-#include "installer/sfx_cabinet.h"
-#include "installer/system_queries.h"
-#include "installer/working_folder.h"
+#include "installer/setup/installer_log.h"
+#include "installer/wizard/messages.h"
+#include "installer/setup/prerequisites.h"
+#include "installer/setup/sfx_cabinet.h"
+#include "installer/setup/system_queries.h"
+#include "installer/setup/working_folder.h"
 #include "tests/support/temp_scope.h"
 
 #include "platform/download.h"

@@ -1,5 +1,5 @@
 // The package database layer on the packages the build made (they are built for these tests).
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The set-up program's Windows Installer runs: the parameter text, the removal decision, the
 // removal through a recorder in the runner's place, and the language transform lookup.
-#include "installer/msi_runs.h"
+#include "installer/setup/msi_runs.h"
 
-#include "installer/configuration.h"
-#include "installer/options.h"
+#include "installer/core/configuration.h"
+#include "installer/core/options.h"
 #include "installer/package_runner/runner_command_line.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
 
-#include "platform/msi.h"
-#include "platform/registry.h"
+#include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 

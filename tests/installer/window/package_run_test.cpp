@@ -2,18 +2,18 @@
 // made is installed, installed again, removed without a trace, installed for all users, and a
 // package whose custom action fails is rolled back. The runner runs as its own process, started as the set-up
 // program starts it.
-#include "installer/install_worker.h"
-#include "installer/msi_runs.h"
+#include "installer/setup/install_worker.h"
+#include "installer/setup/msi_runs.h"
 
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
 #include "platform/folders.h"
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 #include "platform/process.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Files in folders others may write to, and the INI file beside the program: what another user
 // can put there must neither hang the set-up nor be written through.
-#include "installer/configuration.h"
-#include "installer/continuation.h"
-#include "installer/installer_log.h"
-#include "installer/options.h"
+#include "installer/core/configuration.h"
+#include "installer/core/continuation.h"
+#include "installer/setup/installer_log.h"
+#include "installer/core/options.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
 

@@ -1,10 +1,10 @@
-#include "installer/prerequisites.h"
+#include "installer/setup/prerequisites.h"
 
-#include "installer/msi_runs.h"
-#include "installer/system_libraries.h"
+#include "installer/setup/msi_runs.h"
+#include "installer/setup/system_libraries.h"
 
-#include "installer/options.h"
-#include "platform/registry.h"
+#include "installer/core/options.h"
+#include "platform/registry/registry.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"
 

@@ -1,6 +1,6 @@
 #include "installer/quenby_app.h"
 
-#include "installer/continuation.h"
+#include "installer/core/continuation.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

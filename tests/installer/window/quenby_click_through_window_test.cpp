@@ -3,15 +3,15 @@
 // the installed tree is the package's, and the installed program starts; a cancel while the
 // previous version is removed ends cleanly with nothing left registered. Under a window manager
 // only (run_in_xvfb.sh --wm): without one the tests skip.
-#include "installer/msi_runs.h"
-#include "installer/options.h"
+#include "installer/setup/msi_runs.h"
+#include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/installer/window/program_run.h"
 #include "platform/folders.h"
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 #include "platform/process.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

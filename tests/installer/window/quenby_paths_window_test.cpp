@@ -3,13 +3,13 @@
 // program a launch file names by its component, and the relaunch with administrator rights. The
 // trial programs are `quenby` built with another configuration text (tests/installer/programs);
 // the computer's restart is a script of the test's. Under a window manager only.
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "tests/installer/window/program_run.h"
 #include "tests/support/temp_scope.h"
 
 #include "platform/autostart.h"
 #include "platform/folders.h"
-#include "platform/msi.h"
+#include "platform/msi/msi.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
 // and confirms the question, then closes the finish page, ends it as cancelled.
-#include "installer/installer_log.h"
-#include "installer/options.h"
+#include "installer/setup/installer_log.h"
+#include "installer/core/options.h"
 #include "platform/process.h"
 #include "tests/support/temp_scope.h"
 

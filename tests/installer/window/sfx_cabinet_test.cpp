@@ -1,8 +1,8 @@
-#include "installer/sfx_cabinet.h"
+#include "installer/setup/sfx_cabinet.h"
 
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "installer/quenby_app.h"
-#include "installer/translation.h"
+#include "installer/core/translation.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 

@@ -1,4 +1,4 @@
-#include "installer/translation.h"
+#include "installer/core/translation.h"
 #include "resources/installer/installer_resources.h"
 
 #include "tests/installer/window/installer_test_support.h"

@@ -1,8 +1,8 @@
 // Paths of the set-up program that no test reached: the previous product code, launch files
 // after a failed run, error 11's caption and the clean-up walk's guard.
-#include "installer/configuration.h"
-#include "installer/messages.h"
-#include "installer/options.h"
+#include "installer/core/configuration.h"
+#include "installer/wizard/messages.h"
+#include "installer/core/options.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
 

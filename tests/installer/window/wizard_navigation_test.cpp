@@ -1,6 +1,6 @@
-#include "installer/wizard_navigation.h"
+#include "installer/wizard/wizard_navigation.h"
 
-#include "installer/options.h"
+#include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/printer_list_dlg.h"
-#include "ui/framework/translation.h"
+#include "ui/framework/controls/translation.h"
 
 #include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>

@@ -4,9 +4,9 @@
 // answered by the test, and scripts that run inside a dialog's modal loop.
 #include "options/dialogs/dialog_support.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
-#include "ui/framework/xrc_loader.h"
+#include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

@@ -9,8 +9,8 @@
 #include "options/dialogs/restart_dlg.h"
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/tree_panes_dialog.h"
-#include "options/dialogs/xrc_panel.h"
-#include "ui/commands/command.h"
+#include "options/dialogs/panels/xrc_panel.h"
+#include "ui/commands/core/command.h"
 
 #include "brenwick/session_info.h"
 

@@ -1,8 +1,8 @@
 // The option dialogs' page rules as tables: the veto on leaving a page, OK's check with the
 // PDF/A-against-encryption conflict, and the order in which pages are stored.
 #include "options/dialogs/pane_check.h"
-#include "options/dialogs/panel_creators.h"
-#include "options/dialogs/xrc_panel.h"
+#include "options/dialogs/panels/panel_creators.h"
+#include "options/dialogs/panels/xrc_panel.h"
 
 #include "tests/options_dialogs/window/fake_panes.h"
 

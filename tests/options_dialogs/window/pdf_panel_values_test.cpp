@@ -1,6 +1,6 @@
 // The PDF pages' value mappings and the page preview's geometry, without windows.
-#include "options/dialogs/panel_widgets.h"
-#include "options/dialogs/pdf_panels.h"
+#include "options/dialogs/panels/panel_widgets.h"
+#include "options/dialogs/panels/pdf_panels.h"
 
 #include "tests/support/temp_scope.h"
 

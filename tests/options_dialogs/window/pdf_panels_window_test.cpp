@@ -1,8 +1,8 @@
 // The PDF pages inside the running program: the Options dialog shows the stored values, changes
 // made by clicks and keys are stored on OK and shown again on reopening; the preview redraws.
 #include "options/dialogs/option_dialogs.h"
-#include "options/dialogs/panel_widgets.h"
-#include "options/dialogs/pdf_panels.h"
+#include "options/dialogs/panels/panel_widgets.h"
+#include "options/dialogs/panels/pdf_panels.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 

@@ -3,10 +3,10 @@
 // check and the PDF/A conflict put the focus where the fault is, and the custom optimisation
 // settings round-trip through the optimizer dialog.
 #include "libs/fennic/ximage.h"
-#include "options/dialogs/optimization_panel.h"
+#include "options/dialogs/panels/optimization_panel.h"
 #include "options/dialogs/optimizer_dialog.h"
-#include "options/dialogs/panel_widgets.h"
-#include "options/dialogs/security_panel.h"
+#include "options/dialogs/panels/panel_widgets.h"
+#include "options/dialogs/panels/security_panel.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 

@@ -1,7 +1,7 @@
 // The stand-in facade's flags, texts and splash set-up without a display.
 #include "libs/ostrel/ostrel_facade.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include "tests/support/temp_scope.h"
 

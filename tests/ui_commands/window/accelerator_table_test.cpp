@@ -1,9 +1,9 @@
 // The accelerator table on a real frame: its entries follow the shortcuts, and keys run commands.
-#include "ui/commands/accelerator_table.h"
+#include "ui/commands/core/accelerator_table.h"
 
 #include "platform/keys.h"
-#include "ui/commands/command.h"
-#include "ui/commands/shortcut.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/shortcut.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

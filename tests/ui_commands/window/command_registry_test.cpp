@@ -1,7 +1,7 @@
 // The command registry: ids, lookups, the two ways of running, categories and deletion.
-#include "ui/commands/command.h"
-#include "ui/commands/command_services.h"
-#include "ui/framework/delegate.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/framework/model/delegate.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/ui_commands/window/fake_command.h"

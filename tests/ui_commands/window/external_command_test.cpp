@@ -1,9 +1,9 @@
 // Engine commands in the registry: what is copied, what follows the engine, and runs through the
 // session, against a scripted engine command and session.
-#include "ui/commands/external_command.h"
+#include "ui/commands/core/external_command.h"
 
-#include "ui/commands/command_services.h"
-#include "ui/commands/internal_command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/internal_command.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"

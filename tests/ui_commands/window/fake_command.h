@@ -1,7 +1,7 @@
 #pragma once
 // A command whose state tests set and whose runs they record.
 
-#include "ui/commands/command.h"
+#include "ui/commands/core/command.h"
 
 #include <string>
 #include <vector>

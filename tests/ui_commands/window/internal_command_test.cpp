@@ -1,7 +1,7 @@
 // The base of the program's own commands: texts from translation keys and icons by kind.
-#include "ui/commands/internal_command.h"
+#include "ui/commands/core/internal_command.h"
 
-#include "ui/framework/translation.h"
+#include "ui/framework/controls/translation.h"
 
 #include <gtest/gtest.h>
 

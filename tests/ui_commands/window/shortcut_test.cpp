@@ -1,8 +1,8 @@
 // Shortcut records: packing, display texts and capture from the key state.
-#include "ui/commands/shortcut.h"
+#include "ui/commands/core/shortcut.h"
 
 #include "platform/keys.h"
-#include "ui/framework/translation.h"
+#include "ui/framework/controls/translation.h"
 
 #include <gtest/gtest.h>
 

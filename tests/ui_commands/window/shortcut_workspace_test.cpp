@@ -1,7 +1,7 @@
 // The "shortcuts" element of workspace.xml: what is written, and what reading it does.
-#include "ui/commands/command.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/shortcut.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/shortcut.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/ui_commands/window/fake_command.h"

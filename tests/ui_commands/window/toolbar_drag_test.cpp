@@ -1,9 +1,9 @@
 // Dragging a docked toolbar by its grip with a real pointer: into another dock bar, and back
 // into the row under the pointer.
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_decorators.h"
-#include "ui/framework/dock_bar.h"
-#include "ui/framework/main_frame.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_decorators.h"
+#include "ui/framework/docking/dock_bar.h"
+#include "ui/framework/frame/main_frame.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

@@ -1,12 +1,12 @@
 // Floating toolbar frames with a real pointer: floating off the dock bars, resizing in whole
 // button steps, docking by the caption, closing, and the "toolbarFrames" element.
-#include "ui/commands/command_container.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_frame.h"
-#include "ui/commands/toolbar_workspace.h"
-#include "ui/framework/dock_bar.h"
-#include "ui/framework/main_frame.h"
-#include "ui/framework/workspace_file.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_frame.h"
+#include "ui/commands/toolbars/toolbar_workspace.h"
+#include "ui/framework/docking/dock_bar.h"
+#include "ui/framework/frame/main_frame.h"
+#include "ui/framework/frame/workspace_file.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

@@ -1,9 +1,9 @@
 // Items of a command container: the insert and separator rules, showing and hiding, the button
 // colours, the context reference, and text fields that run their engine command on Return.
-#include "ui/commands/command_container.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/external_command.h"
-#include "ui/commands/toolbar_item.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/commands/toolbars/toolbar_item.h"
 
 #include "brenwick/commands.h"
 #include "platform/utf16.h"

@@ -1,10 +1,10 @@
 // The chevron's options prompt with a real pointer: a click opens it under the chevron, hovering
 // it opens the menu, and its buttons submenu hides a button.
-#include "ui/commands/command_container.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_decorators.h"
-#include "ui/commands/toolbar_options_prompt.h"
-#include "ui/framework/main_frame.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_decorators.h"
+#include "ui/commands/toolbars/toolbar_options_prompt.h"
+#include "ui/framework/frame/main_frame.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

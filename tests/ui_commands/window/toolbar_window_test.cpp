@@ -1,17 +1,17 @@
 // Toolbars docked in a main frame's top bar: real clicks on their buttons, the look of disabled
 // buttons, the combo box's drop-down list, and buttons going behind the chevron when the frame
 // shrinks.
-#include "ui/commands/command_container.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/external_command.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_combo_box.h"
-#include "ui/commands/toolbar_decorators.h"
-#include "ui/commands/toolbar_item.h"
-#include "ui/framework/dock_bar.h"
-#include "ui/framework/framework_utils.h"
-#include "ui/framework/main_client_window.h"
-#include "ui/framework/main_frame.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/core/external_command.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_combo_box.h"
+#include "ui/commands/toolbars/toolbar_decorators.h"
+#include "ui/commands/toolbars/toolbar_item.h"
+#include "ui/framework/docking/dock_bar.h"
+#include "ui/framework/controls/framework_utils.h"
+#include "ui/framework/frame/main_client_window.h"
+#include "ui/framework/frame/main_frame.h"
 
 #include "brenwick/commands.h"
 

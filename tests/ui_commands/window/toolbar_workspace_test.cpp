@@ -1,12 +1,12 @@
 // The toolbars element applied to live toolbars, and the default layouts that Reset Toolbars
 // restores.
-#include "ui/commands/command_container.h"
-#include "ui/commands/internal_commands.h"
-#include "ui/commands/toolbar.h"
-#include "ui/commands/toolbar_item.h"
-#include "ui/commands/toolbar_workspace.h"
-#include "ui/framework/main_frame.h"
-#include "ui/framework/workspace_file.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_item.h"
+#include "ui/commands/toolbars/toolbar_workspace.h"
+#include "ui/framework/frame/main_frame.h"
+#include "ui/framework/frame/workspace_file.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

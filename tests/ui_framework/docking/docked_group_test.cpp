@@ -5,13 +5,13 @@
 #include "tests/support/temp_scope.h"
 #include "tests/ui_framework/docking/docking_fixture.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/docked_palettes_holder.h"
-#include "ui/framework/docked_palettes_tab_control.h"
-#include "ui/framework/drag_manager.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/panes_place_holder.h"
-#include "ui/framework/tool_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/docking/docked_palettes_holder.h"
+#include "ui/framework/docking/docked_palettes_tab_control.h"
+#include "ui/framework/docking/drag_manager.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/panes_place_holder.h"
+#include "ui/framework/docking/tool_window.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

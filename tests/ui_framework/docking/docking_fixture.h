@@ -6,11 +6,11 @@
 
 #include "tests/support/window_test.h"
 #include "tests/ui_framework/palette_creator.h"
-#include "ui/framework/docked_palettes_tab_control.h"
-#include "ui/framework/docking_site.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/palette_interfaces.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/docking/docked_palettes_tab_control.h"
+#include "ui/framework/docking/docking_site.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/palette_interfaces.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <wx/frame.h>
 #include <wx/uiaction.h>

@@ -3,7 +3,7 @@
 // arrows go before sites; the pop-ups are shaped and the preview falls back to an opaque frame.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/drag_manager.h"
+#include "ui/framework/docking/drag_manager.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -3,10 +3,10 @@
 // new holder at that holder's right edge, and the floating window it was dragged in goes.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/drag_manager.h"
-#include "ui/framework/layout_manager.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/palettes_holder.h"
+#include "ui/framework/docking/drag_manager.h"
+#include "ui/framework/docking/layout_manager.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/palettes_holder.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

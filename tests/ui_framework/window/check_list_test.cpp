@@ -1,7 +1,7 @@
 // The check list: keys and margin clicks toggle entries and send the toggled event; entries keep
 // their caller's pointer; XRC makes it as a list box subclass.
-#include "ui/framework/check_list.h"
-#include "ui/framework/xrc_loader.h"
+#include "ui/framework/controls/check_list.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include "tests/support/window_test.h"
 

@@ -1,9 +1,9 @@
 // Control containers without a display: hit-testing, the hot/pressed mouse logic with its
 // notifications, clicks and tooltip requests, and controls deleted by their own handlers.
-#include "ui/framework/control.h"
-#include "ui/framework/control_container.h"
-#include "ui/framework/control_tooltip.h"
-#include "ui/framework/tool_button.h"
+#include "ui/framework/controls/control.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/control_tooltip.h"
+#include "ui/framework/controls/tool_button.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Control containers on a real display: the colours each button state paints (read back from a
 // memory DC), the rectangles repainted for one control, child-window controls, the mouse
 // through the window with the shared tooltip, and themed check boxes.
-#include "ui/framework/control.h"
-#include "ui/framework/control_container.h"
-#include "ui/framework/theme_api.h"
-#include "ui/framework/tool_button.h"
-#include "ui/framework/tooltip.h"
+#include "ui/framework/controls/control.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/theme_api.h"
+#include "ui/framework/controls/tool_button.h"
+#include "ui/framework/controls/tooltip.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

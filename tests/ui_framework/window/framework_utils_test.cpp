@@ -1,6 +1,6 @@
 // Headless framework utilities: colours, placement arithmetic, workspace attributes, strings
 // and embedded resource text.
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>

@@ -1,7 +1,7 @@
 // Framework utilities that need the display: menu font cache, monitors, dialog placement,
 // window rectangles in workspace elements and the wait cursor.
-#include "ui/framework/delegate.h"
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/model/delegate.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include "tests/support/window_test.h"
 

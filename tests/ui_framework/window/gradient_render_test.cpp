@@ -1,5 +1,5 @@
 // Gradient renderers and image effects on plain pixel buffers.
-#include "ui/framework/gradient.h"
+#include "ui/framework/controls/gradient.h"
 
 #include <gtest/gtest.h>
 

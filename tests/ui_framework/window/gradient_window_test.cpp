@@ -1,5 +1,5 @@
 // Gradients drawn into memory bitmaps through a device context.
-#include "ui/framework/gradient.h"
+#include "ui/framework/controls/gradient.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>

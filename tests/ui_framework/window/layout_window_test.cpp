@@ -2,9 +2,9 @@
 // and a drag with the real pointer resizes the two neighbours within the limits; save and load.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/layout_manager.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/sash_control.h"
+#include "ui/framework/docking/layout_manager.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/sash_control.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -2,10 +2,10 @@
 // three palette states, removing, activation on click, floating and the settings broadcast.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/delegate.h"
-#include "ui/framework/framework_utils.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/palettes_holder.h"
+#include "ui/framework/model/delegate.h"
+#include "ui/framework/controls/framework_utils.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/docking/palettes_holder.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -1,9 +1,9 @@
 // Glyph metrics, button highlight colours per state and the close button's tooltip, without a
 // display.
-#include "ui/framework/control_container.h"
-#include "ui/framework/translation.h"
-#include "ui/framework/glyph.h"
-#include "ui/framework/tool_button.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/translation.h"
+#include "ui/framework/controls/glyph.h"
+#include "ui/framework/controls/tool_button.h"
 
 #include <gtest/gtest.h>
 

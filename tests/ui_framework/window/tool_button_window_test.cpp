@@ -1,8 +1,8 @@
 // Close buttons on a real display, driven by the real pointer: a click closes the pane that holds
 // the button, after the click's handler has returned.
-#include "ui/framework/control.h"
-#include "ui/framework/control_container.h"
-#include "ui/framework/tool_button.h"
+#include "ui/framework/controls/control.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/tool_button.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

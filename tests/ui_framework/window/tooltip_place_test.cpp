@@ -1,5 +1,5 @@
 // Where the tooltip goes for a screen point.
-#include "ui/framework/tooltip.h"
+#include "ui/framework/controls/tooltip.h"
 
 #include <gtest/gtest.h>
 

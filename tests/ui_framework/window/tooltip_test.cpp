@@ -1,7 +1,7 @@
 // The shared tooltip and the desktop children under a real X server.
-#include "ui/framework/tooltip.h"
+#include "ui/framework/controls/tooltip.h"
 
-#include "ui/framework/framework_utils.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include "tests/support/window_test.h"
 

@@ -1,5 +1,5 @@
 // The column-major flexible grid sizer with spacer items.
-#include "ui/framework/vertical_flex_grid_sizer.h"
+#include "ui/framework/controls/vertical_flex_grid_sizer.h"
 
 #include <gtest/gtest.h>
 

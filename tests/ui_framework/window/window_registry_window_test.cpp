@@ -3,8 +3,8 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_record.h"
 #include "tests/support/window_test.h"
-#include "ui/framework/palette.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,8 +1,8 @@
 // XRC objects built from embedded resources, through the loaders, through the exports found in
 // the running program, and from a library's own resources; the program's handler list.
-#include "ui/framework/xrc_combo_box_handler.h"
-#include "ui/framework/xrc_handlers.h"
-#include "ui/framework/xrc_loader.h"
+#include "ui/framework/xrc/xrc_combo_box_handler.h"
+#include "ui/framework/xrc/xrc_handlers.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include "tests/support/window_test.h"
 

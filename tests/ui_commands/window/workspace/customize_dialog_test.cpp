@@ -3,16 +3,16 @@
 // renamed and deleted through the new-toolbar dialog.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
-#include "ui/commands/accelerator_table.h"
-#include "ui/commands/command.h"
-#include "ui/commands/command_services.h"
-#include "ui/commands/customize_dialog.h"
-#include "ui/commands/internal_commands.h"
-#include "ui/commands/new_toolbar_dialog.h"
-#include "ui/commands/toolbar.h"
-#include "ui/framework/check_list.h"
-#include "ui/framework/main_frame.h"
-#include "ui/framework/xrc_loader.h"
+#include "ui/commands/core/accelerator_table.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/command_services.h"
+#include "ui/commands/dialogs/customize_dialog.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/commands/dialogs/new_toolbar_dialog.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/framework/controls/check_list.h"
+#include "ui/framework/frame/main_frame.h"
+#include "ui/framework/xrc/xrc_loader.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,0 +1,302 @@
+#include "installer/setup/sfx_cabinet.h"
+
+#include "installer/setup/installer_log.h"
+#include "installer/wizard/messages.h"
+#include "installer/core/options.h"
+#include "installer/core/text_util.h"
+#include "installer/core/translation.h"
+
+#include "platform/cabinet.h"
+#include "resources/embedded.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace quenby {
+
+namespace fs = std::filesystem;
+using platform::cabinet::CopyAction;
+using platform::cabinet::Decompressor;
+using platform::cabinet::ErrorName;
+using platform::cabinet::FileInfo;
+
+namespace {
+
+std::optional<std::string>& TestCabinetBytes() {
+    static std::optional<std::string> bytes;
+    return bytes;
+}
+
+// Shown per file while the install page follows the extraction, so the user can read it.
+constexpr auto kPerFileDelay = std::chrono::milliseconds(300);
+
+const char* YesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+std::string FormatText(const std::string& pattern, const std::string& first, const std::string& second) {
+    std::string text = pattern;
+    std::size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, first);
+        at = text.find("%s", at + first.size());
+        if (at != std::string::npos)
+            text.replace(at, 2, second);
+    }
+    return text;
+}
+
+// Writes the bytes under a temporary name beside the file and renames it into place, so a
+// half-written cabinet never stands under its name.
+bool WriteWholeFile(const fs::path& file, std::string_view bytes) {
+    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), file.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool OpenAsCabinet(Options& options, Decompressor& fdi, const std::string& path,
+                   platform::cabinet::CabinetInfo& info, bool logFailures) {
+    if (!fdi.Valid()) {
+        ReportError(options, 5);
+        WriteLogF(options, "FDICreate() failed: code %d [%s]\n", fdi.LastError().oper,
+                  ErrorName(fdi.LastError().oper));
+        return false;
+    }
+    if (fdi.IsCabinet(path, info))
+        return true;
+    if (fdi.LastError().oper == platform::cabinet::FDIERROR_CABINET_NOT_FOUND) {
+        ReportError(options, 6);
+        if (logFailures)
+            WriteLogF(options, "Unable to open '%s' for input\n", path.c_str());
+    } else {
+        ReportError(options, 7);
+        if (logFailures)
+            WriteLogF(options, "FDIIsCabinet() failed: '%s' is not a cabinet\n", path.c_str());
+    }
+    return false;
+}
+
+// The test pass: nothing is written.
+class TestNotify : public platform::cabinet::CopyNotify {
+public:
+    explicit TestNotify(Options& options) : options_(options) {}
+
+    CopyAction CopyFile(const FileInfo& file) override {
+        const std::string name = NativePath(file.name);
+        for (ComponentInfo& component : options_.components) {
+            if (EqualsNoCase(NativePath(component.localFolder + component.installableName), name)) {
+                component.state = 1;
+                break;
+            }
+        }
+        std::error_code ec;
+        if (fs::exists(fs::path(options_.workingFolder) / platform::cabinet::NativeName(file.name), ec))
+            options_.cancelPending = true;
+        // cabinetSize keeps the cabinet's own size: the last file's size, which the original left
+        // there, made the space test too small.
+        return CopyAction::SkipFile();
+    }
+
+private:
+    Options& options_;
+};
+
+class ExtractNotify : public platform::cabinet::CopyNotify {
+public:
+    ExtractNotify(Options& options, ExtractionProgress* progress) : options_(options), progress_(progress) {}
+
+    void CabinetInfo(const platform::cabinet::CabinetNotice& notice) override {
+        WriteLogF(options_,
+                  "fdintCABINET_INFO\n  next cabinet     = %s\n  next disk        = %s\n  cabinet path     = "
+                  "%s\n  cabinet set ID   = %d\n  cabinet # in set = %d",
+                  notice.nextCabinet.c_str(), notice.nextDisk.c_str(), notice.path.c_str(), notice.setId,
+                  notice.indexInSet);
+    }
+
+    CopyAction CopyFile(const FileInfo& file) override {
+        const fs::path relative = platform::cabinet::NativeName(file.name);
+        const std::string target = (fs::path(options_.workingFolder) / relative).string();
+        WriteLog(options_, "File " + file.name + " extracts into: " + target);
+        std::error_code ec;
+        switch (OverwriteRule(options_.overwriteMode, fs::exists(fs::symlink_status(target, ec)))) {
+            case OverwriteStep::Skip:
+                return CopyAction::SkipFile();
+            case OverwriteStep::Ask:
+                if (!AskOverwrite(target)) {
+                    options_.overwriteMode = "NO_TO_ALL";
+                    return CopyAction::SkipFile();
+                }
+                options_.overwriteMode = "YES_TO_ALL";
+                break;
+            case OverwriteStep::Write:
+                break;
+        }
+        if (progress_ && !options_.silentMode) {
+            progress_->FileStarted(target);
+            std::this_thread::sleep_for(kPerFileDelay);
+        }
+        return CopyAction::ExtractTo(relative);
+    }
+
+    void FolderCreated(const fs::path& folder) override {
+        options_.createdFolders.push_back(folder.string());
+        WriteLog(options_, "Created the folder: " + folder.string());
+    }
+
+    void OpenFailed(const FileInfo&, const fs::path& target, int error) override {
+        options_.overwriteMode = "NO_TO_ALL";
+        ReportErrorWithText(options_, 3, Translation::LoadString(10) + target.string());
+        WriteLogF(options_, "Extraction failed: GetLastError returned %u\n", static_cast<unsigned>(error));
+    }
+
+    // A name that would leave the working folder is a damaged or hostile cabinet: nothing of it is
+    // written, and the run fails.
+    void Refused(const FileInfo& file, const fs::path& target, const std::string& why) override {
+        WriteLog(options_, "Refused to extract " + file.name + " into " + target.string() + ": " + why);
+        refused_ = true;
+    }
+
+    // Only a file this run wrote is removed at the end, never what stood at a refused name.
+    bool FileClosed(const FileInfo&, const fs::path& target) override {
+        options_.extractedFiles.push_back(target.string());
+        WriteLog(options_, "File from CAB closed");
+        return true;
+    }
+
+    bool AnyRefused() const { return refused_; }
+
+private:
+    bool AskOverwrite(const std::string& target) {
+        const std::string text =
+            FormatText(Translation::LoadString(43), CompactPath(target, 100), options_.LabelProductName());
+        const std::string caption = options_.LabelProductName() + " - " + Translation::LoadString(25);
+        return QuenbyMessageBox(text, caption, kMbYesNo | kMbIconWarning) == kIdYes;
+    }
+
+    Options& options_;
+    ExtractionProgress* progress_;
+    bool refused_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string_view> EmbeddedCabinet() {
+    if (TestCabinetBytes())
+        return std::string_view(*TestCabinetBytes());
+    const auto bytes = penvale::res::Find("", "RCDATA", std::to_string(kCabinetResourceId));
+    if (!bytes)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+void Tests_SetEmbeddedCabinet(std::optional<std::string> bytes) {
+    TestCabinetBytes() = std::move(bytes);
+}
+
+OverwriteStep OverwriteRule(std::string_view overwriteMode, bool targetExists) {
+    if (overwriteMode == "NO_TO_ALL")
+        return OverwriteStep::Skip;
+    if (targetExists && overwriteMode == "PROMPT")
+        return OverwriteStep::Ask;
+    return OverwriteStep::Write;
+}
+
+std::string CompactPath(const std::string& path, std::size_t size) {
+    if (size == 0 || path.size() < size)
+        return path;
+    const std::size_t room = size - 1;  // the original counts the terminating zero
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash);
+    auto cutAt = [&](std::size_t at) {
+        // Never inside a UTF-8 sequence.
+        while (at > 0 && (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    };
+    if (name.size() + 3 >= room) {
+        const std::size_t keep = cutAt(room > 3 ? room - 3 : 0);
+        return path.substr(0, keep) + "...";
+    }
+    return path.substr(0, cutAt(room - 3 - name.size())) + "..." + name;
+}
+
+int TestCabinet(Options& options, const std::string& path) {
+    WriteLog(options, "Test the CAB file by path: " + path);
+    const auto embedded = EmbeddedCabinet();
+    const fs::path written = fs::path(options.workingFolder) / kCabinetFileName;
+    if (!embedded || !WriteWholeFile(written, *embedded)) {
+        // The folder passed its test just before: this is a damaged program or a full disk.
+        ReportError(options, 6);
+        WriteLogF(options, "Unable to write the cabinet to '%s'", written.c_str());
+        WriteLog(options, "The testing of CAB file finished incorrectly");
+        return 0;
+    }
+    options.cabinetSize = static_cast<std::int32_t>(embedded->size());
+
+    Decompressor fdi;
+    platform::cabinet::CabinetInfo info;
+    if (!OpenAsCabinet(options, fdi, path, info, true)) {
+        WriteLog(options, "The testing of CAB file finished incorrectly");
+        return 0;
+    }
+    WriteLogF(options, "Information on cabinet file '%s'\n", path.c_str());
+    WriteLogF(options, "  length of cabinet file = %lld", static_cast<long long>(info.length));
+    WriteLogF(options, "  number of folders      = %d", info.folders);
+    WriteLogF(options, "  number of files        = %d", info.files);
+    WriteLogF(options, "  cabinet set ID         = %d", info.setId);
+    WriteLogF(options, "  cabinet number in set  = %d", info.indexInSet);
+    WriteLogF(options, "  RESERVE area in cab?   = %s", YesNo(info.hasReserve));
+    WriteLogF(options, "  chained to prev cab?   = %s", YesNo(info.hasPrevious));
+    WriteLogF(options, "  chained to next cab?   = %s", YesNo(info.hasNext));
+
+    TestNotify notify(options);
+    if (!fdi.Copy(path, options.workingFolder, notify)) {
+        ReportError(options, 8);
+        WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
+                  ErrorName(fdi.LastError().oper));
+        WriteLog(options, "The testing of CAB file finished incorrectly");
+        return 0;
+    }
+    WriteLog(options, "The testing of CAB file finished successully");
+    return 1;
+}
+
+int ExtractCabinetFiles(Options& options, const std::string& path, ExtractionProgress* progress) {
+    Decompressor fdi;
+    platform::cabinet::CabinetInfo info;
+    if (!OpenAsCabinet(options, fdi, path, info, false))
+        return 0;
+    if (progress && !options.silentMode)
+        progress->SetRange(info.folders + info.files - 1);
+    ExtractNotify notify(options, progress);
+    if (!fdi.Copy(path, options.workingFolder, notify)) {
+        ReportError(options, 8);
+        WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
+                  ErrorName(fdi.LastError().oper));
+        return 0;
+    }
+    if (notify.AnyRefused()) {
+        ReportError(options, 8);
+        WriteLog(options, "The cabinet names files outside the working folder; the extraction failed.");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace quenby

@@ -1,0 +1,251 @@
+#include "installer/setup/system_queries.h"
+
+#include "installer/setup/installer_log.h"
+#include "installer/core/options.h"
+#include "installer/setup/prerequisites.h"
+#include "installer/core/text_util.h"
+
+#include "platform/folders.h"
+#include "platform/process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace quenby {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The machine folder may not exist yet: then whoever may create it may change it.
+bool CanWriteMachineScope() {
+    fs::path path = platform::folders::MachineFolder();
+    std::error_code ec;
+    while (!path.empty() && !fs::exists(path, ec)) {
+        if (path == path.parent_path())
+            break;
+        path = path.parent_path();
+    }
+    return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// One folder level: a name from the environment that could climb out of it is not taken.
+std::string UserName() {
+    const std::string_view user = std::getenv("USER") ? std::getenv("USER") : "";
+    if (!user.empty() && user != "." && user != ".." && user.find('/') == std::string_view::npos)
+        return std::string(user);
+    if (const passwd* entry = getpwuid(getuid()))
+        return entry->pw_name;
+    return {};
+}
+
+SystemQueries RealQueries() {
+    SystemQueries queries;
+    queries.isPlatformKind = [](int kind) { return IsPlatformKind(kind); };
+    queries.isDllVersionInstalled = [](Options& options, const std::string& dll,
+                                       const std::string& needVersion) {
+        return IsDllVersionInstalled(options, dll, needVersion);
+    };
+    // What the original keeps for all users lives in the machine folder here, so the right to
+    // change it stands for the administrator's.
+    queries.isAdministrator = [] { return geteuid() == 0 || CanWriteMachineScope(); };
+    queries.relaunchElevated = [](Options&) { return false; };
+    queries.freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
+        struct statvfs info {};
+        if (statvfs(folder.c_str(), &info) != 0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    };
+    queries.version = [] { return SystemVersion{}; };
+    // pkexec and sudo name the user who asked; a process running for another user than that one
+    // is not the desktop's user.
+    queries.isInteractiveUser = [] {
+        for (const char* name : {"PKEXEC_UID", "SUDO_UID"}) {
+            if (const char* value = std::getenv(name); value && *value)
+                return std::strtoul(value, nullptr, 10) == getuid();
+        }
+        return true;
+    };
+    return queries;
+}
+
+}  // namespace
+
+SystemQueries& System() {
+    static SystemQueries queries = RealQueries();
+    return queries;
+}
+
+void ResetSystemQueries() {
+    System() = RealQueries();
+}
+
+int GetSpecialFolder(int csidl, std::string& out) {
+    using platform::folders::SpecialFolder;
+    SpecialFolder folder;
+    switch (csidl) {
+        case kCsidlProgramFiles:
+            folder = SpecialFolder::ProgramFiles;
+            break;
+        case kCsidlWindows:
+            folder = SpecialFolder::Windows;
+            break;
+        case kCsidlCommonAppData:
+            folder = SpecialFolder::CommonAppData;
+            break;
+        case kCsidlDesktopDirectory:
+            folder = SpecialFolder::Desktop;
+            break;
+        default:
+            return 1;
+    }
+    const fs::path path = platform::folders::Get(folder);
+    if (path.empty())
+        return 1;
+    out = path.string();
+    return 0;
+}
+
+std::string GetUserDataFolder(Options& options) {
+    std::string base;
+    if (GetSpecialFolder(kCsidlCommonAppData, base) != 0 && GetSpecialFolder(kCsidlProgramFiles, base) != 0)
+        base.clear();
+    const fs::path folder =
+        fs::path(base) / "Velbrook" / "Installer" / options.productName / UserName() / "TarvoSFX_Data";
+    CreateFolderChain(options, folder.string());
+    // Installers wait here before they run: others may not put files into it.
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid())
+        chmod(folder.c_str(), 0700);
+    return folder.string();
+}
+
+int CreateFolderChain(Options& options, const std::string& path) {
+    if (path.empty())
+        return 0;
+    fs::path folder = fs::path(path);
+    if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path())
+        folder = folder.parent_path();  // drop a trailing separator
+    std::error_code ec;
+    if (fs::exists(folder, ec)) {
+        if (TestFolderSpace(options, folder.string(), GetNeededSpace(options) != 0 ? 1 : 0) != 0)
+            return 0;
+        return fs::is_directory(folder, ec) ? 1 : 0;
+    }
+    const fs::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder || CreateFolderChain(options, parent.string()) != 1)
+        return 0;
+    if (!fs::create_directory(folder, ec) && !fs::is_directory(folder))
+        return 0;
+    options.createdFolders.push_back(folder.string());
+    WriteLog(options, "Created the folder: " + folder.string());
+    return 1;
+}
+
+int TestFolderSpace(Options& options, const std::string& folder, std::int64_t needed) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return 1;
+    std::string probe = (fs::path(folder) / "PVTestXXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return 1;
+    close(fd);
+    unlink(probe.c_str());
+    if (needed == 0)
+        return 0;
+    const std::optional<std::int64_t> space = System().freeSpace(folder);
+    if (!space)
+        return 1;
+    const std::int64_t freeBytes = *space;
+    if (freeBytes <= needed) {
+        WriteLogF(options, "Free space:%lld; Needed space:%lld", static_cast<long long>(freeBytes),
+                  static_cast<long long>(needed));
+        return 2;
+    }
+    return 0;
+}
+
+std::int64_t GetNeededSpace(const Options& options) {
+    std::int64_t total = options.cabinetSize;
+    for (const ComponentInfo& component : options.components)
+        total += component.approximateSize;
+    return total;
+}
+
+std::int64_t GetKeptFilesSize(const Options& options) {
+    std::int64_t total = 0;
+    for (const ComponentInfo& component : options.components) {
+        for (const std::string& kept : options.keepSourceFiles) {
+            if (EqualsNoCase(component.installableName, kept)) {
+                total += component.approximateSize;
+                break;
+            }
+        }
+    }
+    return total;
+}
+
+int DeleteFolderContents(const std::string& path, bool isFile) {
+    if (isFile)
+        return unlink(path.c_str()) == 0 ? 0 : errno;
+    // An empty or relative path would empty the current folder.
+    if (path.empty() || !fs::path(path).is_absolute())
+        return EINVAL;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec)))
+        return ENOTDIR;
+    int result = 0;
+    for (const auto& entry : fs::directory_iterator(path, ec)) {
+        std::error_code removeError;
+        fs::remove_all(entry.path(), removeError);
+        if (removeError && result == 0)
+            result = removeError.value();
+    }
+    return ec ? ec.value() : result;
+}
+
+bool IsWindowsVista() {
+    return false;
+}
+
+bool IsProcessRunning(const std::string& name) {
+    // The kernel keeps the first 15 bytes of a program's name, as the original compared them.
+    const std::string wanted = ToUpperAscii(name.substr(0, 15));
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        std::ifstream in(entry.path() / "comm");
+        std::string comm;
+        if (std::getline(in, comm) && ToUpperAscii(comm.substr(0, 15)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void RestartExplorer(Options& options) {
+    WriteLog(options, "Run Explore:");
+    std::string windows;
+    if (GetSpecialFolder(kCsidlWindows, windows) != 0)
+        return;
+    platform::Process process;
+    const DWORD error = process.Start((fs::path(windows) / "explorer.exe").string(), {});
+    if (error != ERROR_SUCCESS)
+        WriteLogF(options, "Result code of running: %d", static_cast<int>(error));
+}
+
+bool IsInteractiveUser() {
+    return System().isInteractiveUser();
+}
+
+}  // namespace quenby

@@ -1,0 +1,70 @@
+#include "installer/wizard/feature_pages.h"
+
+#include "installer/setup/prerequisites.h"
+#include "installer/core/translation.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace quenby {
+
+namespace {
+
+wxString Text(unsigned id) {
+    return wxString::FromUTF8(Translation::LoadString(id));
+}
+
+constexpr std::size_t kExcel = 2;
+constexpr std::size_t kPowerPoint = 3;
+constexpr std::size_t kPrinterDriver = 6;
+constexpr std::size_t kAutoUpdate = 7;
+
+}  // namespace
+
+CFeatureDlg::CFeatureDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
+    Options& o = GetOptions();
+    const int margin = frame->ConvertDialogToPixels(wxSize(7, 0)).x;
+    const int gap = frame->ConvertDialogToPixels(wxSize(0, 2)).y;
+    // Each item carries its own gap above it, so a hidden box leaves no hole.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* intro = new wxStaticText(this, 1090, Text(124));
+    intro->Wrap(WrapWidth());
+    column->Add(intro, 0, wxTOP, gap);
+    for (std::size_t i = 0; i < kFeatureCount; ++i) {
+        if (i == kAutoUpdate) {
+            auto* update = new wxStaticText(this, 1091, Text(132));
+            update->Wrap(WrapWidth());
+            column->Add(update, 0, wxTOP, gap * 4);
+        }
+        boxes_[i] = new wxCheckBox(this, kFeatureBoxIds[i], Text(kFeatureStringIds[i]));
+        boxes_[i]->SetValue(o.features[i].selected);
+        column->Add(boxes_[i], 0, wxTOP, i == 0 ? gap * 2 : gap);
+        boxes_[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
+            GetOptions().features[i].selected = event.IsChecked();
+        });
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(column, 0, wxLEFT | wxRIGHT | wxBOTTOM, margin);
+    SetSizer(sizer);
+    // The printer driver changes the whole machine.
+    if (!IsAdministrator()) {
+        boxes_[kPrinterDriver]->Disable();
+        boxes_[kPrinterDriver]->SetValue(false);
+        o.features[kPrinterDriver].selected = false;
+    }
+}
+
+void CFeatureDlg::OnShown() {
+    SetTitleAndHeader(Text(120));
+}
+
+CStdPdfFeatureDlg::CStdPdfFeatureDlg(CSFXParentWindowUI* frame) : CFeatureDlg(frame) {
+    for (std::size_t i : {kExcel, kPowerPoint, kPrinterDriver}) {
+        boxes_[i]->Disable();
+        boxes_[i]->Hide();
+    }
+    Layout();
+}
+
+}  // namespace quenby

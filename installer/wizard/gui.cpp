@@ -1,0 +1,82 @@
+#include "installer/wizard/gui.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace quenby {
+
+namespace {
+
+enum class GuiState { Untried, Running, Unavailable, Foreign };
+// Read by the instance listener's thread too.
+std::atomic<GuiState> state{GuiState::Untried};
+wxWeakRef<wxWindow> mainWindow;
+unsigned flashes = 0;
+
+}  // namespace
+
+bool EnsureGui() {
+    if (state == GuiState::Untried) {
+        if (wxTheApp && wxTheApp->IsGUI()) {
+            state = GuiState::Foreign;  // a host (a test program) runs the toolkit already
+        } else if (wxTheApp || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))) {
+            state = GuiState::Unavailable;
+        } else {
+            // Top-level windows are placed at screen positions, which only X11 allows.
+            setenv("GDK_BACKEND", "x11", 0);
+            wxApp::SetInstance(new wxApp);
+            static int argc = 1;
+            static char name[] = "quenby";
+            static char* argv[] = {name, nullptr};
+            state = wxEntryStart(argc, argv) ? GuiState::Running : GuiState::Unavailable;
+        }
+    }
+    return IsGuiRunning();
+}
+
+bool IsGuiRunning() {
+    return state == GuiState::Running || state == GuiState::Foreign;
+}
+
+void ShutdownGui() {
+    if (state == GuiState::Running) {
+        wxEntryCleanup();
+        state = GuiState::Unavailable;
+    }
+}
+
+wxWindow* GetMainWindow() {
+    return mainWindow.get();
+}
+
+void SetMainWindow(wxWindow* window) {
+    mainWindow = window;
+}
+
+void FlashMainWindow() {
+    // A window not on screen yet (or any more) has nothing to flash.
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(mainWindow.get()); frame && frame->IsShownOnScreen()) {
+        // GTK's informational request leaves a timer that outlives a window closed within five
+        // seconds and then touches it; this request holds the hint until the window is focused.
+        frame->RequestUserAttention(wxUSER_ATTENTION_ERROR);
+        ++flashes;
+    }
+}
+
+unsigned Tests_FlashCount() {
+    return flashes;
+}
+
+void RequestComeForward() {
+    if (IsGuiRunning()) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { FlashMainWindow(); });
+    }
+}
+
+}  // namespace quenby

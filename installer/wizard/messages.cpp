@@ -1,0 +1,100 @@
+#include "installer/wizard/messages.h"
+
+#include "installer/wizard/gui.h"
+#include "installer/wizard/gui_call.h"
+#include "installer/setup/installer_log.h"
+#include "installer/core/options.h"
+#include "installer/core/translation.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace quenby {
+
+namespace {
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+int DefaultMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    const bool question = (style & 0xF) == kMbYesNo;
+    if (EnsureGui()) {
+        long wxStyle = question ? wxYES_NO : wxOK;
+        switch (style & 0xF0) {
+            case kMbIconError:
+                wxStyle |= wxICON_ERROR;
+                break;
+            case kMbIconQuestion:
+                wxStyle |= wxICON_QUESTION;
+                break;
+            case kMbIconWarning:
+                wxStyle |= wxICON_WARNING;
+                break;
+            case kMbIconInformation:
+                wxStyle |= wxICON_INFORMATION;
+                break;
+            default:
+                break;
+        }
+        const int answer =
+            wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxStyle, GetMainWindow());
+        return answer == wxYES ? kIdYes : answer == wxNO ? kIdNo : kIdOk;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return question ? kIdYes : kIdOk;
+}
+
+}  // namespace
+
+int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
+    return CallOnGuiThread([&] {
+        if (Handler())
+            return Handler()(text, caption, style);
+        return DefaultMessageBox(text, caption, style);
+    });
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    MessageBoxHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+void ShowMessage(Options& options, const std::string& text, const std::string& captionSuffix,
+                 bool withSystemError) {
+    if (withSystemError)
+        WriteLog(options, "Error code is " + std::to_string(errno));
+    WriteLog(options, text);
+    std::string caption = options.LabelProductName();
+    if (!captionSuffix.empty())
+        caption += " - " + captionSuffix;
+    QuenbyMessageBox(text, caption, kMbIconWarning);
+}
+
+ErrorTexts ErrorTableEntry(int error) {
+    static constexpr ErrorTexts kTable[] = {
+        {14, 15}, {31, 31}, {16, 17}, {18, 19}, {20, 21}, {22, 23}, {24, 23},
+        {26, 27}, {28, 29}, {30, 0},  {64, 65}, {73, 0},  {111, 0},
+    };
+    if (error < 0 || error >= static_cast<int>(std::size(kTable)))
+        return {31, 31};
+    return kTable[error];
+}
+
+void ReportError(Options& options, int error, bool withSystemError) {
+    ReportErrorWithText(options, error, std::string(), withSystemError);
+}
+
+void ReportErrorWithText(Options& options, int error, const std::string& extra, bool withSystemError) {
+    const ErrorTexts texts = ErrorTableEntry(error);
+    const std::string caption = texts.caption ? Translation::LoadString(texts.caption) : std::string();
+    ShowMessage(options, Translation::LoadString(texts.message) + extra, caption, withSystemError);
+}
+
+}  // namespace quenby

@@ -1,0 +1,342 @@
+#include "installer/wizard/wizard_frame.h"
+
+#include "installer/wizard/color_static.h"
+#include "installer/wizard/feature_pages.h"
+#include "installer/wizard/finish_pages.h"
+#include "installer/wizard/folder_page.h"
+#include "installer/wizard/gui.h"
+#include "installer/wizard/install_page.h"
+#include "installer/setup/installer_log.h"
+#include "installer/wizard/messages.h"
+#include "installer/core/options.h"
+#include "installer/core/translation.h"
+#include "installer/wizard/welcome_page.h"
+#include "resources/program_icon.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace quenby {
+
+namespace {
+
+wxString Text(unsigned id) {
+    return wxString::FromUTF8(Translation::LoadString(id));
+}
+
+}  // namespace
+
+CSFXParentWindowUI::CSFXParentWindowUI(wxWindow* parent, Options& options)
+    : wxDialog(parent, wxID_ANY, "Parent", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      options_(options) {
+    SetIcons(penvale::res::ProgramIcons());
+    header_ = new CColorStatic(this, 1062, ConvertDialogToPixels(wxSize(380, 44)));
+    header_->SetTextColor(0);
+    header_->SetBkColor(0xFFFFFF);
+    header_->SetBitmap(MakeBanner());
+    pageArea_ = new wxPanel(this, 1082, wxDefaultPosition, PageSize());
+    pageArea_->SetSizer(new wxBoxSizer(wxVERTICAL));
+
+    const wxSize button = ConvertDialogToPixels(wxSize(50, 16));
+    cancel_ = new wxButton(this, kIdCancelButton, Text(6), wxDefaultPosition, button);
+    back_ = new wxButton(this, kIdBackButton, Text(89), wxDefaultPosition, button);
+    next_ = new wxButton(this, kIdNextButton, Text(1), wxDefaultPosition, button);
+    next_->SetDefault();
+    back_->Disable();
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(cancel_, 0, wxRIGHT, ConvertDialogToPixels(wxSize(6, 0)).x);
+    buttons->Add(back_, 0, wxRIGHT, ConvertDialogToPixels(wxSize(6, 0)).x);
+    buttons->Add(next_, 0, wxRIGHT, ConvertDialogToPixels(wxSize(13, 0)).x);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(header_, 0, wxEXPAND);
+    sizer->Add(new wxStaticLine(this, 1016), 0, wxEXPAND | wxBOTTOM, ConvertDialogToPixels(wxSize(0, 5)).y);
+    sizer->Add(pageArea_, 1, wxEXPAND);
+    sizer->Add(new wxStaticLine(this, 1015), 0, wxEXPAND | wxTOP | wxBOTTOM,
+               ConvertDialogToPixels(wxSize(0, 5)).y);
+    sizer->Add(buttons, 0, wxEXPAND | wxBOTTOM, ConvertDialogToPixels(wxSize(0, 4)).y);
+    SetSizerAndFit(sizer);
+    CentreOnScreen();
+
+    next_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
+    back_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
+    cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancelButton(); });
+    // Escape and the window's close box cancel as the Cancel button does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            OnCancelButton();
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        OnCancelButton();
+    });
+}
+
+wxSize CSFXParentWindowUI::PageSize() const {
+    return ConvertDialogToPixels(wxSize(380, 157));
+}
+
+void CSFXParentWindowUI::SetHeaderText(const wxString& text) {
+    header_->SetText(text);
+    header_->Refresh();
+}
+
+void CSFXParentWindowUI::SetNextText(unsigned stringId) {
+    next_->SetLabel(Text(stringId));
+}
+
+void CSFXParentWindowUI::EnableNext(bool enable) {
+    next_->Enable(enable);
+}
+
+void CSFXParentWindowUI::EnableBack(bool enable) {
+    back_->Enable(enable);
+}
+
+void CSFXParentWindowUI::ShowBack(bool show) {
+    back_->Show(show);
+    Layout();
+}
+
+void CSFXParentWindowUI::ShowCancel(bool show) {
+    cancel_->Show(show);
+    Layout();
+}
+
+void CSFXParentWindowUI::FocusDefaultButton() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != this && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this &&
+        focus->IsShownOnScreen() && focus->IsEnabled())
+        return;
+    for (wxButton* button : {next_, cancel_, back_}) {
+        if (button->IsShown() && button->IsEnabled()) {
+            button->SetFocus();
+            return;
+        }
+    }
+}
+
+CHelpDlg::CHelpDlg(CSFXParentWindowUI* frame) : wxPanel(frame->PageArea(), wxID_ANY), frame_(frame) {
+    Hide();
+    frame->PageArea()->GetSizer()->Add(this, 1, wxEXPAND);
+}
+
+void CHelpDlg::SetTitleAndHeader(const wxString& title) {
+    Options& options = GetOptions();
+    frame_->SetTitle(wxString::FromUTF8(options.LabelProductName()) + " - " + title);
+    frame_->SetHeaderText(wxString::FromUTF8(FormatHeader(options, title.utf8_string())));
+}
+
+int CHelpDlg::WrapWidth() const {
+    return frame_->PageSize().x - frame_->ConvertDialogToPixels(wxSize(16, 0)).x;
+}
+
+CSFXParentWindow::CSFXParentWindow(Options& options)
+    : CSFXParentWindowUI(nullptr, options), navigator_(options, BuildPageTable(options.featureScreen)) {
+    // Every page is made now, so each page's own initialisation runs as the wizard opens, in the
+    // order of the table.
+    for (const PageEntry& entry : navigator_.Table()) {
+        CHelpDlg* page = nullptr;
+        switch (entry.id) {
+            case kPageWelcome:
+                page = new CWelcomeDlg(this);
+                break;
+            case kPageFeatures:
+                page = options.featureScreen == 2 ? new CStdPdfFeatureDlg(this) : new CFeatureDlg(this);
+                break;
+            case kPageFolder:
+                page = new CBrowseInstallFolderDlg(this);
+                break;
+            case kPageInstall:
+                page = new CInstallDlg(this);
+                break;
+            case kPageFinish:
+                page = new CFinishDlg(this);
+                break;
+            case kPageFinishReboot:
+                page = new CFinishRebootDlg(this);
+                break;
+            default:
+                break;
+        }
+        if (page)
+            pages_[entry.id] = page;
+    }
+    // The page area takes the original's size, or more where a page's texts need it.
+    wxSize area = PageSize();
+    for (const auto& [id, page] : pages_)
+        area.IncTo(page->GetBestSize());
+    PageArea()->SetMinSize(area);
+    GetSizer()->SetSizeHints(this);
+    CentreOnScreen();
+    if (endedEarly_ != 0)
+        return;
+    const int start = StartPage(options);
+    navigator_.Start(start);
+    if (!Page(start)) {
+        missingPage_ = start;
+        EndWizard(wxID_OK);
+        return;
+    }
+    ShowPage(start);
+}
+
+CSFXParentWindow::~CSFXParentWindow() = default;
+
+CHelpDlg* CSFXParentWindow::Page(int id) const {
+    const auto it = pages_.find(id);
+    return it == pages_.end() ? nullptr : it->second;
+}
+
+bool CSFXParentWindow::MayLeave(int id, int code) {
+    CHelpDlg* page = Page(id);
+    return !page || page->OnAction(code);
+}
+
+void CSFXParentWindow::Navigate(int code) {
+    Apply(navigator_.Navigate(code, [this](int id, int c) { return MayLeave(id, c); }));
+}
+
+void CSFXParentWindow::OnCancel() {
+    try {
+        CancelFromPage();
+    } catch (const std::exception&) {
+        WriteLog(options_, "OnCancel() finished incorrectly");
+    }
+}
+
+void CSFXParentWindow::CancelFromPage() {
+    if (navigator_.Current() == kPageInstall) {
+        CancelInstallation();
+        return;
+    }
+    const NavigationStep step = navigator_.Cancel(
+        [this](int id) {
+            CHelpDlg* page = Page(id);
+            return !page || page->ConfirmCancel();
+        },
+        [this] {
+            return QuenbyMessageBox(Translation::LoadString(74), options_.LabelProductName(),
+                                    kMbYesNo | kMbIconQuestion) == kIdYes;
+        },
+        [this](int id, int c) { return MayLeave(id, c); });
+    Apply(step);
+}
+
+void CSFXParentWindow::CancelInstallation() {
+    auto* page = dynamic_cast<CInstallDlg*>(Page(kPageInstall));
+    // While the last component installs the worker has taken Cancel away; Escape and the close
+    // box follow it.
+    if (!page || !CancelButton()->IsEnabled())
+        return;
+    Options& o = options_;
+    std::atomic_ref<bool> pending(o.cancelPending);
+    std::atomic_ref<std::int32_t> result(o.installResult);
+    pending.store(true);
+    page->StopTimer();
+    const bool yes = QuenbyMessageBox(Translation::LoadString(74), o.LabelProductName(),
+                                      kMbYesNo | kMbIconQuestion) == kIdYes;
+    page->RestartTimer();
+    if (!yes) {
+        pending.store(false);
+        return;
+    }
+    switch (page->GetPhase()) {
+        case kPhaseExtracting:
+            break;
+        case kPhaseDownloading:
+            page->Phase().AbortByUser();
+            break;
+        case kPhaseUninstalling:
+            WriteLog(o, "User aborted uninstallation");
+            page->StopTimer();
+            break;
+        case kPhaseInstalling:
+            WriteLog(o, "User aborted installation");
+            page->StopTimer();
+            break;
+        default:
+            result.store(kResultAborted);
+            pending.store(false);
+            return;
+    }
+    if (!o.silentMode)
+        page->OnStopped();
+    result.store(kResultAborted);
+    pending.store(false);
+}
+
+void CSFXParentWindow::Apply(const NavigationStep& step) {
+    if (!step.moved)
+        return;
+    if (CHelpDlg* page = Page(step.hide)) {
+        page->Hide();
+        page->OnHidden();
+    }
+    if (step.ended) {
+        EndWizard(wxID_OK);
+        return;
+    }
+    if (!Page(step.show)) {
+        missingPage_ = step.show;
+        WriteLogF(options_, "The wizard has no page %d in this program; the wizard ends.", step.show);
+        EndWizard(step.show == kPageFinish ? wxID_CANCEL : wxID_OK);
+        return;
+    }
+    ShowPage(step.show);
+    if (step.enableNext)
+        EnableNext(true);
+    ShowBack(!step.hideBack);
+    FocusDefaultButton();
+}
+
+void CSFXParentWindow::ShowPage(int id) {
+    CHelpDlg* page = Page(id);
+    page->Show();
+    PageArea()->Layout();
+    page->OnShown();
+}
+
+void CSFXParentWindow::EndWizard(int code) {
+    if (IsModal()) {
+        EndModal(code);
+        return;
+    }
+    endedEarly_ = code;
+}
+
+int CSFXParentWindow::ShowWizard() {
+    if (endedEarly_ != 0)
+        return endedEarly_;
+    return ShowModal();
+}
+
+bool RunWizard(Options& options) {
+    if (!EnsureGui()) {
+        WriteLog(options, "The wizard needs a display, and none can be reached.");
+        std::fprintf(stderr, "%s: the wizard needs a display, and none can be reached.\n",
+                     options.LabelProductName().c_str());
+        options.installResult = kResultFailed;
+        return false;
+    }
+    CSFXParentWindow frame(options);
+    SetMainWindow(&frame);
+    frame.ShowWizard();
+    SetMainWindow(nullptr);
+    return frame.CurrentPage() == kPageEnd;
+}
+
+}  // namespace quenby

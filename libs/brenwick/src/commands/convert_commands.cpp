@@ -1,0 +1,166 @@
+// Converting PDF documents to rich text that word processors open.
+#include "brenwick_internal.h"
+#include "file_names.h"
+#include "commands/command_table.h"
+#include "document_model.h"
+#include "panes/option_pages.h"
+#include "pdf/pdf_source.h"
+#include "layout/rtf_writer.h"
+#include "ui_hook.h"
+
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace brenwick {
+namespace {
+
+using namespace tarvo::engine::param;
+
+const CTarvoParameterBase* Find(const Parameters& p, const char* name) {
+    for (const CTarvoParameterBase* parameter : p)
+        if (wxString(parameter->getName()).IsSameAs(name, false))
+            return parameter;
+    return nullptr;
+}
+wxString Text(const Parameters& p, const char* name) {
+    const CTarvoParameterBase* parameter = Find(p, name);
+    return parameter && (parameter->getType() == kString || parameter->getType() == kStringTemp)
+               ? static_cast<const CTarvoStringParameter*>(parameter)->getValue()
+               : wxString();
+}
+bool Flag(const Parameters& p, const char* name) {
+    const CTarvoParameterBase* parameter = Find(p, name);
+    return parameter && parameter->getType() == kBoolean &&
+           static_cast<const CTarvoBooleanParameter*>(parameter)->getValue();
+}
+
+// Whether an existing file may be replaced (asked unless switched off).
+bool MayReplace(Session& session, const wxString& path, bool prompt) {
+    if (!wxFileExists(path) || !prompt || !IsWarningEnabled(L"Warning.OverwriteFile"))
+        return true;
+    wxString answer;
+    const wxString text = "The file " + path + " exists already. Replace it?";
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("question", text, answer) == wxID_YES;
+    ITarvoClientApp* client = session.Client();
+    return wxMessageBox(text, wxString(), wxYES_NO | wxICON_QUESTION,
+                        client ? client->getMainWindowHandle() : nullptr) == wxYES;
+}
+
+// Writes the source's pages as RTF through a temporary name renamed into place.
+bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) {
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < source.PageCount(); ++i)
+        pages.push_back(source.PageText(i).utf8_string());
+    const std::string rtf = RtfFromPages(pages);
+    const wxString temporary = output + ".part";
+    bool ok = false;
+    {
+        wxFFile file(temporary, "wb");
+        ok = file.IsOpened() && file.Write(rtf.data(), rtf.size()) == rtf.size() && file.Close();
+    }
+    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        std::remove(FileNameBytes(temporary).c_str());
+        error = "The document cannot be written: " + output;
+    }
+    return ok;
+}
+
+wxString WithRtfExtension(const wxString& path, const wxString& folder = wxString()) {
+    wxFileName name(path);
+    name.SetExt("rtf");
+    if (!folder.empty())
+        name.SetPath(folder);
+    return name.GetFullPath();
+}
+
+void Warn(bool show, const wxString& text) {
+    Trace(2, text);
+    wxString answer;
+    if (show)
+        ShowEngineMessage(text, answer);
+}
+
+HRESULT ConvertActive(Session& s, const Parameters& p) {
+    Model* model = ActiveModel();
+    if (!model || !model->Source())
+        return E_FAIL;
+    wxString output = Text(p, "FileName");
+    if (output.empty())
+        output = WithRtfExtension(model->Path());
+    if (!MayReplace(s, output, Flag(p, "PromptBeforeOverwriting")))
+        return S_FALSE;
+    wxString error;
+    if (!WriteRtf(*model->Source(), output, error)) {
+        Warn(true, error);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT ConvertFiles(Session& s, const Parameters& p) {
+    const bool show = Flag(p, "ShowWarnings");
+    const wxString folder = Text(p, "OutputFolder");
+    const CTarvoParameterBase* files = Find(p, "Files");
+    if (!files || files->getType() != kArray)
+        return E_INVALIDARG;
+    bool failed = false;
+    for (const CTarvoParameterBase* e : static_cast<const CTarvoArrayParameter*>(files)->getElements()) {
+        if (e->getType() != kString)
+            continue;
+        const wxString input = static_cast<const CTarvoStringParameter*>(e)->getValue();
+        if (input.empty())
+            continue;
+        // One file's failure does not stop the others.
+        wxString error;
+        std::unique_ptr<PdfSource> source = PdfSource::Open(input, error);
+        const wxString output = WithRtfExtension(input, folder);
+        if (source && !MayReplace(s, output, Flag(p, "PromptBeforeOverwriting")))
+            continue;
+        if (!source || !WriteRtf(*source, output, error)) {
+            failed = true;
+            // The message names the file: a batch converts many.
+            Warn(show, error.empty() ? "The file cannot be converted: " + input : input + "\n\n" + error);
+        }
+    }
+    return failed ? E_FAIL : S_OK;
+}
+
+}  // namespace
+
+void AddConvertCommands() {
+    AddCommand(CommandSpec{"ConvertToWord.command", "Convert to &Word",
+                           "Saves the document's text as rich text", "File.command.category", 0,
+                           [](Parameters& p) {
+                               p.push_back(new CTarvoStringParameter("FileName"));
+                               p.push_back(new CTarvoBooleanParameter("PromptBeforeOverwriting", true));
+                           },
+                           ConvertActive,
+                           [] {
+                               Model* model = ActiveModel();
+                               return model && model->Source();
+                           }});
+    AddCommand(CommandSpec{"ConvertToWordFromExplorer.command", "Convert Files to Word",
+                           "Saves the text of PDF files as rich text", "File.command.category", 0,
+                           [](Parameters& p) {
+                               auto* files = new CTarvoArrayParameter("Files");
+                               files->append(new CTarvoStringParameter("FileName"));
+                               p.push_back(files);
+                               p.push_back(new CTarvoStringTempParameter("OutputFolder"));
+                               p.push_back(new CTarvoBooleanParameter("PromptBeforeOverwriting", true));
+                               p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
+                               p.push_back(new CTarvoBooleanParameter("CloseProgress", true));
+                           },
+                           ConvertFiles});
+}
+
+}  // namespace brenwick

@@ -1,0 +1,377 @@
+// Commands on documents: inserting pages, zooming, page layout and moving between pages.
+#include "brenwick_internal.h"
+#include "commands/command_table.h"
+#include "document_model.h"
+#include "panes/engine_panes.h"
+#include "panes/option_pages.h"
+#include "view/page_view.h"
+#include "creation_options.h"
+#include "pdf/pdf_create.h"
+#include "pdf/pdf_edit.h"
+#include "ui_hook.h"
+
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filefn.h>
+
+#include <cmath>
+
+namespace brenwick {
+namespace {
+
+constexpr uint32_t kCtrl = 1u << 16;
+constexpr uint32_t kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
+
+const wxString& StringParameter(const Parameters& p, size_t i) {
+    return static_cast<CTarvoStringParameter*>(p[i])->getValue();
+}
+
+bool ActiveWritable() {
+    Model* model = ActiveModel();
+    return model && model->Source() && !model->IsReadOnly();
+}
+
+// Keeps what an edit wrote in `written` as the document's pages; on failure says why (naming
+// the file at fault) and keeps the pages as they were.
+HRESULT FinishEdit(Model& model, const wxString& written, bool ok, wxString& error) {
+    if (ok && TakeEditedPages(model, written, error))
+        return S_OK;
+    if (!written.empty())
+        wxRemoveFile(written);
+    Trace(2, error);
+    wxString answer;
+    ShowEngineMessage(error, answer);
+    return E_FAIL;
+}
+
+// The 1-based pages a SourcePages list names; empty for all (no page listed, or a 0 among them).
+std::vector<int> ListedPages(const CTarvoParameterBase* list) {
+    std::vector<int> pages;
+    if (!list ||
+        (list->getType() != tarvo::engine::param::kList && list->getType() != tarvo::engine::param::kArray))
+        return pages;
+    for (const CTarvoParameterBase* e : static_cast<const CTarvoArrayParameter*>(list)->getElements()) {
+        if (e->getType() != tarvo::engine::param::kInteger)
+            continue;  // the model the list starts with, for one
+        const int32_t page = static_cast<const CTarvoIntegerParameter*>(e)->getValue();
+        if (page == 0)
+            return {};
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+HRESULT InsertPages(Session& s, const Parameters& p) {
+    Model* model = ActiveModel();
+    if (!model || !model->Source())
+        return E_FAIL;
+    const wxString& path = StringParameter(p, 0);
+    const uint32_t location = static_cast<CTarvoDwordParameter*>(p[1])->getValue();
+    const int32_t pageValue = static_cast<CTarvoEnumParameter*>(p[4])->getValue();
+    const std::vector<int> pages = ListedPages(p[5]);
+    const size_t count = model->Source()->PageCount();
+    PageView* view = model->ActiveView();
+    // 0 the current page, -1 the last one, otherwise a page number (kept inside the document).
+    size_t target = pageValue == 0  ? (view ? view->CurrentPage() : 1)
+                    : pageValue < 0 ? count
+                                    : static_cast<size_t>(pageValue);
+    target = std::clamp<size_t>(target, 1, count);
+    wxString error;
+    PdfInput inserted{path, {}};
+    if (!wxFileExists(path)) {
+        error = "The file " + path + " cannot be read.";
+        return FinishEdit(*model, wxString(), false, error);
+    }
+    // Pictures and text become pages first, as they would in a new document.
+    if (!LooksLikePdf(path)) {
+        ITarvoClientApp* client = s.Client();
+        if (!DrawPdfOfFile(path, ReadCreationOptions(client && client->isMetricSystem() == 1), inserted.drawn,
+                           error))
+            return FinishEdit(*model, wxString(), false, error);
+    }
+    const wxString written = NewWorkingFile();
+    const bool ok = InsertPdfPages(model->ContentPath(), inserted, location == 0 ? target - 1 : target, pages,
+                                   written, error);
+    return FinishEdit(*model, written, ok, error);
+}
+
+HRESULT AddWatermark(Session& s, const Parameters& p) {
+    Model* model = ActiveModel();
+    if (!model || !model->Source())
+        return E_FAIL;
+    wxString text = StringParameter(p, 0);
+    if (text.empty())
+        text = TranslateOr(L"Watermark.Default", "DRAFT");
+    double opacity = static_cast<CTarvoDoubleParameter*>(p[1])->getValue();
+    // Run without a text (the menu, a toolbar, a watermark drop) the user chooses it, as a file
+    // command without a name asks for the file.
+    if (!p[0]->isSet() && !AskWatermark(s.Client(), text, opacity))
+        return S_FALSE;
+    wxString error;
+    const wxString written = NewWorkingFile();
+    const bool ok = StampPdf(model->ContentPath(), written, text, opacity, error);
+    return FinishEdit(*model, written, ok, error);
+}
+
+// A command that acts on the active view.
+CommandSpec ViewCommand(const char* name, const char* text, const char* hint, uint32_t shortcut,
+                        std::function<void(PageView&)> act, std::function<bool(PageView&)> enabled) {
+    return CommandSpec{name,
+                       text,
+                       hint,
+                       "Document.command.category",
+                       shortcut,
+                       nullptr,
+                       [act](Session&, const Parameters&) {
+                           PageView* view = ActiveView();
+                           if (!view)
+                               return E_FAIL;
+                           act(*view);
+                           return S_OK;
+                       },
+                       [enabled]() {
+                           PageView* view = ActiveView();
+                           return view && (!enabled || enabled(*view));
+                       }};
+}
+
+CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint, ZoomMode mode) {
+    CommandSpec spec = ViewCommand(
+        name, text, hint, 0, [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
+    spec.checked = [mode] {
+        PageView* view = ActiveView();
+        return view && view->GetZoomMode() == mode;
+    };
+    return spec;
+}
+
+CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, PageArrangement arrangement) {
+    CommandSpec spec = ViewCommand(
+        name, text, hint, 0, [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
+    spec.checked = [arrangement] {
+        PageView* view = ActiveView();
+        return view && view->GetArrangement() == arrangement;
+    };
+    return spec;
+}
+
+CommandSpec PageCommand(const char* name, const char* text, const char* hint,
+                        std::function<size_t(const PageView&)> target) {
+    return ViewCommand(
+        name, text, hint, 0, [target](PageView& v) { v.GoToPage(target(v)); },
+        [target](PageView& v) { return v.PageCount() > 0 && target(v) != v.CurrentPage(); });
+}
+
+// The view of the document a toolbar shows (the navigation bar's), else the active view.
+PageView* ViewOf(ITarvoUnknown* context) {
+    if (!context)
+        return ActiveView();
+    ITarvoComPtr<ITarvoModelInfo> info;
+    if (FAILED(context->queryInterface(ITarvoModelInfo::iid, info.putVoid())) || !info)
+        return nullptr;
+    Model* model = FindModel(info.get());
+    return model ? model->ActiveView() : nullptr;
+}
+
+constexpr int32_t kFitWidth = -1, kFitPage = -2;
+
+wxString PercentText(double factor) {
+    return wxString::Format("%d%%", static_cast<int>(std::lround(factor * 100)));
+}
+
+std::pair<wxString, int32_t> CurrentZoomOption(ITarvoUnknown* context) {
+    PageView* view = ViewOf(context);
+    if (!view)
+        return {wxString(), 0};
+    if (view->GetZoomMode() == ZoomMode::Width)
+        return {TranslateOr(L"Zoom.FitWidth", "Fit Width"), kFitWidth};
+    if (view->GetZoomMode() == ZoomMode::Page)
+        return {TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage};
+    return {PercentText(view->ZoomFactor()), static_cast<int32_t>(std::lround(view->ZoomFactor() * 100))};
+}
+
+HRESULT ZoomTo(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    const int32_t factor = static_cast<CTarvoIntegerParameter*>(p[0])->getValue();
+    if (factor == kFitWidth)
+        view->SetZoomMode(ZoomMode::Width);
+    else if (factor == kFitPage)
+        view->SetZoomMode(ZoomMode::Page);
+    else if (factor >= 10)
+        view->SetZoomFactor(factor / 100.0);
+    else
+        return E_INVALIDARG;
+    return S_OK;
+}
+
+HRESULT ZoomByScript(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    auto* factor = static_cast<CTarvoDoubleParameter*>(p[0]);
+    auto* mode = static_cast<CTarvoEnumParameter*>(p[1]);
+    // The mode wins over the factor.
+    if (mode->isSet()) {
+        static const ZoomMode modes[] = {ZoomMode::Actual, ZoomMode::Width, ZoomMode::Height, ZoomMode::Page};
+        const int32_t value = mode->getValue();
+        if (value < 1 || value > 4)
+            return E_INVALIDARG;
+        view->SetZoomMode(modes[value - 1]);
+        return S_OK;
+    }
+    if (!factor->isSet())
+        return E_INVALIDARG;
+    view->SetZoomFactor(factor->getValue() / 100.0);
+    return S_OK;
+}
+
+HRESULT GoToPageNumber(Session&, const Parameters& p) {
+    PageView* view = ActiveView();
+    if (!view)
+        return E_FAIL;
+    const int32_t page = static_cast<CTarvoIntegerParameter*>(p[0])->getValue();
+    if (page < 1 || static_cast<size_t>(page) > view->PageCount())
+        return E_INVALIDARG;
+    view->GoToPage(static_cast<size_t>(page));
+    return S_OK;
+}
+
+// What Copy would copy: the focused pane's selection, else the active view's.
+bool CanCopy() {
+    wxString text;
+    if (FocusedPaneSelection(text))
+        return !text.empty();
+    PageView* view = ActiveView();
+    return view && view->canCopy() == S_OK;
+}
+
+HRESULT CopyToClipboard(Session&, const Parameters&) {
+    wxDataObject* data = nullptr;
+    wxString text;
+    if (FocusedPaneSelection(text)) {
+        if (text.empty())
+            return E_FAIL;
+        data = new wxTextDataObject(text);
+    } else if (PageView* view = ActiveView(); !view || view->copy(&data) != S_OK || !data) {
+        delete data;
+        return E_FAIL;
+    }
+    wxClipboardLocker lock;
+    if (!lock) {
+        delete data;
+        return E_FAIL;
+    }
+    return wxTheClipboard->SetData(data) ? S_OK : E_FAIL;  // the clipboard owns it either way
+}
+
+HRESULT ShowProperties(Session& s, const Parameters&) {
+    ITarvoClientApp* client = s.Client();
+    ITarvoComPtr<ITarvoDocOptionPanesManager> manager;
+    if (!client || FAILED(client->queryInterface(ITarvoDocOptionPanesManager::iid, manager.putVoid())) ||
+        !manager)
+        return E_FAIL;
+    return manager->showDocumentProperties(L"DocProps.Title", L"DocProps.General");
+}
+
+}  // namespace
+
+void AddDocumentCommands() {
+    AddCommand(CommandSpec{"DocumentProperties.command", "Document P&roperties...",
+                           "Shows the properties of the document", "View.command.category", 0, nullptr,
+                           ShowProperties, [] { return ActiveModel() != nullptr; }});
+    AddCommand(CommandSpec{"Copy.command", "&Copy", "Copies the selection", "Edit.command.category",
+                           kCtrl | 'C', nullptr, CopyToClipboard, CanCopy});
+    AddCommand(
+        CommandSpec{"InsertPages.command", "&Pages from File...", "Inserts the pages of a file",
+                    "Insert.command.category", 0,
+                    [](Parameters& p) {
+                        p.push_back(new CTarvoStringParameter("FileName", wxString(), true));
+                        p.push_back(new CTarvoDwordParameter("location", 1, 0, 1));
+                        p.push_back(new CTarvoBooleanParameter("CreateHistoryStep", false));
+                        p.push_back(new CTarvoBooleanParameter("UpdateView", true));
+                        p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
+                        p.push_back(new CTarvoListParameter("SourcePages"));
+                    },
+                    InsertPages, ActiveWritable});
+    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command", "&Watermark...", "Puts a text across every page",
+                           "Insert.command.category", 0,
+                           [](Parameters& p) {
+                               p.push_back(new CTarvoStringParameter("Text"));
+                               p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
+                           },
+                           AddWatermark, ActiveWritable});
+    AddCommand(ViewCommand(
+        "ZoomIn.command", "Zoom &In", "Shows the pages larger", kCtrl | kVkOemPlus,
+        [](PageView& v) { v.Zoom(true); }, [](PageView& v) { return v.CanZoom(true); }));
+    AddCommand(ViewCommand(
+        "ZoomOut.command", "Zoom &Out", "Shows the pages smaller", kCtrl | kVkOemMinus,
+        [](PageView& v) { v.Zoom(false); }, [](PageView& v) { return v.CanZoom(false); }));
+    AddCommand(ZoomModeCommand("ZoomActual.command", "&Actual Size", "Shows the pages at their size",
+                               ZoomMode::Actual));
+    AddCommand(ZoomModeCommand("ZoomWidth.command", "Fit &Width", "Fits the pages to the window's width",
+                               ZoomMode::Width));
+    AddCommand(ZoomModeCommand("ZoomHeight.command", "Fit &Height", "Fits the pages to the window's height",
+                               ZoomMode::Height));
+    AddCommand(ZoomModeCommand("ZoomPage.command", "Fit &Page", "Fits a whole page into the window",
+                               ZoomMode::Page));
+    CommandSpec zoomTo{
+        "ZoomTo.command",
+        "&Zoom",
+        "Shows the pages at the chosen zoom",
+        "Document.command.category",
+        0,
+        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Factor", 0, kFitPage, 800, true)); },
+        ZoomTo,
+        [] { return ActiveView() != nullptr; }};
+    zoomTo.text = [](ITarvoUnknown* context) { return CurrentZoomOption(context).first; };
+    zoomTo.currentOption = CurrentZoomOption;
+    for (int32_t percent : {50, 75, 100, 125, 150, 200, 300, 400})
+        zoomTo.options.emplace_back(PercentText(percent / 100.0), percent);
+    zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitWidth", "Fit Width"), kFitWidth);
+    zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage);
+    AddCommand(std::move(zoomTo));
+    AddCommand(
+        CommandSpec{"Zoom.command", "Zoom", "Sets the zoom or a fit mode", "Document.command.category", 0,
+                    [](Parameters& p) {
+                        p.push_back(new CTarvoDoubleParameter("Factor", 100, 10, 800));
+                        p.push_back(new CTarvoEnumParameter(
+                            "Mode", {{"Actual", 1}, {"Width", 2}, {"Height", 3}, {"Page", 4}}, 1, false));
+                    },
+                    ZoomByScript, [] { return ActiveView() != nullptr; }});
+    AddCommand(LayoutCommand("LayoutOnePage.command", "&One Page", "Shows the pages one below the other",
+                             PageArrangement::OnePage));
+    AddCommand(LayoutCommand("LayoutTwoPages.command", "&Two Pages", "Shows the pages side by side in pairs",
+                             PageArrangement::TwoPages));
+    AddCommand(LayoutCommand("LayoutTwoPagesOddRight.command", "Two Pages, &Cover Alone",
+                             "Shows the first page alone, then the pages in pairs",
+                             PageArrangement::TwoPagesOddRight));
+    AddCommand(PageCommand("NavigateFirstPage.command", "&First Page", "Goes to the first page",
+                           [](const PageView&) { return size_t{1}; }));
+    AddCommand(PageCommand("NavigatePreviousPage.command", "Pre&vious Page", "Goes to the previous page",
+                           [](const PageView& v) { return v.CurrentPage() > 1 ? v.CurrentPage() - 1 : 1; }));
+    AddCommand(PageCommand("NavigateNextPage.command", "&Next Page", "Goes to the next page",
+                           [](const PageView& v) { return std::min(v.CurrentPage() + 1, v.PageCount()); }));
+    AddCommand(PageCommand("NavigateLastPage.command", "&Last Page", "Goes to the last page",
+                           [](const PageView& v) { return v.PageCount(); }));
+    CommandSpec pageNumber{
+        "NavigatePageNumber.command",
+        "&Go to Page",
+        "Goes to the page of the number",
+        "Document.command.category",
+        0,
+        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true)); },
+        GoToPageNumber,
+        [] { return ActiveView() != nullptr; }};
+    pageNumber.text = [](ITarvoUnknown* context) {
+        PageView* view = ViewOf(context);
+        return view && view->CurrentPage() > 0 ? wxString::Format("%zu", view->CurrentPage()) : wxString();
+    };
+    AddCommand(std::move(pageNumber));
+}
+
+}  // namespace brenwick

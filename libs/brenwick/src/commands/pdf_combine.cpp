@@ -1,0 +1,58 @@
+// The parts of making PDF files that need no PDF library: recognising PDF inputs, naming the
+// new files, and putting a document together from the drawing and editing steps.
+#include "creation_options.h"
+#include "pdf/pdf_create.h"
+#include "pdf/pdf_edit.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <string>
+
+namespace brenwick {
+
+bool LooksLikePdf(const wxString& path) {
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    char head[1024] = {};
+    const size_t got = file.Read(head, sizeof head);
+    return std::string(head, got).find("%PDF-") != std::string::npos;
+}
+
+wxString CreatedPdfPath(const wxString& folder, const wxString& source) {
+    const wxString stem = wxFileName(source).GetName();
+    wxString path = folder + stem + ".pdf";
+    for (int n = 2; wxFileName::Exists(path); ++n)
+        path = folder + wxString::Format("%s (%d).pdf", stem, n);
+    return path;
+}
+
+bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& output,
+                       const CreationOptions& options, const wxString& creator, wxString& content,
+                       wxString& error) {
+    std::vector<PdfInput> parts;
+    for (const wxString& input : inputs) {
+        PdfInput part{input, {}};
+        if (!LooksLikePdf(input) && !DrawPdfOfFile(input, options, part.drawn, error))
+            return false;
+        parts.push_back(std::move(part));
+    }
+    const wxString combined = NewWorkingFile();
+    if (combined.empty()) {
+        error = "There is no room for the new document in the temporary folder.";
+        return false;
+    }
+    bool ok = CombinePdfs(parts, combined, error) &&
+              WritePdfWithOptions(combined, output, options, true, creator, error);
+    // An encrypted file cannot be shown without its password: the plain pages are shown instead.
+    if (ok && options.encrypt) {
+        content = combined;
+        return true;
+    }
+    wxRemoveFile(combined);
+    content = output;
+    return ok;
+}
+
+}  // namespace brenwick

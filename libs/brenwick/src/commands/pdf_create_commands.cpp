@@ -1,0 +1,218 @@
+// The commands that open a PDF file or make one from other files, and the opening of a
+// document's window.
+#include "brenwick_internal.h"
+#include "commands/command_table.h"
+#include "creation_options.h"
+#include "document_model.h"
+#include "panes/engine_panes.h"
+#include "pdf/pdf_create.h"
+#include "ui_hook.h"
+
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+
+#include <wx/filedlg.h>
+
+namespace brenwick {
+namespace {
+
+using namespace tarvo::engine::param;
+
+const CTarvoParameterBase* Find(const Parameters& p, const char* name) {
+    for (const CTarvoParameterBase* parameter : p)
+        if (wxString(parameter->getName()).IsSameAs(name, false))
+            return parameter;
+    return nullptr;
+}
+
+wxString StringValue(const Parameters& p, const char* name) {
+    const CTarvoParameterBase* parameter = Find(p, name);
+    return parameter && parameter->getType() == kString
+               ? static_cast<const CTarvoStringParameter*>(parameter)->getValue()
+               : wxString();
+}
+
+bool BoolValue(const Parameters& p, const char* name, bool fallback) {
+    const CTarvoParameterBase* parameter = Find(p, name);
+    return parameter && parameter->getType() == kBoolean
+               ? static_cast<const CTarvoBooleanParameter*>(parameter)->getValue()
+               : fallback;
+}
+
+void Warn(bool showWarnings, const wxString& text) {
+    Trace(3, text);
+    wxString answer;
+    if (showWarnings)
+        ShowEngineMessage(text, answer);
+}
+
+// An open document of the path, borrowed; null when none.
+ITarvoModelInfo* FindOpenModel(Session& session, const wxString& path) {
+    uint32_t count = 0;
+    session.getModelCount(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (SUCCEEDED(session.getModel(i, model.put())) && model && SUCCEEDED(model->getName(name)) &&
+            name == path)
+            return model.get();  // the session keeps its own reference
+    }
+    return nullptr;
+}
+
+// Asks for files to open; empty when the user cancelled.
+wxArrayString AskForFiles(Session& session, bool multiple) {
+    wxArrayString paths;
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook()) {
+        if (hook("open", wxString(), answer) == wxID_OK && !answer.empty())
+            paths.Add(answer);
+        return paths;
+    }
+    ITarvoClientApp* client = session.Client();
+    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(), wxString(), wxString(),
+                        wxFileSelectorDefaultWildcardStr,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
+    if (dialog.ShowModal() == wxID_OK)
+        dialog.GetPaths(paths);
+    return paths;
+}
+
+// Brings an open document of the path to the front, else opens the file with its window.
+HRESULT OpenPdf(Session& session, const wxString& path, bool readOnly, bool showWarnings) {
+    if (ITarvoModelInfo* open = FindOpenModel(session, path)) {
+        session.setActiveModel(open);
+        ITarvoClientWindow* window = nullptr;
+        if (ITarvoClientApp* client = session.Client();
+            client && SUCCEEDED(client->findClientWindow(open, &window)) && window)
+            client->activateClientWindow(window);
+        return S_OK;
+    }
+    ITarvoComPtr<ITarvoModelInfo> model;
+    return LoadDocument(path, readOnly, true, !showWarnings, model.put());
+}
+
+// With PromptOptions the user confirms the creation options first; false when they cancelled.
+bool ConfirmOptions(Session& session, bool prompt) {
+    if (!prompt)
+        return true;
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("options", wxString(), answer) == wxID_OK;
+    ITarvoClientApp* client = session.Client();
+    CTarvoAppOptions* options = nullptr;
+    if (!client || FAILED(client->getAppOptions(&options)) || !options)
+        return true;  // nothing to show: the stored options apply
+    return options->showCreatePdfOptionsDialog(nullptr) == 0;
+}
+
+HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const Parameters& p) {
+    const bool showWarnings = BoolValue(p, "ShowWarnings", true);
+    if (!ConfirmOptions(session, BoolValue(p, "PromptOptions", false)))
+        return S_FALSE;
+    ITarvoClientApp* client = session.Client();
+    const wxString folder = client ? client->getTempFolder() : wxString();
+    if (folder.empty()) {
+        Warn(showWarnings, "There is no folder for new documents.");
+        return E_FAIL;
+    }
+    const wxString output = CreatedPdfPath(folder, inputs.front());
+    wxString creator, content, error;
+    client->getApplicationName(creator);
+    const CreationOptions options = ReadCreationOptions(client->isMetricSystem() == 1);
+    if (!WritePdfFromFiles(inputs, output, options, creator, content, error)) {
+        Warn(showWarnings, error);
+        return E_FAIL;
+    }
+    NoteCreatedPdf(output);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    return LoadDocument(output, false, true, !showWarnings, model.put(), 1, content);
+}
+
+void DeclareFileName(Parameters& p) {
+    p.push_back(new CTarvoStringParameter("FileName"));
+}
+
+void DeclareCreateFlags(Parameters& p) {
+    p.push_back(new CTarvoBooleanParameter("PromptOptions", false));
+    p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
+    p.push_back(new CTarvoBooleanParameter("CloseProgress", true));
+}
+
+}  // namespace
+
+void AddFileCommands() {
+    constexpr uint32_t kCtrl = 1u << 16;
+    AddCommand({"FileOpen.command", "&Open...", "Opens a PDF document", "File.command.category", kCtrl | 'O',
+                [](Parameters& p) {
+                    DeclareFileName(p);
+                    p.push_back(new CTarvoBooleanParameter("PdfA", false));
+                    p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
+                },
+                [](Session& s, const Parameters& p) {
+                    wxString path = StringValue(p, "FileName");
+                    if (path.empty()) {
+                        const wxArrayString chosen = AskForFiles(s, false);
+                        if (chosen.empty())
+                            return S_FALSE;
+                        path = chosen[0];
+                    }
+                    return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
+                }});
+    AddCommand({"CreatePDF.command", "&Create PDF...", "Creates a PDF document from files",
+                "File.command.category", 0, nullptr, [](Session& s, const Parameters&) {
+                    const wxArrayString chosen = AskForFiles(s, true);
+                    if (chosen.empty())
+                        return S_FALSE;
+                    if (chosen.size() == 1 && LooksLikePdf(chosen[0]))
+                        return OpenPdf(s, chosen[0], false, true);
+                    return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), Parameters());
+                }});
+    AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
+                "File.command.category", 0,
+                [](Parameters& p) {
+                    DeclareFileName(p);
+                    DeclareCreateFlags(p);
+                },
+                [](Session& s, const Parameters& p) {
+                    wxString path = StringValue(p, "FileName");
+                    if (path.empty()) {
+                        const wxArrayString chosen = AskForFiles(s, false);
+                        if (chosen.empty())
+                            return S_FALSE;
+                        path = chosen[0];
+                    }
+                    if (LooksLikePdf(path))
+                        return OpenPdf(s, path, false, BoolValue(p, "ShowWarnings", true));
+                    return CreateFrom(s, {path}, p);
+                }});
+    AddCommand(
+        {"CreatePDFFromMultipleFiles.command", "&Combine Files...",
+         "Creates one PDF document from several files", "File.command.category", 0,
+         [](Parameters& p) {
+             auto* files = new CTarvoArrayParameter("Files");
+             files->append(new CTarvoStringParameter("FileName"));
+             p.push_back(files);
+             DeclareCreateFlags(p);
+         },
+         [](Session& s, const Parameters& p) {
+             std::vector<wxString> inputs;
+             if (const CTarvoParameterBase* files = Find(p, "Files"); files && files->getType() == kArray)
+                 for (const CTarvoParameterBase* e :
+                      static_cast<const CTarvoArrayParameter*>(files)->getElements())
+                     if (e->getType() == kString && wxString(e->getName()).IsSameAs("FileName", false))
+                         if (const wxString& name = static_cast<const CTarvoStringParameter*>(e)->getValue();
+                             !name.empty())
+                             inputs.push_back(name);
+             if (inputs.empty()) {
+                 const wxArrayString chosen = AskForFiles(s, true);
+                 if (chosen.empty())
+                     return S_FALSE;
+                 inputs.assign(chosen.begin(), chosen.end());
+             }
+             return CreateFrom(s, inputs, p);
+         }});
+}
+
+}  // namespace brenwick

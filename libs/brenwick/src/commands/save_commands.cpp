@@ -1,0 +1,157 @@
+// Saving documents: under their own name, or under one the user gives.
+#include "brenwick_internal.h"
+#include "file_names.h"
+#include "commands/command_table.h"
+#include "creation_options.h"
+#include "document_model.h"
+#include "panes/option_pages.h"
+#include "pdf/pdf_edit.h"
+#include "ui_hook.h"
+
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session_info.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+namespace brenwick {
+namespace {
+
+constexpr uint32_t kCtrl = 1u << 16;
+
+// Asks for the name to save under; empty when the user cancelled.
+wxString AskForSaveName(Session& session, const Model& model) {
+    const wxString suggested = wxFileName(model.Path()).GetFullName();
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("save", suggested, answer) == wxID_OK ? answer : wxString();
+    ITarvoClientApp* client = session.Client();
+    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(),
+                        client ? client->getDocumentsFolderA() : wxString(), suggested, "PDF (*.pdf)|*.pdf",
+                        wxFD_SAVE);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+// Whether an existing file may be replaced.
+bool MayOverwrite(Session& session, const wxString& path) {
+    wxString answer;
+    const wxString text = "The file " + path + " exists already. Replace it?";
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("question", text, answer) == wxID_YES;
+    ITarvoClientApp* client = session.Client();
+    wxString caption;
+    if (client)
+        client->getApplicationName(caption);
+    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION,
+                        client ? client->getMainWindowHandle() : nullptr) == wxYES;
+}
+
+// Copies through "<target>.part" renamed into place, so a failed copy leaves target alone.
+bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
+    const wxString part = target + ".part";
+    if (wxCopyFile(from, part, true) &&
+        std::rename(FileNameBytes(part).c_str(), FileNameBytes(target).c_str()) == 0)
+        return true;
+    wxRemoveFile(part);
+    error = "The document cannot be written to " + target + ".";
+    return false;
+}
+
+HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, bool quiet) {
+    if (!model.Source())
+        return E_FAIL;
+    if (target.empty()) {
+        target = AskForSaveName(session, model);
+        if (target.empty())
+            return S_FALSE;
+    }
+    const wxString old = model.Path();
+    const bool samePath = wxFileName(target).SameAs(wxFileName(old));
+    if (!samePath && wxFileExists(target) && prompt && IsWarningEnabled(L"Warning.OverwriteFile") &&
+        !MayOverwrite(session, target))
+        return S_FALSE;
+    wxString error;
+    bool ok;
+    if (!model.IsModified() && model.Kind() == 0) {
+        // Nothing changed: the file itself is the document.
+        ok = samePath || CopyAtomically(old, target, error);
+    } else {
+        ITarvoClientApp* client = session.Client();
+        wxString creator;
+        if (client)
+            client->getApplicationName(creator);
+        const CreationOptions options = ReadCreationOptions(client && client->isMetricSystem() == 1);
+        ok = WritePdfWithOptions(model.ContentPath(), target, options, model.Kind() == 1, creator, error);
+    }
+    if (!ok) {
+        Trace(2, error);
+        if (!quiet) {
+            wxString answer;
+            ShowEngineMessage(error, answer);
+        }
+        return E_FAIL;
+    }
+    model.SetPath(target);
+    model.SetModified(false);
+    model.SetKind(0);
+    if (ITarvoClientApp* client = session.Client()) {
+        if (old != target)
+            client->renameDocumentWindow(old.wc_str(), target.wc_str());
+        client->addRecentFile(target.wc_str());
+    }
+    Events().fire(tarvo::engine::events::kDocumentListChanged, static_cast<ITarvoModelInfo*>(&model));
+    return S_OK;
+}
+
+void DeclareSaveParameters(Parameters& p) {
+    p.push_back(new CTarvoStringParameter("FileName"));
+    p.push_back(new CTarvoBooleanParameter("PromptBeforeOverwriting", true));
+}
+
+const wxString& FileName(const Parameters& p) {
+    return static_cast<CTarvoStringParameter*>(p[0])->getValue();
+}
+bool Prompt(const Parameters& p) {
+    return static_cast<CTarvoBooleanParameter*>(p[1])->getValue();
+}
+
+}  // namespace
+
+HRESULT SaveDocument(Model& model) {
+    Session* session = CurrentSession();
+    if (!session)
+        return E_FAIL;
+    return SaveAs(*session, model, model.Kind() == 1 ? wxString() : model.Path(), true, false);
+}
+
+void AddSaveCommands() {
+    AddCommand(CommandSpec{"SaveFile.command", "&Save", "Saves the document", "File.command.category",
+                           kCtrl | 'S', DeclareSaveParameters,
+                           [](Session& s, const Parameters& p) {
+                               Model* model = ActiveModel();
+                               if (!model)
+                                   return E_FAIL;
+                               // A created document has no name of its own yet.
+                               const wxString target = !FileName(p).empty() ? FileName(p)
+                                                       : model->Kind() == 1 ? wxString()
+                                                                            : model->Path();
+                               return SaveAs(s, *model, target, Prompt(p), false);
+                           },
+                           [] {
+                               Model* model = ActiveModel();
+                               return model && (model->IsModified() || model->Kind() == 1);
+                           }});
+    AddCommand(CommandSpec{"SaveFileAs.command", "Save &As...", "Saves the document under another name",
+                           "File.command.category", 0, DeclareSaveParameters,
+                           [](Session& s, const Parameters& p) {
+                               Model* model = ActiveModel();
+                               return model ? SaveAs(s, *model, FileName(p), Prompt(p), false) : E_FAIL;
+                           },
+                           [] { return ActiveModel() != nullptr; }});
+}
+
+}  // namespace brenwick

@@ -1,0 +1,174 @@
+// The "Bookmarks" palette: the active document's outline as a tree, read on a worker thread;
+// choosing an entry moves the document's view to the entry's page.
+#include "brenwick_internal.h"
+#include "document_model.h"
+#include "panes/engine_panes.h"
+#include "view/page_view.h"
+#include "panes/palette_support.h"
+#include "pdf/pdf_outline.h"
+#include "view/render_threads.h"
+
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace brenwick {
+namespace {
+
+wxBitmapBundle PaletteIcon() {
+    return wxArtProvider::GetBitmapBundle(wxART_ADD_BOOKMARK, wxART_TOOLBAR, wxSize(18, 18));
+}
+
+wxString PaletteTitle() {
+    return TranslateOr(L"Palette.Bookmarks.Title", "Bookmarks");
+}
+
+// An entry's page, kept with its tree item.
+class PageData final : public wxTreeItemData {
+public:
+    explicit PageData(size_t page) : page(page) {}
+    size_t page;
+};
+
+class BookmarksPanel;
+std::vector<BookmarksPanel*>& LivePanels() {
+    static std::vector<BookmarksPanel*> panels;
+    return panels;
+}
+
+class BookmarksPanel final : public GenericPalettePanel {
+public:
+    explicit BookmarksPanel(wxWindow* parent) : GenericPalettePanel(parent, wxID_ANY) {
+        SetName("Tarvo.Palette.Bookmarks");
+        tree_ = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+        tree_->SetName("Bookmarks");
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(tree_, 1, wxEXPAND | wxALL, 4);
+        SetSizer(top);
+        tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) { GoTo(event.GetItem()); });
+        // A click on the entry already chosen goes there again.
+        tree_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            int flags = 0;
+            const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
+            const bool again =
+                item.IsOk() && (flags & wxTREE_HITTEST_ONITEMLABEL) && item == tree_->GetSelection();
+            event.Skip();
+            if (again)
+                GoTo(item);
+        });
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
+        Fill();
+        LivePanels().push_back(this);
+    }
+    ~BookmarksPanel() override {
+        std::erase(LivePanels(), this);
+        render_threads::Queue(owner_, {});
+    }
+
+    void ActivatePanel(bool active) override {
+        if (active)
+            Fill();
+    }
+
+    // The active document's outline; read again only when another document became active.
+    void Fill() {
+        Model* model = ActiveModel();
+        const int32_t id = model ? model->Id() : 0;
+        const wxString path = model ? model->Path() : wxString();
+        if (id == shownId_ && path == shownPath_)
+            return;
+        shownId_ = id;
+        shownPath_ = path;
+        ShowEntries({});
+        if (path.empty()) {
+            render_threads::Queue(owner_, {});
+            return;
+        }
+        // An outline's pages are numbered from the whole page tree, which takes seconds in a long
+        // document: a worker reads it, and the entries follow when it is done, unless the panel
+        // moved on.
+        const uint64_t request = ++requests_;
+        JobQueue::Job job;
+        job.owner = owner_;
+        job.priority = 20;  // after the pages and the page sizes a view waits for
+        job.background = true;
+        job.run = [panel = this, request, file = path.utf8_string()] {
+            std::vector<OutlineEntry> entries = ReadPdfOutline(wxString::FromUTF8(file));
+            render_threads::Post([panel, request, entries = std::move(entries)] {
+                if (std::find(LivePanels().begin(), LivePanels().end(), panel) != LivePanels().end() &&
+                    panel->requests_ == request)
+                    panel->ShowEntries(entries);
+            });
+        };
+        std::vector<JobQueue::Job> jobs;
+        jobs.push_back(std::move(job));
+        render_threads::Queue(owner_, std::move(jobs));
+    }
+
+    wxString SelectedText() const {
+        const wxTreeItemId item = tree_->GetSelection();
+        return item.IsOk() ? tree_->GetItemText(item) : wxString();
+    }
+
+private:
+    void ShowEntries(const std::vector<OutlineEntry>& entries) {
+        filling_ = true;
+        tree_->DeleteAllItems();
+        Add(tree_->AddRoot(wxString()), entries);
+        filling_ = false;
+    }
+    void Add(const wxTreeItemId& parent, const std::vector<OutlineEntry>& entries) {
+        for (const OutlineEntry& entry : entries) {
+            const wxTreeItemId item =
+                tree_->AppendItem(parent, entry.title, -1, -1, new PageData(entry.page));
+            Add(item, entry.children);
+        }
+    }
+    void GoTo(const wxTreeItemId& item) {
+        if (filling_ || !item.IsOk())
+            return;
+        auto* data = static_cast<PageData*>(tree_->GetItemData(item));
+        Model* model = FindModel(shownId_);
+        PageView* view = model ? model->ActiveView() : nullptr;
+        if (data && data->page > 0 && view)
+            view->GoToPage(data->page);
+    }
+
+    wxTreeCtrl* tree_;
+    int32_t shownId_ = -1;  // nothing shown yet
+    wxString shownPath_;
+    bool filling_ = false;
+    const uint64_t owner_ = render_threads::NewOwner();
+    uint64_t requests_ = 0;
+};
+
+const PaletteSpec kBookmarksSpec{
+    kBookmarksPaletteName,
+    PaletteTitle,
+    PaletteIcon,
+    [](wxWindow* parent) -> wxWindow* { return new BookmarksPanel(parent); },
+    [](wxWindow* panel) { return static_cast<BookmarksPanel*>(panel)->SelectedText(); },
+};
+
+}  // namespace
+
+ITarvoPaletteDescription* BookmarksPaletteDescription() {
+    static PaletteDescription description(kBookmarksSpec);
+    return &description;
+}
+
+void HandleBookmarksEvent(uint32_t event) {
+    namespace ev = tarvo::engine::events;
+    if (event != ev::kActiveModelChanged && event != ev::kDocumentListChanged)
+        return;
+    const std::vector<BookmarksPanel*> panels = LivePanels();
+    for (BookmarksPanel* panel : panels)
+        if (std::find(LivePanels().begin(), LivePanels().end(), panel) != LivePanels().end())
+            panel->Fill();
+}
+
+}  // namespace brenwick

@@ -1,0 +1,270 @@
+// PDF pages drawn with cairo: pictures, plain text and the watermark stamp. Part of the PDF
+// module (pdf_module.h).
+#include "pdf/pdf_create.h"
+
+#include "brenwick_internal.h"
+#include "creation_options.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <wx/ffile.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace brenwick {
+namespace {
+
+constexpr double kFontSize = 10;
+constexpr double kLineHeight = 12;
+constexpr double kCharWidth = 6;  // a 10-point monospace advance
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A PDF surface whose bytes collect in `bytes`.
+Surface MemoryPdf(std::string& bytes, double width, double height) {
+    return Surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+}
+
+// Ends the document; false when cairo could not make it.
+bool Finish(Surface& surface, Context& cr) {
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool ReadBytes(const wxString& path, std::string& bytes) {
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(length));
+    return length == 0 || file.Read(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// A cairo picture of the image, alpha premultiplied as cairo wants it.
+Surface ImageSurface(const wxImage& image) {
+    const int w = image.GetWidth(), h = image.GetHeight();
+    Surface surface(
+        cairo_image_surface_create(image.HasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const uint32_t a = alpha ? alpha[i] : 255;
+            const uint32_t r = rgb[3 * i] * a / 255, g = rgb[3 * i + 1] * a / 255,
+                           b = rgb[3 * i + 2] * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+bool IsGrey(const wxImage& image) {
+    const unsigned char* p = image.GetData();
+    const size_t n = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    for (size_t i = 0; i < n; ++i, p += 3)
+        if (p[0] != p[1] || p[1] != p[2])
+            return false;
+    return true;
+}
+
+void DestroyBytes(void* bytes) {
+    delete static_cast<std::string*>(bytes);
+}
+
+// The picture as the optimization settings want it stored when it fills w by h points: grey if
+// asked, no more pixels than their resolution needs, JPEG-compressed when lossy compression is
+// chosen (cairo then embeds the JPEG data as it is).
+Surface PlacedPicture(wxImage image, double w, double h, const CreationOptions& options) {
+    bool grey = IsGrey(image);
+    if (!grey && options.colorToGray) {
+        image = image.ConvertToGreyscale();
+        grey = true;
+    }
+    const PictureSettings& settings = grey ? options.gray : options.color;
+    if (settings.dpi > 0) {
+        const int most_w = std::max(1, static_cast<int>(std::ceil(w / 72 * settings.dpi)));
+        const int most_h = std::max(1, static_cast<int>(std::ceil(h / 72 * settings.dpi)));
+        if (image.GetWidth() > most_w || image.GetHeight() > most_h)
+            image.Rescale(std::min(image.GetWidth(), most_w), std::min(image.GetHeight(), most_h),
+                          wxIMAGE_QUALITY_HIGH);
+    }
+    Surface surface = ImageSurface(image);
+    if (surface && settings.jpeg && !image.HasAlpha() && wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
+        wxLogNull quiet;
+        image.SetOption(wxIMAGE_OPTION_QUALITY, settings.quality);
+        wxMemoryOutputStream stream;
+        if (image.SaveFile(stream, wxBITMAP_TYPE_JPEG)) {
+            auto* bytes = new std::string(stream.GetLength(), '\0');
+            stream.CopyTo(bytes->data(), bytes->size());
+            cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG,
+                                        reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(),
+                                        DestroyBytes, bytes);
+        }
+    }
+    return surface;
+}
+
+// Draws the picture as large as fits inside the margins, centred, on a page of its own.
+bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(path) || !image.IsOk()) {
+        error = "The picture cannot be read: " + path;
+        return false;
+    }
+    const double room_w = std::max(1.0, o.paperWidth - o.marginLeft - o.marginRight);
+    const double room_h = std::max(1.0, o.paperHeight - o.marginTop - o.marginBottom);
+    const double scale = std::min(room_w / image.GetWidth(), room_h / image.GetHeight());
+    const double w = image.GetWidth() * scale, h = image.GetHeight() * scale;
+    Surface picture = PlacedPicture(image, w, h, o);
+    if (!picture) {
+        error = "The picture is too large: " + path;
+        return false;
+    }
+    Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
+    Context cr(cairo_create(surface.get()));
+    cairo_translate(cr.get(), o.marginLeft + (room_w - w) / 2, o.marginTop + (room_h - h) / 2);
+    cairo_scale(cr.get(), w / cairo_image_surface_get_width(picture.get()),
+                h / cairo_image_surface_get_height(picture.get()));
+    cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+    cairo_paint(cr.get());
+    cairo_show_page(cr.get());
+    if (!Finish(surface, cr)) {
+        error = "The picture cannot be drawn: " + path;
+        return false;
+    }
+    return true;
+}
+
+// Text lines with tabs expanded and long lines broken at the page's width.
+std::vector<wxString> TextLines(const wxString& text, size_t columns) {
+    std::vector<wxString> lines;
+    wxString line;
+    auto flush = [&] {
+        lines.push_back(line);
+        line.clear();
+    };
+    for (wxUniChar c : text) {
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        if (c == '\t') {
+            do
+                line += ' ';
+            while (line.length() % 4 != 0);
+        } else {
+            line += c;
+        }
+        if (line.length() >= columns)
+            flush();
+    }
+    if (!line.empty() || lines.empty())
+        flush();
+    return lines;
+}
+
+bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
+    std::string bytes;
+    if (!ReadBytes(path, bytes)) {
+        error = "The file cannot be read: " + path;
+        return false;
+    }
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    const double room_w = o.paperWidth - o.marginLeft - o.marginRight;
+    const double room_h = o.paperHeight - o.marginTop - o.marginBottom;
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(room_w / kCharWidth));
+    const size_t perPage = std::max<size_t>(1, static_cast<size_t>(room_h / kLineHeight));
+    const std::vector<wxString> lines = TextLines(text, columns);
+    Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
+    Context cr(cairo_create(surface.get()));
+    cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), kFontSize);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    for (size_t first = 0; first < lines.size(); first += perPage) {
+        for (size_t i = first; i < std::min(lines.size(), first + perPage); ++i) {
+            cairo_move_to(cr.get(), o.marginLeft, o.marginTop + kLineHeight * (i - first + 1) - 2);
+            cairo_show_text(cr.get(), lines[i].utf8_string().c_str());
+        }
+        cairo_show_page(cr.get());
+    }
+    if (!Finish(surface, cr)) {
+        error = "The text cannot be drawn: " + path;
+        return false;
+    }
+    return true;
+}
+
+bool IsReadableImage(const wxString& path) {
+    wxLogNull quiet;
+    return wxImage::CanRead(path);
+}
+
+}  // namespace
+
+bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error) {
+    pdf.clear();
+    return IsReadableImage(path) ? DrawPicture(path, options, pdf, error)
+                                 : DrawText(path, options, pdf, error);
+}
+
+std::string DrawStampPdf(const wxString& text, double opacity, double width, double height) {
+    std::string pdf;
+    Surface surface = MemoryPdf(pdf, width, height);
+    Context cr(cairo_create(surface.get()));
+    // Grey text from corner to corner, centred on the page.
+    const std::string utf8 = text.utf8_string();
+    const double diagonal = std::hypot(width, height);
+    cairo_translate(cr.get(), width / 2, height / 2);
+    cairo_rotate(cr.get(), -std::atan2(height, width));
+    cairo_select_font_face(cr.get(), "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr.get(), 1);
+    cairo_text_extents_t unit;
+    cairo_text_extents(cr.get(), utf8.c_str(), &unit);
+    if (unit.width > 0)
+        cairo_set_font_size(cr.get(), diagonal * 0.75 / unit.width);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr.get(), utf8.c_str(), &extents);
+    cairo_move_to(cr.get(), -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
+    cairo_set_source_rgba(cr.get(), 0.5, 0.5, 0.5, std::clamp(opacity, 0.0, 1.0));
+    cairo_show_text(cr.get(), utf8.c_str());
+    cairo_show_page(cr.get());
+    Finish(surface, cr);
+    return pdf;
+}
+
+}  // namespace brenwick

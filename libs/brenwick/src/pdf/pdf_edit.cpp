@@ -1,0 +1,383 @@
+// Structural PDF editing with libqpdf.
+#include "pdf/pdf_edit.h"
+
+#include "brenwick_internal.h"
+#include "creation_options.h"
+#include "file_names.h"
+#include "pdf/pdf_create.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <unistd.h>
+
+namespace brenwick {
+namespace {
+
+// A failure with the message the user reads.
+struct EditError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Opens a PDF for copying or changing: a file that needs repair, is encrypted or has no pages is
+// refused, since what comes out of it could silently lose pages or protection.
+std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->setAttemptRecovery(false);
+    const std::string name = FileNameBytes(input.path);
+    try {
+        if (input.drawn.empty())
+            pdf->processFile(name.c_str());
+        else
+            pdf->processMemoryFile(name.c_str(), input.drawn.data(), input.drawn.size());
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw EditError("The file " + name + " is protected by a password.");
+        throw EditError("The file " + name + " is damaged or is not a PDF document.");
+    } catch (const std::exception&) {
+        throw EditError("The file " + name + " cannot be read.");
+    }
+    if (pdf->isEncrypted())
+        throw EditError("The file " + name + " is encrypted; its pages cannot be copied.");
+    if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
+        throw EditError("The file " + name + " has no pages.");
+    return pdf;
+}
+
+// Writes to an open file and keeps the first failure (a full disk, for one). It never throws:
+// qpdf finishes its pipelines while unwinding too.
+class FilePipeline final : public Pipeline {
+public:
+    explicit FilePipeline(FILE* file) : Pipeline("file", nullptr), file_(file) {}
+    void write(unsigned char const* data, size_t length) override {
+        if (!failure_ && length && std::fwrite(data, 1, length, file_) != length)
+            failure_ = errno ? errno : EIO;
+    }
+    void finish() override {
+        if (!failure_ && std::fflush(file_) != 0)
+            failure_ = errno ? errno : EIO;
+    }
+    // 0, or the error number of the first failed write.
+    int Failure() const { return failure_; }
+
+private:
+    FILE* file_;
+    int failure_ = 0;
+};
+
+// Writes through "<output>.part", flushed to the disk and renamed over output only when whole.
+template <typename Configure>
+void WriteAtomically(QPDF& pdf, const wxString& output, Configure configure) {
+    const std::string target = FileNameBytes(output), part = target + ".part";
+    auto failed = [&](int number) {
+        return EditError("The document cannot be written to " + target + ": " + std::strerror(number));
+    };
+    FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file)
+        throw failed(errno);
+    try {
+        FilePipeline pipeline(file);
+        {
+            QPDFWriter writer(pdf);
+            writer.setOutputPipeline(&pipeline);
+            configure(writer);
+            writer.write();
+        }
+        if (pipeline.Failure())
+            throw failed(pipeline.Failure());
+        if (::fsync(fileno(file)) != 0)
+            throw failed(errno);
+    } catch (...) {
+        std::fclose(file);
+        std::remove(part.c_str());
+        throw;
+    }
+    if (std::fclose(file) != 0 || std::rename(part.c_str(), target.c_str()) != 0) {
+        const int number = errno;
+        std::remove(part.c_str());
+        throw failed(number);
+    }
+}
+
+// Intermediate files keep the inputs' objects and object streams as they are.
+void PlainWriter(QPDFWriter& writer) {
+    writer.setObjectStreamMode(qpdf_o_preserve);
+    writer.setStreamDataMode(qpdf_s_preserve);
+}
+
+// Runs an edit, turning every failure into the message for the user.
+template <typename Edit>
+bool Guarded(wxString& error, Edit edit) {
+    try {
+        edit();
+        return true;
+    } catch (const EditError& e) {
+        error = wxString::FromUTF8(e.what());
+    } catch (const std::exception& e) {
+        error = "The document cannot be written: " + wxString::FromUTF8(e.what());
+    }
+    Trace(2, error);
+    return false;
+}
+
+void TakePages(QPDF& from, const std::vector<int>& pages, const wxString& name,
+               std::vector<QPDFPageObjectHelper>& out) {
+    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(from).getAllPages();
+    if (pages.empty()) {
+        out.insert(out.end(), all.begin(), all.end());
+        return;
+    }
+    for (int page : pages) {
+        if (page < 1 || static_cast<size_t>(page) > all.size())
+            throw EditError(wxString::Format("The file %s has no page %d.", name, page).utf8_string());
+        out.push_back(all[static_cast<size_t>(page - 1)]);
+    }
+}
+
+// The page's size as it is shown: the crop box turned by the page's rotation.
+void ShownSize(QPDFPageObjectHelper& page, double& width, double& height, int& rotation) {
+    const QPDFObjectHandle::Rectangle box = page.getCropBox(false).getArrayAsRectangle();
+    width = std::abs(box.urx - box.llx);
+    height = std::abs(box.ury - box.lly);
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    rotation = rotate.isInteger() ? ((rotate.getIntValueAsInt() % 360) + 360) % 360 : 0;
+    if (rotation == 90 || rotation == 270)
+        std::swap(width, height);
+}
+
+QPDFObjectHandle Text(const wxString& text) {
+    return QPDFObjectHandle::newUnicodeString(text.utf8_string());
+}
+
+void ApplyInformation(QPDF& pdf, const CreationOptions& o, bool created, const wxString& creator) {
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    auto set = [&](const char* key, const wxString& value) {
+        if (value.empty())
+            return;
+        if (created || !info.hasKey(key) || info.getKey(key).getUTF8Value().empty())
+            info.replaceKey(key, Text(value));
+    };
+    set("/Title", o.title);
+    set("/Subject", o.subject);
+    set("/Author", o.author);
+    set("/Keywords", o.keywords);
+    set("/Creator", creator);
+    info.replaceKey("/Producer", Text("Penvale document engine (libqpdf " + QPDF::QPDFVersion() + ")"));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(
+                                    QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time())));
+}
+
+void ApplyView(QPDF& pdf, const CreationOptions& o) {
+    QPDFObjectHandle root = pdf.getRoot();
+    static const char* const kLayouts[] = {"/SinglePage", "/OneColumn", "/TwoColumnLeft", "/TwoColumnRight"};
+    root.replaceKey("/PageLayout", QPDFObjectHandle::newName(kLayouts[std::clamp(o.pageLayout, 0, 3)]));
+    root.replaceKey("/PageMode", QPDFObjectHandle::newName(o.pageMode == 2 ? "/UseThumbs" : "/UseNone"));
+    QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
+    if (!preferences.isDictionary()) {
+        preferences = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/ViewerPreferences", preferences);
+    }
+    preferences.replaceKey("/CenterWindow", QPDFObjectHandle::newBool(o.centerWindow));
+
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    const size_t index = std::min<size_t>(static_cast<size_t>(std::max(1, o.openPage)), pages.size()) - 1;
+    QPDFObjectHandle destination = QPDFObjectHandle::newArray();
+    destination.appendItem(pages[index].getObjectHandle());
+    const QPDFObjectHandle null = QPDFObjectHandle::newNull();
+    switch (o.zoom) {
+        case 1:
+            destination.appendItem(QPDFObjectHandle::newName("/Fit"));
+            break;
+        case 2:
+            destination.appendItem(QPDFObjectHandle::newName("/FitH"));
+            destination.appendItem(null);
+            break;
+        case 3:
+            destination.appendItem(QPDFObjectHandle::newName("/FitV"));
+            destination.appendItem(null);
+            break;
+        default: {
+            const double percent = o.zoom == 0 ? 100 : ZoomPercentOfItem(o.zoom);
+            destination.appendItem(QPDFObjectHandle::newName("/XYZ"));
+            destination.appendItem(null);
+            destination.appendItem(null);
+            destination.appendItem(QPDFObjectHandle::newReal(percent / 100, 2));
+        }
+    }
+    root.replaceKey("/OpenAction", destination);
+}
+
+void ApplySecurity(QPDFWriter& writer, const CreationOptions& o) {
+    if (!o.encrypt)
+        return;
+    // Without a permissions password of its own, the open password guards the permissions too:
+    // an empty one would let anybody lift them.
+    const std::string& owner = o.ownerPassword.empty() ? o.userPassword : o.ownerPassword;
+    writer.setR6EncryptionParameters(o.userPassword.c_str(), owner.c_str(), true, o.allowCopying,
+                                     o.allowEditing, o.allowComments, o.allowComments, o.allowEditing,
+                                     o.allowPrinting ? qpdf_r3p_full : qpdf_r3p_none, true);
+}
+
+}  // namespace
+
+wxString NewWorkingFile() {
+    return wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/penvale-document-");
+}
+
+namespace {
+
+// Writes the listed pages of each input (all of them for an empty list), in order, to output.
+bool WritePagesOf(const std::vector<std::pair<PdfInput, std::vector<int>>>& inputs, const wxString& output,
+                  wxString& error) {
+    return Guarded(error, [&] {
+        if (inputs.empty())
+            throw EditError("No files to put into the document.");
+        std::vector<std::unique_ptr<QPDF>> sources;  // outlive the copies
+        QPDF combined;
+        combined.emptyPDF();
+        QPDFPageDocumentHelper pages(combined);
+        for (const auto& [input, listed] : inputs) {
+            sources.push_back(OpenPdf(input));
+            std::vector<QPDFPageObjectHelper> taken;
+            TakePages(*sources.back(), listed, input.path, taken);
+            for (QPDFPageObjectHelper& page : taken)
+                pages.addPage(page, false);
+        }
+        WriteAtomically(combined, output, PlainWriter);
+    });
+}
+
+}  // namespace
+
+bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
+    std::vector<std::pair<PdfInput, std::vector<int>>> all;
+    for (const PdfInput& input : inputs)
+        all.emplace_back(input, std::vector<int>());
+    return WritePagesOf(all, output, error);
+}
+
+bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                     wxString& error) {
+    return WritePagesOf({{PdfInput{input, {}}, pages}}, output, error);
+}
+
+bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,
+                    const std::vector<int>& pages, const wxString& output, wxString& error) {
+    return Guarded(error, [&] {
+        // The other file outlives the document, whose copies read from it.
+        std::unique_ptr<QPDF> other = OpenPdf(inserted);
+        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{base, {}});
+        std::vector<QPDFPageObjectHelper> taken;
+        TakePages(*other, pages, inserted.path, taken);
+        QPDFPageDocumentHelper helper(*document);
+        const std::vector<QPDFPageObjectHelper> existing = helper.getAllPages();
+        // qpdf copies a page of another file, and a page listed twice comes out twice.
+        for (QPDFPageObjectHelper& page : taken) {
+            if (before < existing.size())
+                helper.addPageAt(page, true, existing[before]);
+            else
+                helper.addPage(page, false);
+        }
+        WriteAtomically(*document, output, PlainWriter);
+    });
+}
+
+bool StampPdf(const wxString& input, const wxString& output, const wxString& text, double opacity,
+              wxString& error) {
+    return Guarded(error, [&] {
+        // One stamp per page size (most documents have one), and one placing per size and name.
+        // The stamps' files outlive the document, whose copies read from them.
+        struct Stamp {
+            std::string pdf;
+            std::unique_ptr<QPDF> file;
+            QPDFObjectHandle form;
+        };
+        std::map<std::pair<long, long>, Stamp> stamps;
+        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
+        QPDFPageDocumentHelper helper(*document);
+        helper.pushInheritedAttributesToPage();
+        std::map<std::string, QPDFObjectHandle> placings;
+        QPDFObjectHandle save = document->newStream("q\n");
+        for (QPDFPageObjectHelper& page : helper.getAllPages()) {
+            double width = 0, height = 0;
+            int rotation = 0;
+            ShownSize(page, width, height, rotation);
+            Stamp& stamp = stamps[{std::lround(width * 10), std::lround(height * 10)}];
+            if (!stamp.form.isInitialized()) {
+                stamp.pdf = DrawStampPdf(text, opacity, width, height);
+                stamp.file = std::make_unique<QPDF>();
+                stamp.file->processMemoryFile("stamp", stamp.pdf.data(), stamp.pdf.size());
+                QPDFPageObjectHelper drawn = QPDFPageDocumentHelper(*stamp.file).getAllPages().at(0);
+                stamp.form = document->copyForeignObject(drawn.getFormXObjectForPage());
+            }
+            QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                page.getObjectHandle().replaceKey("/Resources", resources);
+            }
+            QPDFObjectHandle forms = resources.getKey("/XObject");
+            if (!forms.isDictionary()) {
+                forms = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/XObject", forms);
+            } else if (forms.isIndirect()) {
+                forms = forms.shallowCopy();
+                resources.replaceKey("/XObject", forms);
+            }
+            int suffix = 0;
+            const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+            forms.replaceKey(name, stamp.form);
+            const QPDFObjectHandle::Rectangle box = page.getCropBox(false).getArrayAsRectangle();
+            const std::string placing = page.placeFormXObject(stamp.form, name, box, true, true, true);
+            QPDFObjectHandle& content = placings[placing];
+            if (!content.isInitialized())
+                content = document->newStream("\nQ\n" + placing);
+            page.addPageContents(save, true);
+            page.addPageContents(content, false);
+        }
+        WriteAtomically(*document, output, PlainWriter);
+    });
+}
+
+bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
+                         bool created, const wxString& creator, wxString& error) {
+    return Guarded(error, [&] {
+        if (options.pdfA) {
+            // Nothing here makes PDF/A, so no file claims to be one.
+            if (options.refuseWhenNotPdfA)
+                throw EditError("The options ask for PDF/A, which is not made here; nothing was written to " +
+                                output.utf8_string() + ".");
+            Trace(3, "PDF/A is asked for but not made; a plain PDF is written to " + output);
+        }
+        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
+        ApplyInformation(*document, options, created, creator);
+        ApplyView(*document, options);
+        WriteAtomically(*document, output, [&](QPDFWriter& writer) {
+            writer.setObjectStreamMode(qpdf_o_generate);
+            writer.setStreamDataMode(qpdf_s_preserve);
+            writer.setLinearization(options.linearize);
+            ApplySecurity(writer, options);
+        });
+    });
+}
+
+}  // namespace brenwick

@@ -1,0 +1,532 @@
+// Reading and drawing PDF pages with poppler.
+#include "pdf/pdf_source.h"
+
+#include "brenwick_internal.h"
+#include "file_names.h"
+#include "view/render_threads.h"
+
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
+#include <wx/thread.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace brenwick {
+
+namespace {
+// Queues one job of its own (no later request replaces it). On the GUI thread.
+void QueueAlone(std::function<void()> run, int priority = 0, bool background = false) {
+    JobQueue::Job job;
+    job.owner = render_threads::NewOwner();
+    job.priority = priority;
+    job.background = background;
+    job.run = std::move(run);
+    const uint64_t owner = job.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(job));
+    render_threads::Queue(owner, std::move(jobs));
+}
+
+// poppler's complaints about broken files go to the trace, not to standard error; the trace
+// belongs to the GUI thread, so the render threads' complaints are dropped.
+void TracePopplerError(const std::string& message, void*) {
+    if (wxThread::IsMain())
+        Trace(5, "poppler: " + wxString::FromUTF8(message));
+}
+
+// Files with at most this many pages have their sizes read while they open.
+constexpr int kEagerPages = 64;
+
+std::function<void()>& SizesReadHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+PageSize ReadSize(poppler::document& doc, int index) {
+    std::unique_ptr<poppler::page> page(doc.create_page(index));
+    if (!page)
+        return {0, 0};
+    const poppler::rectf box = page->page_rect(poppler::crop_box);
+    double w = box.width(), h = box.height();
+    const auto turn = page->orientation();
+    if (turn == poppler::page::landscape || turn == poppler::page::seascape)
+        std::swap(w, h);
+    return {w, h};
+}
+
+wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect& part) {
+    if (!(scale > 0))
+        return wxImage();
+    std::unique_ptr<poppler::page> page(doc.create_page(index));
+    if (!page)
+        return wxImage();
+    poppler::page_renderer renderer;
+    renderer.set_render_hints(poppler::page_renderer::antialiasing |
+                              poppler::page_renderer::text_antialiasing);
+    renderer.set_image_format(poppler::image::format_argb32);
+    renderer.set_paper_color(0xffffffff);
+    const double dpi = 72.0 * scale;
+    poppler::image image =
+        renderer.render_page(page.get(), dpi, dpi, part.x, part.y, part.width, part.height);
+    if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
+        return wxImage();
+    const int w = image.width(), h = image.height();
+    wxImage out(w, h, false);
+    unsigned char* rgb = out.GetData();
+    const char* data = image.const_data();
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint8_t*>(data + static_cast<size_t>(y) * image.bytes_per_row());
+        for (int x = 0; x < w; ++x, rgb += 3) {
+            // ARGB32 in native little-endian order: B, G, R, A.
+            rgb[0] = row[x * 4 + 2];
+            rgb[1] = row[x * 4 + 1];
+            rgb[2] = row[x * 4 + 0];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// One opened file. The GUI thread reads it through its own document; other threads open theirs
+// through the descriptor kept here, so all read the same file even after it is replaced on disk.
+class PdfFile : public std::enable_shared_from_this<PdfFile> {
+public:
+    static std::shared_ptr<PdfFile> Open(const wxString& path, wxString& error) {
+        std::shared_ptr<PdfFile> file = Begin(path);
+        return Finish(file, error) ? file : nullptr;
+    }
+    // Opening in two halves, so that a worker can do the long second one: the file and the first
+    // render's read started (on the GUI thread, which owns the job queue) ...
+    static std::shared_ptr<PdfFile> Begin(const wxString& path) {
+        auto file = std::shared_ptr<PdfFile>(new PdfFile);
+        file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+        // A worker reads the file for the first render while the document below is read too.
+        if (file->fd_ >= 0) {
+            if (::fstat(file->fd_, &file->opened_) != 0)
+                file->opened_ = {};
+            file->OpenForWorkers();
+        }
+        return file;
+    }
+    // ... and the document read and checked, on any one thread; false with the reason.
+    static bool Finish(const std::shared_ptr<PdfFile>& file, wxString& error) {
+        static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
+        (void)routed;
+        if (file->fd_ >= 0)
+            file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
+        if (!file->gui_) {
+            error = "The file is not a PDF document or cannot be read.";
+            return false;
+        }
+        if (file->gui_->is_locked()) {
+            error = "The document is protected by a password.";
+            return false;
+        }
+        file->pages_ = std::max(0, file->gui_->pages());
+        if (file->pages_ == 0) {
+            error = "The document has no pages.";
+            return false;
+        }
+        file->first_ = ReadSize(*file->gui_, 0);
+        if (file->pages_ <= kEagerPages) {
+            for (int i = 0; i < file->pages_; ++i)
+                AppendPages(file->sizes_, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
+            file->known_ = true;
+        } else {
+            file->sizesPending_ = true;
+        }
+        return true;
+    }
+    // Whether path still names the file this one read, unchanged since it was opened.
+    bool Names(const wxString& path) const {
+        struct stat named = {};
+        return opened_.st_ino != 0 && ::stat(FileNameBytes(path).c_str(), &named) == 0 &&
+               opened_.st_dev == named.st_dev && opened_.st_ino == named.st_ino &&
+               opened_.st_size == named.st_size && opened_.st_mtim.tv_sec == named.st_mtim.tv_sec &&
+               opened_.st_mtim.tv_nsec == named.st_mtim.tv_nsec;
+    }
+    ~PdfFile() {
+        gui_.reset();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Starts reading the page sizes on a worker if they are still to be read.
+    void ReadPendingSizes() {
+        if (sizesPending_) {
+            sizesPending_ = false;
+            ReadSizesInBackground();
+        }
+    }
+    uint64_t Id() const { return id_; }
+    int Pages() const { return pages_; }
+    poppler::document& Gui() const { return *gui_; }
+    std::string ThreadPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    PageSize Size(int page) const {
+        if (known_) {
+            for (const PageRun& run : sizes_) {
+                if (static_cast<size_t>(page) < run.count)
+                    return run.size;
+                page -= static_cast<int>(run.count);
+            }
+            return {0, 0};
+        }
+        return page == 0 ? first_ : ReadSize(*gui_, page);
+    }
+    // The layout sizes of pages [first, first + count).
+    void AppendLayoutSizes(PageSizes& out, int first, int count) const {
+        if (!known_) {
+            AppendPages(out, static_cast<size_t>(count), first_);
+            return;
+        }
+        size_t skip = static_cast<size_t>(first), left = static_cast<size_t>(count);
+        for (const PageRun& run : sizes_) {
+            if (left == 0)
+                break;
+            if (skip >= run.count) {
+                skip -= run.count;
+                continue;
+            }
+            const size_t n = std::min(run.count - skip, left);
+            AppendPages(out, n, run.size);
+            left -= n;
+            skip = 0;
+        }
+    }
+
+    // A document of the file for the calling worker thread to keep: the one a worker opened
+    // for the first render when it is still unclaimed (waiting while it is being read, rather
+    // than reading the file a second time), else a new one; null when the file cannot be read.
+    std::unique_ptr<poppler::document> TakeWorkerDocument() const {
+        {
+            std::unique_lock lock(spareMutex_);
+            if (spare_ == Spare::None)
+                return OpenSpare(lock, true);
+            spareChanged_.wait(lock, [&] { return spare_ != Spare::Opening; });
+            if (spare_ == Spare::Ready) {
+                spare_ = Spare::Taken;
+                return std::move(spareDoc_);
+            }
+        }
+        return std::unique_ptr<poppler::document>(poppler::document::load_from_file(ThreadPath()));
+    }
+
+private:
+    PdfFile() : id_(++nextId_) {}
+
+    // Reads the file on a worker for the first render, unless a render has begun to already.
+    void OpenForWorkers() {
+        QueueAlone([weak = weak_from_this()] {
+            if (auto file = weak.lock()) {
+                std::unique_lock lock(file->spareMutex_);
+                if (file->spare_ == Spare::None)
+                    file->OpenSpare(lock, false);
+            }
+        });
+    }
+    // Reads the document for the first render (the caller holds the lock and found no one had
+    // begun): answered to the caller, or kept for the first worker that asks.
+    std::unique_ptr<poppler::document> OpenSpare(std::unique_lock<std::mutex>& lock, bool forCaller) const {
+        spare_ = Spare::Opening;
+        lock.unlock();
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(ThreadPath()));
+        // The page tree too, as far as the first page: a large file's first render waited for it.
+        if (doc && !forCaller)
+            std::unique_ptr<poppler::page>(doc->create_page(0));
+        lock.lock();
+        spareChanged_.notify_all();
+        if (forCaller) {
+            spare_ = Spare::Taken;
+            return doc;
+        }
+        spareDoc_ = std::move(doc);
+        spare_ = Spare::Ready;
+        return nullptr;
+    }
+
+    // A document of its own, dropped afterwards: poppler keeps every page it has read.
+    void ReadSizesInBackground() {
+        std::weak_ptr<PdfFile> weak = weak_from_this();
+        const std::string path = ThreadPath();
+        const int pages = pages_;
+        // After every page a view waits for; a long read, one at a time.
+        QueueAlone(
+            [weak, path, pages] {
+                PageSizes sizes;
+                {
+                    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+                    for (int i = 0; doc && i < pages; ++i)
+                        AppendPages(sizes, 1, ReadSize(*doc, i));
+                }
+                render_threads::Post([weak, sizes = std::move(sizes), pages] {
+                    auto file = weak.lock();
+                    if (!file || PageCountOf(sizes) != static_cast<size_t>(pages))
+                        return;
+                    file->sizes_ = sizes;
+                    file->known_ = true;
+                    if (SizesReadHandler())
+                        SizesReadHandler()();
+                });
+            },
+            10, true);
+    }
+
+    static inline std::atomic<uint64_t> nextId_{0};
+    const uint64_t id_;
+    struct stat opened_ = {};  // the file as it was when opened
+    int fd_ = -1;
+    std::unique_ptr<poppler::document> gui_;
+    int pages_ = 0;
+    PageSize first_{0, 0};
+    bool known_ = false;
+    bool sizesPending_ = false;  // not read yet, nor being read
+    PageSizes sizes_;            // once known
+    // The document a worker reads for the first render. Only a thread that is reading it sets
+    // Opening, so a thread waiting for it never waits for a job that has not started.
+    enum class Spare { None, Opening, Ready, Taken };
+    mutable std::mutex spareMutex_;
+    mutable std::condition_variable spareChanged_;
+    mutable Spare spare_ = Spare::None;
+    mutable std::unique_ptr<poppler::document> spareDoc_;
+};
+
+namespace {
+
+// The documents a worker thread has opened, most recent last; a few at most.
+struct ThreadDocument {
+    uint64_t id;
+    std::weak_ptr<const PdfFile> file;
+    std::unique_ptr<poppler::document> doc;
+};
+constexpr size_t kThreadDocuments = 4;
+thread_local std::vector<ThreadDocument> t_documents;
+
+poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) {
+    std::erase_if(t_documents, [](const ThreadDocument& d) { return d.file.expired(); });
+    for (auto it = t_documents.begin(); it != t_documents.end(); ++it)
+        if (it->id == file->Id()) {
+            std::rotate(it, it + 1, t_documents.end());
+            return t_documents.back().doc.get();
+        }
+    std::unique_ptr<poppler::document> doc = file->TakeWorkerDocument();
+    if (!doc)
+        return nullptr;
+    if (t_documents.size() >= kThreadDocuments)
+        t_documents.erase(t_documents.begin());
+    t_documents.push_back({file->Id(), file, std::move(doc)});
+    return t_documents.back().doc.get();
+}
+
+// The file named on the command line, read on a worker while the program builds its windows.
+struct ReadAheadSlot {
+    enum class State { None, Waiting, Reading, Done, Over };
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = State::None;
+    wxString path;
+    std::shared_ptr<PdfFile> file;
+    bool read = false;
+    uint64_t turn = 0;  // which read ahead the slot holds: a job of an earlier one leaves it alone
+};
+
+ReadAheadSlot& TheReadAhead() {
+    static ReadAheadSlot ahead;
+    return ahead;
+}
+
+// The file read ahead when it is path's and still what path names, else null; the read ahead is
+// over after the first open either way. A read not yet begun is dropped rather than waited for.
+std::shared_ptr<PdfFile> TakeReadAhead(const wxString& path) {
+    ReadAheadSlot& ahead = TheReadAhead();
+    std::unique_lock lock(ahead.mutex);
+    if (ahead.state == ReadAheadSlot::State::None || ahead.state == ReadAheadSlot::State::Over)
+        return nullptr;
+    const bool same = ahead.path == path;
+    if (same && ahead.state == ReadAheadSlot::State::Reading)
+        ahead.done.wait(lock, [&] { return ahead.state == ReadAheadSlot::State::Done; });
+    std::shared_ptr<PdfFile> file = std::move(ahead.file);
+    const bool usable = same && ahead.state == ReadAheadSlot::State::Done && ahead.read;
+    ahead.state = ReadAheadSlot::State::Over;
+    lock.unlock();
+    // A file replaced or changed since is read again.
+    return usable && file && file->Names(path) ? file : nullptr;
+}
+
+}  // namespace
+
+void PdfSource::ReadAhead(const wxString& path) {
+    ReadAheadSlot& ahead = TheReadAhead();
+    std::shared_ptr<PdfFile> file;
+    uint64_t turn = 0;
+    {
+        std::lock_guard lock(ahead.mutex);
+        if (ahead.state != ReadAheadSlot::State::None && ahead.state != ReadAheadSlot::State::Over)
+            return;
+        file = PdfFile::Begin(path);
+        ahead.path = path;
+        ahead.file = file;
+        ahead.read = false;
+        ahead.state = ReadAheadSlot::State::Waiting;
+        turn = ++ahead.turn;
+    }
+    QueueAlone([file, turn] {
+        ReadAheadSlot& ahead = TheReadAhead();
+        {
+            std::lock_guard lock(ahead.mutex);
+            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Waiting)
+                return;
+            ahead.state = ReadAheadSlot::State::Reading;
+        }
+        wxString error;  // a file that cannot be read is read again by the open, which says why
+        const bool read = PdfFile::Finish(file, error);
+        {
+            std::lock_guard lock(ahead.mutex);
+            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Reading)
+                return;
+            ahead.read = read;
+            ahead.state = ReadAheadSlot::State::Done;
+        }
+        ahead.done.notify_all();
+    });
+}
+
+uint64_t PdfSource::PageRef::FileId() const {
+    return file ? file->Id() : 0;
+}
+
+std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
+    std::shared_ptr<PdfFile> file = TakeReadAhead(path);
+    if (!file)
+        file = PdfFile::Open(path, error);
+    if (!file)
+        return nullptr;
+    auto source = std::make_unique<PdfSource>();
+    source->segments_.assign(1, Segment{file, 0, file->Pages()});
+    return source;
+}
+
+bool PdfSource::Reload(const wxString& path, wxString& error) {
+    std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
+    if (!file)
+        return false;
+    segments_.assign(1, Segment{file, 0, file->Pages()});
+    ++generation_;
+    return true;
+}
+
+void PdfSource::SetSizesReadHandler(std::function<void()> handler) {
+    SizesReadHandler() = std::move(handler);
+}
+
+size_t PdfSource::PageCount() const {
+    size_t n = 0;
+    for (const Segment& s : segments_)
+        n += static_cast<size_t>(s.count);
+    return n;
+}
+
+const PdfSource::Segment* PdfSource::Find(size_t index, int& page) const {
+    for (const Segment& s : segments_) {
+        if (index < static_cast<size_t>(s.count)) {
+            page = s.first + static_cast<int>(index);
+            return &s;
+        }
+        index -= static_cast<size_t>(s.count);
+    }
+    return nullptr;
+}
+
+double PdfSource::PageWidth(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? s->file->Size(page).width : 0;
+}
+
+double PdfSource::PageHeight(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? s->file->Size(page).height : 0;
+}
+
+PageSizes PdfSource::LayoutSizes() const {
+    PageSizes sizes;
+    for (const Segment& s : segments_)
+        s.file->AppendLayoutSizes(sizes, s.first, s.count);
+    return sizes;
+}
+
+void PdfSource::ReadPendingSizes() {
+    for (const Segment& s : segments_)
+        s.file->ReadPendingSizes();
+}
+
+PdfSource::PageRef PdfSource::Ref(size_t index) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? PageRef{s->file, page} : PageRef{};
+}
+
+wxImage PdfSource::Render(size_t index, double scale) const {
+    return Render(index, scale, wxRect(0, 0, -1, -1));
+}
+
+wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
+    int page = 0;
+    const Segment* s = Find(index, page);
+    return s ? RenderPage(s->file->Gui(), page, scale, part) : wxImage();
+}
+
+wxImage PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
+    poppler::document* doc = ref.file ? ThreadDocumentOf(ref.file) : nullptr;
+    return doc ? RenderPage(*doc, ref.page, scale, part) : wxImage();
+}
+
+wxString PdfSource::PageText(size_t index) const {
+    int index2 = 0;
+    const Segment* s = Find(index, index2);
+    if (!s)
+        return wxString();
+    std::unique_ptr<poppler::page> page(s->file->Gui().create_page(index2));
+    if (!page)
+        return wxString();
+    const poppler::byte_array bytes = page->text().to_utf8();
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+PdfSource::FileInfo PdfSource::Info() const {
+    FileInfo info;
+    if (segments_.empty())
+        return info;
+    const poppler::document& file = segments_.front().file->Gui();
+    int major = 0, minor = 0;
+    file.get_pdf_version(&major, &minor);
+    info.version = wxString::Format("%d.%d", major, minor);
+    auto text = [&](const char* key) {
+        const poppler::byte_array bytes = file.info_key(key).to_utf8();
+        return wxString::FromUTF8(bytes.data(), bytes.size());
+    };
+    info.title = text("Title");
+    info.author = text("Author");
+    info.producer = text("Producer");
+    return info;
+}
+
+}  // namespace brenwick

@@ -1,0 +1,654 @@
+// Views: layout, drawing during the program's paint, page cache, mouse and scroll events.
+#include "view/page_view.h"
+
+#include "brenwick_internal.h"
+#include "document_model.h"
+#include "layout/render_cache.h"
+#include "view/render_threads.h"
+
+#include "brenwick/session_info.h"
+#include "brenwick/render_probes.h"
+
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_set>
+
+namespace brenwick {
+namespace {
+
+size_t g_renderCount = 0;
+
+// A rendering: part of a page of a file at a scale; whole when the part is the page.
+struct TileKey {
+    uint64_t file;
+    int page;
+    double scale;
+    int x, y, w, h;
+    bool whole;
+    bool operator==(const TileKey&) const = default;
+};
+struct TileKeyHash {
+    size_t operator()(const TileKey& k) const {
+        size_t h = std::hash<uint64_t>()(k.file);
+        for (long long v :
+             {static_cast<long long>(k.page), std::llround(k.scale * 1e6), static_cast<long long>(k.x),
+              static_cast<long long>(k.y), static_cast<long long>(k.w), static_cast<long long>(k.h)})
+            h = h * 1000003u ^ std::hash<long long>()(v);
+        return h;
+    }
+};
+
+ByteBoundedCache<TileKey, wxBitmap, TileKeyHash>& Cache() {
+    static ByteBoundedCache<TileKey, wxBitmap, TileKeyHash> cache(kRenderCacheBytes);
+    return cache;
+}
+
+// Renderings a thread has begun and the GUI thread has not yet received.
+std::mutex g_startedMutex;
+std::unordered_set<TileKey, TileKeyHash> g_started;
+
+bool Started(const TileKey& key) {
+    std::lock_guard lock(g_startedMutex);
+    return g_started.count(key) != 0;
+}
+
+std::vector<PageView*> g_views;
+
+size_t BytesOf(const TileKey& key) {
+    return static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+}
+
+// The renderings a page needs inside area (document pixels) at the layout's scale.
+template <typename F>
+void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale, const wxRect& area, F&& f) {
+    const wxRect page(box.left, box.top, box.width, box.height);
+    const wxRect shown = page.Intersect(area);
+    if (shown.IsEmpty() || !ref.file)
+        return;
+    if (int64_t{box.width} * box.height <= kWholePagePixels) {
+        f(TileKey{ref.FileId(), ref.page, scale, 0, 0, box.width, box.height, true});
+        return;
+    }
+    const int x0 = (shown.x - box.left) / kTileSide, x1 = (shown.GetRight() - box.left) / kTileSide;
+    const int y0 = (shown.y - box.top) / kTileSide, y1 = (shown.GetBottom() - box.top) / kTileSide;
+    for (int ty = y0; ty <= y1; ++ty)
+        for (int tx = x0; tx <= x1; ++tx) {
+            const int x = tx * kTileSide, y = ty * kTileSide;
+            f(TileKey{ref.FileId(), ref.page, scale, x, y, std::min(kTileSide, box.width - x),
+                      std::min(kTileSide, box.height - y), false});
+        }
+}
+
+// A rendering arrived on the GUI thread.
+void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
+    {
+        std::lock_guard lock(g_startedMutex);
+        g_started.erase(key);
+    }
+    ++g_renderCount;
+    // The image is read here but not copied: a copy would share its reference count with the
+    // thread that made it.
+    wxBitmap bitmap;
+    if (image && image->IsOk()) {
+        bitmap = wxBitmap(*image);
+    } else {
+        // Drawn white rather than asked for again and again.
+        wxImage white(std::max(1, key.w), std::max(1, key.h));
+        white.SetRGB(wxRect(0, 0, white.GetWidth(), white.GetHeight()), 0xff, 0xff, 0xff);
+        bitmap = wxBitmap(white);
+    }
+    // A rendering no view waits for any more (the view moved on while it was made) is kept, but
+    // as the first to go: it must not push out a page a view shows or reads ahead.
+    const bool waited = std::any_of(g_views.begin(), g_views.end(),
+                                    [&](const PageView* v) { return v->Waits(key.file, key.page); });
+    Cache().Put(key, bitmap, BytesOf(key), waited);
+    const std::vector<PageView*> views = g_views;
+    for (PageView* view : views)
+        view->OnRendered(key.file, key.page);
+}
+
+// Whether the window shows at the size it keeps. A top-level window shown maximized (or full
+// screen) is laid out at its former size until the window manager has made it fill the screen;
+// renders asked for meanwhile would be at a scale nobody sees.
+bool ShownAtFinalSize(wxWindow* window) {
+    if (!window || !window->IsShownOnScreen())
+        return false;
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (!top || !(top->IsMaximized() || top->IsFullScreen()))
+        return true;
+    const int display = wxDisplay::GetFromWindow(top);
+    if (display == wxNOT_FOUND)
+        return true;
+    const wxDisplay screen(static_cast<unsigned>(display));
+    return top->GetSize() == (top->IsFullScreen() ? screen.GetGeometry() : screen.GetClientArea()).GetSize();
+}
+
+const wxColour kBackground(0x80, 0x80, 0x80);
+const wxColour kSelection(0x33, 0x66, 0xcc);
+
+// A mouse record's actions.
+constexpr int32_t kLeftDown = 0;
+constexpr int32_t kLeftDoubleClick = 4;
+
+}  // namespace
+
+PageView::PageView(Model& model, ITarvoViewport* viewport)
+    : model_(model), viewport_(viewport), owner_(render_threads::NewOwner()) {
+    model_.addRef();
+    model_.AddView(this);
+    if (g_views.empty())
+        PdfSource::SetSizesReadHandler([] {
+            const std::vector<PageView*> views = g_views;
+            for (PageView* view : views)
+                view->OnSizesRead();
+        });
+    g_views.push_back(this);
+}
+
+PageView::~PageView() {
+    std::erase(g_views, this);
+    render_threads::Queue(owner_, {});
+    model_.RemoveView(this);
+    model_.release();
+}
+
+HRESULT PageView::queryInterface(const char* id, void** out) {
+    if (!out)
+        return E_POINTER;
+    if (TarvoIidEquals(id, ITarvoUnknown::iid) || TarvoIidEquals(id, ITarvoView::iid))
+        *out = static_cast<ITarvoView*>(this);
+    else if (TarvoIidEquals(id, ITarvoPageLayout::iid))
+        *out = static_cast<ITarvoPageLayout*>(this);
+    else if (TarvoIidEquals(id, ITarvoViewController::iid))
+        *out = static_cast<ITarvoViewController*>(this);
+    else if (TarvoIidEquals(id, ITarvoViewState::iid))
+        *out = static_cast<ITarvoViewState*>(this);
+    else if (TarvoIidEquals(id, ITarvoOLEDataExchange::iid))
+        *out = static_cast<ITarvoOLEDataExchange*>(this);
+    else if (TarvoIidEquals(id, ITarvoSelectionSetBase::iid))
+        *out = static_cast<ITarvoSelectionSetBase*>(this);
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    addRef();
+    return S_OK;
+}
+
+void PageView::Relayout() {
+    PdfSource* source = model_.Source();
+    if (!viewport_ || layingOut_)
+        return;
+    // Setting the extent changes the scroll bars, which resizes the client area and comes back
+    // here through the size event.
+    layingOut_ = true;
+    sizes_ = source ? source->LayoutSizes() : PageSizes();
+    wxSize client;
+    if (FAILED(viewport_->getClientSize(&client)))
+        client = wxSize(0, 0);
+    const double scale = FitScale(sizes_, arrangement_, mode_, zoom_, client.x, client.y);
+    layout_ = LayOutPages(sizes_, arrangement_, scale, client.x);
+    current_ = std::clamp<size_t>(current_, 1, std::max<size_t>(1, layout_.PageCount()));
+    viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, nullptr);
+    layingOut_ = false;
+    // The pages in sight are known now: their renders need not wait for the window's first
+    // paint, which a new document window reaches only after its panes are built and laid out.
+    wxPoint scroll;
+    if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
+        FAILED(viewport_->getScrollPosition(&scroll)))
+        return;
+    if (ShownAtFinalSize(viewport_->getWindowHandle()))
+        RequestRenders(wxRect(scroll, client));
+}
+
+bool PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
+    const PageBox box = layout_.Page(index);
+    PdfSource* source = model_.Source();
+    const PdfSource::PageRef ref = source ? source->Ref(index) : PdfSource::PageRef{};
+    // The nearest whole rendering of the page at another scale stands in for what is missing.
+    const wxBitmap* standIn = nullptr;
+    double standInScale = 0;
+    bool looked = false;
+    auto findStandIn = [&] {
+        looked = true;
+        Cache().ForEach([&](const TileKey& key, const wxBitmap& bitmap) {
+            if (key.whole && key.file == ref.FileId() && key.page == ref.page &&
+                (!standIn || std::abs(std::log(key.scale / layout_.scale)) <
+                                 std::abs(std::log(standInScale / layout_.scale)))) {
+                standIn = &bitmap;
+                standInScale = key.scale;
+            }
+        });
+    };
+    bool drewAny = false, drewRendering = false;
+    ForEachTile(ref, box, layout_.scale, area, [&](const TileKey& key) {
+        drewAny = true;
+        const wxRect tile(box.left + key.x, box.top + key.y, key.w, key.h);
+        if (const wxBitmap* bitmap = Cache().Find(key)) {
+            drewRendering = true;
+            dc.DrawBitmap(*bitmap, tile.x, tile.y);
+            return;
+        }
+        const wxRect target = tile.Intersect(area);
+        if (!looked)
+            findStandIn();
+        if (standIn) {
+            const double f = standInScale / layout_.scale;
+            wxMemoryDC memory;
+            memory.SelectObjectAsSource(*standIn);
+            const int sx = static_cast<int>((target.x - box.left) * f),
+                      sy = static_cast<int>((target.y - box.top) * f);
+            const int sw = std::max(1, static_cast<int>(std::ceil(target.width * f)));
+            const int sh = std::max(1, static_cast<int>(std::ceil(target.height * f)));
+            if (dc.StretchBlit(target.x, target.y, target.width, target.height, &memory, sx, sy, sw, sh))
+                return;
+        }
+        // Nothing yet: a blank page.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(target);
+    });
+    if (!drewAny) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(wxRect(box.left, box.top, box.width, box.height).Intersect(area));
+    }
+    return drewRendering;
+}
+
+void PageView::RequestRenders(const wxRect& visible) {
+    PdfSource* source = model_.Source();
+    std::vector<JobQueue::Job> jobs;
+    std::vector<TileKey> asked;  // a page can be both in sight and in the screen ahead
+    waiting_.clear();
+    neededBytes_ = 0;
+    auto ask = [&](const wxRect& band, int priority) {
+        ForEachPageInBand(layout_, band.y, band.GetBottom() + 1, [&](size_t i) {
+            const PdfSource::PageRef ref = source->Ref(i);
+            ForEachTile(ref, layout_.Page(i), layout_.scale, band, [&](const TileKey& key) {
+                if (std::find(asked.begin(), asked.end(), key) != asked.end())
+                    return;
+                asked.push_back(key);
+                neededBytes_ += BytesOf(key);
+                if (Cache().Contains(key))
+                    return;
+                waiting_.emplace_back(key.file, key.page);
+                if (Started(key))
+                    return;
+                JobQueue::Job job;
+                job.owner = owner_;
+                job.priority = priority;
+                job.run = [ref, key] {
+                    {
+                        std::lock_guard lock(g_startedMutex);
+                        g_started.insert(key);
+                    }
+                    auto image = std::make_shared<wxImage>(
+                        PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h)));
+                    render_threads::Post([key, image = std::move(image)] { Deliver(key, image); });
+                };
+                jobs.push_back(std::move(job));
+            });
+        });
+    };
+    // Without a session the threads are stopped for good (the engine is about to be unloaded).
+    if (source && CurrentSession()) {
+        ask(visible, 0);
+        // One screen ahead, after what shows.
+        ask(wxRect(visible.x, visible.GetBottom() + 1, visible.width, visible.height), 1);
+    }
+    render_threads::Queue(owner_, std::move(jobs));
+    // What the views show and read ahead, and a screen more for the stand-ins at other scales.
+    size_t needed = 0;
+    for (const PageView* view : g_views)
+        needed += view->neededBytes_;
+    needed += static_cast<size_t>(visible.width) * static_cast<size_t>(visible.height) * 4;
+    Cache().SetLimit(std::min(needed, kRenderCacheBytes));
+}
+
+bool PageView::Waits(uint64_t file, int page) const {
+    return std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end();
+}
+
+void PageView::OnRendered(uint64_t file, int page) {
+    if (Waits(file, page))
+        Refresh();
+}
+
+void PageView::OnSizesRead() {
+    PdfSource* source = model_.Source();
+    if (!source || source->LayoutSizes() == sizes_)
+        return;
+    ChangeLayout();
+}
+
+HRESULT PageView::redraw(const wxRect* rect) {
+    if (!viewport_)
+        return E_FAIL;
+    ITarvoComPtr<ITarvoUnknown> info;
+    ITarvoComPtr<ITarvoDeviceContextInfo> dcInfo;
+    wxDC* dc = nullptr;
+    if (FAILED(viewport_->getDeviceContextInfo(info.put())) || !info ||
+        !(dcInfo = info.query<ITarvoDeviceContextInfo>()) || FAILED(dcInfo->getDC(&dc)) || !dc) {
+        // No paint is running: ask for one.
+        if (wxWindow* window = viewport_->getWindowHandle())
+            window->Refresh(false, rect);
+        return S_OK;
+    }
+    wxPoint scroll;
+    if (FAILED(viewport_->getScrollPosition(&scroll)))
+        scroll = wxPoint();
+    wxSize client;
+    if (FAILED(viewport_->getClientSize(&client)))
+        client = wxSize();
+    // The DC is prepared for the scroll position: it takes document pixels.
+    wxRect area = rect ? *rect : wxRect(client);
+    area.Offset(scroll);
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetBrush(wxBrush(kBackground));
+    dc->DrawRectangle(area);
+    bool drewRendering = false;
+    ForEachPageInBand(layout_, area.y, area.GetBottom() + 1, [&](size_t i) {
+        const PageBox box = layout_.Page(i);
+        wxRect page(box.left, box.top, box.width, box.height);
+        if (!page.Intersects(area))
+            return;
+        drewRendering = DrawPage(*dc, i, area) || drewRendering;
+        if (selected_ == i + 1) {
+            dc->SetPen(wxPen(kSelection, 2));
+            dc->SetBrush(*wxTRANSPARENT_BRUSH);
+            dc->DrawRectangle(page.Inflate(2));
+        }
+    });
+    RequestRenders(wxRect(scroll, client));
+    // Sizes still to be read are read once a page shows, so the read does not slow the first.
+    if (drewRendering)
+        if (PdfSource* source = model_.Source())
+            source->ReadPendingSizes();
+    return S_OK;
+}
+
+HRESULT PageView::hitTestPage(wxPoint point, uint32_t* page) {
+    if (!page)
+        return E_POINTER;
+    wxPoint scroll;
+    if (!viewport_ || FAILED(viewport_->getScrollPosition(&scroll)))
+        scroll = wxPoint();
+    *page = static_cast<uint32_t>(PageAt(layout_, point.x + scroll.x, point.y + scroll.y));
+    return S_OK;
+}
+
+HRESULT PageView::getLayoutMode(int32_t* mode) {
+    if (!mode)
+        return E_POINTER;
+    *mode = static_cast<int32_t>(arrangement_);
+    return S_OK;
+}
+
+HRESULT PageView::getPageCount(uint32_t* count) {
+    if (!count)
+        return E_POINTER;
+    *count = static_cast<uint32_t>(layout_.PageCount());
+    return S_OK;
+}
+
+HRESULT PageView::getDocumentSize(int* width, int* height) {
+    if (!width || !height)
+        return E_POINTER;
+    *width = layout_.documentWidth;
+    *height = layout_.documentHeight;
+    return S_OK;
+}
+
+HRESULT PageView::getPageList(std::vector<TarvoPageRecord>& pages) {
+    wxPoint scroll;
+    if (!viewport_ || FAILED(viewport_->getScrollPosition(&scroll)))
+        scroll = wxPoint();
+    pages.clear();
+    pages.reserve(layout_.PageCount());
+    size_t run = 0, inRun = 0;
+    for (size_t i = 0; i < layout_.PageCount(); ++i) {
+        const PageBox b = layout_.Page(i);
+        while (run < sizes_.size() && inRun >= sizes_[run].count) {
+            ++run;
+            inRun = 0;
+        }
+        const PageSize size = run < sizes_.size() ? sizes_[run].size : PageSize{0, 0};
+        ++inRun;
+        TarvoPageRecord r{};
+        r.page = static_cast<uint32_t>(i + 1);
+        r.width = size.width;
+        r.height = size.height;
+        r.zoom = layout_.scale / kPixelsPerPoint;
+        r.flags = selected_ == i + 1 ? 1 : 0;
+        r.left = b.left - scroll.x;
+        r.right = b.Right() - scroll.x;
+        r.top = b.top - scroll.y;
+        r.bottom = b.Bottom() - scroll.y;
+        pages.push_back(r);
+    }
+    return S_OK;
+}
+
+HRESULT PageView::getActiveViewport(ITarvoViewport** viewport) {
+    if (!viewport)
+        return E_POINTER;
+    *viewport = viewport_;
+    if (!viewport_)
+        return E_FAIL;
+    viewport_->addRef();
+    return S_OK;
+}
+
+HRESULT PageView::getPageNumber(int32_t* page) {
+    if (!page)
+        return E_POINTER;
+    *page = static_cast<int32_t>(current_);
+    return S_OK;
+}
+
+bool PageView::CanCopyText() {
+    return selected_ && model_.Source();
+}
+
+wxString PageView::CopyText() {
+    return model_.Source()->PageText(selected_ - 1);
+}
+
+HRESULT PageView::deselectAll() {
+    if (!selected_)
+        return S_FALSE;
+    selected_ = 0;
+    FireForModel(tarvo::engine::events::kSelectionChanged);
+    return S_OK;
+}
+
+void PageView::Refresh() {
+    if (wxWindow* window = viewport_ ? viewport_->getWindowHandle() : nullptr)
+        window->Refresh(false);
+}
+
+void PageView::FireForModel(uint32_t event) {
+    Session* session = CurrentSession();
+    if (session && !session->IsClosing())
+        Events().fire(event, static_cast<ITarvoModelInfo*>(&model_));
+}
+
+void PageView::GoToPage(size_t page) {
+    if (layout_.PageCount() == 0 || !viewport_)
+        return;
+    page = std::clamp<size_t>(page, 1, layout_.PageCount());
+    const PageBox box = layout_.Page(page - 1);
+    wxPoint scroll;
+    if (FAILED(viewport_->getScrollPosition(&scroll)))
+        scroll = wxPoint();
+    viewport_->scrollTo(scroll.x, std::max(0, box.top - kPageGap));
+    const bool changed = current_ != page;
+    current_ = page;
+    Refresh();
+    if (changed)
+        FireForModel(tarvo::engine::events::kCurrentPageChanged);
+}
+
+void PageView::FollowScroll() {
+    if (!viewport_ || layout_.PageCount() == 0)
+        return;
+    wxPoint scroll;
+    wxSize client;
+    if (FAILED(viewport_->getScrollPosition(&scroll)) || FAILED(viewport_->getClientSize(&client)))
+        return;
+    const size_t page = PageAtHeight(layout_, scroll.y + client.y / 3);
+    if (page && page != current_) {
+        current_ = page;
+        FireForModel(tarvo::engine::events::kCurrentPageChanged);
+    }
+}
+
+double PageView::ZoomFactor() const {
+    return layout_.scale / kPixelsPerPoint;
+}
+
+bool PageView::CanZoom(bool in) const {
+    return NextZoomStep(ZoomFactor(), in) != ZoomFactor();
+}
+
+void PageView::ChangeLayout() {
+    const size_t page = current_;
+    Relayout();
+    if (viewport_)
+        viewport_->eraseBackground();
+    GoToPage(page);
+    FireForModel(tarvo::engine::events::kZoomOrLayoutChanged);
+}
+
+void PageView::Zoom(bool in) {
+    zoom_ = NextZoomStep(ZoomFactor(), in);
+    mode_ = ZoomMode::Custom;
+    ChangeLayout();
+}
+
+void PageView::SetZoomFactor(double factor) {
+    zoom_ = std::clamp(factor, 0.1, 8.0);
+    mode_ = ZoomMode::Custom;
+    ChangeLayout();
+}
+
+void PageView::SetZoomMode(ZoomMode mode) {
+    mode_ = mode;
+    zoom_ = 1.0;
+    ChangeLayout();
+}
+
+void PageView::SetArrangement(PageArrangement arrangement) {
+    arrangement_ = arrangement;
+    ChangeLayout();
+}
+
+HRESULT PageView::onEvent(uint32_t event, void* sender) {
+    if (event != tarvo::engine::events::kCanvasMouse || !sender)
+        return S_OK;
+    const auto* record = static_cast<const TarvoMouseRecord*>(sender);
+    if (record->view && record->view != static_cast<ITarvoView*>(this))
+        return S_OK;
+    if (record->action == kLeftDown) {
+        uint32_t page = 0;
+        hitTestPage(wxPoint(record->x, record->y), &page);
+        if (!page)
+            return S_OK;
+        selected_ = current_ = page;
+        Refresh();
+        FireForModel(tarvo::engine::events::kSelectionChanged);
+        FireForModel(tarvo::engine::events::kCurrentPageChanged);
+    } else if (record->action == kLeftDoubleClick) {
+        SetZoomMode(mode_ == ZoomMode::Page ? ZoomMode::Actual : ZoomMode::Page);
+    }
+    return S_OK;
+}
+
+PageView* ActiveView() {
+    Model* model = ActiveModel();
+    return model ? model->ActiveView() : nullptr;
+}
+
+void HandleViewEvent(uint32_t event, void* sender) {
+    namespace ev = tarvo::engine::events;
+    switch (event) {
+        case ev::kWheelZoomIn:
+        case ev::kWheelZoomOut:
+            if (PageView* view = ActiveView(); view && view->CanZoom(event == ev::kWheelZoomIn))
+                view->Zoom(event == ev::kWheelZoomIn);
+            break;
+        case ev::kCanvasSized:
+        case ev::kCanvasScrolled: {
+            Model* model = sender ? FindModel(*static_cast<const int*>(sender)) : nullptr;
+            if (!model)
+                break;
+            // A copy: laying out may not change the list, but a handler further down could.
+            const std::vector<PageView*> views = model->Views();
+            for (PageView* view : views) {
+                if (event == ev::kCanvasSized)
+                    view->Relayout();
+                view->FollowScroll();
+            }
+            break;
+        }
+        case ev::kClientWindowClosing: {
+            // The window's viewports die with it: detach their views.
+            auto* window = static_cast<ITarvoClientWindow*>(sender);
+            std::vector<ITarvoComPtr<ITarvoViewport>> viewports;
+            if (!window || FAILED(window->getViewports(viewports)))
+                break;
+            for (auto& viewport : viewports)
+                if (viewport)
+                    viewport->setTarvoView(nullptr);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void StopRendering() {
+    render_threads::Stop();
+    {
+        std::lock_guard lock(g_startedMutex);
+        g_started.clear();
+    }
+    Cache().Clear();
+}
+
+}  // namespace brenwick
+
+size_t Tests_BrenwickRenderCount() {
+    return brenwick::g_renderCount;
+}
+
+size_t Tests_BrenwickRendersBusy() {
+    return brenwick::render_threads::Busy();
+}
+
+void Tests_BrenwickHoldRenders(bool held) {
+    brenwick::render_threads::Hold(held);
+}
+
+size_t Tests_BrenwickRenderCacheBytes() {
+    return brenwick::Cache().Bytes();
+}
+
+ITarvoComPtr<ITarvoView> CTarvoMainView::createGDIView(ITarvoComPtr<ITarvoModelInfo> model,
+                                                       ITarvoComPtr<ITarvoViewport> viewport) {
+    brenwick::Model* m = brenwick::FindModel(model.get());
+    if (!m || !viewport)
+        return nullptr;
+    ITarvoComPtr<ITarvoView> view(new brenwick::PageView(*m, viewport.get()));
+    viewport->setTarvoView(view.get());
+    viewport->init();
+    static_cast<brenwick::PageView*>(view.get())->Relayout();
+    return view;
+}

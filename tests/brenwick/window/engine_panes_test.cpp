@@ -1,0 +1,763 @@
+// The engine's palettes ("Create PDF", "Bookmarks"), its "Pages" document pane and its toolbar
+// fields in the running program: where the built-in workspace and the View menu put them, and
+// what a user does with them.
+#include "app/client/client_app.h"
+#include "app/client/widget_factory.h"
+#include "app/document/aux_pane.h"
+#include "app/document/aux_panes_holder.h"
+#include "app/document/document_window.h"
+#include "app/document/external_palette.h"
+#include "app/document/pdf_canvas.h"
+#include "app/locale/language_table.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/application.h"
+#include "options/dialogs/option_dialogs.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/palette_commands.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_combo_box.h"
+#include "ui/framework/docking/docked_palettes_holder.h"
+#include "ui/framework/docking/palettes_tab_control.h"
+#include "ui/framework/controls/translation.h"
+#include "ui/framework/docking/palettes_holder.h"
+#include "ui/framework/documents/tabbed_docs_pane.h"
+#include "ui/framework/frame/window_registry.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/model.h"
+#include "brenwick/parameters.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+#include "brenwick/view.h"
+
+#include "tests/app/window/pointer_drag.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/dataobj.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/menu.h>
+#include <wx/treectrl.h>
+#include <wx/vlbox.h>
+#include <wx/uiaction.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+using penvale::test::WaitFor;
+using tarvo::objects::CTarvoClientApp;
+
+namespace {
+
+struct Bookmark {
+    std::string title;
+    int page;  // 1-based
+};
+
+// Gives a file of WritePdf (`pages` pages) a flat outline, as an incremental update.
+bool AddOutline(const std::filesystem::path& pdf, int pages, const std::vector<Bookmark>& marks) {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("startxref\\s+(\\d+)")))
+        return false;
+    const std::string previous = found[1];
+    const int first = 3 + 2 * pages;  // the next free object number
+    const int count = static_cast<int>(marks.size());
+    std::vector<size_t> offsets;
+    std::string out;
+    auto object = [&](int number, const std::string& body) {
+        offsets.push_back(text.size() + out.size());
+        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    auto ref = [](int number) { return std::to_string(number) + " 0 R"; };
+    object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(first) + " >>");
+    object(first, "<< /Type /Outlines /First " + ref(first + 1) + " /Last " + ref(first + count) +
+                      " /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i) {
+        std::string body = "<< /Title (" + marks[i].title + ") /Parent " + ref(first) + " /Dest [" +
+                           ref(3 + 2 * (marks[i].page - 1)) + " /Fit]";
+        if (i > 0)
+            body += " /Prev " + ref(first + i);
+        if (i + 1 < count)
+            body += " /Next " + ref(first + i + 2);
+        object(first + 1 + i, body + " >>");
+    }
+    const size_t xref = text.size() + out.size();
+    char entry[24];
+    out += "xref\n1 1\n";
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[0]);
+    out += entry;
+    out += std::to_string(first) + " " + std::to_string(count + 1) + "\n";
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(first + count + 1) + " /Root 1 0 R /Prev " + previous +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(pdf, std::ios::binary | std::ios::app) << out;
+    return true;
+}
+
+class EnginePanesTest : public penvale::test::ScopedTest {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder(bin);
+        setenv("OSTREL_SPLASH_MS", "20", 1);
+        Tests_ResetApplicationState();
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        previous_ = wxApp::GetInstance();
+        app_ = std::make_unique<Application>();
+        wxApp::SetInstance(app_.get());
+        ASSERT_TRUE(app_->OnInit());
+        ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+        frame_ = PdfMainFrame::Instance();
+        // A first start opens the frame maximised: the window manager moves it once more after it
+        // shows, and a click sent meanwhile lands where the frame was.
+        ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame_));
+    }
+    void TearDown() override {
+        if (app_->IsInitialized() && !IsApplicationClosed())
+            app_->CloseApplication();
+        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        app_->OnExit();
+        app_.reset();
+        wxApp::SetInstance(previous_);
+        Tests_SetMessageBoxHook(nullptr);
+        Tests_BrenwickSetUiHook(nullptr);
+        CTarvoClientApp::Tests_SetEngineFolder("");
+        unsetenv("OSTREL_SPLASH_MS");
+        Tests_ResetApplicationState();
+    }
+
+    HRESULT Run(const wchar_t* name, const wxString& file = wxString()) {
+        ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(name);
+        if (!command)
+            return E_NOINTERFACE;
+        CTarvoStringParameter parameter("FileName");
+        std::vector<TarvoParameter*> list;
+        if (!file.empty()) {
+            parameter.setValue(file);
+            list.push_back(&parameter);
+        }
+        return CSessionInfo::getSession()->execute(command.get(), list.data(),
+                                                   static_cast<uint32_t>(list.size()), nullptr, 0);
+    }
+    // Picks the View menu's entry that runs the command, as a menu click does.
+    bool PickMenuItemOf(const wxString& commandName) {
+        auto* command = tarvo::ui::commands::FindCommandByName(commandName);
+        if (!command || !frame_->GetMenuBar() || !frame_->GetMenuBar()->FindItem(command->GetId()))
+            return false;
+        wxCommandEvent pick(wxEVT_MENU, command->GetId());
+        pick.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(pick);
+        return true;
+    }
+
+    // Opens the file and answers its document window and model.
+    tarvo::ui::document::DocumentWindow* Open(const std::filesystem::path& pdf,
+                                              ITarvoComPtr<ITarvoModelInfo>& model) {
+        if (Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())) != S_OK)
+            return nullptr;
+        CSessionInfo::getSession()->getActiveModel(model.put());
+        ITarvoClientWindow* client = nullptr;
+        ITarvoComPtr<ITarvoClientApp> app;
+        CSessionInfo::getSession()->getClientApp(app.put());
+        if (!model || app->findClientWindow(model.get(), &client) != S_OK)
+            return nullptr;
+        return dynamic_cast<tarvo::ui::document::DocumentWindow*>(client);
+    }
+    static int32_t PageOf(ITarvoModelInfo* model) {
+        int32_t page = 0;
+        ITarvoComPtr<ITarvoViewState> state;
+        CSessionInfo::getSession()->getViewState(model, state.put());
+        if (!state || FAILED(state->getPageNumber(&page)))
+            return 0;
+        return page;
+    }
+    static tarvo::ui::document::ExternalPalette* PaletteOf(const wxString& name) {
+        tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
+        return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
+    }
+    // The widths (points) of the pages a document window's view lays out, in order.
+    static std::vector<double> PageWidthsOf(tarvo::ui::document::DocumentWindow* window) {
+        std::vector<double> widths;
+        auto* canvas = window ? dynamic_cast<tarvo::ui::document::PdfCanvas*>(window->GetCanvas()) : nullptr;
+        ITarvoComPtr<ITarvoView> view = canvas ? canvas->GetView() : ITarvoComPtr<ITarvoView>();
+        auto layout = view ? view.query<ITarvoPageLayout>() : ITarvoComPtr<ITarvoPageLayout>();
+        std::vector<TarvoPageRecord> pages;
+        if (layout && SUCCEEDED(layout->getPageList(pages)))
+            for (const TarvoPageRecord& page : pages)
+                widths.push_back(page.width);
+        return widths;
+    }
+    static wxString ActiveDocumentName() {
+        ITarvoComPtr<ITarvoModelInfo> model;
+        wxString name;
+        if (CSessionInfo::getSession()->getActiveModel(model.put()) == S_OK && model)
+            model->getName(name);
+        return name;
+    }
+
+    std::unique_ptr<Application> app_;
+    wxAppConsole* previous_ = nullptr;
+    PdfMainFrame* frame_ = nullptr;
+};
+
+TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserCreates) {
+    // Placed by the built-in workspace's tool pane, not shown by the engine on its own.
+    tarvo::ui::layout::WindowCreateInfo* info =
+        tarvo::ui::layout::FindWindowCreateInfo("Tarvo.Palette.Create", wxString());
+    ASSERT_NE(info, nullptr);
+    auto* palette = dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_NE(tarvo::ui::layout::GetPalettesHolderOf(palette), nullptr);
+    EXPECT_EQ(info->GetTitle(), "Create PDF");
+    auto* panel = wxDynamicCast(palette->GetPaneWindow(), GenericPalettePanel);
+    ASSERT_NE(panel, nullptr);
+
+    // View > Palettes brings it to the front.
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
+    ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen() && panel->GetSize().y > 60; }));
+
+    auto* fromFile = wxDynamicCast(panel->FindWindow("CreateFromFile"), wxButton);
+    auto* combine = wxDynamicCast(panel->FindWindow("CombineFiles"), wxButton);
+    // The list box is made when the run has created a file; until then an empty field stands in.
+    const auto createdList = [panel] { return wxDynamicCast(panel->FindWindow("CreatedFiles"), wxListBox); };
+    ASSERT_TRUE(fromFile && combine && panel->FindWindow("CreatedFiles"));
+    EXPECT_EQ(fromFile->GetLabel(), "From file...");
+    EXPECT_EQ(combine->GetLabel(), "Combine files...");
+
+    // "From file..." asks for the file and makes a PDF of it; the palette lists it.
+    const std::filesystem::path text = scope_.Temp() / "notes.txt";
+    std::ofstream(text) << "first line\nsecond line\n";
+    int asked = 0;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        ++asked;
+        answer = wxString::FromUTF8(text.string());
+        return wxID_OK;
+    });
+    // The list is the run's: earlier tests of this process may have created files too.
+    const unsigned before = createdList() ? createdList()->GetCount() : 0;
+    ASSERT_TRUE(penvale::test::Click(fromFile));
+    ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
+    wxListBox* list = createdList();
+    EXPECT_TRUE(list->IsShownOnScreen());
+    EXPECT_EQ(asked, 1);
+    const wxString created = list->GetString(before);
+    EXPECT_TRUE(created.EndsWith("/notes.pdf")) << created;
+    EXPECT_TRUE(wxFileExists(created));
+
+    // Copy gives the selected paths.
+    auto exchange = ITarvoComPtr<ITarvoPalettePane>(palette->GetPane()).query<ITarvoOLEDataExchange>();
+    ASSERT_TRUE(exchange);
+    list->DeselectAll();
+    EXPECT_EQ(exchange->canCopy(), S_FALSE);
+    list->SetSelection(static_cast<int>(before));
+    ASSERT_EQ(exchange->canCopy(), S_OK);
+    wxDataObject* data = nullptr;
+    ASSERT_EQ(exchange->copy(&data), S_OK);
+    std::unique_ptr<wxDataObject> owned(data);
+    auto* textData = dynamic_cast<wxTextDataObject*>(data);
+    ASSERT_NE(textData, nullptr);
+    EXPECT_EQ(textData->GetText(), created);
+
+    // A language change relabels the buttons from the catalogs.
+    fromFile->SetLabel("stale");
+    tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
+    EXPECT_EQ(fromFile->GetLabel(), "From file...");
+}
+
+TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4ShowsAndHidesIt) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ASSERT_EQ(Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())), S_OK);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(CSessionInfo::getSession()->getActiveModel(model.put()), S_OK);
+    ITarvoClientWindow* client = nullptr;
+    ITarvoComPtr<ITarvoClientApp> app;
+    CSessionInfo::getSession()->getClientApp(app.put());
+    ASSERT_EQ(app->findClientWindow(model.get(), &client), S_OK);
+    auto* window = dynamic_cast<tarvo::ui::document::DocumentWindow*>(client);
+    ASSERT_NE(window, nullptr);
+    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetParent(), pane);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0), "Page 1");
+    EXPECT_EQ(list->GetItemText(2), "Page 3");
+
+    // The view's page moves select the row.
+    ASSERT_EQ(Run(L"NavigateNextPage.command"), S_OK);
+    ASSERT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_EQ(list->GetFirstSelected(), 1);
+
+    // F4 opens the strip; a click on a row moves the view there.
+    ASSERT_FALSE(window->AreDocPanesShown());
+    window->GetCanvas()->SetFocus();
+    frame_->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsActive(); }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F4);
+    ASSERT_TRUE(WaitFor([&] { return window->AreDocPanesShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }))
+        << pane->IsShown() << " " << pane->GetSize().x << "x" << pane->GetSize().y << " "
+        << list->GetSize().x;
+    // The rows are laid out once the list has been drawn at its size.
+    int rowY = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int y = 0; y < list->GetClientSize().y && rowY < 0; y += 2)
+            if (int flags = 0; list->HitTest(wxPoint(10, y), flags) == 2)
+                rowY = y + 4;
+        return rowY >= 0;
+    }));
+    ASSERT_TRUE(penvale::test::ClickAt(list, wxPoint(20, rowY)));
+    int32_t page = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        ITarvoComPtr<ITarvoViewState> state;
+        CSessionInfo::getSession()->getViewState(model.get(), state.put());
+        return state && SUCCEEDED(state->getPageNumber(&page)) && page == 3;
+    })) << page;
+
+    // Select all, Copy, deselect all act on the rows.
+    auto selection = ITarvoComPtr<ITarvoAuxPane>(pane->GetEnginePane()).query<ITarvoSelectionSetBase>();
+    auto exchange = ITarvoComPtr<ITarvoAuxPane>(pane->GetEnginePane()).query<ITarvoOLEDataExchange>();
+    ASSERT_TRUE(selection && exchange);
+    ASSERT_EQ(selection->selectAll(), S_OK);
+    wxDataObject* data = nullptr;
+    ASSERT_EQ(exchange->copy(&data), S_OK);
+    std::unique_ptr<wxDataObject> owned(data);
+    EXPECT_EQ(static_cast<wxTextDataObject*>(data)->GetText(), "Page 1\nPage 2\nPage 3");
+    // The engine's Copy command copies the focused pane's rows to the clipboard.
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    }));
+    ASSERT_EQ(Run(L"Copy.command"), S_OK);
+    wxTextDataObject pasted;
+    {
+        wxClipboardLocker lock;
+        ASSERT_TRUE(!!lock);
+        ASSERT_TRUE(wxTheClipboard->GetData(pasted));
+    }
+    EXPECT_EQ(pasted.GetText(), "Page 1\nPage 2\nPage 3");
+    ASSERT_EQ(selection->deselectAll(), S_OK);
+    EXPECT_EQ(exchange->canCopy(), S_FALSE);
+
+    // F4 again closes the strip.
+    window->GetCanvas()->SetFocus();
+    keys.Char(WXK_F4);
+    ASSERT_TRUE(WaitFor([&] { return !window->AreDocPanesShown(); }));
+
+    // The View menu's entry for the pane opens the strip on it.
+    const wxString showPages = tarvo::ui::commands::ShowDocumentPaneCommandName(
+        tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get());
+    auto* showCommand = tarvo::ui::commands::FindCommandByName(showPages);
+    ASSERT_NE(showCommand, nullptr);
+    EXPECT_TRUE(showCommand->IsEnabled());
+    ASSERT_TRUE(PickMenuItemOf(showPages));
+    EXPECT_TRUE(
+        WaitFor([&] { return window->IsDocPaneShown("Tarvo.DocPane.Pages") && list->IsShownOnScreen(); }));
+}
+
+TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
+    ITarvoComPtr<ITarvoAuxPaneType> type = tarvo::ui::document::FindAuxPaneType(L"Tarvo.DocPane.Pages");
+    ASSERT_TRUE(type);
+    ITarvoComPtr<ITarvoAuxPane> pane;
+    ASSERT_EQ(type->createPane(frame_, nullptr, pane.put()), S_OK);
+    wxString name, caption;
+    pane->getName(name);
+    pane->getCaption(caption);
+    EXPECT_EQ(name, "Tarvo.DocPane.Pages");
+    EXPECT_EQ(caption, "DocPane.Pages.Title");
+    // The caption is a key the program translates: the strip showed the bare key without an entry.
+    EXPECT_EQ(TarvoGetTranslation(caption.wc_str()), "Pages");
+    auto* list = wxDynamicCast(pane->getWindow(), wxListView);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(pane.query<ITarvoSelectionSetBase>()->canSelectAll(), S_FALSE);
+    list->Destroy();
+    EXPECT_EQ(pane->getWindow(), nullptr);
+}
+
+TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ASSERT_EQ(Run(L"FileOpen.command", wxString::FromUTF8(pdf.string())), S_OK);
+    std::map<wxString, wxString> shown;
+    wxString title;
+    // The dialog is modal: it is read and closed from inside its own loop.
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(top);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            title = dialog->GetTitle();
+            for (const char* name : {"Path", "Pages", "PageSize", "Version"})
+                if (auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(name)))
+                    shown[name] = field->GetValue();
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    {
+        penvale::test::AllowModalDialogs allow;
+        EXPECT_EQ(Run(L"DocumentProperties.command"), S_FALSE);
+    }
+    EXPECT_EQ(title, "Document Properties");
+    EXPECT_EQ(shown["Path"], wxString::FromUTF8(pdf.string()));
+    EXPECT_EQ(shown["Pages"], "3");
+    EXPECT_EQ(shown["PageSize"], "612 x 792 pt");
+    EXPECT_FALSE(shown["Version"].empty());
+}
+
+TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView) {
+    // The built-in layout docks both palettes in one group, whose tab strip then shows.
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    ASSERT_TRUE(bookmarks && create);
+    auto* holder = dynamic_cast<tarvo::ui::layout::DockedPalettesHolder*>(
+        tarvo::ui::layout::GetPalettesHolderOf(bookmarks));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(tarvo::ui::layout::GetPalettesHolderOf(create), holder);
+    ASSERT_NE(holder->GetTabStrip(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return holder->GetTabStrip()->IsShownOnScreen(); }));
+    EXPECT_EQ(bookmarks->GetLabel(), "Bookmarks");
+
+    const std::filesystem::path pdf = scope_.Temp() / "outlined.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 5));
+    ASSERT_TRUE(AddOutline(pdf, 5, {{"Opening", 1}, {"Middle", 3}, {"Closing", 5}}));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
+    // The outline is read on a worker; its entries follow.
+    ASSERT_TRUE(WaitFor([&] { return tree->GetCount() == 3u; })) << tree->GetCount();
+    wxTreeItemIdValue cookie;
+    tree->GetFirstChild(tree->GetRootItem(), cookie);
+    const wxTreeItemId middle = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(middle.IsOk());
+    EXPECT_EQ(tree->GetItemText(middle), "Middle");
+    ASSERT_EQ(PageOf(model.get()), 1);
+
+    // A click on the entry moves the document's view to its page.
+    wxRect r;
+    ASSERT_TRUE(tree->GetBoundingRect(middle, r, true));
+    ASSERT_TRUE(penvale::test::ClickAt(tree, r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == 3; })) << PageOf(model.get());
+
+    // A document without an outline leaves the palette empty.
+    const std::filesystem::path plain = scope_.Temp() / "plain.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
+    ITarvoComPtr<ITarvoModelInfo> other;
+    ASSERT_NE(Open(plain, other), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return tree->GetCount() == 0; }));
+}
+
+TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
+    // The first window shows "Create PDF" whole; "Bookmarks" waits behind its tab, not made yet.
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_TRUE(create && bookmarks);
+    ASSERT_NE(create->GetPaneWindow(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return create->GetPaneWindow()->IsShownOnScreen(); }));
+    EXPECT_NE(create->GetPaneWindow()->FindWindow("CreateFromFile"), nullptr);
+    EXPECT_NE(create->GetPaneWindow()->FindWindow("CreatedFiles"), nullptr);
+    EXPECT_EQ(bookmarks->GetPaneWindow(), nullptr);
+    EXPECT_TRUE(bookmarks->GetChildren().empty());
+
+    // Its tab has its title and icon all the same; it answers as an empty palette, and the
+    // workspace records it.
+    auto* holder = dynamic_cast<tarvo::ui::layout::DockedPalettesHolder*>(
+        tarvo::ui::layout::GetPalettesHolderOf(bookmarks));
+    ASSERT_NE(holder, nullptr);
+    tarvo::ui::tabcontrols::PalettesTabControl* strip = holder->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    const int index = strip->IndexOfPalette(bookmarks);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(strip->GetTabs()[static_cast<size_t>(index)]->GetTitle(), "Bookmarks");
+    EXPECT_TRUE(tarvo::ui::layout::FindWindowCreateInfoByWindow(bookmarks)->GetIcon().IsOk());
+    EXPECT_FALSE(bookmarks->CanCopy());
+    std::unique_ptr<wxXmlNode> saved(holder->Save());
+    ASSERT_NE(saved, nullptr);
+    wxStringOutputStream out;
+    wxXmlDocument document;
+    document.SetRoot(saved.release());
+    ASSERT_TRUE(document.Save(out));
+    EXPECT_NE(out.GetString().Find("id=\"Tarvo.Palette.Bookmarks\""), wxNOT_FOUND) << out.GetString();
+
+    // A click on its tab shows it, with its content, in place of "Create PDF".
+    ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
+    const wxRect tab = strip->GetTabs()[static_cast<size_t>(index)]->GetRect();
+    ASSERT_TRUE(penvale::test::ClickAt(strip, tab.GetPosition() + wxSize(tab.width / 2, tab.height / 2)));
+    ASSERT_TRUE(WaitFor([&] { return bookmarks->GetPaneWindow() != nullptr; }));
+    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
+    EXPECT_EQ(tarvo::ui::layout::GetActivePalette(), bookmarks);
+    EXPECT_FALSE(create->IsShown());
+}
+
+TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
+    const std::filesystem::path pdf = scope_.Temp() / "zoom.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    tarvo::ui::layout::ToolBar* zoom = tarvo::ui::layout::FindToolBar("Zoom.toolbar");
+    ASSERT_NE(zoom, nullptr);
+    // The zoom's combo box and the page number's text field sit on the toolbar.
+    auto* combo = dynamic_cast<tarvo::ui::toolbars::items::ComboBox*>(
+        zoom->GetCommandContainer()->FindItem("ZoomTo.command"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_NE(dynamic_cast<tarvo::ui::toolbars::items::TextInput*>(
+                  zoom->GetCommandContainer()->FindItem("NavigatePageNumber.command")),
+              nullptr);
+    ASSERT_TRUE(WaitFor([&] { return combo->IsShownOnScreen() && combo->GetSize().x > 20; }));
+    auto zoomTo = ITarvoComPtr<ITarvoCommand>(CSessionInfo::findCommand(L"ZoomTo.command"))
+                      .query<ITarvoOptionDrivenUiCommand>();
+    ASSERT_TRUE(zoomTo);
+    auto factor = [&] {
+        wxString text;
+        int32_t value = 0;
+        zoomTo->getCurrentOption(text, &value);
+        return value;
+    };
+
+    // A click on the arrow opens the list; a click on "200%" zooms to it.
+    const wxSize box = combo->GetClientSize();
+    ASSERT_TRUE(penvale::test::ClickAt(combo, wxPoint(box.x - 7, box.y / 2)));
+    ASSERT_TRUE(WaitFor([] { return tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList(); }));
+    wxVListBox* list = tarvo::ui::toolbars::items::ComboBox::Tests_GetOpenDropDownList();
+    const std::vector<wxString> entries = tarvo::ui::toolbars::items::ComboBox::Tests_GetDropDownEntries();
+    const auto at = std::find(entries.begin(), entries.end(), "200%");
+    ASSERT_NE(at, entries.end());
+    const int row = static_cast<int>(at - entries.begin());
+    list->ScrollToRow(row);
+    ASSERT_TRUE(WaitFor([&] { return list->IsRowVisible(row); }));
+    wxRect rowRect = list->GetItemRect(row);
+    ASSERT_TRUE(
+        penvale::test::ClickAt(list, rowRect.GetPosition() + wxSize(rowRect.width / 2, rowRect.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return factor() == 200; })) << factor();
+    EXPECT_TRUE(WaitFor([&] { return combo->GetEditor()->GetValue() == "200%"; }));
+}
+
+TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
+    const std::filesystem::path pdf = scope_.Temp() / "three.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 3));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
+    ASSERT_NE(window, nullptr);
+    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemText(0), "Page 1");
+    list->Select(1);
+
+    auto* client = tarvo::objects::GetClientAppObject();
+    int32_t english = 0;
+    ASSERT_EQ(client->getLocale(&english), S_OK);
+    const auto* russian = tarvo::locale::FindLanguageByName("ru");
+    ASSERT_NE(russian, nullptr);
+    ASSERT_EQ(client->setLocale(russian->number), S_OK);
+    EXPECT_EQ(list->GetItemText(0), wxString::FromUTF8("Страница 1"));
+    EXPECT_EQ(list->GetItemText(2), wxString::FromUTF8("Страница 3"));
+    EXPECT_TRUE(list->IsSelected(1));
+    ASSERT_EQ(client->setLocale(english), S_OK);
+    EXPECT_EQ(list->GetItemText(0), "Page 1");
+}
+
+TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays) {
+    // The changed target is closed at the end without saving.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString&, wxString&) {
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
+    // The target has two letter-size pages; the source three narrower ones.
+    const std::filesystem::path targetPdf = scope_.Temp() / "target.pdf";
+    const std::filesystem::path sourcePdf = scope_.Temp() / "source.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(targetPdf, 2));
+    ASSERT_TRUE(penvale::test::WritePdf(sourcePdf, 3, 300, 400));
+    ITarvoComPtr<ITarvoModelInfo> targetModel, sourceModel;
+    tarvo::ui::document::DocumentWindow* target = Open(targetPdf, targetModel);
+    tarvo::ui::document::DocumentWindow* source = Open(sourcePdf, sourceModel);
+    ASSERT_TRUE(target && source);
+
+    // Side by side: the source in a tab group of its own, its pages pane open.
+    ASSERT_TRUE(PickMenuItemOf("NewVerticalTabGroup.command"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return tarvo::ui::layout::FindTabGroup(source) != tarvo::ui::layout::FindTabGroup(target); }));
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ShowDocumentPaneCommandName(
+        tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
+    tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+    ASSERT_NE(pane, nullptr);
+    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    ASSERT_NE(list, nullptr);
+    wxWindow* targetCanvas = target->GetCanvas();
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));
+    auto rowPoint = [&](int row) {
+        for (int y = 0; y < list->GetClientSize().y; y += 2)
+            if (int flags = 0; list->HitTest(wxPoint(10, y), flags) == row)
+                return wxPoint(20, y + 4);
+        return wxDefaultPosition;
+    };
+    auto onTarget = [&] {
+        return targetCanvas->ClientToScreen(
+            wxPoint(targetCanvas->GetClientSize().x / 2, targetCanvas->GetClientSize().y / 3));
+    };
+    ASSERT_EQ(PageWidthsOf(target), (std::vector<double>{612, 612}));
+
+    // A plain drag of "Page 2" inserts that page, and only it, into the target.
+    ASSERT_TRUE(WaitFor([&] { return rowPoint(2) != wxDefaultPosition; }));
+    ASSERT_TRUE(penvale::test::DragPointerFrom(list, rowPoint(1), onTarget));
+    ASSERT_TRUE(WaitFor([&] { return PageWidthsOf(target).size() == 3; })) << PageWidthsOf(target).size();
+    const std::vector<double> widths = PageWidthsOf(target);
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), 300.0), 1);
+    EXPECT_EQ(PageWidthsOf(source).size(), 3u);
+
+    // With Ctrl held at the drop the dragged page is taken as a file of its own: it opens.
+    wxUIActionSimulator keys;
+    ASSERT_NE(rowPoint(2), wxDefaultPosition);
+    const bool dragged =
+        penvale::test::DragPointerFrom(list, rowPoint(2), onTarget, [&] { keys.KeyDown(WXK_CONTROL); });
+    keys.KeyUp(WXK_CONTROL);
+    ASSERT_TRUE(dragged);
+    EXPECT_TRUE(WaitFor([] { return ActiveDocumentName().EndsWith("source - page 3.pdf"); }))
+        << ActiveDocumentName();
+    EXPECT_EQ(PageWidthsOf(target).size(), 3u);
+}
+
+TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
+    const std::filesystem::path pdf = scope_.Temp() / "marked.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 2));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
+
+    // Insert > Watermark... opens the dialog over its one page; the user types a text and
+    // picks OK, or Cancel.
+    struct Seen {
+        wxString title, offered;
+        int opacity = 0;
+    };
+    auto answer = [&](Seen& seen, const wxString& typed, int button) {
+        wxTheApp->CallAfter([&seen, typed, button] {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal())
+                    dialog = d;
+            auto* text = dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow("WatermarkText")) : nullptr;
+            auto* opacity =
+                dialog ? dynamic_cast<wxSpinCtrl*>(dialog->FindWindow("WatermarkOpacity")) : nullptr;
+            if (!text || !opacity) {
+                if (dialog)
+                    dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            seen.title = dialog->GetTitle();
+            seen.offered = text->GetValue();
+            seen.opacity = opacity->GetValue();
+            if (!typed.empty()) {
+                // Keys go to the active window: wait until the window manager has made it so.
+                WaitFor([&] { return dialog->IsActive(); });
+                text->SetFocus();
+                WaitFor([&] { return wxWindow::FindFocus() == text; });
+                text->SelectAll();
+                wxUIActionSimulator keys;
+                keys.Text(typed.utf8_str());
+                WaitFor([&] { return text->GetValue() == typed; });
+            }
+            penvale::test::Click(dialog->FindWindow(button));
+        });
+    };
+    auto* menuCommand = tarvo::ui::commands::FindCommandByName("AddWatermarkOnAllPages.command");
+    ASSERT_NE(menuCommand, nullptr);
+    {
+        penvale::test::AllowModalDialogs allow;
+        Seen cancelled;
+        answer(cancelled, "", wxID_CANCEL);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(cancelled.title, "Watermark");
+        EXPECT_EQ(cancelled.offered, "DRAFT");
+        EXPECT_EQ(cancelled.opacity, 25);
+        EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing changed
+
+        Seen taken;
+        answer(taken, "SECRET", wxID_OK);
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+        EXPECT_EQ(taken.offered, "DRAFT");
+    }
+    ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
+    const std::filesystem::path saved = scope_.Temp() / "saved.pdf";
+    ASSERT_EQ(Run(L"SaveFileAs.command", wxString::FromUTF8(saved.string())), S_OK);
+    std::string text;
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> out(
+            popen(("pdftotext -raw '" + saved.string() + "' -").c_str(), "r"), pclose);
+        char buffer[256];
+        while (out && fgets(buffer, sizeof buffer, out.get()))
+            text += buffer;
+    }
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
+}
+
+TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCreating) {
+    const std::filesystem::path notes = scope_.Temp() / "asked.txt";
+    std::ofstream(notes) << "a line\n";
+    bool shown = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<tarvo::ui::dialogs::options::CCreatePdfOptionsDlg*>(top);
+                dialog && dialog->IsModal() && dialog->IsShown()) {
+                poll.Stop();
+                shown = dialog->GetPageCount() > 0;
+                penvale::test::Click(dialog->FindWindow(wxID_CANCEL));
+                return;
+            }
+    });
+    poll.Start(20);
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"CreatePDFFromFile.command");
+    ASSERT_TRUE(command);
+    CTarvoStringParameter file("FileName");
+    file.setValue(wxString::FromUTF8(notes.string()));
+    CTarvoBooleanParameter prompt("PromptOptions", false);
+    prompt.setValue(true);
+    std::vector<TarvoParameter*> list{&file, &prompt};
+    penvale::test::AllowModalDialogs allow;
+    // Cancelled there, nothing is made.
+    EXPECT_EQ(CSessionInfo::getSession()->execute(command.get(), list.data(), 2, nullptr, 0), S_FALSE);
+    poll.Stop();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ActiveDocumentName(), wxString());
+}
+
+}  // namespace

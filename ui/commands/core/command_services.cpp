@@ -1,0 +1,40 @@
+#include "ui/commands/core/command_services.h"
+
+#include <wx/msgdlg.h>
+
+namespace tarvo::ui::commands {
+
+namespace {
+TraceFunction g_trace = nullptr;
+MessageBoxFunction g_messageBox = nullptr;
+SessionProvider g_session = nullptr;
+}  // namespace
+
+void SetTraceFunction(TraceFunction function) {
+    g_trace = function;
+}
+
+void TraceLine(int level, const wxString& text) {
+    if (g_trace)
+        g_trace(level, text);
+}
+
+void SetMessageBoxFunction(MessageBoxFunction function) {
+    g_messageBox = function;
+}
+
+int ShowCommandMessageBox(const wxString& text, const wxString& caption, long style) {
+    if (g_messageBox)
+        return g_messageBox(text, caption, style);
+    return wxMessageBox(text, caption, style, nullptr);
+}
+
+void SetSessionProvider(SessionProvider provider) {
+    g_session = provider;
+}
+
+ITarvoSessionExt* GetCommandSession() {
+    return g_session ? g_session() : nullptr;
+}
+
+}  // namespace tarvo::ui::commands
