@@ -481,6 +481,156 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     EXPECT_TRUE(WaitFor([&] { return tree->GetCount() == 0; }));
 }
 
+TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
+    // Outline entries of pdfTeX and other producers name their places through /D dictionaries,
+    // the catalog's /Dests, the /Names tree and GoTo actions: each leads to its page and place.
+    // The fixture's entries in order: page (0: leads nowhere) and how far below the page's top the
+    // place begins, in points (-1: the page's top).
+    struct Row {
+        const char* title;
+        int page;
+        double offset;
+    };
+    const Row rows[] = {
+        {"Array XYZ", 2, 792 - 400},
+        {"Name through Dests", 3, 792 - 300},
+        {"String through Names", 4, 792 - 500},
+        {"GoTo string", 5, 792 - 200},
+        {"GoTo FitR", 6, 792 - 692},
+        {"Nowhere", 0, 0},
+        {"Page number", 1, -1},
+    };
+    const std::filesystem::path pdf =
+        std::filesystem::path(std::getenv("PENVALE_TEST_DATA")) / "pdf" / "outline_destinations.pdf";
+    ITarvoComPtr<ITarvoModelInfo> model;
+    tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
+    ASSERT_NE(window, nullptr);
+    auto* canvas = dynamic_cast<tarvo::ui::document::PdfCanvas*>(window->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    auto layout = canvas->GetView().query<ITarvoPageLayout>();
+    ASSERT_TRUE(layout);
+
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == std::size(rows); }))
+        << tree->GetCount();
+
+    // The page's top edge relative to the view's top, in pixels, and the pixels of a point.
+    auto pageTop = [&](int page, double& pixelsPerPoint) {
+        std::vector<TarvoPageRecord> pages;
+        layout->getPageList(pages);
+        pixelsPerPoint = pages.at(page - 1).zoom * 96.0 / 72.0;
+        return pages.at(page - 1).top;
+    };
+    wxUIActionSimulator keys;
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    int shown = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        ASSERT_TRUE(item.IsOk());
+        EXPECT_EQ(tree->GetItemText(item), row.title);
+        if (item == tree->GetFirstChild(tree->GetRootItem(), cookie)) {
+            wxRect r;
+            ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+            ASSERT_TRUE(penvale::test::ClickAt(tree, r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+        } else {
+            // The palette's keyboard: Down chooses the next entry.
+            ASSERT_TRUE(keys.Char(WXK_DOWN));
+        }
+        ASSERT_TRUE(WaitFor([&] { return tree->GetSelection() == item; }));
+        if (row.page == 0) {
+            // Shown greyed; choosing it leaves the view where it was.
+            EXPECT_NE(tree->GetItemTextColour(item), tree->GetItemTextColour(tree->GetPrevSibling(item)));
+            penvale::test::PumpEvents();
+            EXPECT_EQ(PageOf(model.get()), shown);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == row.page; })) << PageOf(model.get());
+            shown = row.page;
+            double scale = 0;
+            const int top = pageTop(row.page, scale);
+            // The view scrolls by whole units of 5 pixels.
+            if (row.offset >= 0)
+                EXPECT_NEAR(-top, row.offset * scale, 5.0);
+            else
+                EXPECT_NEAR(top, 8, 5.0);  // the gap above the page shows
+        }
+        item = tree->GetNextSibling(item);
+    }
+}
+
+TEST_F(EnginePanesTest, TheReadingPlaceSurvivesEveryChangeOfTheDocumentAreasSize) {
+    // Resizing the window (as floating or docking a palette or resetting the layout resizes the
+    // document area), the pages pane and a zoom used to send the view back to page 1.
+    const std::filesystem::path pdf = scope_.Temp() / "sixty.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 60));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
+    ASSERT_NE(window, nullptr);
+    auto* canvas = dynamic_cast<tarvo::ui::document::PdfCanvas*>(window->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    auto layout = canvas->GetView().query<ITarvoPageLayout>();
+    ASSERT_TRUE(layout);
+    // How far page 40's top edge lies above the view's top, as a share of the page's height.
+    auto into40 = [&] {
+        std::vector<TarvoPageRecord> pages;
+        layout->getPageList(pages);
+        const TarvoPageRecord& page = pages.at(39);
+        return static_cast<double>(-page.top) / (page.bottom - page.top);
+    };
+    auto* command = tarvo::ui::commands::FindCommandByName("NavigatePageNumber.command");
+    ASSERT_NE(command, nullptr);
+    ITarvoComPtr<ITarvoCommand> goTo = CSessionInfo::findCommand(L"NavigatePageNumber.command");
+    CTarvoIntegerParameter page("Page", 40, 1, INT32_MAX, true);
+    page.setValue(40);
+    TarvoParameter* parameters[] = {&page};
+    ASSERT_EQ(CSessionInfo::getSession()->execute(goTo.get(), parameters, 1, nullptr, 0), S_OK);
+    ASSERT_EQ(PageOf(model.get()), 40);
+    // A third of the way down the page.
+    std::vector<TarvoPageRecord> pages;
+    layout->getPageList(pages);
+    int ux = 0, uy = 0;
+    canvas->GetScrollPixelsPerUnit(&ux, &uy);
+    canvas->Scroll(-1, canvas->GetViewStart().y + (pages.at(39).bottom - pages.at(39).top) / 3 / uy);
+    penvale::test::PumpEvents();
+    const double place = into40();
+    ASSERT_NEAR(place, 1.0 / 3, 0.02);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the window resized",
+         [&] {
+             frame_->Maximize(false);
+             frame_->SetSize(wxSize(700, 500));
+         }},
+        {"the window maximized", [&] { frame_->Maximize(true); }},
+        {"the pages pane opened", [&] { window->ShowDocPanes(); }},
+        {"the pages pane closed", [&] { window->HideDocPanes(); }},
+        {"a zoom in", [&] { ASSERT_EQ(Run(L"ZoomIn.command"), S_OK); }},
+        {"the page width again", [&] { ASSERT_EQ(Run(L"ZoomWidth.command"), S_OK); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        const wxSize before = canvas->GetClientSize();
+        const int extentBefore = canvas->GetVirtualSize().y;
+        change.change();
+        // Each change gives the document area a new size (or the pages a new scale).
+        ASSERT_TRUE(WaitFor([&] {
+            return canvas->GetClientSize() != before || canvas->GetVirtualSize().y != extentBefore;
+        })) << before.x
+            << "x" << before.y;
+        ASSERT_TRUE(penvale::test::WaitForLayout(canvas));
+        EXPECT_EQ(PageOf(model.get()), 40);
+        // The view scrolls by whole units: a few pixels of a page of several hundred.
+        EXPECT_NEAR(into40(), place, 0.03);
+    }
+}
+
 TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
     // The first window shows "Create PDF" whole; "Bookmarks" waits behind its tab, not made yet.
     auto* create = PaletteOf("Tarvo.Palette.Create");

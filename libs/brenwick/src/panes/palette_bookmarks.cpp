@@ -1,5 +1,6 @@
 // The "Bookmarks" palette: the active document's outline as a tree, read on a worker thread;
-// choosing an entry moves the document's view to the entry's page.
+// choosing an entry moves the document's view to the entry's page and place. Entries that lead
+// nowhere in the file are greyed, and choosing one rings the bell.
 #include "brenwick_internal.h"
 #include "document_model.h"
 #include "panes/engine_panes.h"
@@ -9,7 +10,9 @@
 #include "view/render_threads.h"
 
 #include <wx/artprov.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -26,11 +29,12 @@ wxString PaletteTitle() {
     return TranslateOr(L"Palette.Bookmarks.Title", "Bookmarks");
 }
 
-// An entry's page, kept with its tree item.
+// An entry's page and place, kept with its tree item.
 class PageData final : public wxTreeItemData {
 public:
-    explicit PageData(size_t page) : page(page) {}
+    PageData(size_t page, double offset) : page(page), offset(offset) {}
     size_t page;
+    double offset;  // points below the page's top; negative for the top
 };
 
 class BookmarksPanel;
@@ -124,7 +128,9 @@ private:
     void Add(const wxTreeItemId& parent, const std::vector<OutlineEntry>& entries) {
         for (const OutlineEntry& entry : entries) {
             const wxTreeItemId item =
-                tree_->AppendItem(parent, entry.title, -1, -1, new PageData(entry.page));
+                tree_->AppendItem(parent, entry.title, -1, -1, new PageData(entry.page, entry.offset));
+            if (entry.page == 0)
+                tree_->SetItemTextColour(item, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
             Add(item, entry.children);
         }
     }
@@ -134,8 +140,12 @@ private:
         auto* data = static_cast<PageData*>(tree_->GetItemData(item));
         Model* model = FindModel(shownId_);
         PageView* view = model ? model->ActiveView() : nullptr;
-        if (data && data->page > 0 && view)
-            view->GoToPage(data->page);
+        if (!data || !view)
+            return;
+        if (data->page == 0)
+            wxBell();
+        else
+            view->GoToPage(data->page, data->offset);
     }
 
     wxTreeCtrl* tree_;

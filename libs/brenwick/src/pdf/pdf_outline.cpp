@@ -7,6 +7,7 @@
 #endif
 #include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -125,20 +127,121 @@ private:
     std::vector<char> window_;
 };
 
-std::vector<OutlineEntry> Entries(std::vector<QPDFOutlineObjectHelper> items,
-                                  const std::map<QPDFObjGen, size_t>& pages, int depth) {
+// What an outline's destinations are resolved against: the pages by object, and the document's
+// named destinations (the catalog's /Dests dictionary for names, the /Names tree for strings).
+struct Targets {
+    std::map<QPDFObjGen, std::pair<size_t, QPDFObjectHandle>> pages;  // number (from 1), page
+    std::vector<QPDFObjectHandle> byNumber;
+    QPDFObjectHandle dests;
+    std::unique_ptr<QPDFNameTreeObjectHelper> names;
+};
+
+// The explicit destination ([page /Type ...]) a destination stands for: named ones are looked up,
+// and a dictionary's /D taken, as a PDF reader does.
+QPDFObjectHandle ExplicitDest(QPDFObjectHandle dest, Targets& targets) {
+    for (int hops = 0; hops < 4; ++hops) {
+        if (dest.isArray())
+            return dest;
+        if (dest.isDictionary()) {
+            dest = dest.getKey("/D");
+        } else if (dest.isName() && targets.dests.isDictionary()) {
+            dest = targets.dests.getKey(dest.getName());
+        } else if (dest.isString() && targets.names) {
+            QPDFObjectHandle found;
+            if (!targets.names->findObject(dest.getUTF8Value(), found))
+                return QPDFObjectHandle::newNull();
+            dest = found;
+        } else {
+            break;
+        }
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// The item's destination: its /Dest, else its GoTo action's /D.
+QPDFObjectHandle ItemDest(QPDFOutlineObjectHelper& item) {
+    QPDFObjectHandle object = item.getObjectHandle();
+    QPDFObjectHandle dest = object.getKey("/Dest");
+    if (!dest.isNull())
+        return dest;
+    QPDFObjectHandle action = object.getKey("/A");
+    if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+        return action.getKey("/D");
+    return QPDFObjectHandle::newNull();
+}
+
+double Number(QPDFObjectHandle value) {
+    return value.isNumber() ? value.getNumericValue() : std::nan("");
+}
+
+// The height in default user space that the destination's view puts at the top; NaN when it names
+// none (/Fit, /FitB, /FitV, or a null top).
+double DestTop(QPDFObjectHandle dest) {
+    QPDFObjectHandle type = dest.getArrayNItems() > 1 ? dest.getArrayItem(1) : QPDFObjectHandle();
+    if (!type.isName())
+        return std::nan("");
+    const std::string name = type.getName();
+    if (name == "/XYZ")
+        return Number(dest.getArrayItem(3));
+    if (name == "/FitH" || name == "/FitBH")
+        return Number(dest.getArrayItem(2));
+    if (name == "/FitR")
+        return Number(dest.getArrayItem(5));
+    return std::nan("");
+}
+
+// Sets the entry's page and place from an explicit destination.
+void Place(OutlineEntry& entry, QPDFObjectHandle dest, const Targets& targets) {
+    if (!dest.isArray() || dest.getArrayNItems() < 1)
+        return;
+    QPDFObjectHandle target = dest.getArrayItem(0);
+    QPDFObjectHandle page;
+    if (target.isIndirect()) {
+        const auto found = targets.pages.find(target.getObjGen());
+        if (found == targets.pages.end())
+            return;
+        entry.page = found->second.first;
+        page = found->second.second;
+    } else if (target.isInteger()) {
+        // A page given by its number from 0, as some producers write even inside the file.
+        const long long number = target.getIntValue();
+        if (number < 0 || static_cast<size_t>(number) >= targets.byNumber.size())
+            return;
+        entry.page = static_cast<size_t>(number) + 1;
+        page = targets.byNumber[entry.page - 1];
+    } else {
+        return;
+    }
+    const double top = DestTop(dest);
+    if (std::isnan(top))
+        return;
+    // Heights count from the bottom of default user space; the view shows the crop box, upright.
+    QPDFPageObjectHelper helper(page);
+    QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+    if (rotate.isInteger() && rotate.getIntValue() % 180 != 0)
+        return;
+    const QPDFObjectHandle::Rectangle box = helper.getCropBox().getArrayAsRectangle();
+    const double upper = std::max(box.lly, box.ury);
+    const double lower = std::min(box.lly, box.ury);
+    const bool flipped = rotate.isInteger() && ((rotate.getIntValue() % 360) + 360) % 360 == 180;
+    const double offset = flipped ? top - lower : upper - top;
+    entry.offset = std::clamp(offset, 0.0, upper - lower);
+}
+
+std::vector<OutlineEntry> Entries(std::vector<QPDFOutlineObjectHelper> items, Targets& targets, int depth) {
     std::vector<OutlineEntry> entries;
     for (QPDFOutlineObjectHelper& item : items) {
         OutlineEntry entry;
         entry.title = wxString::FromUTF8(item.getTitle());
-        QPDFObjectHandle target = item.getDestPage();
-        if (target.isIndirect()) {
-            const auto found = pages.find(target.getObjGen());
-            if (found != pages.end())
-                entry.page = found->second;
+        try {
+            Place(entry, ExplicitDest(ItemDest(item), targets), targets);
+        } catch (const std::exception&) {
+            // A damaged destination leaves its entry without a page; the others still count.
+            entry.page = 0;
+            entry.offset = -1;
         }
         if (depth + 1 < kMaxDepth)
-            entry.children = Entries(item.getKids(), pages, depth + 1);
+            entry.children = Entries(item.getKids(), targets, depth + 1);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -155,11 +258,18 @@ std::vector<OutlineEntry> ReadPdfOutline(const wxString& path) {
         QPDFOutlineDocumentHelper outlines(pdf);
         if (!outlines.hasOutlines())
             return {};
-        std::map<QPDFObjGen, size_t> pages;
-        size_t number = 0;
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
-            pages[page.getObjectHandle().getObjGen()] = ++number;
-        return Entries(outlines.getTopLevelOutlines(), pages, 0);
+        Targets targets;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            targets.byNumber.push_back(page.getObjectHandle());
+            targets.pages[page.getObjectHandle().getObjGen()] = {targets.byNumber.size(),
+                                                                 page.getObjectHandle()};
+        }
+        QPDFObjectHandle root = pdf.getRoot();
+        targets.dests = root.getKey("/Dests");
+        QPDFObjectHandle names = root.getKey("/Names");
+        if (names.isDictionary() && names.getKey("/Dests").isDictionary())
+            targets.names = std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), pdf, false);
+        return Entries(outlines.getTopLevelOutlines(), targets, 0);
     } catch (const std::exception&) {
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A PDF file's outline (its bookmarks) with the page each entry goes to, read with libqpdf:
-// poppler-cpp's table of contents gives the titles but not where they lead.
+// A PDF file's outline (its bookmarks) with the page and place each entry goes to, read with
+// libqpdf: poppler-cpp's table of contents gives the titles but not where they lead.
 
 #include <wx/string.h>
 
@@ -12,6 +12,9 @@ namespace brenwick {
 struct OutlineEntry {
     wxString title;
     size_t page = 0;  // 1-based; 0 when the entry leads to no page of the file
+    // Points below the page's top edge where the entry's place begins; negative when its
+    // destination names no height (the page's top).
+    double offset = -1;
     std::vector<OutlineEntry> children;
 };
 

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,44 @@ HRESULT PageView::queryInterface(const char* id, void** out) {
     return S_OK;
 }
 
+namespace {
+
+// A place in a layout kept over a new one: a page and where in it, so the same text stays at the
+// same height of the view whatever the new scale, width or arrangement.
+struct ReadingPlace {
+    size_t page = 0;       // 1-based; 0 for none
+    double fraction = 0;   // of the page's height, when inside it
+    int beyond = 0;        // pixels above its top (negative) or below its bottom (positive), else 0
+    double xFraction = 0;  // of the document's width
+};
+
+ReadingPlace PlaceAt(const ViewLayout& layout, wxPoint point) {
+    ReadingPlace place;
+    place.page = PageAtHeight(layout, point.y);
+    if (!place.page)
+        return place;
+    const PageBox box = layout.Page(place.page - 1);
+    if (point.y < box.top)
+        place.beyond = point.y - box.top;
+    else if (point.y > box.Bottom())
+        place.beyond = point.y - box.Bottom();
+    else if (box.height > 0)
+        place.fraction = static_cast<double>(point.y - box.top) / box.height;
+    if (layout.documentWidth > 0)
+        place.xFraction = static_cast<double>(point.x) / layout.documentWidth;
+    return place;
+}
+
+wxPoint PointOf(const ViewLayout& layout, const ReadingPlace& place) {
+    const PageBox box = layout.Page(std::min(place.page, layout.PageCount()) - 1);
+    const int y = place.beyond < 0   ? box.top + place.beyond
+                  : place.beyond > 0 ? box.Bottom() + place.beyond
+                                     : box.top + static_cast<int>(std::lround(place.fraction * box.height));
+    return wxPoint(static_cast<int>(std::lround(place.xFraction * layout.documentWidth)), y);
+}
+
+}  // namespace
+
 void PageView::Relayout() {
     PdfSource* source = model_.Source();
     if (!viewport_ || layingOut_)
@@ -188,6 +227,11 @@ void PageView::Relayout() {
     // Setting the extent changes the scroll bars, which resizes the client area and comes back
     // here through the size event.
     layingOut_ = true;
+    // The reading place under the anchor (the view's top left corner unless a zoom at the pointer
+    // named another point) stays under it in the new layout.
+    wxPoint scroll;
+    const bool kept = layout_.PageCount() > 0 && SUCCEEDED(viewport_->getScrollPosition(&scroll));
+    const ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
     sizes_ = source ? source->LayoutSizes() : PageSizes();
     wxSize client;
     if (FAILED(viewport_->getClientSize(&client)))
@@ -195,11 +239,15 @@ void PageView::Relayout() {
     const double scale = FitScale(sizes_, arrangement_, mode_, zoom_, client.x, client.y);
     layout_ = LayOutPages(sizes_, arrangement_, scale, client.x);
     current_ = std::clamp<size_t>(current_, 1, std::max<size_t>(1, layout_.PageCount()));
-    viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, nullptr);
+    wxPoint position;
+    if (place.page && layout_.PageCount() > 0) {
+        position = PointOf(layout_, place) - anchor_;
+        position = wxPoint(std::max(0, position.x), std::max(0, position.y));
+    }
+    viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, &position);
     layingOut_ = false;
     // The pages in sight are known now: their renders need not wait for the window's first
     // paint, which a new document window reaches only after its panes are built and laid out.
-    wxPoint scroll;
     if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
         FAILED(viewport_->getScrollPosition(&scroll)))
         return;
@@ -480,7 +528,7 @@ void PageView::FireForModel(uint32_t event) {
         Events().fire(event, static_cast<ITarvoModelInfo*>(&model_));
 }
 
-void PageView::GoToPage(size_t page) {
+void PageView::GoToPage(size_t page, double offset) {
     if (layout_.PageCount() == 0 || !viewport_)
         return;
     page = std::clamp<size_t>(page, 1, layout_.PageCount());
@@ -488,12 +536,24 @@ void PageView::GoToPage(size_t page) {
     wxPoint scroll;
     if (FAILED(viewport_->getScrollPosition(&scroll)))
         scroll = wxPoint();
-    viewport_->scrollTo(scroll.x, std::max(0, box.top - kPageGap));
+    const int top =
+        offset >= 0 ? box.top + std::min(box.height, static_cast<int>(std::lround(offset * layout_.scale)))
+                    : box.top - kPageGap;
+    viewport_->scrollTo(scroll.x, std::max(0, top));
     const bool changed = current_ != page;
     current_ = page;
     Refresh();
     if (changed)
         FireForModel(tarvo::engine::events::kCurrentPageChanged);
+}
+
+wxPoint PageView::PointerInView() const {
+    wxWindow* window = viewport_ ? viewport_->getWindowHandle() : nullptr;
+    wxSize client;
+    if (!window || FAILED(viewport_->getClientSize(&client)))
+        return wxPoint();
+    const wxPoint point = window->ScreenToClient(wxGetMousePosition());
+    return wxRect(client).Contains(point) ? point : wxPoint();
 }
 
 void PageView::FollowScroll() {
@@ -519,18 +579,20 @@ bool PageView::CanZoom(bool in) const {
 }
 
 void PageView::ChangeLayout() {
-    const size_t page = current_;
     Relayout();
     if (viewport_)
         viewport_->eraseBackground();
-    GoToPage(page);
+    Refresh();
+    FollowScroll();
     FireForModel(tarvo::engine::events::kZoomOrLayoutChanged);
 }
 
-void PageView::Zoom(bool in) {
+void PageView::Zoom(bool in, wxPoint anchor) {
     zoom_ = NextZoomStep(ZoomFactor(), in);
     mode_ = ZoomMode::Custom;
+    anchor_ = anchor;
     ChangeLayout();
+    anchor_ = wxPoint();
 }
 
 void PageView::SetZoomFactor(double factor) {
@@ -582,7 +644,7 @@ void HandleViewEvent(uint32_t event, void* sender) {
         case ev::kWheelZoomIn:
         case ev::kWheelZoomOut:
             if (PageView* view = ActiveView(); view && view->CanZoom(event == ev::kWheelZoomIn))
-                view->Zoom(event == ev::kWheelZoomIn);
+                view->Zoom(event == ev::kWheelZoomIn, view->PointerInView());
             break;
         case ev::kCanvasSized:
         case ev::kCanvasScrolled: {

@@ -65,12 +65,17 @@ public:
     void Relayout();
     size_t PageCount() const { return layout_.PageCount(); }
     size_t CurrentPage() const { return current_; }
-    // Scrolls the page (from 1, bounded) to the top and makes it current.
-    void GoToPage(size_t page);
+    // Scrolls the page (from 1, bounded) to the top and makes it current; with an offset (points
+    // below the page's top edge, not negative) that place of the page comes to the top instead.
+    void GoToPage(size_t page, double offset = -1);
     // Zoom commands.
     double ZoomFactor() const;
     bool CanZoom(bool in) const;
-    void Zoom(bool in);
+    // The next zoom step; the place under the anchor (a point of the view's client area) stays
+    // where it is.
+    void Zoom(bool in, wxPoint anchor = wxPoint());
+    // Where the pointer is in the view's client area; the top left corner when it is elsewhere.
+    wxPoint PointerInView() const;
     // A zoom of its own (1.0 = 100 %), bounded to 10-800 %.
     void SetZoomFactor(double factor);
     ZoomMode GetZoomMode() const { return mode_; }
@@ -107,6 +112,7 @@ private:
     ViewLayout layout_;
     size_t current_ = 1, selected_ = 0;
     bool layingOut_ = false;
+    wxPoint anchor_;        // the client point whose reading place a relayout keeps
     const uint64_t owner_;  // of its render jobs
     // The pages (file, page in file) of its last request, for repaints when they arrive.
     std::vector<std::pair<uint64_t, int>> waiting_;
