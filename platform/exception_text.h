@@ -1,6 +1,6 @@
 #pragma once
-// The text of a caught exception, for the caller's log or trace: a handler that goes on after
-// `catch (...)` still says what it caught. Writes nothing itself.
+// The text of a caught exception, for the caller's log or trace: a catch-all handler that goes
+// on still says what it caught. Writes nothing itself.
 
 #include <exception>
 #include <string>

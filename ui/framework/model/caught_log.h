@@ -1,6 +1,6 @@
 #pragma once
-// The framework's trace of a caught exception. A handler that goes on after `catch (...)` logs
-// what it caught as a warning; the program's log target writes it to the application log.
+// The framework's trace of a caught exception. A catch-all handler that goes on logs what it
+// caught as a warning; the program's log target writes it to the application log.
 
 #include <string_view>
 
