@@ -4,6 +4,7 @@
 
 #include "platform/utf16.h"
 
+#include <exception>
 #include <string>
 
 #define HOLLIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -11,13 +12,22 @@
 namespace {
 
 // The actions catch what their steps throw; this keeps anything left (an allocation failing in a
-// log line) from crossing into the installer.
+// log line) from crossing into the installer and logs it. The log line runs under the same guard:
+// should it throw in turn, the line is given up and the export still returns.
 template <class Result, class Action>
-Result Guarded(Action action, Result onException) {
-    try {
-        return action();
-    } catch (...) {
-        return onException;
+Result Guarded(const char* name, Action action, Result onException) {
+    std::exception_ptr caught;
+    for (;;) {
+        try {
+            if (!caught)
+                return action();
+            hollin::WriteCaughtLog(name, caught);
+            return onException;
+        } catch (...) {
+            if (caught)
+                return onException;
+            caught = std::current_exception();
+        }
     }
 }
 
@@ -28,6 +38,7 @@ HOLLIN_EXPORT BOOL PrinterSetup(const char16_t* printerName, const char16_t* sou
         return FALSE;
     }
     return Guarded(
+        "PrinterSetup",
         [&] {
             return hollin::PrinterSetup(platform::Utf16ToUtf8(printerName),
                                         platform::Utf16ToUtf8(sourceFolder));
@@ -36,17 +47,23 @@ HOLLIN_EXPORT BOOL PrinterSetup(const char16_t* printerName, const char16_t* sou
 }
 
 HOLLIN_EXPORT UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle) {
-    return Guarded([&] { return hollin::InstallPrinterDrv(handle); }, UINT{ERROR_INSTALL_FAILURE});
+    return Guarded(
+        "InstallPrinterDrv", [&] { return hollin::InstallPrinterDrv(handle); }, UINT{ERROR_INSTALL_FAILURE});
 }
 
 HOLLIN_EXPORT UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle) {
-    return Guarded([&] { return hollin::UnInstallPrinterDrv(handle); }, UINT{ERROR_SUCCESS});
+    return Guarded(
+        "UnInstallPrinterDrv", [&] { return hollin::UnInstallPrinterDrv(handle); }, UINT{ERROR_SUCCESS});
 }
 
 HOLLIN_EXPORT UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
-    return Guarded([&] { return hollin::InstallDesctopShortcut(handle); }, UINT{ERROR_SUCCESS});
+    return Guarded(
+        "InstallDesctopShortcut", [&] { return hollin::InstallDesctopShortcut(handle); },
+        UINT{ERROR_SUCCESS});
 }
 
 HOLLIN_EXPORT UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
-    return Guarded([&] { return hollin::UninstallDesctopShortcut(handle); }, UINT{ERROR_SUCCESS});
+    return Guarded(
+        "UninstallDesctopShortcut", [&] { return hollin::UninstallDesctopShortcut(handle); },
+        UINT{ERROR_SUCCESS});
 }

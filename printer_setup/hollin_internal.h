@@ -5,6 +5,7 @@
 #include "platform/msi/msi.h"
 #include "platform/wintypes.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ std::filesystem::path SetupLogPath();
 void WriteSetupLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "\n\n Start Printer <what> at: h:m:s on month/day/year\n." in local time.
 void WriteStartLine(const char* what);
+// For a handler that goes on: "\n<where>: Internal error. <what() of a std::exception, else
+// "unknown exception">".
+void WriteCaughtLog(const char* where, const std::exception_ptr& caught);
 
 // Logs which spooler the steps reach; true for CUPS.
 bool LogSpooler();

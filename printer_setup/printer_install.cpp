@@ -296,7 +296,7 @@ UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle) {
         }
         return ERROR_SUCCESS;
     } catch (...) {
-        WriteSetupLog("\nInstallPrinterDrv: Internal error. ");
+        WriteCaughtLog("InstallPrinterDrv", std::current_exception());
         return ERROR_INSTALL_FAILURE;
     }
 }

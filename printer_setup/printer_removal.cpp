@@ -223,7 +223,7 @@ UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE /*handle*/) {
     try {
         PrinterSetDown(PrinterName());
     } catch (...) {
-        WriteSetupLog("\nUnInstallPrinterDrv: Internal error. ");
+        WriteCaughtLog("UnInstallPrinterDrv", std::current_exception());
     }
     return ERROR_SUCCESS;
 }

@@ -2,6 +2,7 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
+#include "platform/exception_text.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/utf16.h"
@@ -59,6 +60,10 @@ void WriteStartLine(const char* what) {
     WriteSetupLog("\n\n Start Printer %s at: %ld:%ld:%ld on %ld/%ld/%ld\n.", what, long{local.tm_hour},
                   long{local.tm_min}, long{local.tm_sec}, long{local.tm_mon + 1}, long{local.tm_mday},
                   long{local.tm_year + 1900});
+}
+
+void WriteCaughtLog(const char* where, const std::exception_ptr& caught) {
+    WriteSetupLog("\n%s: Internal error. %s", where, platform::ExceptionText(caught).c_str());
 }
 
 }  // namespace hollin

@@ -231,6 +231,7 @@ bool CTarvoClientApp::initialize() {
         applyStoredLanguage();
         return true;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::initialize() - failed");
         return false;
     }
 }
@@ -347,6 +348,7 @@ HRESULT CTarvoClientApp::setLocale(int32_t language) {
         tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
         return S_OK;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::setLocale() - failed");
         return E_FAIL;
     }
 }

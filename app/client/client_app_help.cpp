@@ -3,6 +3,7 @@
 #include "app/client/client_app.h"
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
+#include "app/tracer/event_tracer.h"
 
 namespace tarvo::objects {
 
@@ -14,6 +15,7 @@ HRESULT CTarvoClientApp::showHelpById(int32_t topic) {
         const bool shown = topic != 0 ? controller->DisplaySection(topic) : controller->DisplayContents();
         return shown ? S_OK : S_FALSE;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::showHelpById() - failed");
         return E_FAIL;
     }
 }
@@ -29,6 +31,7 @@ HRESULT CTarvoClientApp::showHelpByKeyword(const wchar_t* key) {
             return S_FALSE;
         return provider->ShowHelpByKey(wxString(key)) ? S_OK : S_FALSE;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::showHelpByKeyword() - failed");
         return E_FAIL;
     }
 }

@@ -4,6 +4,7 @@
 #include "app/client/client_app.h"
 
 #include "app/frame/pdf_main_frame.h"
+#include "app/tracer/event_tracer.h"
 #include "ui/commands/core/external_command.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/menu_item.h"
@@ -40,6 +41,7 @@ HRESULT CTarvoClientApp::showSwitchWindowMenu(int x, int y, ITarvoUiCommand* con
         PopupMenuAt(&menu, x, y, PdfMainFrame::Instance());
         return S_OK;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::showSwitchWindowMenu() - failed");
         return E_FAIL;
     }
 }

@@ -149,6 +149,7 @@ HRESULT CTarvoClientApp::renameDocumentWindow(const wchar_t* oldName, const wcha
             window->SetLabel(info->GetTitle());
         return S_OK;
     } catch (...) {
+        EventTracer::TraceCaught("CTarvoClientApp::renameDocumentWindow() - failed");
         return E_FAIL;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_layout.h"
 #include "app/document/navigation_bar.h"
+#include "app/tracer/event_tracer.h"
 
 #include "brenwick/model.h"
 #include "ui/framework/docking/sash_control.h"
@@ -59,6 +60,7 @@ HRESULT DocumentWindow::applyPanesState(ITarvoPanesState* state) {
             HideDocPanes();
         return S_OK;
     } catch (...) {
+        EventTracer::TraceCaught("DocumentWindow::applyPanesState() - failed");
         return E_FAIL;
     }
 }

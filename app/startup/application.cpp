@@ -270,10 +270,8 @@ bool Application::OnInit() {
         held.started = true;
         TraceStep("started");
         return true;
-    } catch (const std::exception& e) {
-        EventTracer::Trace("Application::OnInit() - start-up failed: %s", e.what());
     } catch (...) {
-        EventTracer::TraceText("Application::OnInit() - start-up failed");
+        EventTracer::TraceCaught("Application::OnInit() - start-up failed");
     }
     AbortStartup();
     SetExitCode(1);

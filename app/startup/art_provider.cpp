@@ -1,6 +1,7 @@
 // The help tool-button image and the theme's symbolic icons.
 #include "app/startup/art_provider.h"
 
+#include "app/tracer/event_tracer.h"
 #include "resources/embedded.h"
 
 #include <dlfcn.h>
@@ -95,6 +96,7 @@ wxBitmap wxTarvoArtProvider::CreateHelpBitmap() {
             image.ConvertAlphaToMask(128);
         return wxBitmap(image, -1);
     } catch (...) {
+        EventTracer::TraceCaught("wxTarvoArtProvider::CreateHelpBitmap() - no help icon");
         return wxNullBitmap;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "app/tracer/event_tracer_internal.h"
 #include "platform/eventlog.h"
+#include "platform/exception_text.h"
 #include "platform/ipc/sharedmem.h"
 
 #include <cerrno>
@@ -223,6 +224,14 @@ void EventTracer::Trace(const char* format, ...) {
 
 void EventTracer::TraceText(std::string_view text) {
     Process().TraceLine(text);
+}
+
+void EventTracer::TraceCaught(std::string_view context) noexcept {
+    if (!Process().Takes(kTraceLevel))
+        return;
+    Silently([&] {
+        Process().TraceLine(std::string(context) + ": " + platform::ExceptionText(std::current_exception()));
+    });
 }
 
 std::string EventTracer::StartLine(std::string_view now, std::string_view programName) {

@@ -61,6 +61,9 @@ public:
     static void Trace(const char* format, ...) PENVALE_PRINTF_FORMAT(1, 2);
     // Trace without formatting: the text is taken as it is. Prefer this for built texts.
     static void TraceText(std::string_view text);
+    // In a catch handler that goes on: traces "<context>: <what the handler caught>" (what() of a
+    // std::exception, else "unknown exception"). Throws nothing, so C boundaries may call it.
+    static void TraceCaught(std::string_view context) noexcept;
 
     // The process entry's lines, to pass to TraceText: `now` is the caller's readable time
     // (wxNow()), `programName` the executable's name without folder and extension.

@@ -1,6 +1,9 @@
 #include "options/model/option_trace.h"
 
+#include "platform/exception_text.h"
+
 #include <atomic>
+#include <string>
 
 namespace {
 std::atomic<OptionTraceSink> g_sink{nullptr};
@@ -13,5 +16,11 @@ OptionTraceSink SetOptionTraceSink(OptionTraceSink sink) {
 void TraceOption(std::string_view text) {
     if (OptionTraceSink sink = g_sink.load()) {
         sink(text);
+    }
+}
+
+void TraceOptionCaught(std::string_view context) {
+    if (OptionTraceSink sink = g_sink.load()) {
+        sink(std::string(context) + ": " + platform::ExceptionText(std::current_exception()));
     }
 }

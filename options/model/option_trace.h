@@ -13,3 +13,7 @@ OptionTraceSink SetOptionTraceSink(OptionTraceSink sink);
 
 // Hands one line to the current sink.
 void TraceOption(std::string_view text);
+
+// In a catch handler that goes on: hands "<context>: <what the handler caught>" to the sink
+// (what() of a std::exception, else "unknown exception").
+void TraceOptionCaught(std::string_view context);

@@ -120,7 +120,7 @@ bool CTarvoPDFCreatorOptions::ModifyToDevMode(std::span<std::uint8_t> output,
     try {
         return CTarvoPrintOptions::ModifyToDevMode(output, input);
     } catch (...) {
-        TraceOption("CTarvoPrintOptions::ModifyToDevMode: Error ");
+        TraceOptionCaught("CTarvoPrintOptions::ModifyToDevMode: Error");
         return false;
     }
 }
@@ -130,7 +130,7 @@ bool CTarvoPDFCreatorOptions::ModifyFromDevMode(std::span<const std::uint8_t> de
     try {
         return CTarvoPrintOptions::ModifyFromDevMode(devMode, copy);
     } catch (...) {
-        TraceOption("CTarvoPrintOptions::ModifyFromDevMode: unknown Error");
+        TraceOptionCaught("CTarvoPrintOptions::ModifyFromDevMode: Error");
         return false;
     }
 }

@@ -3,11 +3,13 @@
 #include "ui/framework/model/workspace_document.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tarvo::ui::layout;
@@ -146,6 +148,27 @@ TEST(WorkspaceDocumentTest, AReaderThatThrowsEndsTheApplicationAndKeepsWhatWentB
     Recorder recorder;
     EXPECT_EQ(ApplyWorkspaceDocument(doc, recorder.All("toolbars")), WorkspaceApplyResult::Failed);
     EXPECT_EQ(recorder.applied, (std::vector<std::string>{"mainframe", "toolwindows"}));
+}
+
+// Pins the handler that dropped what the reader threw without a word.
+TEST(WorkspaceDocumentTest, WhatAReaderThrewIsLoggedAsAWarning) {
+    struct Captured : wxLog {
+        std::vector<std::pair<wxLogLevel, std::string>> records;
+        void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+            records.emplace_back(level, text.utf8_string());
+        }
+    } captured;
+    wxXmlDocument doc;
+    ASSERT_TRUE(Parse(doc, "<workspace version=\"4\"><mainframe/><docbars/></workspace>"));
+    Recorder recorder;
+    wxLog* previous = wxLog::SetActiveTarget(&captured);
+    const WorkspaceApplyResult result = ApplyWorkspaceDocument(doc, recorder.All("docbars"));
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(result, WorkspaceApplyResult::Failed);
+    EXPECT_EQ(captured.records,
+              (std::vector<std::pair<wxLogLevel, std::string>>{
+                  {wxLOG_Warning,
+                   "ApplyWorkspaceDocument - the workspace was not applied whole: broken element"}}));
 }
 
 TEST(WorkspaceDocumentTest, ADocumentWithoutRootIsRejected) {

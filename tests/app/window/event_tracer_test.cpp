@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <syslog.h>
@@ -307,6 +308,24 @@ TEST_F(ProcessTracerTest, TraceTextTakesOutsideTextAsItIs) {
     EventTracer::Tests_SetNow(kFixedNow);
     EventTracer::TraceText("100%s %n done");
     EXPECT_EQ(ReadFile(Log()), "\n14:12:04 12/14/2026 100%s %n done");
+}
+
+TEST_F(ProcessTracerTest, TraceCaughtSaysWhatTheHandlerCaught) {
+    TimeZoneUtc utc;
+    EventTracer::Tests_SetNow(kFixedNow);
+    try {
+        throw std::runtime_error("no such page");
+    } catch (...) {
+        EventTracer::TraceCaught("View - failed");
+    }
+    try {
+        throw 7;
+    } catch (...) {
+        EventTracer::TraceCaught("Menu - failed");
+    }
+    EXPECT_EQ(ReadFile(Log()),
+              "\n14:12:04 12/14/2026 View - failed: no such page\n14:12:04 12/14/2026 Menu - failed: unknown "
+              "exception");
 }
 
 TEST_F(ProcessTracerTest, ScopeWritesBeginAndEndTags) {

@@ -1,6 +1,8 @@
 // The nesting wait-cursor guard.
 #include "ui/framework/controls/framework_utils.h"
 
+#include "ui/framework/model/caught_log.h"
+
 #include <wx/utils.h>
 
 namespace tarvo::ui {
@@ -29,6 +31,7 @@ BusyCursor::BusyCursor() {
     try {
         Begin();
     } catch (...) {
+        LogCaught("BusyCursor - the wait cursor was not set");
     }
 }
 
@@ -36,6 +39,7 @@ BusyCursor::~BusyCursor() {
     try {
         End();
     } catch (...) {
+        LogCaught("BusyCursor - the cursor was not put back");
     }
 }
 

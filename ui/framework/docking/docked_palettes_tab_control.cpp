@@ -8,6 +8,7 @@
 #include "ui/framework/model/tab_geometry.h"
 #include "ui/framework/docking/tool_window.h"
 #include "ui/framework/frame/window_registry.h"
+#include "ui/framework/model/caught_log.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -167,6 +168,7 @@ bool DockedPalettesTabControl::StartDrag() {
         if (Palette* palette = GetSelectedPalette())
             holder->FloatPalette(palette);
     } catch (...) {
+        LogCaught("DockedPalettesTabControl - the palette was not floated");
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The "sizerpane" form of the layout tree in the workspace file.
 #include "ui/framework/model/layout_tree.h"
 
+#include "ui/framework/model/caught_log.h"
 #include "ui/framework/model/xml_attrs.h"
 
 #include <wx/xml/xml.h>
@@ -98,6 +99,7 @@ bool LayoutTree::Load(const wxXmlNode& element) {
     try {
         loaded = LoadTree(element, nullptr, 0, state);
     } catch (...) {
+        LogCaught("LayoutTree::Load - the stored layout was refused");
         loaded.reset();
         state.tooDeep = true;
     }

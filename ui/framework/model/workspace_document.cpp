@@ -1,6 +1,7 @@
 // The workspace document's root: version rule, write order and document-order dispatch.
 #include "ui/framework/model/workspace_document.h"
 
+#include "ui/framework/model/caught_log.h"
 #include "ui/framework/model/xml_attrs.h"
 
 #include <wx/xml/xml.h>
@@ -55,6 +56,7 @@ WorkspaceApplyResult ApplyWorkspaceDocument(const wxXmlDocument& document, const
             }
         }
     } catch (...) {
+        LogCaught("ApplyWorkspaceDocument - the workspace was not applied whole");
         return WorkspaceApplyResult::Failed;
     }
     return WorkspaceApplyResult::Applied;
