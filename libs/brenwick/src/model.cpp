@@ -4,6 +4,7 @@
 #include "panes/panes_state.h"
 #include "document_model.h"
 #include "view/page_view.h"
+#include "panes/engine_panes.h"
 #include "panes/option_pages.h"
 #include "ui_hook.h"
 
@@ -14,6 +15,7 @@
 #include <wx/filefn.h>
 
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 namespace brenwick {
 namespace {
@@ -42,6 +44,30 @@ bool ConfirmClose(Model& model) {
     if (choice == wxID_YES)
         return SaveDocument(model) == S_OK;
     return choice == wxID_NO;
+}
+
+constexpr int kPasswordTries = 3;
+
+// Asks for the open password of a protected file (through the hook in tests, else a password
+// field over the main window); false when the user cancels. The answer is kept nowhere else.
+bool AskPassword(const wxString& path, int attempt, std::string& password) {
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook()) {
+        if (hook("password", path, answer) != wxID_OK)
+            return false;
+    } else {
+        wxString text =
+            TranslateOr(L"Engine.Password.Prompt", "The document is protected by a password. Password:");
+        if (attempt > 0)
+            text = TranslateOr(L"Engine.Password.Wrong", "The password is not the document's. Try again:");
+        wxPasswordEntryDialog dialog(CSessionInfo::getClientMainWnd(), path + "\n\n" + text,
+                                     TranslateOr(L"Engine.Password.Title", "Password"));
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        answer = dialog.GetValue();
+    }
+    password = answer.utf8_string();
+    return true;
 }
 
 }  // namespace
@@ -151,7 +177,18 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     if (!session || path.empty())
         return E_INVALIDARG;
     wxString error;
-    std::unique_ptr<PdfSource> source = PdfSource::Open(content.empty() ? path : content, error);
+    const wxString file = content.empty() ? path : content;
+    bool locked = false;
+    std::unique_ptr<PdfSource> source = PdfSource::Open(file, std::string(), error, &locked);
+    // A file with an open password is opened with the one the user gives; three tries.
+    for (int attempt = 0; !source && locked && !quiet && attempt < kPasswordTries; ++attempt) {
+        std::string password;
+        if (!AskPassword(path, attempt, password)) {
+            Trace(2, "no password given for " + path);
+            return E_ABORT;
+        }
+        source = PdfSource::Open(file, password, error, &locked);
+    }
     if (!source) {
         Trace(2, "cannot open " + path + ": " + error);
         wxString answer;

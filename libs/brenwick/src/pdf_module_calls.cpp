@@ -65,9 +65,12 @@ const PdfModule* PdfModuleLoaded(wxString& error) {
     return loaded.module;
 }
 
-std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
+std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, const std::string& password, wxString& error,
+                                           bool* locked) {
+    if (locked)
+        *locked = false;
     const PdfModule* module = PdfModuleLoaded(error);
-    return module ? module->open(path, error) : nullptr;
+    return module ? module->open(path, password, error, locked) : nullptr;
 }
 
 void PdfSource::ReadAhead(const wxString& path) {

@@ -29,6 +29,8 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
+
 using penvale::test::BitmapViewport;
 using tarvo::objects::CTarvoClientApp;
 
@@ -189,6 +191,94 @@ TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
     viewport_->PaintRendered();
     EXPECT_EQ(Tests_BrenwickRenderCount(), rendered);
     EXPECT_GT(Tests_BrenwickRenderCacheBytes(), 0u);
+}
+
+// Protects pdf_ with an open password (AES-256); the plain file stays beside it.
+void LockWithPassword(const std::string& pdf, const std::string& password) {
+    const std::string plain = pdf + ".plain.pdf";
+    std::filesystem::rename(pdf, plain);
+    const std::string command =
+        "qpdf --encrypt '" + password + "' owner-secret 256 -- '" + plain + "' '" + pdf + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(EngineViewsTest, AFileWithAnOpenPasswordAsksForItAndIsDrawnWithIt) {
+    // Opening one used to kill the program: the worker that reads ahead for the first render
+    // asked poppler for the page tree of the locked document.
+    LockWithPassword(pdf_, "user-secret");
+    const std::vector<std::string> answers = {"wrong", "user-secret"};
+    std::vector<wxString> asked;
+    wxString shown;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString& answer) {
+        if (std::string(kind) == "password") {
+            asked.push_back(text);
+            answer = wxString::FromUTF8(answers.at(std::min(asked.size(), answers.size()) - 1));
+        } else if (std::string(kind) == "message") {
+            shown = text;
+        }
+        return wxID_OK;
+    });
+    OpenAndView();
+    ASSERT_EQ(asked.size(), 2u);  // the wrong password, then the right one
+    EXPECT_TRUE(asked[0].Contains("three.pdf")) << asked[0];
+    EXPECT_TRUE(shown.empty()) << shown;
+
+    // The render threads read the file with the password too.
+    const wxImage drawn = viewport_->PaintRendered();
+    const auto page = Pages()[0];
+    const double dpi = 72.0 * (page.right - page.left) / 612.0;
+    const std::string out = (scope_.Temp() / "expected").string();
+    const std::string command = "pdftoppm -upw user-secret -r " + std::to_string(dpi) +
+                                " -f 1 -l 1 -singlefile -png '" + pdf_ + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    wxImage expected(out + ".png");
+    ASSERT_TRUE(expected.IsOk());
+    EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+}
+
+TEST_F(EngineViewsTest, ALockedFileOpensNothingWhenItsPasswordIsRefusedOrNotGiven) {
+    LockWithPassword(pdf_, "user-secret");
+    const struct {
+        int button;  // what the password question is answered with
+        HRESULT result;
+        size_t asks;
+        bool message;  // whether a message names the file
+    } rows[] = {
+        {wxID_OK, E_FAIL, 3, true},        // three wrong passwords, then the reason
+        {wxID_CANCEL, E_ABORT, 1, false},  // the user gave up: nothing more to say
+    };
+    for (const auto& row : rows) {
+        size_t asks = 0;
+        wxString shown;
+        Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString& answer) {
+            if (std::string(kind) == "password") {
+                ++asks;
+                answer = "wrong";
+                return row.button;
+            }
+            if (std::string(kind) == "message")
+                shown = text;
+            return static_cast<int>(wxID_OK);
+        });
+        EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", pdf_)}), row.result);
+        EXPECT_EQ(asks, row.asks);
+        EXPECT_EQ(shown.Contains("three.pdf"), row.message) << shown;
+        uint32_t count = 9;
+        session_->getModelCount(&count);
+        EXPECT_EQ(count, 0u);
+    }
+}
+
+TEST_F(EngineViewsTest, AFolderOrANamedPipeIsRefusedAtOnce) {
+    // Opening a named pipe used to wait for a writer for good, on the GUI thread.
+    const std::filesystem::path pipe = scope_.Temp() / "pipe.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {pipe, scope_.Temp()}) {
+        wxString shown;
+        CaptureEngineMessage(shown);
+        EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", path.string())}), E_FAIL) << path;
+        EXPECT_TRUE(shown.Contains(wxString::FromUTF8(path.filename().string()))) << shown;
+    }
 }
 
 TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {

@@ -122,7 +122,7 @@ HRESULT ConvertFiles(Session& s, const Parameters& p) {
             continue;
         // One file's failure does not stop the others.
         wxString error;
-        std::unique_ptr<PdfSource> source = PdfSource::Open(input, error);
+        std::unique_ptr<PdfSource> source = PdfSource::Open(input, std::string(), error);
         const wxString output = WithRtfExtension(input, folder);
         if (source && !MayReplace(s, output, Flag(p, "PromptBeforeOverwriting")))
             continue;

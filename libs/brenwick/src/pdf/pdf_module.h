@@ -34,7 +34,8 @@ struct PdfModuleHost {
 
 // What the engine calls in the module, one entry per function of the headers above.
 struct PdfModule {
-    std::unique_ptr<PdfSource> (*open)(const wxString& path, wxString& error);
+    std::unique_ptr<PdfSource> (*open)(const wxString& path, const std::string& password, wxString& error,
+                                       bool* locked);
     bool (*reload)(PdfSource& source, const wxString& path, wxString& error);
     size_t (*pageCount)(const PdfSource& source);
     double (*pageWidth)(const PdfSource& source, size_t index);

@@ -12,7 +12,9 @@ namespace {
 const PdfModuleHost* g_host = nullptr;
 
 const PdfModule kModule = {
-    [](const wxString& path, wxString& error) { return PdfSource::Open(path, error); },
+    [](const wxString& path, const std::string& password, wxString& error, bool* locked) {
+        return PdfSource::Open(path, password, error, locked);
+    },
     [](PdfSource& source, const wxString& path, wxString& error) { return source.Reload(path, error); },
     [](const PdfSource& source) { return source.PageCount(); },
     [](const PdfSource& source, size_t index) { return source.PageWidth(index); },

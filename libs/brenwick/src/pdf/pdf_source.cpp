@@ -106,35 +106,53 @@ wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect
 // through the descriptor kept here, so all read the same file even after it is replaced on disk.
 class PdfFile : public std::enable_shared_from_this<PdfFile> {
 public:
-    static std::shared_ptr<PdfFile> Open(const wxString& path, wxString& error) {
-        std::shared_ptr<PdfFile> file = Begin(path);
-        return Finish(file, error) ? file : nullptr;
+    static std::shared_ptr<PdfFile> Open(const wxString& path, const std::string& password, wxString& error,
+                                         bool* locked = nullptr) {
+        std::shared_ptr<PdfFile> file = Begin(path, password);
+        const bool read = Finish(file, error);
+        if (locked)
+            *locked = file->locked_;
+        return read ? file : nullptr;
     }
     // Opening in two halves, so that a worker can do the long second one: the file and the first
     // render's read started (on the GUI thread, which owns the job queue) ...
-    static std::shared_ptr<PdfFile> Begin(const wxString& path) {
+    static std::shared_ptr<PdfFile> Begin(const wxString& path, const std::string& password = {}) {
         auto file = std::shared_ptr<PdfFile>(new PdfFile);
-        file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
-        // A worker reads the file for the first render while the document below is read too.
-        if (file->fd_ >= 0) {
-            if (::fstat(file->fd_, &file->opened_) != 0)
-                file->opened_ = {};
-            file->OpenForWorkers();
+        file->password_ = password;
+        // Without O_NONBLOCK, opening a named pipe waits for a writer for good; only a regular
+        // file is read at all.
+        file->fd_ = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (file->fd_ >= 0 && (::fstat(file->fd_, &file->opened_) != 0 || !S_ISREG(file->opened_.st_mode))) {
+            file->notRegular_ = file->opened_.st_mode != 0 && !S_ISREG(file->opened_.st_mode);
+            file->opened_ = {};
+            ::close(file->fd_);
+            file->fd_ = -1;
         }
+        // A worker reads the file for the first render while the document below is read too.
+        if (file->fd_ >= 0)
+            file->OpenForWorkers();
         return file;
     }
     // ... and the document read and checked, on any one thread; false with the reason.
     static bool Finish(const std::shared_ptr<PdfFile>& file, wxString& error) {
         static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
         (void)routed;
+        if (file->notRegular_) {
+            error = "The file is a folder, a device or a pipe, not a document.";
+            return false;
+        }
         if (file->fd_ >= 0)
-            file->gui_.reset(poppler::document::load_from_file(file->ThreadPath()));
+            file->gui_.reset(
+                poppler::document::load_from_file(file->ThreadPath(), file->password_, file->password_));
         if (!file->gui_) {
             error = "The file is not a PDF document or cannot be read.";
             return false;
         }
         if (file->gui_->is_locked()) {
-            error = "The document is protected by a password.";
+            file->locked_ = true;
+            file->gui_.reset();
+            error = file->password_.empty() ? "The document is protected by a password."
+                                            : "The password is not the document's.";
             return false;
         }
         file->pages_ = std::max(0, file->gui_->pages());
@@ -179,6 +197,16 @@ public:
     int Pages() const { return pages_; }
     poppler::document& Gui() const { return *gui_; }
     std::string ThreadPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    const std::string& Password() const { return password_; }
+
+    // A document of the file read with its password; null when it cannot be read or stays locked
+    // (poppler must not be asked anything of a locked document). Any thread.
+    static std::unique_ptr<poppler::document> Load(const std::string& path, const std::string& password) {
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path, password, password));
+        if (doc && doc->is_locked())
+            doc.reset();
+        return doc;
+    }
 
     PageSize Size(int page) const {
         if (known_) {
@@ -226,7 +254,7 @@ public:
                 return std::move(spareDoc_);
             }
         }
-        return std::unique_ptr<poppler::document>(poppler::document::load_from_file(ThreadPath()));
+        return Load(ThreadPath(), password_);
     }
 
 private:
@@ -247,7 +275,7 @@ private:
     std::unique_ptr<poppler::document> OpenSpare(std::unique_lock<std::mutex>& lock, bool forCaller) const {
         spare_ = Spare::Opening;
         lock.unlock();
-        std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(ThreadPath()));
+        std::unique_ptr<poppler::document> doc = Load(ThreadPath(), password_);
         // The page tree too, as far as the first page: a large file's first render waited for it.
         if (doc && !forCaller)
             std::unique_ptr<poppler::page>(doc->create_page(0));
@@ -266,13 +294,14 @@ private:
     void ReadSizesInBackground() {
         std::weak_ptr<PdfFile> weak = weak_from_this();
         const std::string path = ThreadPath();
+        const std::string password = password_;
         const int pages = pages_;
         // After every page a view waits for; a long read, one at a time.
         QueueAlone(
-            [weak, path, pages] {
+            [weak, path, password, pages] {
                 PageSizes sizes;
                 {
-                    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+                    std::unique_ptr<poppler::document> doc = Load(path, password);
                     for (int i = 0; doc && i < pages; ++i)
                         AppendPages(sizes, 1, ReadSize(*doc, i));
                 }
@@ -293,6 +322,9 @@ private:
     const uint64_t id_;
     struct stat opened_ = {};  // the file as it was when opened
     int fd_ = -1;
+    bool notRegular_ = false;  // a folder, device or pipe: never read
+    bool locked_ = false;      // the password (none, or the one given) does not open it
+    std::string password_;     // in memory only, never traced
     std::unique_ptr<poppler::document> gui_;
     int pages_ = 0;
     PageSize first_{0, 0};
@@ -412,10 +444,15 @@ uint64_t PdfSource::PageRef::FileId() const {
     return file ? file->Id() : 0;
 }
 
-std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error) {
+std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, const std::string& password, wxString& error,
+                                           bool* locked) {
+    if (locked)
+        *locked = false;
     std::shared_ptr<PdfFile> file = TakeReadAhead(path);
+    if (file && file->Password() != password)
+        file.reset();
     if (!file)
-        file = PdfFile::Open(path, error);
+        file = PdfFile::Open(path, password, error, locked);
     if (!file)
         return nullptr;
     auto source = std::make_unique<PdfSource>();
@@ -424,7 +461,8 @@ std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, wxString& error
 }
 
 bool PdfSource::Reload(const wxString& path, wxString& error) {
-    std::shared_ptr<PdfFile> file = PdfFile::Open(path, error);
+    const std::string password = segments_.empty() ? std::string() : segments_.front().file->Password();
+    std::shared_ptr<PdfFile> file = PdfFile::Open(path, password, error);
     if (!file)
         return false;
     segments_.assign(1, Segment{file, 0, file->Pages()});

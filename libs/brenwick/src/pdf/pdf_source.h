@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace brenwick {
@@ -23,8 +24,11 @@ class PdfFile;
 
 class PdfSource {
 public:
-    // Null with a reason in error when the file cannot be read as an unlocked PDF with pages.
-    static std::unique_ptr<PdfSource> Open(const wxString& path, wxString& error);
+    // Null with a reason in error when the file cannot be read as a PDF with pages; locked (when
+    // given) says whether an open password is what it lacks. The password opens a protected file;
+    // it stays in memory, for the threads that read the file.
+    static std::unique_ptr<PdfSource> Open(const wxString& path, const std::string& password, wxString& error,
+                                           bool* locked = nullptr);
     // Starts reading a file the program is about to open, on a worker, so that the next Open of
     // it (on the GUI thread) finds it read; one file at a time. On the GUI thread.
     static void ReadAhead(const wxString& path);
