@@ -36,4 +36,5 @@ penvale_fuzz_target(workspace_fuzz
     SOURCES ${PENVALE_ROOT}/ui/framework/model/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/model/frame_placement.cpp
         ${PENVALE_ROOT}/ui/framework/model/layout_tree.cpp ${PENVALE_ROOT}/ui/framework/model/layout_tree_xml.cpp
         ${PENVALE_ROOT}/ui/framework/model/xml_attrs.cpp ${PENVALE_ROOT}/ui/framework/model/sash_id_pool.cpp
+        ${PENVALE_ROOT}/ui/framework/model/caught_log.cpp ${PENVALE_ROOT}/platform/exception_text.cpp
     LIBS fuzz_wx)
