@@ -73,122 +73,47 @@ std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, const std::stri
     return module ? module->open(path, password, error, locked) : nullptr;
 }
 
-void PdfSource::ReadAhead(const wxString& path) {
-    wxString error;  // traced by the load; the open says it again
-    if (const PdfModule* module = PdfModuleLoaded(error))
-        module->readAhead(path);
-}
-
-bool PdfSource::Reload(const wxString& path, wxString& error) {
-    return Module().reload(*this, path, error);
-}
-
-size_t PdfSource::PageCount() const {
-    return Module().pageCount(*this);
-}
-
-double PdfSource::PageWidth(size_t index) const {
-    return Module().pageWidth(*this, index);
-}
-
-double PdfSource::PageHeight(size_t index) const {
-    return Module().pageHeight(*this, index);
-}
-
-PageSizes PdfSource::LayoutSizes() const {
-    return Module().layoutSizes(*this);
-}
-
-void PdfSource::ReadPendingSizes() {
-    Module().readPendingSizes(*this);
-}
-
-wxImage PdfSource::Render(size_t index, double scale) const {
-    return Module().render(*this, index, scale);
-}
-
-wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
-    return Module().renderPart(*this, index, scale, part);
-}
-
-wxString PdfSource::PageText(size_t index) const {
-    return Module().pageText(*this, index);
-}
-
-PdfSource::FileInfo PdfSource::Info() const {
-    return Module().info(*this);
-}
-
-PdfSource::PageRef PdfSource::Ref(size_t index) const {
-    return Module().ref(*this, index);
-}
-
 uint64_t PdfSource::PageRef::FileId() const {
     // A reference to no file (a view without a document) needs no module.
     return file ? Module().fileId(*this) : 0;
 }
 
-wxImage PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
-    return Module().renderOnThisThread(ref, scale, part);
-}
+// The engine's definitions of the list's functions, each passing its call on to the module.
+#define BRENWICK_PDF_FORWARD_METHOD(how, ...) BRENWICK_PDF_FORWARD_METHOD_##how(__VA_ARGS__)
+#define BRENWICK_PDF_FORWARD_METHOD_made(entry, result, type, method, qualifier, parameters, arguments) \
+    result type::method parameters qualifier {                                                          \
+        return Module().entry BRENWICK_PDF_PREPEND(*this, arguments);                                   \
+    }
+#define BRENWICK_PDF_FORWARD_METHOD_own(...)
 
-void PdfSource::SetSizesReadHandler(std::function<void()> handler) {
-    // Set when a view is made; without the module there is no document to read sizes of.
-    wxString error;
-    if (const PdfModule* module = PdfModuleLoaded(error))
-        module->setSizesReadHandler(std::move(handler));
-}
+#define BRENWICK_PDF_FORWARD_FUNCTION(how, ...) BRENWICK_PDF_FORWARD_FUNCTION_##how(__VA_ARGS__)
+#define BRENWICK_PDF_FORWARD_FUNCTION_made(entry, result, function, parameters, arguments) \
+    result function parameters {                                                           \
+        return Module().entry arguments;                                                   \
+    }
+// The local `error` also keeps a function that has one of its own out of this kind: it would not compile.
+#define BRENWICK_PDF_FORWARD_FUNCTION_loads(entry, result, function, parameters, arguments) \
+    result function parameters {                                                            \
+        wxString error; /* traced by the load */                                            \
+        const PdfModule* module = PdfModuleLoaded(error);                                   \
+        return module ? module->entry arguments : result();                                 \
+    }
+#define BRENWICK_PDF_FORWARD_FUNCTION_reports(entry, result, function, parameters, arguments) \
+    result function parameters {                                                              \
+        const PdfModule* module = PdfModuleLoaded(error);                                     \
+        return module ? module->entry arguments : result();                                   \
+    }
+#define BRENWICK_PDF_FORWARD_FUNCTION_own(...)
 
-bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->drawPdfOfFile(path, options, pdf, error);
-}
+BRENWICK_PDF_MODULE_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
 
-std::string DrawStampPdf(const wxString& text, double opacity, double width, double height) {
-    wxString error;
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module ? module->drawStampPdf(text, opacity, width, height) : std::string();
-}
-
-bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->combinePdfs(inputs, output, error);
-}
-
-bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
-                     wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->extractPdfPages(input, pages, output, error);
-}
-
-bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,
-                    const std::vector<int>& pages, const wxString& output, wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->insertPdfPages(base, inserted, before, pages, output, error);
-}
-
-bool StampPdf(const wxString& input, const wxString& output, const wxString& text, double opacity,
-              wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->stampPdf(input, output, text, opacity, error);
-}
-
-bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
-                         bool created, const wxString& creator, wxString& error) {
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module && module->writePdfWithOptions(input, output, options, created, creator, error);
-}
-
-wxString NewWorkingFile() {
-    wxString error;
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module ? module->newWorkingFile() : wxString();
-}
-
-std::vector<OutlineEntry> ReadPdfOutline(const wxString& path) {
-    wxString error;
-    const PdfModule* module = PdfModuleLoaded(error);
-    return module ? module->readPdfOutline(path) : std::vector<OutlineEntry>();
-}
+#undef BRENWICK_PDF_FORWARD_METHOD
+#undef BRENWICK_PDF_FORWARD_METHOD_made
+#undef BRENWICK_PDF_FORWARD_METHOD_own
+#undef BRENWICK_PDF_FORWARD_FUNCTION
+#undef BRENWICK_PDF_FORWARD_FUNCTION_made
+#undef BRENWICK_PDF_FORWARD_FUNCTION_loads
+#undef BRENWICK_PDF_FORWARD_FUNCTION_reports
+#undef BRENWICK_PDF_FORWARD_FUNCTION_own
 
 }  // namespace brenwick

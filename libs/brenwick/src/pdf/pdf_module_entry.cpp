@@ -11,39 +11,19 @@ namespace {
 
 const PdfModuleHost* g_host = nullptr;
 
+// Each entry calls the module's own definition of its function.
+#define BRENWICK_PDF_ENTRY_METHOD(how, entry, result, type, method, qualifier, parameters, arguments) \
+    .entry = [] BRENWICK_PDF_PREPEND(qualifier type & self, parameters) -> result {                   \
+        return self.method arguments;                                                                 \
+    },
+#define BRENWICK_PDF_ENTRY_FUNCTION(how, entry, result, function, parameters, arguments) \
+    .entry = [] parameters -> result { return function arguments; },
+
 const PdfModule kModule = {
-    [](const wxString& path, const std::string& password, wxString& error, bool* locked) {
-        return PdfSource::Open(path, password, error, locked);
-    },
-    [](PdfSource& source, const wxString& path, wxString& error) { return source.Reload(path, error); },
-    [](const PdfSource& source) { return source.PageCount(); },
-    [](const PdfSource& source, size_t index) { return source.PageWidth(index); },
-    [](const PdfSource& source, size_t index) { return source.PageHeight(index); },
-    [](const PdfSource& source) { return source.LayoutSizes(); },
-    [](PdfSource& source) { source.ReadPendingSizes(); },
-    [](const PdfSource& source, size_t index, double scale) { return source.Render(index, scale); },
-    [](const PdfSource& source, size_t index, double scale, const wxRect& part) {
-        return source.Render(index, scale, part);
-    },
-    [](const PdfSource& source, size_t index) { return source.PageText(index); },
-    [](const PdfSource& source) { return source.Info(); },
-    [](const PdfSource& source, size_t index) { return source.Ref(index); },
-    [](const PdfSource::PageRef& ref) { return ref.FileId(); },
-    [](const PdfSource::PageRef& ref, double scale, const wxRect& part) {
-        return PdfSource::RenderOnThisThread(ref, scale, part);
-    },
-    [](std::function<void()> handler) { PdfSource::SetSizesReadHandler(std::move(handler)); },
-    DrawPdfOfFile,
-    DrawStampPdf,
-    CombinePdfs,
-    ExtractPdfPages,
-    InsertPdfPages,
-    StampPdf,
-    WritePdfWithOptions,
-    NewWorkingFile,
-    ReadPdfOutline,
-    [](const wxString& path) { PdfSource::ReadAhead(path); },
-};
+    BRENWICK_PDF_MODULE_FUNCTIONS(BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_FUNCTION)};
+
+#undef BRENWICK_PDF_ENTRY_METHOD
+#undef BRENWICK_PDF_ENTRY_FUNCTION
 
 }  // namespace
 
