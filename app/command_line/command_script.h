@@ -22,6 +22,7 @@ struct ScriptCommand {
 };
 
 class CTarvoParameterBase;
+class TarvoParameterList;
 
 class ScriptBatch {
 public:
@@ -58,8 +59,7 @@ public:
     static std::string MapCommandName(const std::string& scriptName);
     // Fills a command's declared parameters from the parameters object (a dictionary, or anything
     // else for none). True when every parameter took its value.
-    static bool FillParameters(std::vector<CTarvoParameterBase*>& parameters,
-                               const CPdfItem* parametersObject);
+    static bool FillParameters(const TarvoParameterList& parameters, const CPdfItem* parametersObject);
     // Fills one parameter from its value, or from nothing when the key is missing.
     static bool FillParameter(const CPdfItem* value, CTarvoParameterBase* parameter);
     // The value under the key (exact case), or null; null for no dictionary.

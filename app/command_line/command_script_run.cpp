@@ -50,17 +50,6 @@ void Trace(const char* format, const std::string& argument, int level) {
     Trace(FormatScriptMessage(format, argument), level);
 }
 
-// Parameters the engine handed out; they are deleted on every way out.
-class ParameterList {
-public:
-    ~ParameterList() {
-        for (CTarvoParameterBase* p : items) {
-            delete p;
-        }
-    }
-    std::vector<CTarvoParameterBase*> items;
-};
-
 bool StopScript(const wxString& error) {
     Trace(error, 1);
     Trace("Error: stop script processing.", 1);
@@ -260,8 +249,8 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
         return StopScript(FormatScriptMessage("Error: Command %s not found.", scriptName));
     }
     Trace("Info: Command name %s.", scriptName, 4);
-    ParameterList parameters;
-    const HRESULT listed = command->getParameters(parameters.items);
+    TarvoParameterList parameters;
+    const HRESULT listed = parameters.declare(command.get());
     const int kind = step.parameters->GetType();
     if (kind != PDF_DICTIONARY && kind != PDF_KEYWORD) {
         return StopScript("Error: Unexpected type of PDF Item. Expected type - dictionary.");
@@ -269,10 +258,10 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
     if (listed == E_NOTIMPL) {
         return StopScript("Warning: getParamsInfo unimplemented.");
     }
-    if (!ScriptBatch::FillParameters(parameters.items, step.parameters)) {
+    if (!ScriptBatch::FillParameters(parameters, step.parameters)) {
         return StopScript("Error: cannot convert commandline to command params.");
     }
-    std::vector<TarvoParameter*> pointers(parameters.items.begin(), parameters.items.end());
+    const std::vector<TarvoParameter*> pointers = parameters.arguments();
     EngineComplaint().clear();
     CommandRunning() = true;
     const HRESULT executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
@@ -323,8 +312,7 @@ bool ScriptBatch::FillParameter(const CPdfItem* value, CTarvoParameterBase* para
     return true;
 }
 
-bool ScriptBatch::FillParameters(std::vector<CTarvoParameterBase*>& parameters,
-                                 const CPdfItem* parametersObject) {
+bool ScriptBatch::FillParameters(const TarvoParameterList& parameters, const CPdfItem* parametersObject) {
     const auto* dictionary = parametersObject && parametersObject->GetType() == PDF_DICTIONARY
                                  ? static_cast<const CPdfDictionary*>(parametersObject)
                                  : nullptr;

@@ -5,6 +5,7 @@
 #include "app/transfer/dropped_file_dispatch.h"
 
 #include "brenwick/client.h"
+#include "brenwick/commands.h"
 #include "brenwick/model.h"
 #include "brenwick/parameters.h"
 #include "brenwick/session.h"
@@ -25,19 +26,6 @@ void ShowPermissionMessage() {
     tarvo::ui::commands::ShowCommandMessageBox(TarvoGetTranslation(L"Secur.Unsufficient.Permissions"),
                                                TarvoGetTranslation(L"{AppName}"), wxOK | wxICON_EXCLAMATION);
 }
-
-// The parameter list a command declares, freed with the holder.
-struct ParameterList {
-    std::vector<CTarvoParameterBase*> items;
-    ~ParameterList() {
-        for (CTarvoParameterBase* p : items)
-            delete p;
-    }
-    void Run(ExternalCommand& command) {
-        std::vector<TarvoParameter*> list(items.begin(), items.end());
-        command.ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
-    }
-};
 
 bool Matches(const CTarvoParameterBase* p, const char* name, uint32_t type) {
     return p && p->getType() == type && wxString(p->getName()).IsSameAs(name, false);
@@ -87,9 +75,9 @@ void PdfCanvas::OnDropData(wxDataObject* data, int x, int y) {
             ShowPermissionMessage();
             return;
         }
-        ParameterList parameters;
-        if (command->GetParameters(parameters.items) == S_OK) {
-            for (CTarvoParameterBase* p : parameters.items) {
+        TarvoParameterList parameters;
+        if (command->GetParameters(parameters) == S_OK) {
+            for (CTarvoParameterBase* p : parameters) {
                 if (Matches(p, "location", tarvo::engine::param::kDword))
                     static_cast<CTarvoDwordParameter*>(p)->setValue(static_cast<uint32_t>(record.location));
                 else if (Matches(p, "CreateHistoryStep", tarvo::engine::param::kBoolean))
@@ -100,10 +88,10 @@ void PdfCanvas::OnDropData(wxDataObject* data, int x, int y) {
                     static_cast<CTarvoEnumParameter*>(p)->setValue(record.page);
             }
             for (const wxString& file : files) {
-                for (CTarvoParameterBase* p : parameters.items)
+                for (CTarvoParameterBase* p : parameters)
                     if (Matches(p, "FileName", tarvo::engine::param::kString))
                         static_cast<CTarvoStringParameter*>(p)->setValue(file);
-                parameters.Run(*command);
+                command->ExecuteWithParameters(parameters);
             }
         }
         if (documentWindow_)
@@ -119,9 +107,9 @@ void PdfCanvas::OnDropData(wxDataObject* data, int x, int y) {
                 ShowPermissionMessage();
                 continue;
             }
-            ParameterList parameters;
-            command->GetParameters(parameters.items);
-            for (CTarvoParameterBase* p : parameters.items) {
+            TarvoParameterList parameters;
+            command->GetParameters(parameters);
+            for (CTarvoParameterBase* p : parameters) {
                 if (Matches(p, "FileName", tarvo::engine::param::kString))
                     static_cast<CTarvoStringParameter*>(p)->setValue(file);
                 if (p && p->getType() == tarvo::engine::param::kArray)
@@ -129,7 +117,7 @@ void PdfCanvas::OnDropData(wxDataObject* data, int x, int y) {
                         if (Matches(e, "FileName", tarvo::engine::param::kString))
                             static_cast<CTarvoStringParameter*>(e)->setValue(file);
             }
-            parameters.Run(*command);
+            command->ExecuteWithParameters(parameters);
         }
     } else if (directive == kInsertAsWatermark) {
         ExternalCommand* command = files.empty() ? nullptr : FindExternal("AddWatermarkOnAllPages.command");

@@ -103,7 +103,7 @@ void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
     ExternalCommand* command = FindFileOpenCommand();
     if (!command)
         return;
-    std::vector<CTarvoParameterBase*> parameters;
+    TarvoParameterList parameters;
     command->GetParameters(parameters);
     for (CTarvoParameterBase* p : parameters) {
         if (wxString(p->getName()).IsSameAs("FileName", false) &&
@@ -112,9 +112,5 @@ void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
         else if (p->getName() == "PdfA" && p->getType() == tarvo::engine::param::kBoolean)
             static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);  // marks it set
     }
-    std::vector<TarvoParameter*> pointers(parameters.begin(), parameters.end());
-    command->ExecuteWithArguments(pointers.empty() ? nullptr : pointers.data(),
-                                  static_cast<std::uint32_t>(pointers.size()));
-    for (CTarvoParameterBase* p : parameters)
-        delete p;
+    command->ExecuteWithParameters(parameters);
 }

@@ -14,28 +14,15 @@
 
 #include <memory>
 
-namespace {
-
-// Deletes the parameters the command handed out, whatever happens.
-struct OwnedParameters {
-    std::vector<CTarvoParameterBase*> items;
-    ~OwnedParameters() {
-        for (CTarvoParameterBase* p : items)
-            delete p;
-    }
-};
-
-}  // namespace
-
 bool ConvertFiles(const std::vector<wxString>& files) {
     ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
     ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"ConvertToWordFromExplorer.command");
     if (!session || !command || files.empty())
         return false;
-    OwnedParameters parameters;
-    if (FAILED(command->getParameters(parameters.items)))
+    TarvoParameterList parameters;
+    if (FAILED(parameters.declare(command.get())))
         return false;
-    for (CTarvoParameterBase* parameter : parameters.items) {
+    for (CTarvoParameterBase* parameter : parameters) {
         if (parameter->getType() != tarvo::engine::param::kArray)
             continue;
         auto* array = static_cast<CTarvoArrayParameter*>(parameter);
@@ -55,7 +42,7 @@ bool ConvertFiles(const std::vector<wxString>& files) {
             array->append(copy.release());
         }
     }
-    std::vector<TarvoParameter*> pointers(parameters.items.begin(), parameters.items.end());
+    const std::vector<TarvoParameter*> pointers = parameters.arguments();
     const HRESULT converted = session->execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
                                                static_cast<uint32_t>(pointers.size()), nullptr, 0);
     // The caller learns of a failed conversion through the exit code.

@@ -3,6 +3,7 @@
 
 #include "app/transfer/data_object.h"
 
+#include "brenwick/commands.h"
 #include "brenwick/model.h"
 #include "brenwick/parameters.h"
 #include "brenwick/session.h"
@@ -26,22 +27,13 @@ namespace shared::dnd {
 namespace {
 
 using tarvo::ui::commands::ExternalCommand;
-using Parameters = std::vector<CTarvoParameterBase*>;
 using namespace tarvo::engine::param;
-
-struct OwnedParameters {
-    Parameters list;
-    ~OwnedParameters() {
-        for (CTarvoParameterBase* p : list)
-            delete p;
-    }
-};
 
 bool IsFileNameString(const CTarvoParameterBase* p) {
     return p->getType() == kString && wxString(p->getName()).IsSameAs("FileName", false);
 }
 
-void SetFileNameParameters(Parameters& parameters, const wxString& name) {
+void SetFileNameParameters(const TarvoParameterList& parameters, const wxString& name) {
     for (CTarvoParameterBase* p : parameters) {
         if (IsFileNameString(p)) {
             static_cast<CTarvoStringParameter*>(p)->setValue(name);
@@ -51,12 +43,6 @@ void SetFileNameParameters(Parameters& parameters, const wxString& name) {
                     static_cast<CTarvoStringParameter*>(e)->setValue(name);
         }
     }
-}
-
-void RunWithParameters(ExternalCommand* command, Parameters& parameters) {
-    std::vector<TarvoParameter*> array(parameters.begin(), parameters.end());
-    command->ExecuteWithArguments(array.empty() ? nullptr : array.data(),
-                                  static_cast<uint32_t>(array.size()));
 }
 
 // Names of the session's open documents.
@@ -85,18 +71,18 @@ void RunForFile(const wxString& file, ExternalCommand* open, ExternalCommand* cr
     ExternalCommand* command = IsPdf(file) ? open : create;
     if (!command)
         return;
-    OwnedParameters parameters;
-    command->GetParameters(parameters.list);
-    SetFileNameParameters(parameters.list, file);
-    RunWithParameters(command, parameters.list);
+    TarvoParameterList parameters;
+    command->GetParameters(parameters);
+    SetFileNameParameters(parameters, file);
+    command->ExecuteWithParameters(parameters);
 }
 
 void RunCombined(const std::vector<wxString>& files, ExternalCommand* combine) {
     if (!combine)
         return;
-    OwnedParameters parameters;
-    combine->GetParameters(parameters.list);
-    for (CTarvoParameterBase* p : parameters.list) {
+    TarvoParameterList parameters;
+    combine->GetParameters(parameters);
+    for (CTarvoParameterBase* p : parameters) {
         if (p->getType() != kArray)
             continue;
         auto* array = static_cast<CTarvoArrayParameter*>(p);
@@ -114,7 +100,7 @@ void RunCombined(const std::vector<wxString>& files, ExternalCommand* combine) {
             array->append(copy);
         }
     }
-    RunWithParameters(combine, parameters.list);
+    combine->ExecuteWithParameters(parameters);
 }
 
 // Moves the windows of the new documents into the tab group under the drop point.

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,24 +434,14 @@ TEST(ScriptFillParameter, MissingValues) {
     }
 }
 
-// A command's declared parameters, owned for the test.
-struct ParameterSet {
-    ~ParameterSet() {
-        for (auto* p : list) {
-            delete p;
-        }
-    }
-    std::vector<CTarvoParameterBase*> list;
-};
-
-CTarvoArrayParameter* FilesArray() {
-    auto* files = new CTarvoArrayParameter("Files");
+std::unique_ptr<CTarvoParameterBase> FilesArray() {
+    auto files = std::make_unique<CTarvoArrayParameter>("Files");
     files->append(new CTarvoStringParameter("FileName"));
     return files;
 }
 
-CTarvoListParameter* PagesList() {
-    auto* pages = new CTarvoListParameter("SourcePages");
+std::unique_ptr<CTarvoParameterBase> PagesList() {
+    auto pages = std::make_unique<CTarvoListParameter>("SourcePages");
     pages->append(new CTarvoIntegerParameter("SourcePages", 0, 0, 1000));
     return pages;
 }
@@ -466,13 +457,14 @@ class ScriptFillGroups : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(ScriptFillGroups, ArraysAndLists) {
     TraceRecorder trace;
-    ParameterSet set;
-    set.list = {FilesArray(), PagesList()};
+    TarvoParameterList parameters;
+    parameters.append(FilesArray());
+    parameters.append(PagesList());
     auto dictionary = Parse(GetParam().dictionary);
-    EXPECT_EQ(ScriptBatch::FillParameters(set.list, dictionary.get()), GetParam().ok);
-    EXPECT_EQ(Show(*set.list[0]), GetParam().files);
+    EXPECT_EQ(ScriptBatch::FillParameters(parameters, dictionary.get()), GetParam().ok);
+    EXPECT_EQ(Show(*parameters[0]), GetParam().files);
     if (GetParam().ok) {
-        EXPECT_EQ(Show(*set.list[1]), GetParam().pages);
+        EXPECT_EQ(Show(*parameters[1]), GetParam().pages);
     }
 }
 
@@ -495,10 +487,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"Exit", true, "[unset]", "[unset]"}));  // no dictionary: every key missing
 
 TEST(ScriptFillGroups, AListWithoutAModelFails) {
-    ParameterSet set;
-    set.list = {new CTarvoListParameter("SourcePages")};
+    TarvoParameterList parameters;
+    parameters.append(std::make_unique<CTarvoListParameter>("SourcePages"));
     auto dictionary = Parse("<< /SourcePages [1] >>");
-    EXPECT_FALSE(ScriptBatch::FillParameters(set.list, dictionary.get()));
+    EXPECT_FALSE(ScriptBatch::FillParameters(parameters, dictionary.get()));
 }
 
 }  // namespace

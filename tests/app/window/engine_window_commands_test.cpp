@@ -5,6 +5,7 @@
 #include "app/client/widget_factory.h"
 #include "app/document/pdf_view.h"
 
+#include "brenwick/commands.h"
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 #include "ui/commands/core/command.h"
@@ -88,13 +89,10 @@ protected:
         auto* command = tarvo::ui::commands::FindFileOpenCommand();
         if (!command)
             return nullptr;
-        std::vector<CTarvoParameterBase*> parameters;
+        TarvoParameterList parameters;
         command->GetParameters(parameters);
         static_cast<CTarvoStringParameter*>(parameters[0])->setValue(wxString::FromUTF8(path));
-        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
-        command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
-        for (auto* p : parameters)
-            delete p;
+        command->ExecuteWithParameters(parameters);
         auto* info = tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(path));
         return info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
     }

@@ -9,6 +9,7 @@
 #include "app/document/pdf_view.h"
 #include "app/transfer/data_object.h"
 
+#include "brenwick/commands.h"
 #include "brenwick/model.h"
 #include "brenwick/parameters.h"
 #include "brenwick/render_probes.h"
@@ -91,13 +92,10 @@ protected:
         auto* command = tarvo::ui::commands::FindFileOpenCommand();
         if (!command)
             return nullptr;
-        std::vector<CTarvoParameterBase*> parameters;
+        TarvoParameterList parameters;
         command->GetParameters(parameters);
         static_cast<CTarvoStringParameter*>(parameters[0])->setValue(wxString::FromUTF8(path));
-        std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
-        command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
-        for (auto* p : parameters)
-            delete p;
+        command->ExecuteWithParameters(parameters);
         auto* info = tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(path));
         auto* view = info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
         if (view) {
@@ -391,14 +389,11 @@ TEST_F(PdfViewTest, PagesDroppedOnAReadOnlyDocumentAreRefusedWithOneMessage) {
     // Opened as PDF/A: the engine's insert command is disabled.
     auto* command = tarvo::ui::commands::FindFileOpenCommand();
     ASSERT_NE(command, nullptr);
-    std::vector<CTarvoParameterBase*> parameters;
+    TarvoParameterList parameters;
     command->GetParameters(parameters);
     static_cast<CTarvoStringParameter*>(parameters[0])->setValue(wxString::FromUTF8(pdf_));
     static_cast<CTarvoBooleanParameter*>(parameters[1])->setValue(true);
-    std::vector<TarvoParameter*> list(parameters.begin(), parameters.end());
-    command->ExecuteWithArguments(list.data(), static_cast<uint32_t>(list.size()));
-    for (auto* p : parameters)
-        delete p;
+    command->ExecuteWithParameters(parameters);
     auto* info = tarvo::ui::layout::FindWindowCreateInfo("PdfDocument", wxString::FromUTF8(pdf_));
     auto* view = info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
     ASSERT_NE(view, nullptr);

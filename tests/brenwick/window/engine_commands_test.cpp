@@ -122,25 +122,22 @@ TEST_F(EngineCommands, RunThroughTheSessionWithTheirTypedParameters) {
     auto* help = dynamic_cast<ExternalCommand*>(FindCommandByName("Help.command"));
     ASSERT_NE(help, nullptr);
 
-    std::vector<CTarvoParameterBase*> parameters;
+    TarvoParameterList parameters;
     ASSERT_EQ(help->GetParameters(parameters), S_OK);
     ASSERT_EQ(parameters.size(), 1u);
     EXPECT_EQ(parameters[0]->getName(), "TopicId");
     ASSERT_TRUE(static_cast<CTarvoIntegerParameter*>(parameters[0])->setValue(12));
-    TarvoParameter* records[] = {parameters[0]};
 
-    help->ExecuteWithArguments(records, 1);  // no session handed to the command layer yet
+    help->ExecuteWithParameters(parameters);  // no session handed to the command layer yet
     EXPECT_TRUE(listener.events.empty());
 
     g_session = session_.get();
     SetSessionProvider([] { return g_session; });
-    help->ExecuteWithArguments(records, 1);
+    help->ExecuteWithParameters(parameters);
     ExecuteCommand(help);
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{tarvo::engine::events::kCommandExecuted,
                                                       tarvo::engine::events::kCommandExecuted}));
     session_->unsubscribe(&listener);
-    for (CTarvoParameterBase* p : parameters)
-        delete p;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 using namespace tarvo::ui::commands;
 
@@ -115,7 +117,7 @@ TEST_F(ExternalCommandTest, RunsWithTypedParametersThroughTheSession) {
     ExternalCommand command(&engine);
     FakeSession session;
 
-    std::vector<CTarvoParameterBase*> parameters;
+    TarvoParameterList parameters;
     ASSERT_EQ(command.GetParameters(parameters), S_OK);
     ASSERT_EQ(parameters.size(), 2u);
     for (CTarvoParameterBase* p : parameters) {
@@ -124,19 +126,54 @@ TEST_F(ExternalCommandTest, RunsWithTypedParametersThroughTheSession) {
         if (p->getName() == "PdfA")
             static_cast<CTarvoBooleanParameter*>(p)->setValue(true);
     }
-    std::vector<TarvoParameter*> records(parameters.begin(), parameters.end());
 
-    command.ExecuteWithArguments(records.data(), 2);  // without a session: nothing
+    command.ExecuteWithParameters(parameters);  // without a session: nothing
     g_session = &session;
-    command.ExecuteWithArguments(records.data(), 2);
+    command.ExecuteWithParameters(parameters);
     command.ExecuteWithArguments(nullptr, 5);  // a count without parameters is not passed on
-    ASSERT_EQ(session.runs.size(), 2u);
-    EXPECT_EQ(session.runs[0].parameters, records);
+    command.ExecuteWithParameters(TarvoParameterList());
+    ASSERT_EQ(session.runs.size(), 3u);
+    EXPECT_EQ(session.runs[0].parameters,
+              (std::vector<TarvoParameter*>{parameters[0], parameters[1]}));  // in declared order
     EXPECT_EQ(session.runs[0].fileName, "/tmp/a b.pdf");
     EXPECT_TRUE(session.runs[0].pdfA);
     EXPECT_TRUE(session.runs[1].parameters.empty());
-    for (CTarvoParameterBase* p : parameters)
-        delete p;
+    EXPECT_TRUE(session.runs[2].parameters.empty());
+}
+
+// A declared parameter that counts its deletions.
+class CountedParameter : public CTarvoBooleanParameter {
+public:
+    explicit CountedParameter(int& deleted) : CTarvoBooleanParameter("Counted", false), deleted_(deleted) {}
+    ~CountedParameter() override { ++deleted_; }
+    CTarvoParameterBase* clone() const override { return new CountedParameter(deleted_); }
+
+private:
+    int& deleted_;
+};
+
+class CountingUiCommand : public FakeUiCommand {
+public:
+    CountingUiCommand() : FakeUiCommand("FileOpen.command") {}
+    HRESULT getParameters(std::vector<CTarvoParameterBase*>& parameters) override {
+        parameters.push_back(new CountedParameter(deleted));
+        parameters.push_back(new CountedParameter(deleted));
+        return S_OK;
+    }
+    int deleted = 0;
+};
+
+// Callers once deleted the handed-out parameters by hand after the run, a loop an exception skipped.
+TEST_F(ExternalCommandTest, DeclaredParametersAreDeletedOnceWhenTheCallerThrows) {
+    CountingUiCommand engine;
+    ExternalCommand command(&engine);
+    const auto setAndFail = [&] {
+        TarvoParameterList parameters;
+        command.GetParameters(parameters);
+        throw std::runtime_error("a value could not be set");
+    };
+    EXPECT_THROW(setAndFail(), std::runtime_error);
+    EXPECT_EQ(engine.deleted, 2);
 }
 
 TEST_F(ExternalCommandTest, EmbeddingKeepsTheFirstCommandOfAName) {

@@ -5,6 +5,8 @@
 #include "brenwick/commands.h"
 #include "brenwick/session.h"
 
+#include <vector>
+
 namespace tarvo::ui::commands {
 
 namespace {
@@ -68,8 +70,14 @@ void ExternalCommand::Execute() {
     ExecuteWithArguments(nullptr, 0);
 }
 
-HRESULT ExternalCommand::GetParameters(std::vector<CTarvoParameterBase*>& parameters) {
-    return uiCommand_ ? uiCommand_->getParameters(parameters) : E_POINTER;
+HRESULT ExternalCommand::GetParameters(TarvoParameterList& parameters) {
+    return parameters.declare(uiCommand_.get());
+}
+
+void ExternalCommand::ExecuteWithParameters(const TarvoParameterList& parameters) {
+    const std::vector<TarvoParameter*> arguments = parameters.arguments();
+    ExecuteWithArguments(arguments.empty() ? nullptr : arguments.data(),
+                         static_cast<std::uint32_t>(arguments.size()));
 }
 
 bool EmbedExternalCommand(ITarvoUiCommand* uiCommand) {

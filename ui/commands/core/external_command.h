@@ -9,10 +9,9 @@
 #include "brenwick/unknown.h"
 
 #include <cstdint>
-#include <vector>
 
-class CTarvoParameterBase;
 class ITarvoUiCommand;
+class TarvoParameterList;
 
 namespace tarvo::ui::commands {
 
@@ -35,9 +34,11 @@ public:
     void ExecuteWithArguments(TarvoParameter* const* parameters, std::uint32_t count) override;
     void Execute() override;
 
-    // Appends the engine command's declared parameters, as new objects the caller owns, for the
-    // caller to set and pass to ExecuteWithArguments.
-    HRESULT GetParameters(std::vector<CTarvoParameterBase*>& parameters);
+    // Appends the engine command's declared parameters to the list, for the caller to set and pass
+    // to ExecuteWithParameters; E_POINTER without an engine command.
+    HRESULT GetParameters(TarvoParameterList& parameters);
+    // ExecuteWithArguments with the list's parameters (the caller keeps them).
+    void ExecuteWithParameters(const TarvoParameterList& parameters);
     // Borrowed.
     ITarvoUiCommand* GetUiCommand() const { return uiCommand_.get(); }
 

@@ -5,6 +5,7 @@
 #include "ui/commands/menus/menu_bar.h"
 #include "ui/commands/model/menu_model.h"
 
+#include "brenwick/commands.h"
 #include "brenwick/parameters.h"
 
 #include <wx/app.h>
@@ -109,18 +110,13 @@ void RecentFilesMenu::MenuItem::Command::Execute() {
     // Copied: opening the file reorders the list, and a missing file's entry goes afterwards.
     const wxString file = fileName_;
     if (commands::ExternalCommand* open = commands::FindFileOpenCommand()) {
-        std::vector<CTarvoParameterBase*> parameters;
+        TarvoParameterList parameters;
         open->GetParameters(parameters);
-        std::vector<TarvoParameter*> arguments;
-        for (CTarvoParameterBase* p : parameters) {
+        for (CTarvoParameterBase* p : parameters)
             if (wxString(p->getName()).IsSameAs("FileName", false) &&
                 p->getType() == tarvo::engine::param::kString)
                 static_cast<CTarvoStringParameter*>(p)->setValue(file);
-            arguments.push_back(p);
-        }
-        open->ExecuteWithArguments(arguments.data(), static_cast<std::uint32_t>(arguments.size()));
-        for (CTarvoParameterBase* p : parameters)
-            delete p;
+        open->ExecuteWithParameters(parameters);
     }
     // Not now: this command is still running and goes with its entry.
     if (!FileExists(file) && wxTheApp)
