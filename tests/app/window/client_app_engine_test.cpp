@@ -203,24 +203,25 @@ TEST_F(EngineSessionTest, SetEmbedderRegistersInTableOrderAndPlacesTheMenus) {
               (std::vector<wxString>{"FileOpen.command", "CreatePDF.command", "CreatePDFFromFile.command",
                                      "CreatePDFFromMultipleFiles.command", "SaveFile.command",
                                      "SaveFileAs.command", "ConvertToWord.command"}));
+    // Each item is named by its command's menu-text key, which labels it with its mnemonic.
     std::vector<wxString> expected;
     for (const char* name : {"FileOpen", "CreatePDF", "SaveFile", "SaveFileAs", "ConvertToWord"})
         expected.push_back(wxString("file_tool_or_MenuItem:") + name + ".command:" + name +
-                           ".command before CloseDocument.menuItem");
+                           ".menuItem before CloseDocument.menuItem");
     auto add = [&](const wxString& menu, std::initializer_list<const char*> names) {
         for (const char* name : names)
-            expected.push_back(menu + ":" + (*name ? wxString(name) + ":" + name : wxString("-:separator")));
+            expected.push_back(
+                menu + ":" +
+                (*name ? wxString(name) + ".command:" + name + ".menuItem" : wxString("-:separator")));
     };
-    add("file_tool_or_MenuItem", {"", "Exit.command"});
-    add("edit__menu", {"Copy.command"});
-    add("insert__menu", {"InsertPages.command", "AddWatermarkOnAllPages.command"});
+    add("file_tool_or_MenuItem", {"", "Exit"});
+    add("edit__menu", {"Copy"});
+    add("insert__menu", {"InsertPages", "AddWatermarkOnAllPages"});
     add("document_tool_or_MenuItem",
-        {"ZoomIn.command", "ZoomOut.command", "ZoomActual.command", "ZoomWidth.command", "ZoomHeight.command",
-         "ZoomPage.command", "", "LayoutOnePage.command", "LayoutTwoPages.command",
-         "LayoutTwoPagesOddRight.command", "", "NavigateFirstPage.command", "NavigatePreviousPage.command",
-         "NavigateNextPage.command", "NavigateLastPage.command"});
-    add("view__document_properties__menuitem", {"DocumentProperties.command"});
-    add("help_menu", {"Help.command", "About.command"});
+        {"DocumentProperties", "", "ZoomIn", "ZoomOut", "ZoomActual", "ZoomWidth", "ZoomHeight", "ZoomPage",
+         "", "LayoutOnePage", "LayoutTwoPages", "LayoutTwoPagesOddRight", "", "NavigateFirstPage",
+         "NavigatePreviousPage", "NavigateNextPage", "NavigateLastPage"});
+    add("help_menu", {"Help", "About"});
     EXPECT_EQ(embedder.placed, expected);
     EXPECT_EQ(session_->setEmbedder(nullptr), E_POINTER);
 }

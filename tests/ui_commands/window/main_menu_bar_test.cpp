@@ -143,8 +143,7 @@ TEST_F(MainMenuBar, ComesFromItsResourceWithNamedMenus) {
     for (const char* name :
          {"file_tool_or_MenuItem", "recent_files_menu", "edit__menu", "view__menu",
           "view__basic_palettes__menuitem", "view__document_tabs__menuitem", "view__toolbars__menuitem",
-          "insert__menu", "document_tool_or_MenuItem", "view__document_properties__menuitem", "tools_menu",
-          "window__menu", "help_menu"})
+          "insert__menu", "document_tool_or_MenuItem", "tools_menu", "window__menu", "help_menu"})
         EXPECT_NE(FindMenuByName(name), nullptr) << name;
     EXPECT_EQ(FindMenuByHandle(bar->GetMenu(2)), FindMenuByName("view__menu"));
 

@@ -9,9 +9,12 @@
 #include "brenwick/session_info.h"
 #include "platform/utf16.h"
 
+#include <wx/artprov.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,6 +23,13 @@
 
 namespace brenwick {
 namespace {
+
+// The catalogue key of a command's menu text, which also names its menu items: "Base.menuItem"
+// for "Base.command". An item named by the command itself would be labelled with the command's
+// short name, without its mnemonic and "...".
+wxString MenuItemKey(const char* commandName) {
+    return wxString(commandName).BeforeLast('.') + ".menuItem";
+}
 
 struct OwnedParameters {
     Parameters list;
@@ -70,8 +80,7 @@ public:
         return S_OK;
     }
     HRESULT getMenuText(wxString& text) override {
-        wxString base = wxString(spec_.name).BeforeLast('.');
-        text = Translate(base + ".menuItem", spec_.menuText);
+        text = Translate(MenuItemKey(spec_.name), spec_.menuText);
         return S_OK;
     }
     HRESULT getHint(wxString& text) override {
@@ -82,7 +91,7 @@ public:
         category = spec_.category;
         return S_OK;
     }
-    wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.name, kind); }
+    wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.place.icon, kind); }
     HRESULT isEnabled() override { return !spec_.enabled || spec_.enabled() ? S_OK : S_FALSE; }
     HRESULT isChecked() override { return spec_.checked && spec_.checked() ? S_OK : S_FALSE; }
     HRESULT getShortcut(uint32_t* packed) override {
@@ -145,6 +154,43 @@ std::vector<std::unique_ptr<UiCommand>>& Table() {
 
 constexpr uint32_t kCtrl = 1u << 16;
 constexpr uint32_t kVkF1 = 0x70;
+
+// Where the client's menus take each group: after the relative item (before it when `before`),
+// or at the end without one; a separated group starts with a separator.
+struct MenuGroupPlace {
+    MenuGroup group;
+    const wchar_t* menu;
+    const wchar_t* relative;
+    bool before;
+    bool separated;
+};
+constexpr MenuGroupPlace kMenuGroups[] = {
+    {MenuGroup::File, L"file_tool_or_MenuItem", L"CloseDocument.menuItem", true, false},
+    {MenuGroup::FileEnd, L"file_tool_or_MenuItem", nullptr, false, true},
+    {MenuGroup::Edit, L"edit__menu", nullptr, false, false},
+    {MenuGroup::Insert, L"insert__menu", nullptr, false, false},
+    {MenuGroup::DocumentProperties, L"document_tool_or_MenuItem", nullptr, false, false},
+    {MenuGroup::Zoom, L"document_tool_or_MenuItem", nullptr, false, true},
+    {MenuGroup::Layout, L"document_tool_or_MenuItem", nullptr, false, true},
+    {MenuGroup::Pages, L"document_tool_or_MenuItem", nullptr, false, true},
+    {MenuGroup::Help, L"help_menu", nullptr, false, false},
+};
+
+// The toolbar of each group, in the built-in workspace's order; a separated group starts with a
+// separator.
+struct ToolbarGroupPlace {
+    ToolbarGroup group;
+    const wchar_t* toolbar;
+    bool separated;
+};
+constexpr ToolbarGroupPlace kToolbarGroups[] = {
+    {ToolbarGroup::StandardFile, L"Standard.toolbar", false},
+    {ToolbarGroup::StandardEdit, L"Standard.toolbar", true},
+    {ToolbarGroup::Editing, L"Editing.toolbar", false},
+    {ToolbarGroup::Zoom, L"Zoom.toolbar", false},
+    {ToolbarGroup::ZoomPageNumber, L"Zoom.toolbar", false},
+    {ToolbarGroup::ZoomLayout, L"Zoom.toolbar", false},
+};
 
 UiCommand* FindByPointer(ITarvoCommand* command) {
     for (auto& c : Table())
@@ -278,28 +324,42 @@ void BuildCommandTable() {
     AddFileCommands();
     AddSaveCommands();
     AddConvertCommands();
-    table.push_back(std::make_unique<UiCommand>(
-        UiCommand::Spec{"Exit.command", "E&xit", "Closes the application", "File.command.category",
-                        kCtrl | 'Q', nullptr, [](Session& s, const Parameters&) {
-                            ITarvoClientApp* client = s.Client();
-                            return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
-                        }}));
-    table.push_back(std::make_unique<UiCommand>(UiCommand::Spec{
-        "Help.command", "&Help", "Shows the help", "Help.command.category", kVkF1,
-        [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("TopicId", 0, 0, INT32_MAX)); },
-        [](Session& s, const Parameters& p) {
-            ITarvoClientApp* client = s.Client();
-            if (!client)
-                return E_FAIL;
-            client->showHelpById(static_cast<CTarvoIntegerParameter*>(p[0])->getValue());
-            return S_OK;
-        }}));
-    table.push_back(std::make_unique<UiCommand>(
-        UiCommand::Spec{"About.command", "&About", "Shows the product information", "Help.command.category",
-                        0, nullptr, [](Session& s, const Parameters&) {
-                            ITarvoClientApp* client = s.Client();
-                            return client ? client->showAbout() : E_FAIL;
-                        }}));
+    AddCommand({"Exit.command",
+                "E&xit",
+                "Closes the application",
+                "File.command.category",
+                {MenuGroup::FileEnd, ToolbarGroup::None, wxART_QUIT},
+                kCtrl | 'Q',
+                nullptr,
+                [](Session& s, const Parameters&) {
+                    ITarvoClientApp* client = s.Client();
+                    return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
+                }});
+    AddCommand({"Help.command",
+                "&Help",
+                "Shows the help",
+                "Help.command.category",
+                {MenuGroup::Help, ToolbarGroup::None, wxART_HELP},
+                kVkF1,
+                [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("TopicId", 0, 0, INT32_MAX)); },
+                [](Session& s, const Parameters& p) {
+                    ITarvoClientApp* client = s.Client();
+                    if (!client)
+                        return E_FAIL;
+                    client->showHelpById(static_cast<CTarvoIntegerParameter*>(p[0])->getValue());
+                    return S_OK;
+                }});
+    AddCommand({"About.command",
+                "&About",
+                "Shows the product information",
+                "Help.command.category",
+                {MenuGroup::Help, ToolbarGroup::None, wxART_INFORMATION},
+                0,
+                nullptr,
+                [](Session& s, const Parameters&) {
+                    ITarvoClientApp* client = s.Client();
+                    return client ? client->showAbout() : E_FAIL;
+                }});
     AddDocumentCommands();
 }
 
@@ -353,60 +413,35 @@ HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter*
 HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
     for (auto& c : Table())
         embedder->registerCommand(c.get());
-    // A name the table does not hold is refused by the client and leaves no entry.
-    auto menu = [&](const wchar_t* menuName, const wchar_t* command, const wchar_t* relative = nullptr,
-                    bool before = false) {
-        if (command)
-            embedder->insertMenuCommand(command, command, menuName, relative, before);
-        else
-            embedder->insertMenuCommand(L"separator", nullptr, menuName, relative, before);
-    };
-    for (const wchar_t* name : {L"FileOpen.command", L"CreatePDF.command", L"SaveFile.command",
-                                L"SaveFileAs.command", L"ConvertToWord.command"})
-        menu(L"file_tool_or_MenuItem", name, L"CloseDocument.menuItem", true);
-    menu(L"file_tool_or_MenuItem", nullptr);
-    menu(L"file_tool_or_MenuItem", L"Exit.command");
-    menu(L"edit__menu", L"Copy.command");
-    menu(L"insert__menu", L"InsertPages.command");
-    menu(L"insert__menu", L"AddWatermarkOnAllPages.command");
-    const std::vector<std::vector<const wchar_t*>> documentGroups = {
-        {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command", L"ZoomWidth.command",
-         L"ZoomHeight.command", L"ZoomPage.command"},
-        {L"LayoutOnePage.command", L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"},
-        {L"NavigateFirstPage.command", L"NavigatePreviousPage.command", L"NavigateNextPage.command",
-         L"NavigateLastPage.command"},
-    };
-    for (size_t g = 0; g < documentGroups.size(); ++g) {
-        if (g > 0)
-            menu(L"document_tool_or_MenuItem", nullptr);
-        for (const wchar_t* name : documentGroups[g])
-            menu(L"document_tool_or_MenuItem", name);
+    // A name the client does not know is refused and leaves no entry.
+    for (const MenuGroupPlace& group : kMenuGroups) {
+        bool first = true;
+        for (auto& c : Table()) {
+            if (c->spec().place.menu != group.group)
+                continue;
+            if (first && group.separated)
+                embedder->insertMenuCommand(L"separator", nullptr, group.menu, group.relative, group.before);
+            first = false;
+            const wxString command(c->spec().name);
+            embedder->insertMenuCommand(MenuItemKey(c->spec().name).wc_str(), command.wc_str(), group.menu,
+                                        group.relative, group.before);
+        }
     }
-    menu(L"view__document_properties__menuitem", L"DocumentProperties.command");
-    menu(L"help_menu", L"Help.command");
-    menu(L"help_menu", L"About.command");
-    // The toolbars take the commands in the built-in workspace's order; the client gives the
-    // option-driven zoom its combo box and the text-driven page number its text field.
-    struct ToolbarButtons {
-        const wchar_t* toolbar;
-        std::vector<const wchar_t*> commands;  // null: a separator
-    };
-    const ToolbarButtons toolbars[] = {
-        {L"Standard.toolbar",
-         {L"FileOpen.command", L"CreatePDF.command", L"SaveFile.command", nullptr, L"Copy.command"}},
-        {L"Editing.toolbar", {L"ConvertToWord.command"}},
-        {L"Zoom.toolbar",
-         {L"ZoomIn.command", L"ZoomOut.command", L"ZoomActual.command", L"ZoomWidth.command",
-          L"ZoomHeight.command", L"ZoomPage.command", L"ZoomTo.command", L"NavigatePageNumber.command",
-          L"LayoutOnePage.command", L"LayoutTwoPages.command", L"LayoutTwoPagesOddRight.command"}},
-    };
-    for (const ToolbarButtons& t : toolbars) {
-        embedder->createToolBar(t.toolbar, L"");
-        for (const wchar_t* command : t.commands) {
-            if (command)
-                embedder->insertToolBarButton(t.toolbar, nullptr, false, command);
-            else
-                embedder->insertToolBarSeparator(t.toolbar, nullptr, false);
+    // The client gives the option-driven zoom its combo box and the text-driven page number its
+    // text field.
+    const wchar_t* created = nullptr;
+    for (const ToolbarGroupPlace& group : kToolbarGroups) {
+        if (!created || std::wcscmp(created, group.toolbar) != 0)
+            embedder->createToolBar(group.toolbar, L"");
+        created = group.toolbar;
+        bool first = true;
+        for (auto& c : Table()) {
+            if (c->spec().place.toolbar != group.group)
+                continue;
+            if (first && group.separated)
+                embedder->insertToolBarSeparator(group.toolbar, nullptr, false);
+            first = false;
+            embedder->insertToolBarButton(group.toolbar, nullptr, false, wxString(c->spec().name).wc_str());
         }
     }
     return S_OK;

@@ -19,12 +19,27 @@ class Session;
 
 using Parameters = std::vector<CTarvoParameterBase*>;
 
-// One command of the table.
+// The groups of the client's menus that the engine fills, in the order it fills them; the groups of
+// one menu are separated. Where each goes: kMenuGroups in command_table.cpp.
+enum class MenuGroup { None, File, FileEnd, Edit, Insert, DocumentProperties, Zoom, Layout, Pages, Help };
+// The groups of the engine's toolbars, in toolbar order (kToolbarGroups).
+enum class ToolbarGroup { None, StandardFile, StandardEdit, Editing, Zoom, ZoomPageNumber, ZoomLayout };
+
+// Where the client shows a command. Within a group the commands keep the table's order.
+struct CommandPlace {
+    MenuGroup menu = MenuGroup::None;
+    ToolbarGroup toolbar = ToolbarGroup::None;
+    const char* icon = nullptr;  // the toolkit's art id or an icon theme name; null: no picture
+};
+
+// One command of the table: everything about it is declared here, its menu, toolbar and picture
+// included.
 struct CommandSpec {
     const char* name;
     const char* menuText;  // built-in English when the catalogs have none
     const char* hint;
     const char* category;
+    CommandPlace place;
     uint32_t shortcut;  // packed; 0 none
     std::function<void(Parameters&)> declare;
     std::function<HRESULT(Session&, const Parameters&)> run;

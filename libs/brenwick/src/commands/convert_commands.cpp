@@ -138,8 +138,12 @@ HRESULT ConvertFiles(Session& s, const Parameters& p) {
 }  // namespace
 
 void AddConvertCommands() {
-    AddCommand(CommandSpec{"ConvertToWord.command", "Convert to &Word",
-                           "Saves the document's text as rich text", "File.command.category", 0,
+    AddCommand(CommandSpec{"ConvertToWord.command",
+                           "Convert to &Word",
+                           "Saves the document's text as rich text",
+                           "File.command.category",
+                           {MenuGroup::File, ToolbarGroup::Editing, "x-office-document-symbolic"},
+                           0,
                            [](Parameters& p) {
                                p.push_back(new CTarvoStringParameter("FileName"));
                                p.push_back(new CTarvoBooleanParameter("PromptBeforeOverwriting", true));
@@ -149,8 +153,12 @@ void AddConvertCommands() {
                                Model* model = ActiveModel();
                                return model && model->Source();
                            }});
-    AddCommand(CommandSpec{"ConvertToWordFromExplorer.command", "Convert Files to Word",
-                           "Saves the text of PDF files as rich text", "File.command.category", 0,
+    AddCommand(CommandSpec{"ConvertToWordFromExplorer.command",
+                           "Convert Files to Word",
+                           "Saves the text of PDF files as rich text",
+                           "File.command.category",
+                           {},
+                           0,
                            [](Parameters& p) {
                                auto* files = new CTarvoArrayParameter("Files");
                                files->append(new CTarvoStringParameter("FileName"));

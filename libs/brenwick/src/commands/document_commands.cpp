@@ -13,6 +13,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
+#include <wx/artprov.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/filefn.h>
@@ -117,12 +118,14 @@ HRESULT AddWatermark(Session& s, const Parameters& p) {
 }
 
 // A command that acts on the active view.
-CommandSpec ViewCommand(const char* name, const char* text, const char* hint, uint32_t shortcut,
-                        std::function<void(PageView&)> act, std::function<bool(PageView&)> enabled) {
+CommandSpec ViewCommand(const char* name, const char* text, const char* hint, CommandPlace place,
+                        uint32_t shortcut, std::function<void(PageView&)> act,
+                        std::function<bool(PageView&)> enabled) {
     return CommandSpec{name,
                        text,
                        hint,
                        "Document.command.category",
+                       place,
                        shortcut,
                        nullptr,
                        [act](Session&, const Parameters&) {
@@ -138,9 +141,11 @@ CommandSpec ViewCommand(const char* name, const char* text, const char* hint, ui
                        }};
 }
 
-CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint, ZoomMode mode) {
+CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint, const char* icon,
+                            ZoomMode mode) {
     CommandSpec spec = ViewCommand(
-        name, text, hint, 0, [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
+        name, text, hint, {MenuGroup::Zoom, ToolbarGroup::Zoom, icon}, 0,
+        [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
     spec.checked = [mode] {
         PageView* view = ActiveView();
         return view && view->GetZoomMode() == mode;
@@ -148,9 +153,11 @@ CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint
     return spec;
 }
 
-CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, PageArrangement arrangement) {
+CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, const char* icon,
+                          PageArrangement arrangement) {
     CommandSpec spec = ViewCommand(
-        name, text, hint, 0, [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
+        name, text, hint, {MenuGroup::Layout, ToolbarGroup::ZoomLayout, icon}, 0,
+        [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
     spec.checked = [arrangement] {
         PageView* view = ActiveView();
         return view && view->GetArrangement() == arrangement;
@@ -158,10 +165,11 @@ CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, 
     return spec;
 }
 
-CommandSpec PageCommand(const char* name, const char* text, const char* hint,
+CommandSpec PageCommand(const char* name, const char* text, const char* hint, const char* icon,
                         std::function<size_t(const PageView&)> target) {
     return ViewCommand(
-        name, text, hint, 0, [target](PageView& v) { v.GoToPage(target(v)); },
+        name, text, hint, {MenuGroup::Pages, ToolbarGroup::None, icon}, 0,
+        [target](PageView& v) { v.GoToPage(target(v)); },
         [target](PageView& v) { return v.PageCount() > 0 && target(v) != v.CurrentPage(); });
 }
 
@@ -281,14 +289,31 @@ HRESULT ShowProperties(Session& s, const Parameters&) {
 }  // namespace
 
 void AddDocumentCommands() {
-    AddCommand(CommandSpec{"DocumentProperties.command", "Document P&roperties...",
-                           "Shows the properties of the document", "View.command.category", 0, nullptr,
-                           ShowProperties, [] { return ActiveModel() != nullptr; }});
-    AddCommand(CommandSpec{"Copy.command", "&Copy", "Copies the selection", "Edit.command.category",
-                           kCtrl | 'C', nullptr, CopyToClipboard, CanCopy});
+    AddCommand(CommandSpec{"DocumentProperties.command",
+                           "Document P&roperties...",
+                           "Shows the properties of the document",
+                           "View.command.category",
+                           {MenuGroup::DocumentProperties},
+                           0,
+                           nullptr,
+                           ShowProperties,
+                           [] { return ActiveModel() != nullptr; }});
+    AddCommand(CommandSpec{"Copy.command",
+                           "&Copy",
+                           "Copies the selection",
+                           "Edit.command.category",
+                           {MenuGroup::Edit, ToolbarGroup::StandardEdit, wxART_COPY},
+                           kCtrl | 'C',
+                           nullptr,
+                           CopyToClipboard,
+                           CanCopy});
     AddCommand(
-        CommandSpec{"InsertPages.command", "&Pages from File...", "Inserts the pages of a file",
-                    "Insert.command.category", 0,
+        CommandSpec{"InsertPages.command",
+                    "&Pages from File...",
+                    "Inserts the pages of a file",
+                    "Insert.command.category",
+                    {MenuGroup::Insert},
+                    0,
                     [](Parameters& p) {
                         p.push_back(new CTarvoStringParameter("FileName", wxString(), true));
                         p.push_back(new CTarvoDwordParameter("location", 1, 0, 1));
@@ -297,33 +322,42 @@ void AddDocumentCommands() {
                         p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
                         p.push_back(new CTarvoListParameter("SourcePages"));
                     },
-                    InsertPages, ActiveWritable});
-    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command", "&Watermark...", "Puts a text across every page",
-                           "Insert.command.category", 0,
+                    InsertPages,
+                    ActiveWritable});
+    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command",
+                           "&Watermark...",
+                           "Puts a text across every page",
+                           "Insert.command.category",
+                           {MenuGroup::Insert},
+                           0,
                            [](Parameters& p) {
                                p.push_back(new CTarvoStringParameter("Text"));
                                p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
                            },
-                           AddWatermark, ActiveWritable});
+                           AddWatermark,
+                           ActiveWritable});
     AddCommand(ViewCommand(
-        "ZoomIn.command", "Zoom &In", "Shows the pages larger", kCtrl | kVkOemPlus,
+        "ZoomIn.command", "Zoom &In", "Shows the pages larger",
+        {MenuGroup::Zoom, ToolbarGroup::Zoom, wxART_PLUS}, kCtrl | kVkOemPlus,
         [](PageView& v) { v.Zoom(true); }, [](PageView& v) { return v.CanZoom(true); }));
     AddCommand(ViewCommand(
-        "ZoomOut.command", "Zoom &Out", "Shows the pages smaller", kCtrl | kVkOemMinus,
+        "ZoomOut.command", "Zoom O&ut", "Shows the pages smaller",
+        {MenuGroup::Zoom, ToolbarGroup::Zoom, wxART_MINUS}, kCtrl | kVkOemMinus,
         [](PageView& v) { v.Zoom(false); }, [](PageView& v) { return v.CanZoom(false); }));
     AddCommand(ZoomModeCommand("ZoomActual.command", "&Actual Size", "Shows the pages at their size",
-                               ZoomMode::Actual));
+                               "zoom-original", ZoomMode::Actual));
     AddCommand(ZoomModeCommand("ZoomWidth.command", "Fit &Width", "Fits the pages to the window's width",
-                               ZoomMode::Width));
+                               "object-flip-horizontal", ZoomMode::Width));
     AddCommand(ZoomModeCommand("ZoomHeight.command", "Fit &Height", "Fits the pages to the window's height",
-                               ZoomMode::Height));
+                               "object-flip-vertical", ZoomMode::Height));
     AddCommand(ZoomModeCommand("ZoomPage.command", "Fit &Page", "Fits a whole page into the window",
-                               ZoomMode::Page));
+                               "zoom-fit-best", ZoomMode::Page));
     CommandSpec zoomTo{
         "ZoomTo.command",
         "&Zoom",
         "Shows the pages at the chosen zoom",
         "Document.command.category",
+        {MenuGroup::None, ToolbarGroup::Zoom, "edit-find"},
         0,
         [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Factor", 0, kFitPage, 800, true)); },
         ZoomTo,
@@ -336,33 +370,42 @@ void AddDocumentCommands() {
     zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage);
     AddCommand(std::move(zoomTo));
     AddCommand(
-        CommandSpec{"Zoom.command", "Zoom", "Sets the zoom or a fit mode", "Document.command.category", 0,
+        CommandSpec{"Zoom.command",
+                    "Zoom",
+                    "Sets the zoom or a fit mode",
+                    "Document.command.category",
+                    {},
+                    0,
                     [](Parameters& p) {
                         p.push_back(new CTarvoDoubleParameter("Factor", 100, 10, 800));
                         p.push_back(new CTarvoEnumParameter(
                             "Mode", {{"Actual", 1}, {"Width", 2}, {"Height", 3}, {"Page", 4}}, 1, false));
                     },
-                    ZoomByScript, [] { return ActiveView() != nullptr; }});
+                    ZoomByScript,
+                    [] { return ActiveView() != nullptr; }});
     AddCommand(LayoutCommand("LayoutOnePage.command", "&One Page", "Shows the pages one below the other",
-                             PageArrangement::OnePage));
+                             "view-paged-symbolic", PageArrangement::OnePage));
     AddCommand(LayoutCommand("LayoutTwoPages.command", "&Two Pages", "Shows the pages side by side in pairs",
-                             PageArrangement::TwoPages));
+                             "view-dual-symbolic", PageArrangement::TwoPages));
     AddCommand(LayoutCommand("LayoutTwoPagesOddRight.command", "Two Pages, &Cover Alone",
-                             "Shows the first page alone, then the pages in pairs",
+                             "Shows the first page alone, then the pages in pairs", "view-grid-symbolic",
                              PageArrangement::TwoPagesOddRight));
     AddCommand(PageCommand("NavigateFirstPage.command", "&First Page", "Goes to the first page",
-                           [](const PageView&) { return size_t{1}; }));
+                           wxART_GOTO_FIRST, [](const PageView&) { return size_t{1}; }));
     AddCommand(PageCommand("NavigatePreviousPage.command", "Pre&vious Page", "Goes to the previous page",
+                           wxART_GO_BACK,
                            [](const PageView& v) { return v.CurrentPage() > 1 ? v.CurrentPage() - 1 : 1; }));
     AddCommand(PageCommand("NavigateNextPage.command", "&Next Page", "Goes to the next page",
+                           wxART_GO_FORWARD,
                            [](const PageView& v) { return std::min(v.CurrentPage() + 1, v.PageCount()); }));
-    AddCommand(PageCommand("NavigateLastPage.command", "&Last Page", "Goes to the last page",
+    AddCommand(PageCommand("NavigateLastPage.command", "&Last Page", "Goes to the last page", wxART_GOTO_LAST,
                            [](const PageView& v) { return v.PageCount(); }));
     CommandSpec pageNumber{
         "NavigatePageNumber.command",
         "&Go to Page",
         "Goes to the page of the number",
         "Document.command.category",
+        {MenuGroup::None, ToolbarGroup::ZoomPageNumber, "go-jump-symbolic"},
         0,
         [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true)); },
         GoToPageNumber,

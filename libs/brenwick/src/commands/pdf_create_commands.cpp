@@ -12,6 +12,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
+#include <wx/artprov.h>
 #include <wx/filedlg.h>
 
 namespace brenwick {
@@ -144,7 +145,12 @@ void DeclareCreateFlags(Parameters& p) {
 
 void AddFileCommands() {
     constexpr uint32_t kCtrl = 1u << 16;
-    AddCommand({"FileOpen.command", "&Open...", "Opens a PDF document", "File.command.category", kCtrl | 'O',
+    AddCommand({"FileOpen.command",
+                "&Open...",
+                "Opens a PDF document",
+                "File.command.category",
+                {MenuGroup::File, ToolbarGroup::StandardFile, wxART_FILE_OPEN},
+                kCtrl | 'O',
                 [](Parameters& p) {
                     DeclareFileName(p);
                     p.push_back(new CTarvoBooleanParameter("PdfA", false));
@@ -160,8 +166,14 @@ void AddFileCommands() {
                     }
                     return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
                 }});
-    AddCommand({"CreatePDF.command", "&Create PDF...", "Creates a PDF document from files",
-                "File.command.category", 0, nullptr, [](Session& s, const Parameters&) {
+    AddCommand({"CreatePDF.command",
+                "&Create PDF...",
+                "Creates a PDF document from files",
+                "File.command.category",
+                {MenuGroup::File, ToolbarGroup::StandardFile, wxART_NEW},
+                0,
+                nullptr,
+                [](Session& s, const Parameters&) {
                     const wxArrayString chosen = AskForFiles(s, true);
                     if (chosen.empty())
                         return S_FALSE;
@@ -169,8 +181,12 @@ void AddFileCommands() {
                         return OpenPdf(s, chosen[0], false, true);
                     return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), Parameters());
                 }});
-    AddCommand({"CreatePDFFromFile.command", "Create PDF from &File...", "Creates a PDF document from a file",
-                "File.command.category", 0,
+    AddCommand({"CreatePDFFromFile.command",
+                "Create PDF from &File...",
+                "Creates a PDF document from a file",
+                "File.command.category",
+                {},
+                0,
                 [](Parameters& p) {
                     DeclareFileName(p);
                     DeclareCreateFlags(p);
@@ -188,8 +204,12 @@ void AddFileCommands() {
                     return CreateFrom(s, {path}, p);
                 }});
     AddCommand(
-        {"CreatePDFFromMultipleFiles.command", "&Combine Files...",
-         "Creates one PDF document from several files", "File.command.category", 0,
+        {"CreatePDFFromMultipleFiles.command",
+         "&Combine Files...",
+         "Creates one PDF document from several files",
+         "File.command.category",
+         {},
+         0,
          [](Parameters& p) {
              auto* files = new CTarvoArrayParameter("Files");
              files->append(new CTarvoStringParameter("FileName"));

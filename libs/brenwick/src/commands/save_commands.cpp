@@ -12,6 +12,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
+#include <wx/artprov.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -129,8 +130,13 @@ HRESULT SaveDocument(Model& model) {
 }
 
 void AddSaveCommands() {
-    AddCommand(CommandSpec{"SaveFile.command", "&Save", "Saves the document", "File.command.category",
-                           kCtrl | 'S', DeclareSaveParameters,
+    AddCommand(CommandSpec{"SaveFile.command",
+                           "&Save",
+                           "Saves the document",
+                           "File.command.category",
+                           {MenuGroup::File, ToolbarGroup::StandardFile, wxART_FILE_SAVE},
+                           kCtrl | 'S',
+                           DeclareSaveParameters,
                            [](Session& s, const Parameters& p) {
                                Model* model = ActiveModel();
                                if (!model)
@@ -145,8 +151,13 @@ void AddSaveCommands() {
                                Model* model = ActiveModel();
                                return model && (model->IsModified() || model->Kind() == 1);
                            }});
-    AddCommand(CommandSpec{"SaveFileAs.command", "Save &As...", "Saves the document under another name",
-                           "File.command.category", 0, DeclareSaveParameters,
+    AddCommand(CommandSpec{"SaveFileAs.command",
+                           "Save &As...",
+                           "Saves the document under another name",
+                           "File.command.category",
+                           {MenuGroup::File, ToolbarGroup::None, wxART_FILE_SAVE_AS},
+                           0,
+                           DeclareSaveParameters,
                            [](Session& s, const Parameters& p) {
                                Model* model = ActiveModel();
                                return model ? SaveAs(s, *model, FileName(p), Prompt(p), false) : E_FAIL;
