@@ -3,7 +3,7 @@
 #include "installer/core/continuation.h"
 #include "installer/wizard/gui.h"
 #include "installer/setup/install_worker.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
 #include "installer/setup/system_queries.h"

@@ -2,7 +2,7 @@
 // the language transform and the runner process.
 #include "installer/setup/msi_runs.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"

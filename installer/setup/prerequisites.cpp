@@ -1,7 +1,7 @@
 #include "installer/setup/prerequisites.h"
 
 #include "installer/setup/downloader.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"

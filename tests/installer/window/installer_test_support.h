@@ -2,7 +2,7 @@
 // Fixture of the set-up program's tests: a private user scope, recorded message boxes, and the
 // process-wide hooks put back after every test.
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/setup/sfx_cabinet.h"

@@ -2,7 +2,7 @@
 // can put there must neither hang the set-up nor be written through.
 #include "installer/core/configuration.h"
 #include "installer/core/continuation.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"

@@ -1,6 +1,6 @@
 // The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
 // and confirms the question, then closes the finish page, ends it as cancelled.
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "platform/process.h"
 #include "tests/support/temp_scope.h"
