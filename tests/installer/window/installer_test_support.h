@@ -53,6 +53,10 @@ protected:
         ResetSystemQueries();
         ResetPrerequisites();
         SetLogFolderChooser(nullptr);
+        // As the program does: the log's warning is a box.
+        SetLogWarning([](const std::string& text, const std::string& caption) {
+            QuenbyMessageBox(text, caption, kMbIconWarning);
+        });
         SetFolderBrowser(nullptr);
         Tests_SetEmbeddedCabinet(std::nullopt);
         SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned style) {
@@ -64,6 +68,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHandler(nullptr);
+        SetLogWarning(nullptr);
         SetLogFolderChooser(nullptr);
         SetFolderBrowser(nullptr);
         Tests_SetEmbeddedCabinet(std::nullopt);
