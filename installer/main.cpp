@@ -1,6 +1,6 @@
 // Process entry of the set-up program. The toolkit starts only when something must be shown.
 #include "installer/wizard/gui.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/setup/msi_runs.h"
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"

@@ -1,9 +1,10 @@
 #include "installer/quenby_app.h"
 
 #include "installer/core/continuation.h"
+#include "installer/setup/configuration_report.h"
 #include "installer/wizard/gui.h"
 #include "installer/setup/install_worker.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
 #include "installer/setup/system_queries.h"
@@ -131,6 +132,9 @@ CQuenbyApp::CQuenbyApp() {
     theApp = this;
     SetLogOptions(&options_);
     SetLogFolderChooser(ChooseWorkingFolder);
+    SetLogWarning([](const std::string& text, const std::string& caption) {
+        QuenbyMessageBox(text, caption, kMbIconWarning);
+    });
     System().relaunchElevated = [this](Options&) { return RelaunchElevated(); };
     runSilent = [](CQuenbyApp& app) { return RunSilentInstallation(app.GetOptions()); };
 }
@@ -138,6 +142,7 @@ CQuenbyApp::CQuenbyApp() {
 CQuenbyApp::~CQuenbyApp() {
     CleanUp();
     System().relaunchElevated = [](Options&) { return false; };
+    SetLogWarning(nullptr);
     SetLogFolderChooser(nullptr);
     SetLogOptions(nullptr);
     theApp = nullptr;
@@ -184,12 +189,12 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
 
     const bool relaunched = HasArgument(arguments, "RunAs");
     const bool forceClr = HasArgument(arguments, "/ForceInstallCLR");
-    if (!ParseIniText(o, ini_, relaunched)) {
+    if (!ReportConfiguration(o, ParseIniText(o, ini_, relaunched, SystemAnswers()))) {
         o.installResult = kResultFailed;
         FlushPendingLog(o);
         return false;
     }
-    if (!ReadExeIniProperties(o)) {
+    if (!ReportConfiguration(o, ReadExeIniProperties(o))) {
         o.installResult = kResultFailed;
         FlushPendingLog(o);
         return false;

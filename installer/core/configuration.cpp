@@ -1,10 +1,7 @@
 #include "installer/core/configuration.h"
 
-#include "installer/setup/installer_log.h"
-#include "installer/wizard/messages.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
-#include "installer/setup/system_libraries.h"
-#include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
@@ -20,7 +17,6 @@ namespace quenby {
 
 namespace {
 
-constexpr std::string_view kUserDataMacro = "#ALLUSER_APPDATA_PRODUCTNAME_USERNAME#";
 constexpr std::array<std::string_view, 5> kFixedSections = {"Options", "FinishDialog", "Launch Files",
                                                             "ProductVariables", "KeepSource"};
 
@@ -66,9 +62,17 @@ void ReadLaunchFiles(Options& options, const IniContainer& container) {
     }
 }
 
-// One component section; false ends the whole parse.
-bool ReadComponent(Options& options, const IniContainer& container, const std::string& section,
-                   bool relaunched) {
+ConfigurationResult Failed(ConfigurationResult result, ConfigurationError error,
+                           std::vector<std::string> arguments = {}) {
+    result.error = error;
+    result.arguments = std::move(arguments);
+    return result;
+}
+
+// One component section; an error ends the whole parse.
+ConfigurationError ReadComponent(Options& options, const IniContainer& container, const std::string& section,
+                                 bool relaunched, const ConfigurationMachine& machine,
+                                 std::vector<std::string>& arguments) {
     auto value = [&](const char* key) { return ReadIniValue(options, container, section, key); };
     auto take = [&](std::string& field, const char* key) { Options::SetIfNotEmpty(field, value(key)); };
     ComponentInfo component;
@@ -78,28 +82,35 @@ bool ReadComponent(Options& options, const IniContainer& container, const std::s
         component.onlyOn = EqualsNoCase(onlyOn, "Windows9x")   ? kPlatformWindows9x
                            : EqualsNoCase(onlyOn, "WindowsNT") ? kPlatformWindowsNT
                                                                : kPlatformAny;
-    if (component.onlyOn != kPlatformAny && !System().isPlatformKind(component.onlyOn)) {
+    if (component.onlyOn != kPlatformAny && !machine.isPlatformKind(component.onlyOn)) {
         static constexpr const char* kKinds[] = {"Windows9x", "WindowsNT", "All windows version"};
         WriteLog(options,
                  std::string("The current component was skiped. It is only for ") + kKinds[component.onlyOn]);
-        return true;
+        return ConfigurationError::None;
     }
 
     take(component.testDll, "TestDLL");
     Options::SetIfNotEmpty(component.needVersion, ToUpperAscii(value("NeedVersion")));
     if (!component.testDll.empty() &&
-        System().isDllVersionInstalled(options, component.testDll, component.needVersion))
-        return true;
+        machine.isDllVersionInstalled(options, component.testDll, component.needVersion))
+        return ConfigurationError::None;
 
     take(component.friendlyName, "FriendlyName");
     // A library this system has its own package for is never fetched as a Windows program: the
-    // user is told which package brings it.
-    if (const std::string package = DebianPackageFor(component.testDll); !package.empty()) {
-        const std::string text = WithInserts(Translation::LoadString(148), component.friendlyName, package);
+    // user is told which package brings it, or that the runner the program came with is missing.
+    const MissingLibrary missing = machine.whatIsMissing(options, component.testDll);
+    if (!missing.runnerFolder.empty()) {
+        WriteLog(options, "The package runner for " + component.testDll +
+                              " was not found beside the program in " + missing.runnerFolder +
+                              ", in the product's folder or on the search path.");
+        arguments = {missing.runnerFolder};
+        return ConfigurationError::RunnerMissing;
+    }
+    if (!missing.debianPackage.empty()) {
         WriteLog(options, "The library " + component.testDll + " " + component.needVersion +
-                              " is missing; the Debian package " + package + " brings it.");
-        ShowMessage(options, text, "", false);
-        return false;
+                              " is missing; the Debian package " + missing.debianPackage + " brings it.");
+        arguments = {component.friendlyName, missing.debianPackage};
+        return ConfigurationError::LibraryFromPackage;
     }
     take(component.installableName, "InstallableName");
     take(component.webFolder, "WebFolder");
@@ -127,19 +138,17 @@ bool ReadComponent(Options& options, const IniContainer& container, const std::s
                                    component.uninstallFirst.substr(open, close - open + 1));
     }
 
-    if (component.needsAdministrator && !System().isAdministrator()) {
+    if (component.needsAdministrator && !machine.isAdministrator()) {
         if (!relaunched) {
             options.relaunchedElevated = true;
-            // A relaunch that could not be started leaves the message below to name the rights.
-            if (System().relaunchElevated(options))
-                return false;
+            // A relaunch that could not be started leaves the error below to name the rights.
+            if (machine.relaunchElevated(options))
+                return ConfigurationError::Relaunched;
         }
-        ShowMessage(options,
-                    Translation::LoadString(46) + component.friendlyName + ". " + Translation::LoadString(47),
-                    Translation::LoadString(21), false);
         WriteLog(options, "The user has no privileges to install the component: " + component.testDll);
         WriteLog(options, "The component downloading abnormal terminated");
-        return false;
+        arguments = {component.friendlyName};
+        return ConfigurationError::NoRights;
     }
 
     WriteLog(options, "\tInstallable Name: " + component.installableName);
@@ -148,7 +157,7 @@ bool ReadComponent(Options& options, const IniContainer& container, const std::s
     WriteLog(options, "\tWeb folder: " + component.webFolder);
     options.totalApproximateSize += component.approximateSize;
     options.components.push_back(std::move(component));
-    return true;
+    return ConfigurationError::None;
 }
 
 }  // namespace
@@ -177,35 +186,35 @@ IniSection ReadIniSection(Options& options, const IniContainer& container, const
     return found->second;
 }
 
-bool ParseIniText(Options& options, IniContainer& container, bool relaunched) {
+ConfigurationResult ParseIniText(Options& options, IniContainer& container, bool relaunched,
+                                 const ConfigurationMachine& machine) {
     const auto text = Translation::FindResource("RCDATA", res::kConfigurationId);
     if (!text) {
         if (!LogTimeStamp(options, "started"))
-            return false;
+            return Failed({}, ConfigurationError::LogLost);
         WriteLog(options, "Could not write the ini file data in memory");
-        return false;
+        return Failed({}, ConfigurationError::NoBuiltInText);
     }
-    return ParseIniText(options, container, relaunched, *text);
+    return ParseIniText(options, container, relaunched, machine, *text);
 }
 
-bool ParseIniText(Options& options, IniContainer& container, bool relaunched, std::string_view text) {
+ConfigurationResult ParseIniText(Options& options, IniContainer& container, bool relaunched,
+                                 const ConfigurationMachine& machine, std::string_view text) {
+    ConfigurationResult result;
     if (!LogTimeStamp(options, "started"))
-        return false;
+        return Failed(result, ConfigurationError::LogLost);
     WriteLog(options, "The ini file data was successfully written to the stream object in memory");
     if (!ParseIniStream(text, container)) {
         WriteLog(options, "Could not parse the ini file.");
-        ReportError(options, 10);
-        return false;
+        return Failed(result, ConfigurationError::Broken);
     }
     auto value = [&](const char* section, const char* key) {
         return ReadIniValue(options, container, section, key);
     };
 
     const std::string targetPath = value("Options", "TargetPath");
-    if (targetPath.empty()) {
-        ReportError(options, 10);
-        return false;
-    }
+    if (targetPath.empty())
+        return Failed(result, ConfigurationError::Broken);
     options.workingFolder = targetPath;
     WriteLog(options, "Target Path: " + options.workingFolder + "/");
     Options::SetIfNotEmpty(options.installPath, value("Options", "InstallPath"));
@@ -249,7 +258,7 @@ bool ParseIniText(Options& options, IniContainer& container, bool relaunched, st
         WriteLog(options, "KeepSource file:" + options.keepSourceFiles.back());
     }
 
-    ExpandConfiguredPaths(options);
+    ExpandConfiguredPaths(options, machine, result);
 
     for (const auto& [name, keys] : container) {
         WriteLog(options, "\nSection: " + name);
@@ -257,47 +266,44 @@ bool ParseIniText(Options& options, IniContainer& container, bool relaunched, st
             WriteLog(options, "The section " + name + " was skiped");
             continue;
         }
-        if (!ReadComponent(options, container, name, relaunched))
-            return false;
+        std::vector<std::string> arguments;
+        if (const ConfigurationError error =
+                ReadComponent(options, container, name, relaunched, machine, arguments);
+            error != ConfigurationError::None)
+            return Failed(std::move(result), error, std::move(arguments));
     }
     LogTimeStamp(options, "finished");
-    return true;
+    return result;
 }
 
-bool ExpandConfiguredPaths(Options& options) {
-    Options::SetIfNotEmpty(options.workingFolder, ExpandPathMacros(options, options.workingFolder + "/"));
+void ExpandConfiguredPaths(Options& options, const ConfigurationMachine& machine,
+                           ConfigurationResult& result) {
+    auto expand = [&](const std::string& value) { return ExpandPathMacros(options, machine, value); };
+    Options::SetIfNotEmpty(options.workingFolder, expand(options.workingFolder + "/"));
     if (!Contains(ToUpperAscii(options.installPath), "%PROGRAMFILES%"))
-        ShowMessage(options, Translation::LoadString(106), std::string(), false);
-    Options::SetIfNotEmpty(options.installPath, ExpandPathMacros(options, options.installPath));
+        result.notices.push_back(ConfigurationNotice::InstallPathOutsideProgramFiles);
+    Options::SetIfNotEmpty(options.installPath, expand(options.installPath));
     for (LaunchFile& file : options.launchFiles)
-        Options::SetIfNotEmpty(file.path, ExpandPathMacros(options, file.path));
+        Options::SetIfNotEmpty(file.path, expand(file.path));
     for (std::string& file : options.keepSourceFiles)
-        Options::SetIfNotEmpty(file, ExpandPathMacros(options, file));
-    return true;
+        Options::SetIfNotEmpty(file, expand(file));
 }
 
-std::string ExpandPathMacros(Options& options, const std::string& value) {
+std::string ExpandPathMacros(Options& options, const ConfigurationMachine& machine,
+                             const std::string& value) {
     if (const std::size_t at = FindNoCase(value, kUserDataMacro); at != std::string::npos) {
-        const std::string folder = GetUserDataFolder(options) + "/";
         std::string expanded = value;
-        expanded.replace(at, kUserDataMacro.size(), folder);
-        expanded = NativePath(expanded);
-        CreateFolderChain(options, folder);
-        return expanded;
+        expanded.replace(at, kUserDataMacro.size(), machine.macroFolder(options, kUserDataMacro) + "/");
+        return NativePath(expanded);
     }
-    struct Macro {
-        std::string_view name;
-        int csidl;
-    };
-    for (const Macro macro :
-         {Macro{"%PROGRAMFILES%", kCsidlProgramFiles}, Macro{"%SYSTEMROOT%", kCsidlWindows}}) {
-        const std::size_t at = FindNoCase(value, macro.name);
+    for (const std::string_view macro : {"%PROGRAMFILES%", "%SYSTEMROOT%"}) {
+        const std::size_t at = FindNoCase(value, macro);
         if (at == std::string::npos)
             continue;
-        std::string folder;
-        if (GetSpecialFolder(macro.csidl, folder) != 0)
+        const std::string folder = machine.macroFolder(options, macro);
+        if (folder.empty())
             return {};
-        return NativePath(folder + "/" + value.substr(at + macro.name.size()));
+        return NativePath(folder + "/" + value.substr(at + macro.size()));
     }
     return {};
 }
@@ -313,16 +319,16 @@ bool IsPropertyName(std::string_view name) {
     return true;
 }
 
-bool ReadExeIniProperties(Options& options) {
+ConfigurationResult ReadExeIniProperties(Options& options) {
     return ReadExeIniProperties(options, platform::folders::ModulePath());
 }
 
-bool ReadExeIniProperties(Options& options, const std::filesystem::path& programPath) {
+ConfigurationResult ReadExeIniProperties(Options& options, const std::filesystem::path& programPath) {
     std::filesystem::path file = programPath;
     file.replace_extension(".ini");
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
-        return true;
+        return {};
     std::string text;
     // Read once: a large file must not be parsed again for every section.
     for (const auto& [section, entries] : platform::profile::AllSections(file)) {
@@ -331,8 +337,7 @@ bool ReadExeIniProperties(Options& options, const std::filesystem::path& program
             if (value.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
                 WriteLog(options,
                          "The extra property " + key + " holds a NUL or a line break: " + file.string());
-                ReportError(options, 10);
-                return false;
+                return Failed({}, ConfigurationError::Broken);
             }
             // The pairs go onto a package's command line: only property names, and quoted values
             // (a quote inside doubled), so a value cannot add switches of its own.
@@ -351,7 +356,7 @@ bool ReadExeIniProperties(Options& options, const std::filesystem::path& program
     }
     if (!text.empty())
         options.extraProperties = text;
-    return true;
+    return {};
 }
 
 }  // namespace quenby

@@ -1,6 +1,6 @@
 #include "installer/core/continuation.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 
 #include "platform/files.h"

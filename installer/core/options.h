@@ -21,6 +21,11 @@ enum InstallResult : std::int32_t {
 // installType values.
 enum InstallType : std::int32_t { kTypicalInstall = 0, kCustomInstall = 1, kUndefinedInstall = 2 };
 
+// Platform kinds of a component's OnlyOn value.
+constexpr int kPlatformWindows9x = 0;
+constexpr int kPlatformWindowsNT = 1;
+constexpr int kPlatformAny = 2;
+
 // A Windows Installer property switched by a check box.
 struct FeaturePair {
     bool selected = true;

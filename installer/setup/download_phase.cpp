@@ -3,7 +3,7 @@
 #include "installer/wizard/download_page.h"
 #include "installer/wizard/gui.h"
 #include "installer/wizard/gui_call.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/setup/system_queries.h"

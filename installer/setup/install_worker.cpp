@@ -2,7 +2,7 @@
 
 #include "installer/setup/download_phase.h"
 #include "installer/wizard/gui_call.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/msi_runs.h"
 #include "installer/core/options.h"

@@ -2,7 +2,7 @@
 // the language transform and the runner process.
 #include "installer/setup/msi_runs.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
@@ -15,6 +15,9 @@
 #include "platform/process.h"
 #include "platform/registry/registry.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -28,6 +31,7 @@ namespace {
 
 constexpr char kUninstallRoot[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr DWORD kUnknownProduct = 1605;
+constexpr char kRunnerName[] = "msiexec";
 
 std::mutex g_runnerLock;
 std::string g_runnerPath;
@@ -300,7 +304,7 @@ int AddLanguageTransform(Options& options, const std::string& package, std::stri
 
 DWORD RunPackageRunner(Options& options, const std::vector<std::string>& arguments, const MsiRunPage& page) {
     platform::Process process;
-    const std::string runner = PackageRunnerPath();
+    const std::string runner = PackageRunnerPath(options.installPath);
     const DWORD error = process.Start(runner, arguments);
     if (error != ERROR_SUCCESS) {
         WriteLog(options, "The package runner " + runner + " cannot be started (error " +
@@ -353,9 +357,43 @@ void SetPackageRunnerPath(const std::string& path) {
     g_runnerPath = path;
 }
 
-std::string PackageRunnerPath() {
+fs::path RunnerBesideProgram() {
+    return platform::folders::ModuleFolder() / kRunnerName;
+}
+
+std::string FindPackageRunner(const std::string& productFolder) {
+    {
+        std::lock_guard lock(g_runnerLock);
+        if (!g_runnerPath.empty())
+            return access(g_runnerPath.c_str(), X_OK) == 0 ? g_runnerPath : std::string();
+    }
+    std::vector<fs::path> candidates{RunnerBesideProgram()};
+    if (!productFolder.empty())
+        candidates.push_back(fs::path(productFolder) / kRunnerName);
+    // An empty entry of the search path would mean the current folder: not a place to run from.
+    const char* searchPath = std::getenv("PATH");
+    std::string_view rest = searchPath ? searchPath : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const fs::path folder(rest.substr(0, colon));
+        if (folder.is_absolute())
+            candidates.push_back(folder / kRunnerName);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    for (const fs::path& candidate : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+std::string PackageRunnerPath(const std::string& productFolder) {
+    const std::string found = FindPackageRunner(productFolder);
+    if (!found.empty())
+        return found;
     std::lock_guard lock(g_runnerLock);
-    return g_runnerPath.empty() ? (platform::folders::ModuleFolder() / "msiexec").string() : g_runnerPath;
+    return g_runnerPath.empty() ? RunnerBesideProgram().string() : g_runnerPath;
 }
 
 void Tests_SetMsiLibraryMissing(bool missing) {

@@ -7,6 +7,7 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,10 +72,16 @@ int GetComponentPath(const std::string& product, const std::string& component, c
 // The same as a text: empty when the component is not installed.
 std::string ComponentPath(const std::string& product, const std::string& component);
 
-// The package runner the runs start: "msiexec" beside the program unless set (tests put a
-// recorder there). An empty path restores the default.
+// The package runner the runs start, found as it was installed: "msiexec" beside the program, else
+// the product's own copy in `productFolder` (when one is known), else the first on the search
+// path; empty when there is none. A path set with SetPackageRunnerPath (tests put a recorder
+// there) is the only one looked at; an empty path restores the lookup.
 void SetPackageRunnerPath(const std::string& path);
-std::string PackageRunnerPath();
+std::string FindPackageRunner(const std::string& productFolder = {});
+// Where the program expects its runner: beside itself.
+std::filesystem::path RunnerBesideProgram();
+// The runner found, else the path a start then fails on (the one set, or the one beside the program).
+std::string PackageRunnerPath(const std::string& productFolder = {});
 
 // Makes LoadMsiLibrary fail as on a system without the package library (tests).
 void Tests_SetMsiLibraryMissing(bool missing);

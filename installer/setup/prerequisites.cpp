@@ -1,7 +1,7 @@
 #include "installer/setup/prerequisites.h"
 
 #include "installer/setup/downloader.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
@@ -129,7 +129,7 @@ int CompareVersions(const std::string& first, const std::string& second) {
 
 bool IsDllVersionInstalled(Options& options, const std::string& name, const std::string& needed) {
     WriteLog(options, "Current DLL - " + name);
-    const SystemLibraryAnswer answer = AskSystemLibrary(name);
+    const SystemLibraryAnswer answer = AskSystemLibrary(name, options.installPath);
     if (answer.known) {
         WriteLog(options, "On this system " + name + " is " + answer.description + " (Debian package " +
                               answer.debianPackage + ").");

@@ -1,7 +1,7 @@
 #include "installer/setup/reboot.h"
 
 #include "installer/core/continuation.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"

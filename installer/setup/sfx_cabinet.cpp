@@ -1,6 +1,6 @@
 #include "installer/setup/sfx_cabinet.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/text_util.h"

@@ -14,7 +14,7 @@ namespace quenby {
 
 namespace {
 
-using Probe = std::optional<std::string> (*)();
+using Probe = std::optional<std::string> (*)(const std::string& productFolder);
 
 struct Entry {
     const char* windowsName;
@@ -60,9 +60,11 @@ std::optional<std::string> VersionFromGetters(const char* soname, const char* ma
 }
 
 // The package runner runs and libmsi loads; the version is the runner's.
-std::optional<std::string> ProbeInstaller() {
-    const std::string runner = PackageRunnerPath();
-    if (access(runner.c_str(), X_OK) != 0 || !Loaded("libmsi.so.0"))
+constexpr const char* kMsiLibrary = "libmsi.so.0";
+
+std::optional<std::string> ProbeInstaller(const std::string& productFolder) {
+    const std::string runner = FindPackageRunner(productFolder);
+    if (runner.empty() || !Loaded(kMsiLibrary))
         return std::nullopt;
     platform::Process::Options quiet;
     quiet.quiet = true;
@@ -74,7 +76,7 @@ std::optional<std::string> ProbeInstaller() {
 }
 
 // libxml2 tells its version as digits: 20914 is 2.9.14.
-std::optional<std::string> ProbeXmlParser() {
+std::optional<std::string> ProbeXmlParser(const std::string&) {
     const Loaded library("libxml2.so.2");
     if (!library)
         return std::nullopt;
@@ -85,18 +87,18 @@ std::optional<std::string> ProbeXmlParser() {
     return Dotted(number / 10000, number / 100 % 100, number % 100);
 }
 
-std::optional<std::string> ProbeControls() {
+std::optional<std::string> ProbeControls(const std::string&) {
     return VersionFromGetters("libgtk-3.so.0", "gtk_get_major_version", "gtk_get_minor_version",
                               "gtk_get_micro_version");
 }
 
-std::optional<std::string> ProbeAccessibility() {
+std::optional<std::string> ProbeAccessibility(const std::string&) {
     return VersionFromGetters("libatk-1.0.so.0", "atk_get_major_version", "atk_get_minor_version",
                               "atk_get_micro_version");
 }
 
 // libstdc++ has no version call; the library's presence is the answer.
-std::optional<std::string> ProbeRuntime() {
+std::optional<std::string> ProbeRuntime(const std::string&) {
     if (!Loaded("libstdc++.so.6"))
         return std::nullopt;
     return std::string();
@@ -120,7 +122,7 @@ const Entry* Find(const std::string& windowsName) {
 
 }  // namespace
 
-SystemLibraryAnswer AskSystemLibrary(const std::string& windowsName) {
+SystemLibraryAnswer AskSystemLibrary(const std::string& windowsName, const std::string& productFolder) {
     SystemLibraryAnswer answer;
     const Entry* entry = Find(windowsName);
     if (!entry)
@@ -128,16 +130,25 @@ SystemLibraryAnswer AskSystemLibrary(const std::string& windowsName) {
     answer.known = true;
     answer.debianPackage = entry->debianPackage;
     answer.description = entry->description;
-    if (const std::optional<std::string> version = entry->probe()) {
+    if (const std::optional<std::string> version = entry->probe(productFolder)) {
         answer.present = true;
         answer.version = *version;
     }
     return answer;
 }
 
-std::string DebianPackageFor(const std::string& windowsName) {
+MissingLibrary WhatIsMissing(const std::string& windowsName, const std::string& productFolder) {
+    MissingLibrary missing;
     const Entry* entry = Find(windowsName);
-    return entry ? entry->debianPackage : std::string();
+    if (!entry)
+        return missing;
+    // libmsi0 is named only when libmsi itself does not load: a set-up program copied without
+    // its runner names the runner.
+    if (entry->probe == ProbeInstaller && Loaded(kMsiLibrary) && FindPackageRunner(productFolder).empty())
+        missing.runnerFolder = RunnerBesideProgram().parent_path().string();
+    else
+        missing.debianPackage = entry->debianPackage;
+    return missing;
 }
 
 }  // namespace quenby

@@ -6,6 +6,8 @@
 // GTK 3; the accessibility kit (oleacc.dll) is ATK; the C++ runtime is libstdc++. Each answer
 // names the Debian package that brings the library.
 
+#include "installer/core/configuration.h"
+
 #include <optional>
 #include <string>
 
@@ -23,9 +25,12 @@ struct SystemLibraryAnswer {
 };
 
 // Asks the machine about a library by its Windows name (case ignored). Not known: present false.
-SystemLibraryAnswer AskSystemLibrary(const std::string& windowsName);
+// The package runner is looked for as FindPackageRunner does, with the product's folder when known.
+SystemLibraryAnswer AskSystemLibrary(const std::string& windowsName, const std::string& productFolder = {});
 
-// The Debian package of a library by its Windows name; empty when the name is not known.
-std::string DebianPackageFor(const std::string& windowsName);
+// Why a library that is not present is missing: for the Windows Installer, the package runner when
+// libmsi loads but no runner is found (the folder beside the program named), else the Debian
+// package; nothing for a name that is not known.
+MissingLibrary WhatIsMissing(const std::string& windowsName, const std::string& productFolder = {});
 
 }  // namespace quenby

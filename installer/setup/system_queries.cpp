@@ -1,6 +1,6 @@
 #include "installer/setup/system_queries.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/core/text_util.h"

@@ -2,6 +2,8 @@
 // Facts about the machine that the configuration and the pages ask, and the folders of the
 // set-up program. Tests replace the queries through SystemQueries.
 
+#include "installer/core/options.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,11 +12,6 @@
 namespace quenby {
 
 struct Options;
-
-// Platform kinds of a component's OnlyOn value.
-constexpr int kPlatformWindows9x = 0;
-constexpr int kPlatformWindowsNT = 1;
-constexpr int kPlatformAny = 2;
 
 // The version facts the prerequisite decisions ask of the system.
 struct SystemVersion {

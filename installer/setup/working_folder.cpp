@@ -2,7 +2,7 @@
 
 #include "installer/wizard/folder_browser_dialog.h"
 #include "installer/wizard/gui.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/setup/sfx_cabinet.h"

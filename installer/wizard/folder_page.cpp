@@ -1,6 +1,6 @@
 #include "installer/wizard/folder_page.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/setup/prerequisites.h"

@@ -1,6 +1,6 @@
 #include "installer/wizard/install_page.h"
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"

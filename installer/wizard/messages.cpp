@@ -2,7 +2,7 @@
 
 #include "installer/wizard/gui.h"
 #include "installer/wizard/gui_call.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 

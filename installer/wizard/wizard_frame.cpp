@@ -6,7 +6,7 @@
 #include "installer/wizard/folder_page.h"
 #include "installer/wizard/gui.h"
 #include "installer/wizard/install_page.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"

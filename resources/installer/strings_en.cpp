@@ -209,6 +209,10 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 149 */
     "The installation needs administrator rights, and pkexec, which asks for them, is not available. "
     "Install the Debian package pkexec or start the installation as administrator.",
+    /* 150 */
+    "The package runner msiexec was not found beside the set-up program in %1, in the product's folder "
+    "or on the search path. Copy msiexec, which comes with the set-up program, into %1 and start the "
+    "installation again.",
 };
 
 }  // namespace quenby::res

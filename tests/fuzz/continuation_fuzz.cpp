@@ -1,7 +1,7 @@
 // libFuzzer target for the set-up program's continuation file: whatever a later process finds in
 // it, reading it into the options neither crashes nor reads out of bounds.
 #include "installer/core/continuation.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 
 #include <cstddef>

@@ -10,7 +10,7 @@ foreach(trial "silent;1" "restart;2" "launch;3")
     # The product package's sum, which the product's configuration names too.
     target_include_directories(quenby_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/installer/generated)
     add_dependencies(quenby_${name} quenby_configuration)
-    target_link_libraries(quenby_${name} PRIVATE quenby_core)
+    target_link_libraries(quenby_${name} PRIVATE quenby_setup)
     penvale_use_wx(quenby_${name})
     add_dependencies(quenby_${name} msiexec)
     if(TARGET installer_window_tests)

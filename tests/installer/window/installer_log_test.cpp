@@ -1,4 +1,4 @@
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 
 #include "installer/core/options.h"
 #include "platform/failed_check.h"

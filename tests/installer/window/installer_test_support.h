@@ -2,7 +2,7 @@
 // Fixture of the set-up program's tests: a private user scope, recorded message boxes, and the
 // process-wide hooks put back after every test.
 
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/setup/sfx_cabinet.h"
@@ -53,6 +53,10 @@ protected:
         ResetSystemQueries();
         ResetPrerequisites();
         SetLogFolderChooser(nullptr);
+        // As the program does: the log's warning is a box.
+        SetLogWarning([](const std::string& text, const std::string& caption) {
+            QuenbyMessageBox(text, caption, kMbIconWarning);
+        });
         SetFolderBrowser(nullptr);
         Tests_SetEmbeddedCabinet(std::nullopt);
         SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned style) {
@@ -64,6 +68,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHandler(nullptr);
+        SetLogWarning(nullptr);
         SetLogFolderChooser(nullptr);
         SetFolderBrowser(nullptr);
         Tests_SetEmbeddedCabinet(std::nullopt);

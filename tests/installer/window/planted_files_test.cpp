@@ -2,8 +2,9 @@
 // can put there must neither hang the set-up nor be written through.
 #include "installer/core/configuration.h"
 #include "installer/core/continuation.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
+#include "installer/setup/configuration_report.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
 
@@ -127,7 +128,7 @@ TEST_F(PlantedFilesTest, ExtraPropertiesHoldingANulOrALineBreakAreRefused) {
         Options o;
         o.extraProperties = "unchanged";
         if (value.find('\0') != std::string::npos) {
-            EXPECT_FALSE(ReadExeIniProperties(o, program));
+            EXPECT_FALSE(ReportConfiguration(o, ReadExeIniProperties(o, program)));
             EXPECT_EQ(o.extraProperties, "unchanged");
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, "Invalid the INI file. Please check the valid format of this file.");

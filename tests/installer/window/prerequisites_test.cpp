@@ -95,6 +95,28 @@ TEST_F(PrerequisitesTest, LibraryVersionsAreAskedOfTheSystem) {
     EXPECT_FALSE(IsPlatformKind(0));
 }
 
+// A missing library names its package; the Windows Installer, whose library this machine has,
+// names the runner when that is what is missing.
+TEST_F(PrerequisitesTest, WhatIsMissingNamesTheRunnerOrThePackage) {
+    const std::string beside = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const struct {
+        const char* library;
+        bool runner;
+        std::string package;
+        std::string runnerFolder;
+    } kRows[] = {
+        {"msi.dll", false, "", beside},       {"MSI.DLL", false, "", beside},
+        {"msi.dll", true, "libmsi0", ""},  // with the runner there, the library is what is missing
+        {"msxml3.dll", false, "libxml2", ""}, {"unknown.dll", false, "", ""},
+    };
+    for (const auto& row : kRows) {
+        WithRunner(row.runner);
+        const MissingLibrary missing = WhatIsMissing(row.library);
+        EXPECT_EQ(missing.debianPackage, row.package) << row.library << " " << row.runner;
+        EXPECT_EQ(missing.runnerFolder, row.runnerFolder) << row.library << " " << row.runner;
+    }
+}
+
 // The runtime step: which packages are fetched and run, and the answer.
 TEST_F(PrerequisitesTest, RuntimeDecisionTable) {
     const struct {

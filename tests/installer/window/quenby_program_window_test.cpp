@@ -1,35 +1,24 @@
 // The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
 // and confirms the question, then closes the finish page, ends it as cancelled.
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "platform/process.h"
+#include "tests/installer/window/program_run.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using quenby::test::PointAt;
+using quenby::test::Xdotool;
+
 fs::path QuenbyProgram() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "quenby";
-}
-
-// xdotool with the arguments; true when it ended with 0 within the time.
-bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 10000) {
-    DWORD code = 1;
-    return platform::RunAndWait("xdotool", args, timeoutMs, code) == platform::WAIT_OBJECT_0 && code == 0;
-}
-
-// Puts the pointer over the window whose title matches, so keys go to it (no window manager gives
-// focus here); waits for the window first.
-bool PointAt(const std::string& titlePattern) {
-    return Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "mousemove", "--window",
-                    "%1", "40", "40"});
+    return quenby::test::BuildFolder() / "quenby";
 }
 
 class QuenbyProgramTest : public penvale::test::ScopedTest {};

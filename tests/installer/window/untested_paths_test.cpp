@@ -1,6 +1,7 @@
 // Paths of the set-up program that no test reached: the previous product code, launch files
 // after a failed run, error 11's caption and the clean-up walk's guard.
 #include "installer/core/configuration.h"
+#include "installer/setup/configuration_report.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
@@ -41,7 +42,7 @@ TEST_F(UntestedPathsTest, ThePreviousProductCodeComesOnlyFromMsiInstallables) {
                                  "UninstallFirst=/X {6F274144-D431-4E67-BC32-360F1648E999} /QN\n";
         Options options;
         IniContainer ini;
-        ASSERT_TRUE(ParseIniText(options, ini, false, text));
+        ASSERT_TRUE(ParseIniText(options, ini, false, SystemAnswers(), text));
         EXPECT_EQ(options.previousProductCode, c.code);
     }
 }
@@ -58,7 +59,7 @@ TEST_F(UntestedPathsTest, KeepInstallationFilesFollowsTheConfigurationUntilTheSt
                                  value + "\n";
         Options options;
         IniContainer ini;
-        ASSERT_TRUE(ParseIniText(options, ini, false, text));
+        ASSERT_TRUE(ParseIniText(options, ini, false, SystemAnswers(), text));
         EXPECT_EQ(options.keepInstallationFiles, keep);
     }
     CQuenbyApp app;

@@ -5,7 +5,7 @@
 #include "installer/core/continuation.h"
 #include "installer/wizard/gui_call.h"
 #include "installer/wizard/install_page.h"
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 #include "installer/wizard/finish_pages.h"
 #include "installer/setup/msi_runs.h"
 #include "installer/setup/prerequisites.h"

@@ -1,18 +1,16 @@
-#include "installer/setup/installer_log.h"
+#include "installer/core/installer_log.h"
 
-#include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 
 #include "platform/files.h"
-
-#include <wx/thread.h>
 
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace quenby {
@@ -20,7 +18,9 @@ namespace quenby {
 namespace {
 
 Options* logOptions = nullptr;
+std::thread::id logThread;
 FolderChooser folderChooser;
+LogWarning logWarning;
 
 // Where lines go once the working folder failed: a folder the user chose, or standard error.
 // Remembered so the warning and the prompt come once, not for every line.
@@ -70,8 +70,11 @@ FILE* OpenLog(Options& options) {
     const std::string folder = fallback == Fallback::Folder ? fallbackFolder : options.workingFolder;
     if (FILE* file = OpenLogFile(folder, options))
         return file;
-    QuenbyMessageBox(FormatPlaceholder(Translation::LoadString(80), folder), options.LabelProductName(),
-                     kMbIconWarning);
+    const std::string text = FormatPlaceholder(Translation::LoadString(80), folder);
+    if (logWarning)
+        logWarning(text, options.LabelProductName());
+    else
+        std::fprintf(stderr, "%s: %s\n", options.LabelProductName().c_str(), text.c_str());
     const std::string chosen = folderChooser ? folderChooser(options) : std::string();
     if (chosen.empty()) {
         fallback = Fallback::StandardError;
@@ -125,13 +128,14 @@ bool WriteLogF(Options& options, const char* format, ...) {
 
 bool LogFailedCheck(const std::string& line) {
     // The options are the main thread's; a worker's check goes to standard error only.
-    if (wxThread::IsMain())
+    if (logOptions && std::this_thread::get_id() == logThread)
         WriteLog(line);
     return false;
 }
 
 void SetLogOptions(Options* options) {
     logOptions = options;
+    logThread = std::this_thread::get_id();
 }
 
 void FlushPendingLog(Options& options) {
@@ -152,6 +156,12 @@ void FlushPendingLog(Options& options) {
 FolderChooser SetLogFolderChooser(FolderChooser chooser) {
     FolderChooser previous = std::move(folderChooser);
     folderChooser = std::move(chooser);
+    return previous;
+}
+
+LogWarning SetLogWarning(LogWarning warning) {
+    LogWarning previous = std::move(logWarning);
+    logWarning = std::move(warning);
     return previous;
 }
 

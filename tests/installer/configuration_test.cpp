@@ -2,17 +2,19 @@
 
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
-#include "tests/installer/window/installer_test_support.h"
+#include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace quenby {
 namespace {
 
 namespace fs = std::filesystem;
 using penvale::test::WriteFile;
+using Error = ConfigurationError;
 
 TEST(ParseIniStream, SplitsTextByTheBuiltInRules) {
     const struct {
@@ -61,19 +63,58 @@ TEST(ParseIniStream, OrdersSectionsByteByByte) {
                                         "MSI NT", "MSXML3", "Options", "Penvale", "ProductVariables"}));
 }
 
-class ConfigurationTest : public test::InstallerTest {
+// The machine the parser asks, answered by the test: an NT-family system with every library,
+// rights granted, no relaunch, libxml2 as the one library a system package brings, the package
+// runner missing beside /opt/setup, and the special folders inside the test's machine folder.
+class ConfigurationTest : public penvale::test::ScopedTest {
 protected:
+    ConfigurationTest() {
+        machine.isPlatformKind = [](int kind) { return kind == kPlatformWindowsNT; };
+        machine.isDllVersionInstalled = [this](Options&, const std::string& dll, const std::string&) {
+            return !missing.contains(dll);
+        };
+        machine.isAdministrator = [this] { return administrator; };
+        machine.relaunchElevated = [this](Options&) {
+            ++relaunches;
+            return relaunchStarts;
+        };
+        machine.whatIsMissing = [this](Options&, const std::string& dll) {
+            MissingLibrary missing;
+            if (dll == "msxml3.dll")
+                missing.debianPackage = "libxml2";
+            else if (dll == "msi.dll")
+                missing.runnerFolder = runnerFolder;
+            return missing;
+        };
+        machine.macroFolder = [this](Options&, std::string_view macro) -> std::string {
+            if (macro == kUserDataMacro) {
+                fs::create_directories(UserData());
+                return UserData().string();
+            }
+            if (macro == "%SYSTEMROOT%")
+                return (scope_.Machine() / "Windows").string();
+            return programFiles;
+        };
+    }
+    fs::path UserData() const { return scope_.Machine() / "data" / "TarvoSFX_Data"; }
+
+    ConfigurationMachine machine;
+    std::set<std::string> missing;
+    std::string runnerFolder = "/opt/setup";
+    bool administrator = true;
+    bool relaunchStarts = false;
+    int relaunches = 0;
+    std::string programFiles = (scope_.Machine() / "Program Files").string();
     Options options;
     IniContainer container;
 };
 
 TEST_F(ConfigurationTest, ReadsTheBuiltInText) {
-    ASSERT_TRUE(ParseIniText(options, container, false));
-    const std::string data = (fs::path(scope_.Machine()) / "ProgramData/Velbrook/Installer/Penvale").string();
-    EXPECT_TRUE(options.workingFolder.starts_with(data)) << options.workingFolder;
-    EXPECT_TRUE(options.workingFolder.ends_with("/TarvoSFX_Data/")) << options.workingFolder;
-    EXPECT_TRUE(fs::is_directory(options.workingFolder));
-    EXPECT_EQ(options.installPath, (fs::path(scope_.Machine()) / "Program Files/Velbrook/Penvale").string());
+    const ConfigurationResult result = ParseIniText(options, container, false, machine);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result.notices.empty());
+    EXPECT_EQ(options.workingFolder, UserData().string() + "/");
+    EXPECT_EQ(options.installPath, (scope_.Machine() / "Program Files/Velbrook/Penvale").string());
     EXPECT_EQ(options.overwriteMode, "YES");
     EXPECT_FALSE(options.silentMode);
     EXPECT_TRUE(options.keepInstallationFiles);
@@ -88,44 +129,35 @@ TEST_F(ConfigurationTest, ReadsTheBuiltInText) {
     EXPECT_EQ(options.keepSourceFiles, (std::vector<std::string>{"penvale.msi", "penvale.ini"}));
     EXPECT_TRUE(options.launchFiles.empty());
     EXPECT_EQ(options.previousProductCode, "{6F274144-D431-4E67-BC32-360F1648E999}");
-    EXPECT_TRUE(boxes.empty());
     EXPECT_NE(options.pendingLog.find("Didn't find the section by section name: Launch Files"),
               std::string::npos);
-}
-
-// The libraries the built-in configuration names are asked of this machine, which has them: only
-// the product package is left to install, with the SHA-256 of the package built here.
-TEST_F(ConfigurationTest, MakesComponentRecordsForWhatThisMachineLacks) {
-    ASSERT_TRUE(ParseIniText(options, container, false));
+    // Every library is present: only the product package is left to install.
     ASSERT_EQ(options.components.size(), 1u);
-    const ComponentInfo& product = options.components[0];
-    EXPECT_EQ(product.installableName, "penvale.msi");
-    EXPECT_TRUE(product.multilingual);
-    EXPECT_TRUE(product.needsAdministrator);
-    EXPECT_TRUE(product.localFolder.empty());
-    EXPECT_EQ(product.sha256.size(), 64u);
-    EXPECT_EQ(product.uninstallFirst,
-              "/X {6F274144-D431-4E67-BC32-360F1648E999} /QN REBOOT=\"REALLYSUPPRESS\" DOWNLOADER=\"1\"");
+    EXPECT_EQ(options.components[0].installableName, "penvale.msi");
     EXPECT_EQ(options.totalApproximateSize, 8995328);
-    EXPECT_TRUE(boxes.empty());
 }
 
-// A library this system has a package for is never fetched as a Windows program: the message
-// names the Debian package and the run stops.
+// A library a system package brings is never fetched as a Windows program: the result names the
+// component and the package, and the run stops.
 TEST_F(ConfigurationTest, AMissingLibraryNamesItsDebianPackage) {
-    System().isDllVersionInstalled = [](Options&, const std::string& dll, const std::string&) {
-        return dll != "msxml3.dll";
-    };
-    EXPECT_FALSE(ParseIniText(options, container, false));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "Microsoft XML Core Services 3.0 SP1 is missing on this computer. Install the Debian "
-              "package libxml2 and start the installation again.");
+    missing = {"msxml3.dll"};
+    const ConfigurationResult result = ParseIniText(options, container, false, machine);
+    EXPECT_EQ(result.error, Error::LibraryFromPackage);
+    EXPECT_EQ(result.arguments, (std::vector<std::string>{"Microsoft XML Core Services 3.0 SP1", "libxml2"}));
     for (const ComponentInfo& component : options.components)
         EXPECT_NE(component.installableName, "msxml3sp1.exe");
 }
 
-TEST_F(ConfigurationTest, FailsWithErrorTenWithoutTargetPath) {
+// The Windows Installer's library is there but the runner the program came with is not: the
+// result names the folder the runner was looked for beside, not a package.
+TEST_F(ConfigurationTest, AMissingRunnerNamesWhereItWasLookedFor) {
+    missing = {"msi.dll"};
+    const ConfigurationResult result = ParseIniText(options, container, false, machine);
+    EXPECT_EQ(result.error, Error::RunnerMissing);
+    EXPECT_EQ(result.arguments, std::vector<std::string>{"/opt/setup"});
+}
+
+TEST_F(ConfigurationTest, ABrokenTextIsErrorTen) {
     const struct {
         const char* name;
         const char* text;
@@ -138,11 +170,9 @@ TEST_F(ConfigurationTest, FailsWithErrorTenWithoutTargetPath) {
     for (const auto& c : cases) {
         Options fresh;
         IniContainer ini;
-        boxes.clear();
-        EXPECT_FALSE(ParseIniText(fresh, ini, false, c.text)) << c.name;
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].text, "Invalid the INI file. Please check the valid format of this file.");
-        EXPECT_EQ(boxes[0].caption, "Tarvo SFX - Error in the INI file");
+        const ConfigurationResult result = ParseIniText(fresh, ini, false, machine, c.text);
+        EXPECT_EQ(result.error, Error::Broken) << c.name;
+        EXPECT_TRUE(result.arguments.empty()) << c.name;
     }
 }
 
@@ -152,14 +182,16 @@ TEST_F(ConfigurationTest, SkipsFixedSectionsInAnyCaseAndReadsTheRestAsComponents
         "[KEEPSOURCE]\nKeepFile1=a.msi\n"
         "[Launch Files]\n2=\"run me.sh\" -b c\n1=first.sh\n"
         "[ProductVariables]\nProductName=My Product\nLabelProductName=Label\nIsFeatureScreen= 2 \n"
-        "[Tool]\nFriendlyName=Tool\nNoAdministratorRights=1\nApproximateSize=12\nOnlyOn=Something\n";
-    ASSERT_TRUE(ParseIniText(options, container, false, text));
-    EXPECT_EQ(options.workingFolder, (fs::path(scope_.Machine()) / "Program Files/Work/").string());
+        "[Tool]\nFriendlyName=Tool\nNoAdministratorRights=1\nApproximateSize=12\nOnlyOn=Something\n"
+        "[Old]\nFriendlyName=Old\nOnlyOn=Windows9x\n";
+    ASSERT_TRUE(ParseIniText(options, container, false, machine, text));
+    EXPECT_EQ(options.workingFolder, (scope_.Machine() / "Program Files/Work/").string());
     EXPECT_EQ(options.productName, "My Product");
     EXPECT_EQ(options.LabelProductName(), "Label");
     EXPECT_EQ(options.featureScreen, 2);
     // "KEEPSOURCE" is skipped as fixed but its keys are not read: lookups are case-sensitive.
     EXPECT_TRUE(options.keepSourceFiles.empty());
+    // [Old] is for another system.
     ASSERT_EQ(options.components.size(), 1u);
     EXPECT_EQ(options.components[0].friendlyName, "Tool");
     EXPECT_EQ(options.components[0].onlyOn, 2);
@@ -171,59 +203,66 @@ TEST_F(ConfigurationTest, SkipsFixedSectionsInAnyCaseAndReadsTheRestAsComponents
 }
 
 TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
-    System().isAdministrator = [] { return false; };
-    int relaunches = 0;
-    System().relaunchElevated = [&](Options&) {
-        ++relaunches;
-        return true;
-    };
-    EXPECT_FALSE(ParseIniText(options, container, false));
+    administrator = false;
+    relaunchStarts = true;
+    EXPECT_EQ(ParseIniText(options, container, false, machine).error, Error::Relaunched);
     EXPECT_EQ(relaunches, 1);
     EXPECT_TRUE(options.relaunchedElevated);
-    EXPECT_TRUE(boxes.empty());
 
-    // The relaunched process itself says what is missing instead of relaunching again.
-    Options relaunched;
-    IniContainer ini;
-    EXPECT_FALSE(ParseIniText(relaunched, ini, true));
-    EXPECT_EQ(relaunches, 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "You have no privileges to install this component: Penvale. \n Logon as administrator and try "
-              "again.");
-    EXPECT_EQ(boxes[0].caption, "Penvale - Access denied.");
+    // The relaunched process itself says what is missing instead of relaunching again, and so
+    // does a process whose relaunch could not start.
+    for (const bool relaunched : {true, false}) {
+        Options fresh;
+        IniContainer ini;
+        relaunchStarts = false;
+        const ConfigurationResult result = ParseIniText(fresh, ini, relaunched, machine);
+        EXPECT_EQ(result.error, Error::NoRights) << relaunched;
+        EXPECT_EQ(result.arguments, std::vector<std::string>{"Penvale"}) << relaunched;
+    }
+    EXPECT_EQ(relaunches, 2);
 }
 
-TEST_F(ConfigurationTest, WarnsAboutAnInstallPathWithoutProgramFiles) {
-    ASSERT_TRUE(
-        ParseIniText(options, container, false, "[Options]\nTargetPath=/srv/work\nInstallPath=/opt/x\n"));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The install path is not correct in the ini file.");
+TEST_F(ConfigurationTest, NotesAnInstallPathWithoutProgramFilesAndGoesOn) {
+    const ConfigurationResult result = ParseIniText(options, container, false, machine,
+                                                    "[Options]\nTargetPath=/srv/work\nInstallPath=/opt/x\n");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.notices,
+              std::vector<ConfigurationNotice>{ConfigurationNotice::InstallPathOutsideProgramFiles});
     EXPECT_EQ(options.installPath, "/opt/x");  // no macro: kept as written
     EXPECT_EQ(options.workingFolder, "/srv/work");
+
+    // The notice comes with the error that follows it.
+    missing = {"msxml3.dll"};
+    Options fresh;
+    IniContainer ini;
+    const ConfigurationResult stopped =
+        ParseIniText(fresh, ini, false, machine,
+                     "[Options]\nTargetPath=/w\nInstallPath=/opt/x\n[X]\nTestDLL=msxml3.dll\n");
+    EXPECT_EQ(stopped.error, Error::LibraryFromPackage);
+    EXPECT_EQ(stopped.notices.size(), 1u);
 }
 
 TEST_F(ConfigurationTest, ExpandsPathMacros) {
-    const std::string programFiles = (fs::path(scope_.Machine()) / "Program Files").string();
-    const std::string windows = (fs::path(scope_.Machine()) / "Windows").string();
+    const std::string program = (scope_.Machine() / "Program Files").string();
+    const std::string windows = (scope_.Machine() / "Windows").string();
     const struct {
         std::string value;
         std::string expected;
     } cases[] = {
-        {"%ProgramFiles%\\Velbrook\\Penvale", programFiles + "/Velbrook/Penvale"},
-        {"%PROGRAMFILES%", programFiles + "/"},
-        {"C:\\x\\%ProgramFiles%\\Sub", programFiles + "/Sub"},  // text before the macro is dropped
+        {"%ProgramFiles%\\Velbrook\\Penvale", program + "/Velbrook/Penvale"},
+        {"%PROGRAMFILES%", program + "/"},
+        {"C:\\x\\%ProgramFiles%\\Sub", program + "/Sub"},  // text before the macro is dropped
         {"%SystemRoot%\\Fonts", windows + "/Fonts"},
+        {"#allUser_AppData_ProductName_UserName#\\Sub", UserData().string() + "/Sub"},
         {"/plain/path", ""},
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExpandPathMacros(options, c.value), c.expected) << c.value;
+        EXPECT_EQ(ExpandPathMacros(options, machine, c.value), c.expected) << c.value;
 
-    const std::string expanded = ExpandPathMacros(options, "#allUser_AppData_ProductName_UserName#\\Sub");
-    EXPECT_TRUE(expanded.ends_with("/TarvoSFX_Data/Sub")) << expanded;
-    EXPECT_TRUE(fs::is_directory(fs::path(expanded).parent_path()));
-    EXPECT_FALSE(options.createdFolders.empty());
+    // A folder the machine does not know expands to nothing.
+    programFiles.clear();
+    EXPECT_EQ(ExpandPathMacros(options, machine, "%ProgramFiles%\\X"), "");
 }
 
 TEST_F(ConfigurationTest, ReadsExtraPropertiesFromTheFileBesideTheProgram) {

@@ -1,7 +1,7 @@
 #include "installer/core/translation.h"
 #include "resources/installer/installer_resources.h"
 
-#include "tests/installer/window/installer_test_support.h"
+#include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(LanguageIdFromLocale, MapsLocaleNamesToWindowsLanguageIds) {
         EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;
 }
 
-class UiLanguageTest : public test::InstallerTest {
+class UiLanguageTest : public penvale::test::ScopedTest {
 protected:
     void SetLocale(const char* all, const char* messages, const char* lang) {
         for (auto [name, value] : {std::pair{"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}}) {
@@ -38,7 +38,6 @@ protected:
         SetLocale(saved_[0].empty() ? nullptr : saved_[0].c_str(),
                   saved_[1].empty() ? nullptr : saved_[1].c_str(),
                   saved_[2].empty() ? nullptr : saved_[2].c_str());
-        test::InstallerTest::TearDown();
     }
 
 private:

@@ -1,7 +1,8 @@
 #include "installer/core/continuation.h"
 
+#include "installer/core/installer_log.h"
 #include "installer/core/options.h"
-#include "tests/installer/window/installer_test_support.h"
+#include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,10 @@ TEST(ApplyArguments, MatchesNamesWholeNotAsSubstrings) {
     EXPECT_EQ(o.installType, kUndefinedInstall);  // an unknown type leaves it
 }
 
-class ContinuationFileTest : public test::InstallerTest {
+class ContinuationFileTest : public penvale::test::ScopedTest {
 protected:
+    void SetUp() override { ResetLogFallback(); }
+    void TearDown() override { ResetLogFallback(); }
     fs::path folder() const { return scope_.Root() / "work dir"; }
 };
 

@@ -34,9 +34,14 @@ void FlushPendingLog(Options& options);
 using FolderChooser = std::function<std::string(Options& options)>;
 FolderChooser SetLogFolderChooser(FolderChooser chooser);
 
+// Tells the user that the log cannot be written (the wizard shows a box), before the folder
+// prompt; without one the text goes to standard error after the caption.
+using LogWarning = std::function<void(const std::string& text, const std::string& caption)>;
+LogWarning SetLogWarning(LogWarning warning);
+
 // The set-up program's log in reporting failed checks (platform::ReportFailedChecksAndGoOn): on
-// the main thread the line joins the running program's log (SetLogOptions); it always goes to
-// standard error as well, so the answer is false.
+// the thread that called SetLogOptions (the main one) the line joins the running program's log; it
+// always goes to standard error as well, so the answer is false.
 bool LogFailedCheck(const std::string& line);
 
 // Forgets a remembered fall-back (a new run in the same process, tests).
