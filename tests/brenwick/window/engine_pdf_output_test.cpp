@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +30,8 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,7 +75,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // A PDF of `pages` pages of text set in Helvetica ("pageN" and "wordN"), with document
-// information, a link to a web address on the first page and a two-entry outline.
+// information, a link to a web address on the first page, a two-entry outline shown on opening
+// and an open action to the named destination "closing" (the last page).
 bool WriteRichPdf(const fs::path& path, int pages) {
     std::string out = "%PDF-1.5\n";
     std::vector<size_t> offsets;
@@ -84,7 +89,10 @@ bool WriteRichPdf(const fs::path& path, int pages) {
     std::string kids;
     for (int i = 0; i < pages; ++i)
         kids += ref(firstPage + 2 * i) + " ";
-    object("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >>");
+    object(
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines /OpenAction << /S /GoTo "
+        "/D (closing) >> /Names << /Dests << /Names [(closing) [" +
+        ref(firstPage + 2 * (pages - 1)) + " /Fit]] >> >> >>");
     object("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
     object("<< /Title (Original title) /Author (Original author) >>");
     object("<< /Type /Outlines /First 5 0 R /Last 6 0 R /Count 2 >>");
@@ -118,6 +126,35 @@ bool WriteRichPdf(const fs::path& path, int pages) {
     std::ofstream file(path, std::ios::binary);
     file << out;
     return static_cast<bool>(file);
+}
+
+// The document catalogue as qpdf shows it, on one line.
+std::string Catalog(const std::string& path) {
+    const std::string trailer = Tool("qpdf --show-object=trailer " + Quoted(path)).text;
+    const size_t at = trailer.find("/Root ");
+    if (at == std::string::npos)
+        return trailer;
+    const int root = std::atoi(trailer.c_str() + at + 6);
+    return Tool("qpdf --show-object=" + std::to_string(root) + " " + Quoted(path)).text;
+}
+
+// The pictures of a PDF as pdfimages lists them: "width x height encoding" each.
+std::vector<std::string> Pictures(const std::string& path) {
+    std::istringstream lines(Tool("pdfimages -list " + Quoted(path)).text);
+    std::vector<std::string> pictures;
+    std::string line;
+    std::getline(lines, line);  // the heading and its underline
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        std::vector<std::string> columns;
+        for (std::string column; row >> column;)
+            columns.push_back(column);
+        // page, number, type, width, height, colour, components, bits, encoding...
+        if (columns.size() > 8)
+            pictures.push_back(columns[3] + " x " + columns[4] + " " + columns[8]);
+    }
+    return pictures;
 }
 
 // How often a text occurs in another.
@@ -343,6 +380,73 @@ TEST_F(EnginePdfOutputTest, SavingOverTheOpenFileOnAFullDiskKeepsTheOldFile) {
     EXPECT_NE(text.find("DRAFT"), std::string::npos) << text;
 }
 
+// Saving over a file writes it as the user had it: a private file stays private (and keeps its
+// owner), a link stays a link and its target is written, a read-only file or folder is refused
+// and left as it was.
+TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesReadOnlyOnes) {
+    enum Expect { kWritten, kRefused };
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        bool link;
+        mode_t folderMode;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"private", 0600, false, 0755, kWritten},
+        {"read-only", 0444, false, 0755, kRefused},
+        {"link", 0640, true, 0755, kWritten},
+        {"read-only folder", 0644, false, 0555, kRefused},
+    };
+    // Only a privileged process can give the file another user's owner.
+    const bool privileged = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scope_.Temp() / (std::string("case ") + c.name);
+        fs::create_directories(folder);
+        const std::string real = (folder / "real.pdf").string();
+        ASSERT_TRUE(penvale::test::WritePdf(real, 3));
+        ASSERT_EQ(::chmod(real.c_str(), c.fileMode), 0);
+        if (privileged)
+            ASSERT_EQ(::chown(real.c_str(), 4321, 4322), 0);
+        const std::string opened = c.link ? (scope_.Temp() / (std::string(c.name) + ".pdf")).string() : real;
+        if (c.link)
+            fs::create_symlink(fs::relative(real, scope_.Temp()), opened);
+        const std::string before = ReadAll(real);
+        ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", opened)}), S_OK);
+        ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command"), S_OK);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        shown_.clear();
+        const HRESULT saved = Run(L"SaveFile.command");
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+        struct stat status {};
+        ASSERT_EQ(::stat(real.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.fileMode);
+        if (privileged) {
+            EXPECT_EQ(status.st_uid, 4321u);
+            EXPECT_EQ(status.st_gid, 4322u);
+        }
+        EXPECT_FALSE(fs::exists(real + ".part"));
+        if (c.link && !fs::is_symlink(opened))
+            ADD_FAILURE() << "the link was replaced by a file";
+        else if (c.link)
+            EXPECT_EQ(fs::read_symlink(opened), fs::relative(real, scope_.Temp()));
+        if (c.expect == kRefused) {
+            EXPECT_EQ(saved, E_FAIL);
+            EXPECT_TRUE(ReadAll(real) == before) << "the read-only file was written";
+            const std::string named = c.folderMode == 0555 ? folder.string() : real;
+            EXPECT_NE(LastShown().find(named + " is read-only"), std::string::npos) << LastShown();
+            continue;
+        }
+        EXPECT_EQ(saved, S_OK) << LastShown();
+        EXPECT_EQ(Tool("qpdf --check " + Quoted(real)).status, 0);
+        std::string text = Tool("pdftotext -raw " + Quoted(real) + " -").text;
+        std::erase_if(text, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); });
+        EXPECT_NE(text.find("DRAFT"), std::string::npos) << text;
+    }
+}
+
 TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
     CPDFOptions& pdf = PdfOptions();
     pdf.SetTitle(u"Quarterly figures");
@@ -443,11 +547,21 @@ TEST_F(EnginePdfOutputTest, AWatermarkedSaveKeepsTheLinksOutlineFontsAndInformat
     const std::string source = (scope_.Temp() / "rich.pdf").string();
     ASSERT_TRUE(WriteRichPdf(source, 6));
     ASSERT_EQ(Tool("qpdf --check " + Quoted(source)).status, 0);
-    // A saved document keeps its own information; the options fill only what it lacks.
+    // A saved document keeps its own information (the options fill only what it lacks), opening
+    // view and security: the options' view and open password are for created documents.
     PdfOptions().SetTitle(u"Title from the options");
     PdfOptions().SetSubject(u"Subject from the options");
+    PdfOptions().SetAlgorithm(4);
+    PdfOptions().SetOpen(1);
+    PdfOptions().SetOpenPassword(u"open-sesame");
+    PdfOptions().SetOpenPageLayout(2);
+    PdfOptions().SetCenterWindow(true);
     SaveOptions();
     ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+    // Unchanged, Save As copies the file as it is.
+    const std::string copy = (scope_.Temp() / "rich-copy.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", copy)}), S_OK);
+    EXPECT_EQ(ReadAll(copy), ReadAll(source));
     ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "COPY")}), S_OK);
     const std::string target = (scope_.Temp() / "rich-stamped.pdf").string();
     ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
@@ -459,6 +573,16 @@ TEST_F(EnginePdfOutputTest, AWatermarkedSaveKeepsTheLinksOutlineFontsAndInformat
     EXPECT_EQ(Info(target, "Subject"), "Subject from the options");
     EXPECT_NE(Info(target, "Producer").find("qpdf"), std::string::npos);
     EXPECT_FALSE(Info(target, "PDF version").empty());
+    EXPECT_EQ(Info(target, "Encrypted"), "no");
+    const std::string catalog = Catalog(target);
+    EXPECT_NE(catalog.find("/PageMode /UseOutlines"), std::string::npos) << catalog;
+    const size_t action = catalog.find("/OpenAction << ");
+    ASSERT_NE(action, std::string::npos) << catalog;
+    const std::string opening = catalog.substr(action, catalog.find(">>", action) - action);
+    EXPECT_NE(opening.find("/D (closing)"), std::string::npos) << catalog;
+    EXPECT_NE(opening.find("/S /GoTo"), std::string::npos) << catalog;
+    EXPECT_EQ(catalog.find("/PageLayout"), std::string::npos) << catalog;
+    EXPECT_EQ(catalog.find("/ViewerPreferences"), std::string::npos) << catalog;
     const std::set<std::string> saved = Words(target);
     for (const std::string& word : Words(source))
         EXPECT_TRUE(saved.count(word)) << word;
@@ -498,6 +622,54 @@ TEST_F(EnginePdfOutputTest, TextIsSetInsideThePageOptionsMargins) {
     EXPECT_NEAR(xMin, 72, 1.5);
     EXPECT_GT(yMin, 144 - 1);
     EXPECT_LT(yMin, 144 + 14);
+}
+
+// Edits take what the viewer shows: a file whose offsets are shifted by a comment line added after
+// the header is repaired on the way in (and the repair logged), and the watermarked copy keeps
+// every word.
+TEST_F(EnginePdfOutputTest, AFileWithShiftedOffsetsIsRepairedAndWatermarked) {
+    std::string bytes = ReadAll(penvale::test::DataDir() / "pdf" / "outline_destinations.pdf");
+    ASSERT_FALSE(bytes.empty());
+    bytes.insert(bytes.find('\n') + 1, "% a comment line added after the header\n");
+    const std::string shifted = (scope_.Temp() / "shifted.pdf").string();
+    std::ofstream(shifted, std::ios::binary) << bytes;
+    ASSERT_NE(Tool("qpdf --check " + Quoted(shifted)).text.find("damaged"), std::string::npos);
+    const std::set<std::string> words = Words(shifted);
+    ASSERT_GT(words.size(), 3u);
+
+    static std::vector<std::string> logged;
+    logged.clear();
+    TarvoSetTraceSink([](int, const wxString& text) { logged.push_back(text.utf8_string()); });
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", shifted)}), S_OK);
+    const HRESULT stamped = Run(L"AddWatermarkOnAllPages.command", {Text("Text", "STAMP")});
+    TarvoSetTraceSink(nullptr);
+    ASSERT_EQ(stamped, S_OK) << LastShown();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+        return line.find(shifted) != std::string::npos && line.find("repaired") != std::string::npos;
+    }));
+    const std::string target = (scope_.Temp() / "shifted-stamped.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0);
+    EXPECT_EQ(Info(target, "Pages"), Info(shifted, "Pages"));
+    const std::set<std::string> saved = Words(target);
+    for (const std::string& word : words)
+        EXPECT_TRUE(saved.count(word)) << word;
+}
+
+// A JPEG keeps its data under the default preset: embedded as the JPEG it is (a few hundred bytes
+// of PDF around it), where decoded pixels stored losslessly made the file several times larger. A
+// PNG stays lossless.
+TEST_F(EnginePdfOutputTest, AJpegIsEmbeddedAsItIsAndAPngStaysLossless) {
+    const std::string jpeg = (scope_.Temp() / "photo.jpg").string();
+    ASSERT_EQ(Tool("convert -size 1200x900 xc:gray50 +noise Random -quality 90 " + Quoted(jpeg)).status, 0);
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", jpeg)}), S_OK);
+    const std::string made = ActivePath();
+    EXPECT_EQ(Pictures(made), std::vector<std::string>{"1200 x 900 jpeg"});
+    EXPECT_LE(fs::file_size(made), fs::file_size(jpeg) * 103 / 100)
+        << fs::file_size(made) << " bytes of PDF for a JPEG of " << fs::file_size(jpeg);
+
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", Picture("chart.png", 300, 200))}), S_OK);
+    EXPECT_EQ(Pictures(ActivePath()), std::vector<std::string>{"300 x 200 image"});
 }
 
 }  // namespace

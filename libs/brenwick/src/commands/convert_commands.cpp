@@ -6,12 +6,12 @@
 #include "panes/option_pages.h"
 #include "pdf/pdf_source.h"
 #include "layout/rtf_writer.h"
+#include "safe_write.h"
 #include "ui_hook.h"
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
@@ -54,24 +54,18 @@ bool MayReplace(Session& session, const wxString& path, bool prompt) {
                         client ? client->getMainWindowHandle() : nullptr) == wxYES;
 }
 
-// Writes the source's pages as RTF through a temporary name renamed into place.
+// Writes the source's pages as RTF through a temporary file renamed into place (SafeWrite: an
+// existing file keeps its mode and links).
 bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) {
     std::vector<std::string> pages;
     for (size_t i = 0; i < source.PageCount(); ++i)
         pages.push_back(source.PageText(i).utf8_string());
     const std::string rtf = RtfFromPages(pages);
-    const wxString temporary = output + ".part";
-    bool ok = false;
-    {
-        wxFFile file(temporary, "wb");
-        ok = file.IsOpened() && file.Write(rtf.data(), rtf.size()) == rtf.size() && file.Close();
-    }
-    if (ok && std::rename(FileNameBytes(temporary).c_str(), FileNameBytes(output).c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        std::remove(FileNameBytes(temporary).c_str());
+    SafeWrite file(FileNameBytes(output));
+    const bool ok =
+        file.File() && std::fwrite(rtf.data(), 1, rtf.size(), file.File()) == rtf.size() && file.Commit();
+    if (!ok)
         error = "The document cannot be written: " + output;
-    }
     return ok;
 }
 

@@ -4,8 +4,10 @@
 #include "commands/command_table.h"
 #include "creation_options.h"
 #include "document_model.h"
+#include "panes/engine_panes.h"
 #include "panes/option_pages.h"
 #include "pdf/pdf_edit.h"
+#include "safe_write.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -51,14 +53,42 @@ bool MayOverwrite(Session& session, const wxString& path) {
                         client ? client->getMainWindowHandle() : nullptr) == wxYES;
 }
 
-// Copies through "<target>.part" renamed into place, so a failed copy leaves target alone.
+// Copies through a temporary file renamed into place (SafeWrite), so a failed copy leaves target
+// alone.
 bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
-    const wxString part = target + ".part";
-    if (wxCopyFile(from, part, true) &&
-        std::rename(FileNameBytes(part).c_str(), FileNameBytes(target).c_str()) == 0)
+    SafeWrite file(FileNameBytes(target));
+    std::FILE* in = file.File() ? std::fopen(FileNameBytes(from).c_str(), "rb") : nullptr;
+    bool ok = in != nullptr;
+    char buffer[65536];
+    while (ok) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        if (got && std::fwrite(buffer, 1, got, file.File()) != got)
+            ok = false;
+        if (got < sizeof buffer) {
+            ok = ok && !std::ferror(in);
+            break;
+        }
+    }
+    if (in)
+        std::fclose(in);
+    if (ok && file.Commit())
         return true;
-    wxRemoveFile(part);
     error = "The document cannot be written to " + target + ".";
+    return false;
+}
+
+// Refuses a target that is read-only, or whose folder is, before anything is asked or written;
+// the message names the file or folder (a link's target, which is what would be written).
+bool MayWrite(const wxString& target, wxString& error) {
+    bool folder = false;
+    const std::string part = ReadOnlyPart(WriteTarget(FileNameBytes(target)), folder);
+    if (part.empty())
+        return true;
+    error = folder ? TranslateOr(L"Engine.Save.ReadOnlyFolder",
+                                 "The folder %s is read-only; the document cannot be saved in it.")
+                   : TranslateOr(L"Engine.Save.ReadOnlyFile",
+                                 "The file %s is read-only; the document was not saved.");
+    error.Replace("%s", wxString::FromUTF8(part));
     return false;
 }
 
@@ -72,13 +102,22 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     }
     const wxString old = model.Path();
     const bool samePath = wxFileName(target).SameAs(wxFileName(old));
+    const bool unchanged = !model.IsModified() && model.Kind() == 0;
+    wxString error;
+    if (!(unchanged && samePath) && !MayWrite(target, error)) {
+        Trace(2, error);
+        if (!quiet) {
+            wxString answer;
+            ShowEngineMessage(error, answer);
+        }
+        return E_FAIL;
+    }
     if (!samePath && wxFileExists(target) && prompt && IsWarningEnabled(L"Warning.OverwriteFile") &&
         !MayOverwrite(session, target))
         return S_FALSE;
-    wxString error;
     bool ok;
-    if (!model.IsModified() && model.Kind() == 0) {
-        // Nothing changed: the file itself is the document.
+    if (unchanged) {
+        // Nothing changed: the file itself is the document, its own settings and security too.
         ok = samePath || CopyAtomically(old, target, error);
     } else {
         ITarvoClientApp* client = session.Client();

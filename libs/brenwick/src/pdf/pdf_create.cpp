@@ -101,37 +101,65 @@ void DestroyBytes(void* bytes) {
     delete static_cast<std::string*>(bytes);
 }
 
+// Hands the bytes to cairo, which embeds them as the picture's data.
+void AttachJpeg(cairo_surface_t* surface, std::string bytes) {
+    auto* kept = new std::string(std::move(bytes));
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG,
+                                reinterpret_cast<const unsigned char*>(kept->data()), kept->size(),
+                                DestroyBytes, kept);
+}
+
 // The picture as the optimization settings want it stored when it fills w by h points: grey if
 // asked, no more pixels than their resolution needs, JPEG-compressed when lossy compression is
-// chosen (cairo then embeds the JPEG data as it is).
-Surface PlacedPicture(wxImage image, double w, double h, const CreationOptions& options) {
+// chosen (cairo then embeds the JPEG data as it is). A JPEG file that needs none of that is
+// embedded as the file it is: decoding it into lossless pixels would only make it larger.
+Surface PlacedPicture(wxImage image, const std::string& jpeg, double w, double h,
+                      const CreationOptions& options) {
     bool grey = IsGrey(image);
+    bool changed = false;
     if (!grey && options.colorToGray) {
         image = image.ConvertToGreyscale();
-        grey = true;
+        grey = changed = true;
     }
     const PictureSettings& settings = grey ? options.gray : options.color;
     if (settings.dpi > 0) {
         const int most_w = std::max(1, static_cast<int>(std::ceil(w / 72 * settings.dpi)));
         const int most_h = std::max(1, static_cast<int>(std::ceil(h / 72 * settings.dpi)));
-        if (image.GetWidth() > most_w || image.GetHeight() > most_h)
+        if (image.GetWidth() > most_w || image.GetHeight() > most_h) {
             image.Rescale(std::min(image.GetWidth(), most_w), std::min(image.GetHeight(), most_h),
                           wxIMAGE_QUALITY_HIGH);
+            changed = true;
+        }
     }
     Surface surface = ImageSurface(image);
-    if (surface && settings.jpeg && !image.HasAlpha() && wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
+    if (!surface)
+        return surface;
+    if (!jpeg.empty() && !changed && !settings.jpeg) {
+        AttachJpeg(surface.get(), jpeg);
+    } else if (settings.jpeg && !image.HasAlpha() && wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
         wxLogNull quiet;
         image.SetOption(wxIMAGE_OPTION_QUALITY, settings.quality);
         wxMemoryOutputStream stream;
         if (image.SaveFile(stream, wxBITMAP_TYPE_JPEG)) {
-            auto* bytes = new std::string(stream.GetLength(), '\0');
-            stream.CopyTo(bytes->data(), bytes->size());
-            cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG,
-                                        reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(),
-                                        DestroyBytes, bytes);
+            std::string bytes(stream.GetLength(), '\0');
+            stream.CopyTo(bytes.data(), bytes.size());
+            AttachJpeg(surface.get(), std::move(bytes));
         }
     }
     return surface;
+}
+
+// The bytes of a JPEG file (it starts with the start-of-image marker); empty for any other file.
+std::string JpegBytes(const wxString& path) {
+    char head[3] = {};
+    {
+        wxFFile file(path, "rb");
+        if (!file.IsOpened() || file.Read(head, sizeof head) != sizeof head ||
+            std::string(head, sizeof head) != "\xFF\xD8\xFF")
+            return std::string();
+    }
+    std::string bytes;
+    return ReadBytes(path, bytes) ? bytes : std::string();
 }
 
 // Draws the picture as large as fits inside the margins, centred, on a page of its own.
@@ -146,7 +174,7 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     const double room_h = std::max(1.0, o.paperHeight - o.marginTop - o.marginBottom);
     const double scale = std::min(room_w / image.GetWidth(), room_h / image.GetHeight());
     const double w = image.GetWidth() * scale, h = image.GetHeight() * scale;
-    Surface picture = PlacedPicture(image, w, h, o);
+    Surface picture = PlacedPicture(image, JpegBytes(path), w, h, o);
     if (!picture) {
         error = "The picture is too large: " + path;
         return false;

@@ -17,8 +17,9 @@ struct CreationOptions;
 bool LooksLikePdf(const wxString& path);
 
 // Draws a picture any image handler reads (one page, fitted inside the margins, stored as the
-// optimization settings say) or a text file (UTF-8, else Latin-1; 10-point monospace lines) as
-// PDF bytes on the options' paper. False with the reason in `error`.
+// optimization settings say; a JPEG they neither resample nor recompress is embedded as it is)
+// or a text file (UTF-8, else Latin-1; 10-point monospace lines) as PDF bytes on the options'
+// paper. False with the reason in `error`.
 bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error);
 
 // One page of width by height points with the text diagonally across it, grey at the opacity.

@@ -5,6 +5,7 @@
 #include "creation_options.h"
 #include "file_names.h"
 #include "pdf/pdf_create.h"
+#include "safe_write.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -23,7 +24,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-#include <unistd.h>
 
 namespace brenwick {
 namespace {
@@ -33,12 +33,13 @@ struct EditError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Opens a PDF for copying or changing: a file that needs repair, is encrypted or has no pages is
-// refused, since what comes out of it could silently lose pages or protection.
+// Opens a PDF for copying or changing. A damaged file that qpdf can rebuild (offsets shifted by
+// an added line, a lost cross-reference table) is taken as the viewer takes it, and the repair
+// is noted in the log; an encrypted file or one without pages is refused, since what came out
+// of it would silently lose protection or pages.
 std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
-    pdf->setAttemptRecovery(false);
     const std::string name = FileNameBytes(input.path);
     try {
         if (input.drawn.empty())
@@ -52,6 +53,9 @@ std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
     } catch (const std::exception&) {
         throw EditError("The file " + name + " cannot be read.");
     }
+    if (const std::vector<QPDFExc> repairs = pdf->getWarnings(); !repairs.empty())
+        Trace(3, "The file " + input.path + " is damaged and was repaired on reading (" +
+                     wxString::FromUTF8(repairs.front().getMessageDetail()) + ").");
     if (pdf->isEncrypted())
         throw EditError("The file " + name + " is encrypted; its pages cannot be copied.");
     if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
@@ -80,38 +84,27 @@ private:
     int failure_ = 0;
 };
 
-// Writes through "<output>.part", flushed to the disk and renamed over output only when whole.
+// Writes through a temporary file beside output (SafeWrite), flushed to the disk and renamed over
+// output only when whole.
 template <typename Configure>
 void WriteAtomically(QPDF& pdf, const wxString& output, Configure configure) {
-    const std::string target = FileNameBytes(output), part = target + ".part";
+    SafeWrite file(FileNameBytes(output));
     auto failed = [&](int number) {
-        return EditError("The document cannot be written to " + target + ": " + std::strerror(number));
+        return EditError("The document cannot be written to " + file.Target() + ": " + std::strerror(number));
     };
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file)
-        throw failed(errno);
-    try {
-        FilePipeline pipeline(file);
-        {
-            QPDFWriter writer(pdf);
-            writer.setOutputPipeline(&pipeline);
-            configure(writer);
-            writer.write();
-        }
-        if (pipeline.Failure())
-            throw failed(pipeline.Failure());
-        if (::fsync(fileno(file)) != 0)
-            throw failed(errno);
-    } catch (...) {
-        std::fclose(file);
-        std::remove(part.c_str());
-        throw;
+    if (!file.File())
+        throw failed(file.Error());
+    FilePipeline pipeline(file.File());
+    {
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&pipeline);
+        configure(writer);
+        writer.write();
     }
-    if (std::fclose(file) != 0 || std::rename(part.c_str(), target.c_str()) != 0) {
-        const int number = errno;
-        std::remove(part.c_str());
-        throw failed(number);
-    }
+    if (pipeline.Failure())
+        throw failed(pipeline.Failure());
+    if (!file.Commit())
+        throw failed(file.Error());
 }
 
 // Intermediate files keep the inputs' objects and object streams as they are.
@@ -164,6 +157,8 @@ QPDFObjectHandle Text(const wxString& text) {
     return QPDFObjectHandle::newUnicodeString(text.utf8_string());
 }
 
+// A created document takes the options' texts; a saved one keeps its own and gets only the fields it
+// lacks.
 void ApplyInformation(QPDF& pdf, const CreationOptions& o, bool created, const wxString& creator) {
     QPDFObjectHandle trailer = pdf.getTrailer();
     QPDFObjectHandle info = trailer.getKey("/Info");
@@ -182,7 +177,7 @@ void ApplyInformation(QPDF& pdf, const CreationOptions& o, bool created, const w
     set("/Author", o.author);
     set("/Keywords", o.keywords);
     set("/Creator", creator);
-    info.replaceKey("/Producer", Text("Penvale document engine (libqpdf " + QPDF::QPDFVersion() + ")"));
+    set("/Producer", "Penvale document engine (libqpdf " + QPDF::QPDFVersion() + ")");
     info.replaceKey("/ModDate", QPDFObjectHandle::newString(
                                     QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time())));
 }
@@ -361,7 +356,7 @@ bool StampPdf(const wxString& input, const wxString& output, const wxString& tex
 bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
                          bool created, const wxString& creator, wxString& error) {
     return Guarded(error, [&] {
-        if (options.pdfA) {
+        if (created && options.pdfA) {
             // Nothing here makes PDF/A, so no file claims to be one.
             if (options.refuseWhenNotPdfA)
                 throw EditError("The options ask for PDF/A, which is not made here; nothing was written to " +
@@ -370,12 +365,17 @@ bool WritePdfWithOptions(const wxString& input, const wxString& output, const Cr
         }
         std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
         ApplyInformation(*document, options, created, creator);
-        ApplyView(*document, options);
+        // A saved document keeps its own opening view and security; the options are for the
+        // documents made here.
+        if (created)
+            ApplyView(*document, options);
         WriteAtomically(*document, output, [&](QPDFWriter& writer) {
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.setStreamDataMode(qpdf_s_preserve);
-            writer.setLinearization(options.linearize);
-            ApplySecurity(writer, options);
+            if (created) {
+                writer.setLinearization(options.linearize);
+                ApplySecurity(writer, options);
+            }
         });
     });
 }

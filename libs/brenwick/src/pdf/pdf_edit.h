@@ -1,8 +1,9 @@
 #pragma once
 // Changing PDF files by their structure with libqpdf: pages are copied as objects (text, fonts,
 // links and metadata stay as they are), a watermark is one form drawn once and placed on every
-// page, and the PDF-creation options are applied when a file is written. Every writer goes
-// through a temporary file renamed into place, so a failed write leaves the old file alone.
+// page, and the PDF-creation options shape the files the engine creates. Every writer goes
+// through a temporary file renamed into place (safe_write.h), so a failed write leaves the old
+// file alone.
 // False answers carry a message naming the file at fault in `error`.
 
 #include <wx/string.h>
@@ -38,9 +39,10 @@ bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t befor
 bool StampPdf(const wxString& input, const wxString& output, const wxString& text, double opacity,
               wxString& error);
 
-// Writes input again with the creation options applied: document information (for a document
-// the engine created the options' texts win, for a saved one they only fill what it lacks), the
-// security, the initial view and linearisation. `creator` names the program.
+// Writes input again. For a document the engine `created` the creation options apply: document
+// information, security, initial view and linearisation (PDF/A asked for with "cancel" writes
+// nothing). A saved document keeps its own information (the options fill only the fields it
+// lacks), opening view and security. `creator` names the program.
 bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
                          bool created, const wxString& creator, wxString& error);
 

@@ -1,0 +1,123 @@
+// Replacing a file through a temporary one while keeping its mode, owner and links.
+#include "safe_write.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brenwick {
+
+std::string WriteTarget(const std::string& path) {
+    std::string current = path;
+    // As many links as the kernel follows.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0)
+            break;
+        link.resize(static_cast<size_t>(length));
+        if (link[0] != '/') {
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos)
+                link.insert(0, current, 0, slash + 1);
+        }
+        current = link;
+    }
+    return current;
+}
+
+namespace {
+
+bool IsReadOnly(const std::string& path, int access) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    return (status.st_mode & 0222) == 0 || ::access(path.c_str(), access) != 0;
+}
+
+}  // namespace
+
+std::string ReadOnlyPart(const std::string& target, bool& folder) {
+    folder = false;
+    if (IsReadOnly(target, W_OK))
+        return target;
+    const size_t slash = target.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : target.substr(0, slash);
+    folder = IsReadOnly(parent, W_OK | X_OK);
+    return folder ? parent : std::string();
+}
+
+SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)), part_(target_ + ".part") {
+    struct stat status {};
+    existed_ = ::stat(target_.c_str(), &status) == 0;
+    if (existed_) {
+        mode_ = status.st_mode & 07777;
+        owner_ = status.st_uid;
+        group_ = status.st_gid;
+    }
+    // Over an existing file nobody else reads the new bytes before they get its mode; a new
+    // file is made as any other, under the umask.
+    const int fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, existed_ ? 0600 : 0666);
+    if (fd < 0) {
+        error_ = errno;
+        return;
+    }
+    if (existed_ && ::fchmod(fd, 0600) != 0) {
+        error_ = errno;
+        ::close(fd);
+        ::unlink(part_.c_str());
+        return;
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        error_ = errno;
+        ::close(fd);
+        ::unlink(part_.c_str());
+    }
+}
+
+SafeWrite::~SafeWrite() {
+    if (file_) {
+        std::fclose(file_);
+        ::unlink(part_.c_str());
+    }
+}
+
+bool SafeWrite::Commit() {
+    if (!file_)
+        return false;
+    const int fd = ::fileno(file_);
+    bool ok = std::fflush(file_) == 0 && ::fsync(fd) == 0;
+    if (ok && existed_) {
+        // The owner first: changing it clears the set-id bits that the mode then restores. The
+        // owner may be another user's, which only a privileged process may give; the group
+        // alone may still be possible, and otherwise the file stays the writer's.
+        if (::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group_));
+        ok = ::fchmod(fd, static_cast<mode_t>(mode_)) == 0;
+    }
+    if (!ok)
+        error_ = errno ? errno : EIO;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error_ = errno ? errno : EIO;
+    }
+    if (ok && std::rename(part_.c_str(), target_.c_str()) != 0) {
+        ok = false;
+        error_ = errno;
+    }
+    if (!ok)
+        ::unlink(part_.c_str());
+    return ok;
+}
+
+}  // namespace brenwick
