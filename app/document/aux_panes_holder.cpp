@@ -187,6 +187,10 @@ void AuxPanesHolder::AddPane(AuxPane* pane) {
     created_.insert(pane);
     if (pane->GetParent() != this)
         pane->Reparent(this);
+    // A pane shows only once it is opened: in the closed strip its list would show through
+    // beside the pane buttons.
+    if (!open_.count(pane))
+        pane->Hide();
     top_.AddButton(pane->GetActivateCommand()->GetName());
     const wxSize size = top_.CalcSize(40);
     const wxRect bounds = top_.GetBounds();

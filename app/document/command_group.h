@@ -1,9 +1,7 @@
 #pragma once
-// A small group of command items for the document window's strips: buttons bound by name to
-// registered commands (icon, enabled and checked state, hint, execution come from the command),
-// and text fields that run their command with the typed text. A group is a control container
-// laid out as a row or a column; CommandGroupWindow hosts one as a window of its own.
-// GUI thread only.
+// A small group of command buttons for the document window's panes strip: buttons bound by name
+// to registered commands (icon, enabled and checked state, hint, execution come from the
+// command). A group is a control container laid out as a row or a column. GUI thread only.
 
 #include "brenwick/model.h"
 
@@ -13,8 +11,6 @@
 #include <wx/window.h>
 
 #include <vector>
-
-class wxTextCtrl;
 
 namespace tarvo::ui::document {
 
@@ -48,44 +44,21 @@ public:
     bool AddButton(const wxString& commandName);
     // The smaller button of document strips.
     bool AddDocButton(const wxString& commandName);
-    // A text field (a child of the host window) that runs the command with what was typed on Enter.
-    void AddTextInput(const wxString& commandName, int width);
-    // A combo box (a child of the host window) that offers the engine command's options and runs
-    // the command with the chosen or typed text.
-    void AddComboBox(const wxString& commandName, int width);
     CommandButton* FindItem(const wxString& commandName) const;
     // The document the group's commands work on (held with a reference).
     void SetContext(ITarvoComPtr<ITarvoModelInfo> model) { context_ = model; }
     ITarvoModelInfo* GetContext() const { return context_.get(); }
 
-    // Places the items one after another: buttons from the group's origin, text fields at the same
-    // place of the host.
+    // Places the buttons one after another from the group's origin.
     void LayoutItems();
     // The size the items need; a column wraps nothing, so the limit only bounds a row's width.
     wxSize CalcSize(int limit) const;
     int GetOrientation() const { return orientation_; }
 
 private:
-    struct Item {
-        CommandButton* button = nullptr;  // owned by the container's control list
-        wxWindow* text = nullptr;         // a text field or combo box, a child of the host
-        wxString name;
-    };
-    std::vector<Item> items_;
+    std::vector<CommandButton*> items_;  // owned by the container's control list
     int orientation_;
     ITarvoComPtr<ITarvoModelInfo> context_;
-};
-
-// A window that shows one command group filling it.
-class CommandGroupWindow : public wxWindow {
-public:
-    explicit CommandGroupWindow(wxWindow* parent);
-    CommandGroup& Group() { return group_; }
-
-private:
-    void OnPaint(wxPaintEvent& event);
-    void OnMouse(wxMouseEvent& event);
-    CommandGroup group_;
 };
 
 }  // namespace tarvo::ui::document

@@ -6,6 +6,8 @@
 
 #include "brenwick/session_info.h"
 #include "ui/commands/core/command.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar_item.h"
 
 #include <algorithm>
 
@@ -26,46 +28,48 @@ constexpr NavigationCommand kNavigationCommands[] = {
     {"NavigateLastPage.command", 16},
 };
 
-void AddDocButton(CommandGroup& group, const wxString& name) {
-    group.AddDocButton(name);
-    if (CommandButton* item = group.FindItem(name))
-        item->SetItemHeight(kItemHeight);
+using tarvo::ui::toolbars::WindowBasedCommandContainer;
+
+void AddDocButton(WindowBasedCommandContainer* group, const wxString& name) {
+    group->AddDocButton(name);
+    if (tarvo::ui::toolbars::items::Item* item = group->FindItem(name))
+        item->SetHeight(kItemHeight);
 }
 
-void FitGroup(CommandGroupWindow* window) {
-    window->Group().LayoutItems();
-    const wxSize size = window->Group().CalcSize(0);
-    window->SetSize(size);
-    window->Group().SetBounds(0, 0, size.x, size.y);
+void FitGroup(WindowBasedCommandContainer* group) {
+    group->LayoutItems();
+    const tarvo::ui::toolbars::ItemSize size = group->CalcSize(0);
+    group->SetSize(size.width, size.height);
+    group->SetBounds(0, 0, size.width, size.height);
 }
 
 }  // namespace
 
 NavigationBar::NavigationBar(DocumentWindow* documentWindow)
     : wxWindow(documentWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
-    layout_ = new CommandGroupWindow(this);
-    zoom_ = new CommandGroupWindow(this);
-    navigation_ = new CommandGroupWindow(this);
+    layout_ = new WindowBasedCommandContainer(this);
+    zoom_ = new WindowBasedCommandContainer(this);
+    navigation_ = new WindowBasedCommandContainer(this);
     SetSize(0, 0, 100, kBarHeight);
 
-    AddDocButton(layout_->Group(), "LayoutOnePage.command");
-    AddDocButton(layout_->Group(), "LayoutTwoPages.command");
-    AddDocButton(zoom_->Group(), "ZoomIn.command");
-    zoom_->Group().AddComboBox("ZoomTo.command", 100);
-    AddDocButton(zoom_->Group(), "ZoomOut.command");
-    AddDocButton(navigation_->Group(), "NavigateFirstPage.command");
-    AddDocButton(navigation_->Group(), "NavigatePreviousPage.command");
-    navigation_->Group().AddTextInput("NavigatePageNumber.command", 50);
-    AddDocButton(navigation_->Group(), "NavigateNextPage.command");
-    AddDocButton(navigation_->Group(), "NavigateLastPage.command");
+    AddDocButton(layout_, "LayoutOnePage.command");
+    AddDocButton(layout_, "LayoutTwoPages.command");
+    AddDocButton(zoom_, "ZoomIn.command");
+    zoom_->AddComboBox("ZoomTo.command");
+    AddDocButton(zoom_, "ZoomOut.command");
+    AddDocButton(navigation_, "NavigateFirstPage.command");
+    AddDocButton(navigation_, "NavigatePreviousPage.command");
+    navigation_->AddTextInput("NavigatePageNumber.command");
+    AddDocButton(navigation_, "NavigateNextPage.command");
+    AddDocButton(navigation_, "NavigateLastPage.command");
 
     state_ = ComputeNavigationState();
     layout_->Move(0, 0);
-    for (CommandGroupWindow* group : {layout_, zoom_, navigation_})
+    for (WindowBasedCommandContainer* group : {layout_, zoom_, navigation_})
         FitGroup(group);
     // GTK's text fields are taller than the original bar: grow the bar to them rather than clip.
     int tallest = 0;
-    for (CommandGroupWindow* group : {layout_, zoom_, navigation_})
+    for (WindowBasedCommandContainer* group : {layout_, zoom_, navigation_})
         tallest = std::max(tallest, group->GetSize().y);
     const int border = GetSize().y - GetClientSize().y;
     barHeight_ = std::max(kBarHeight, tallest + border);
@@ -85,8 +89,11 @@ NavigationBar::~NavigationBar() {
 }
 
 void NavigationBar::SetModel(ITarvoComPtr<ITarvoModelInfo> model) {
-    for (CommandGroupWindow* group : {layout_, navigation_, zoom_})
-        group->Group().SetContext(model);
+    for (WindowBasedCommandContainer* group : {layout_, navigation_, zoom_}) {
+        group->SetContext(model.get());
+        // The fields show this document's page and zoom from now on.
+        group->RefreshItemStates();
+    }
 }
 
 HRESULT NavigationBar::queryInterface(const char* id, void** out) {
@@ -102,13 +109,18 @@ HRESULT NavigationBar::onEvent(uint32_t event, void*) {
     if (event != tarvo::engine::events::kCommandExecuted &&
         event != tarvo::engine::events::kCurrentPageChanged)
         return S_OK;
-    zoom_->Refresh();
+    // Each item asks its command again and redraws when its look changed: the fields are windows
+    // of their own, which a repaint of the strip alone would leave as they were.
+    zoom_->RefreshItemStates();
+    zoom_->Invalidate();
     const NavigationState now = ComputeNavigationState();
+    navigation_->RefreshItemStates();
     if (now.flags != state_.flags || now.page != state_.page) {
         state_ = now;
-        navigation_->Refresh();
+        navigation_->Invalidate();
     }
-    layout_->Refresh();
+    layout_->RefreshItemStates();
+    layout_->Invalidate();
     return S_OK;
 }
 

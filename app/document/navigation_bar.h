@@ -1,10 +1,9 @@
 #pragma once
 // The bar along the bottom of a document window: page layout buttons at the left, page
-// navigation in the middle, zoom at the right, all bound by name to the engine's commands. It
-// repaints them when the engine reports a command run (242) or a page change (61469).
-// GUI thread only.
-
-#include "app/document/command_group.h"
+// navigation in the middle, zoom at the right, three command containers whose items are bound by
+// name to the engine's commands (their icons, states and texts come from the commands). The page
+// field and the zoom box show the document's own page and zoom. The bar asks the items again when
+// the engine reports a command run (242) or a page change (61469). GUI thread only.
 
 #include "brenwick/model.h"
 #include "brenwick/session.h"
@@ -12,6 +11,10 @@
 #include <wx/window.h>
 
 #include <cstdint>
+
+namespace tarvo::ui::toolbars {
+class WindowBasedCommandContainer;
+}
 
 namespace tarvo::ui::document {
 
@@ -40,18 +43,19 @@ public:
     // active document's current page (0 without one).
     static NavigationState ComputeNavigationState();
 
-    CommandGroupWindow* GetLayoutGroup() const { return layout_; }
-    CommandGroupWindow* GetNavigationGroup() const { return navigation_; }
-    CommandGroupWindow* GetZoomGroup() const { return zoom_; }
+    using Group = tarvo::ui::toolbars::WindowBasedCommandContainer;
+    Group* GetLayoutGroup() const { return layout_; }
+    Group* GetNavigationGroup() const { return navigation_; }
+    Group* GetZoomGroup() const { return zoom_; }
     // The height the bar needs for its tallest group, whatever height it was last given.
     int GetBarHeight() const { return barHeight_; }
 
 private:
     void OnSize(wxSizeEvent& event);
 
-    CommandGroupWindow* layout_ = nullptr;
-    CommandGroupWindow* navigation_ = nullptr;
-    CommandGroupWindow* zoom_ = nullptr;
+    Group* layout_ = nullptr;
+    Group* navigation_ = nullptr;
+    Group* zoom_ = nullptr;
     uint32_t refs_ = 0;
     int barHeight_ = 0;
     NavigationState state_;

@@ -14,6 +14,9 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvo::ui::document {
 namespace {
 
@@ -219,7 +222,13 @@ bool PdfCanvas::OnMouseWheel(int rotation, bool ctrl) {
     if (g_linesPerNotch == -1)
         g_linesPerNotch = 3;
     const int notches = AccumulateWheel(wheelRemainder_, rotation);
-    const WheelScroll scroll = ScrollForNotches(notches, g_linesPerNotch, GetViewStart().y);
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    // A scroll unit is a few pixels: a wheel line is a line of text, not a unit.
+    const int unitsPerLine =
+        unitY > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kWheelLinePixels) / unitY)))
+                  : 1;
+    const WheelScroll scroll = ScrollForNotches(notches, g_linesPerNotch, unitsPerLine, GetViewStart().y);
     if (scroll.kind == WheelScrollKind::None)
         return true;
     const wxEventType type = scroll.kind == WheelScrollKind::PageUp     ? wxEVT_SCROLLWIN_PAGEUP

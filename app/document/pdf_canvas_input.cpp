@@ -1,5 +1,7 @@
 #include "app/document/pdf_canvas_input.h"
 
+#include <algorithm>
+
 namespace tarvo::ui::document {
 
 int AccumulateWheel(int& remainder, int delta) {
@@ -10,12 +12,13 @@ int AccumulateWheel(int& remainder, int delta) {
     return notches;
 }
 
-WheelScroll ScrollForNotches(int notches, int linesPerNotch, int currentPosition) {
+WheelScroll ScrollForNotches(int notches, int linesPerNotch, int unitsPerLine, int currentPosition) {
     if (notches == 0)
         return {};
     if (linesPerNotch == -1)
         return {notches > 0 ? WheelScrollKind::PageUp : WheelScrollKind::PageDown, 0};
-    return {WheelScrollKind::ThumbTrack, currentPosition - linesPerNotch * notches};
+    return {WheelScrollKind::ThumbTrack,
+            currentPosition - linesPerNotch * notches * std::max(unitsPerLine, 1)};
 }
 
 uint32_t MouseModifiers(bool ctrl, bool shift, bool alt) {

@@ -18,9 +18,14 @@ struct WheelScroll {
     WheelScrollKind kind = WheelScrollKind::None;
     int position = 0;  // scroll units, for ThumbTrack
 };
+// The height of a line of text that a wheel line scrolls, in pixels: with three lines a notch a
+// notch moves about as far as GTK's own viewers move it.
+constexpr int kWheelLinePixels = 16;
+
 // The vertical scroll that whole notches ask for: by pages when the lines per notch are -1,
-// else to the current position less lines x notches (notches up are positive).
-WheelScroll ScrollForNotches(int notches, int linesPerNotch, int currentPosition);
+// else to the current position less lines x notches x the scroll units of a line (notches up are
+// positive).
+WheelScroll ScrollForNotches(int notches, int linesPerNotch, int unitsPerLine, int currentPosition);
 
 // 0 none, 1 Ctrl, 2 Shift, 3 both, 4 Alt alone.
 uint32_t MouseModifiers(bool ctrl, bool shift, bool alt);

@@ -3,8 +3,11 @@
 
 #include "app/tracer/event_tracer.h"
 #include "platform/folders.h"
+#include "ui/framework/controls/framework_utils.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/html/helpfrm.h>
 
 #include <fstream>
 #include <sstream>
@@ -90,6 +93,20 @@ bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
     if (const std::optional<std::string> page = tarvo::help::FindTopicPage(*book, sectionNo))
         return Display(wxString::FromUTF8(*page));
     return DisplayContents();
+}
+
+wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data) {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    if (!frame)
+        return frame;
+    // Without a stored place the window manager would put the frame where it likes, in a corner
+    // and partly off the screen: it goes over the main window, inside the work area.
+    wxRect rect = frame->GetRect();
+    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main != frame)
+        rect.SetPosition(tarvo::ui::CentredOnOwner(main, rect.GetSize()));
+    tarvo::ui::FitRectIntoWorkArea(rect);
+    frame->SetSize(rect);
+    return frame;
 }
 
 bool wxCHMTarvoHelpController::DisplayContents() {

@@ -33,6 +33,10 @@ public:
     // "<cache folder>/Velbrook/Penvale/help/<file name>".
     static std::filesystem::path ExtractFolderFor(const wxString& file);
 
+protected:
+    // The viewer's frame, put over the main window and wholly inside the screen's work area.
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;
+
 private:
     void LoadPendingBook();
 

@@ -10,10 +10,11 @@
 
 #include "brenwick/commands.h"
 #include "ui/commands/core/external_command.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar_combo_box.h"
 #include "ui/framework/docking/sash_control.h"
 
 #include <gtest/gtest.h>
-#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sashwin.h>
@@ -211,17 +212,19 @@ TEST(AuxPaneTypeTest, NamesSortByCharacterCodeAndASecondRegistrationReplacesTheF
 TEST_F(DocumentWindowTest, TheZoomBoxOffersTheEngineCommandsFactors) {
     ZoomToCommand zoom;
     ASSERT_TRUE(tarvo::ui::commands::EmbedExternalCommand(&zoom));
-    Open({});
-    wxComboBox* box = nullptr;
-    for (wxWindow* child : document_->GetNavigationBar()->GetZoomGroup()->GetChildren())
-        if (auto* combo = dynamic_cast<wxComboBox*>(child))
-            box = combo;
+    // The box finds its command when it is made, with its document window.
+    auto* document = new TestDocument(frame_);
+    document->setModel(ITarvoComPtr<ITarvoModelInfo>(&model_));
+    auto* box = dynamic_cast<tarvo::ui::toolbars::items::ComboBox*>(
+        document->GetNavigationBar()->GetZoomGroup()->FindItem("ZoomTo.command"));
     ASSERT_NE(box, nullptr);
-    wxCommandEvent dropDown(wxEVT_COMBOBOX_DROPDOWN, box->GetId());
-    dropDown.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(dropDown);
-    ASSERT_EQ(box->GetCount(), 3u);
-    EXPECT_EQ(box->GetString(1), "100%");
+    EXPECT_EQ(box->GetEditor()->GetValue(), "50%");
+    box->ShowDropDown();
+    const std::vector<wxString> entries = tarvo::ui::toolbars::items::ComboBox::Tests_GetDropDownEntries();
+    tarvo::ui::toolbars::items::ComboBox::CloseAllDropDowns();
+    EXPECT_EQ(entries, (std::vector<wxString>{"50%", "100%", "200%"}));
+    document->Destroy();
+    penvale::test::PumpEvents();
     tarvo::ui::commands::DeleteCommandIfRegistered(tarvo::ui::commands::FindCommandByName("ZoomTo.command"));
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/internal_commands.h"
+#include "ui/commands/toolbars/command_container.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/window_menu.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"

@@ -31,19 +31,23 @@ TEST(PdfCanvasWheel, TurnsAddUpToWholeNotchesWithTheirSign) {
     }
 }
 
+// Fault pinned: a notch moved three scroll units (15 pixels), not three lines of text.
 TEST(PdfCanvasWheel, NotchesScrollByLinesOrByPages) {
     struct Case {
-        int notches, lines, position;
+        int notches, lines, unitsPerLine, position;
         WheelScrollKind kind;
         int target;
     };
     const Case cases[] = {
-        {2, 3, 10, WheelScrollKind::ThumbTrack, 4},  // 240 with 3 lines a notch: 6 units up
-        {-1, 3, 10, WheelScrollKind::ThumbTrack, 13}, {1, -1, 10, WheelScrollKind::PageUp, 0},
-        {-1, -1, 10, WheelScrollKind::PageDown, 0},   {0, 3, 10, WheelScrollKind::None, 0},
+        {2, 3, 1, 10, WheelScrollKind::ThumbTrack, 4},    // 240 with 3 lines a notch: 6 units up
+        {1, 3, 3, 30, WheelScrollKind::ThumbTrack, 21},   // 3 lines of 3 units: 45 pixels of 5
+        {-2, 3, 3, 30, WheelScrollKind::ThumbTrack, 48},  // two notches down
+        {-1, 3, 0, 10, WheelScrollKind::ThumbTrack, 13},  // a line is at least a unit
+        {1, -1, 3, 10, WheelScrollKind::PageUp, 0},      {-1, -1, 3, 10, WheelScrollKind::PageDown, 0},
+        {0, 3, 3, 10, WheelScrollKind::None, 0},
     };
     for (const Case& c : cases) {
-        const WheelScroll s = ScrollForNotches(c.notches, c.lines, c.position);
+        const WheelScroll s = ScrollForNotches(c.notches, c.lines, c.unitsPerLine, c.position);
         EXPECT_EQ(s.kind, c.kind) << c.notches << " " << c.lines;
         EXPECT_EQ(s.position, c.target) << c.notches << " " << c.lines;
     }

@@ -268,10 +268,11 @@ TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {
     ASSERT_EQ(canvas->GetViewStart().y, 40);
     canvas->OnMouseWheel(60, false);
     EXPECT_EQ(canvas->GetViewStart().y, 40);
-    canvas->OnMouseWheel(60, false);  // the second half makes a notch: 3 lines up
-    EXPECT_EQ(canvas->GetViewStart().y, 37);
+    // The second half makes a notch: 3 lines of text up, 48 pixels, 9 units of 5 pixels.
+    canvas->OnMouseWheel(60, false);
+    EXPECT_EQ(canvas->GetViewStart().y, 31);
     canvas->OnMouseWheel(-240, false);
-    EXPECT_EQ(canvas->GetViewStart().y, 43);
+    EXPECT_EQ(canvas->GetViewStart().y, 49);
     // Ctrl turns go to the engine's zoom: in, then out twice (a turn of 0 counts as down).
     const double zoom = Pages(canvas)[0].zoom;
     canvas->OnMouseWheel(120, true);

@@ -8,6 +8,7 @@ namespace {
 TraceFunction g_trace = nullptr;
 MessageBoxFunction g_messageBox = nullptr;
 SessionProvider g_session = nullptr;
+CommandFieldFocuser g_fieldFocuser = nullptr;
 }  // namespace
 
 void SetTraceFunction(TraceFunction function) {
@@ -35,6 +36,14 @@ void SetSessionProvider(SessionProvider provider) {
 
 ITarvoSessionExt* GetCommandSession() {
     return g_session ? g_session() : nullptr;
+}
+
+void SetCommandFieldFocuser(CommandFieldFocuser focuser) {
+    g_fieldFocuser = focuser;
+}
+
+bool FocusCommandField(const wxString& commandName) {
+    return g_fieldFocuser && g_fieldFocuser(commandName);
 }
 
 }  // namespace tarvo::ui::commands

@@ -27,4 +27,10 @@ using SessionProvider = ITarvoSessionExt* (*)();
 void SetSessionProvider(SessionProvider provider);
 ITarvoSessionExt* GetCommandSession();
 
+// Puts the keyboard focus into a shown field (a toolbar's text field or combo box) of the named
+// command, its text selected; false when none is shown. The toolbar items connect it.
+using CommandFieldFocuser = bool (*)(const wxString& commandName);
+void SetCommandFieldFocuser(CommandFieldFocuser focuser);
+bool FocusCommandField(const wxString& commandName);
+
 }  // namespace tarvo::ui::commands

@@ -67,6 +67,13 @@ void ExternalCommand::ExecuteWithArguments(TarvoParameter* const* parameters, st
 }
 
 void ExternalCommand::Execute() {
+    // A command that takes a typed text (a page number, a zoom) has nothing to run on when it
+    // comes from a key or a menu: the user is asked for the text in its field.
+    if (uiCommand_ &&
+        (uiCommand_.query<ITarvoTextDrivenUiCommand>() || uiCommand_.query<ITarvoOptionDrivenUiCommand>())) {
+        if (FocusCommandField(GetName()))
+            return;
+    }
     ExecuteWithArguments(nullptr, 0);
 }
 

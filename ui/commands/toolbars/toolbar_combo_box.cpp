@@ -240,22 +240,33 @@ std::vector<wxString> ComboBox::Tests_GetDropDownEntries() {
     return texts;
 }
 
-void ComboBox::Refresh() {
-    UpdateValue();
-    WinControl::Refresh();
-}
-
-void ComboBox::UpdateValue() {
-    if (!optionCommand_ || !editor)
-        return;
-    wxString text;
+bool ComboBox::ReadCommandText(wxString& text) {
+    if (!optionCommand_)
+        return false;
     std::int32_t value = 0;
     const HRESULT hr = context ? optionCommand_->getCurrentOptionForContext(context.get(), text, &value)
                                : optionCommand_->getCurrentOption(text, &value);
-    if (text.length() > 255)
-        text.Truncate(255);
-    if (SUCCEEDED(hr) && text != editor->GetValue())
-        editor->ChangeValue(text);
+    return SUCCEEDED(hr);
+}
+
+void ComboBox::Commit(const wxString& text) {
+    const wxString typed = wxString(text).Strip(wxString::both);
+    std::uint32_t count = 0;
+    if (optionCommand_ && !typed.empty() && SUCCEEDED(optionCommand_->getOptionCount(&count))) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            wxString option;
+            std::int32_t value = 0;
+            if (FAILED(optionCommand_->getOption(i, option, &value)) || value == 0 ||
+                option.CmpNoCase(typed) != 0)
+                continue;
+            const std::uint64_t serial = GetLiveSerial();
+            const bool taken = SelectOption(value);
+            if (widgets::Control::IsAlive(static_cast<widgets::Control*>(this), serial))
+                FinishCommit(!taken);
+            return;
+        }
+    }
+    TextInput::Commit(text);
 }
 
 void ComboBox::OnSizeChanged() {
@@ -405,21 +416,26 @@ void ComboBox::CommitDropDown(bool accept) {
         WinControl::Refresh();
 }
 
-void ComboBox::SelectOption(std::int32_t value) {
+bool ComboBox::SelectOption(std::int32_t value) {
     ITarvoSessionExt* session = commands::GetCommandSession();
     if (!optionCommand_ || !session)
-        return;
+        return false;
     ITarvoComPtr<ITarvoUiCommand> ui = optionCommand_.query<ITarvoUiCommand>();
     if (!ui)
-        return;
+        return false;
     TarvoParameter parameter(tarvo::engine::param::kInteger, sizeof(std::int32_t));
     parameter.value.i = value;
     TarvoParameter* parameters[] = {&parameter};
     const std::uint64_t serial = GetLiveSerial();
     const HRESULT hr = session->execute(ui.get(), parameters, 1, nullptr, 0);
     // A refused value leaves the box on the option it showed.
-    if (SUCCEEDED(hr) && widgets::Control::IsAlive(static_cast<widgets::Control*>(this), serial))
-        Refresh();
+    if (!widgets::Control::IsAlive(static_cast<widgets::Control*>(this), serial))
+        return SUCCEEDED(hr);
+    if (SUCCEEDED(hr)) {
+        PutBackValue();
+        WinControl::Refresh();
+    }
+    return SUCCEEDED(hr);
 }
 
 }  // namespace tarvo::ui::toolbars::items

@@ -23,12 +23,11 @@ public:
     // Closes its open list first, so the list never points at a deleted combo box.
     ~ComboBox() override;
 
-    void Refresh() override;
-    using TextInput::Refresh;
     void Draw(wxDC& dc) override;
     void OnSizeChanged() override;
-    // Shows the command's current option when it differs from the editor's text.
-    void UpdateValue() override;
+    // A typed option's text (in any case) runs that option; any other text goes to the command
+    // as TextInput's does.
+    void Commit(const wxString& text) override;
 
     // Opens the list under (or above) the box and fills it; nothing when it is open.
     void ShowDropDown();
@@ -37,8 +36,8 @@ public:
     // With accept: runs the selected option unless its value is 0. Closes the list in any case.
     void CommitDropDown(bool accept);
     // Runs the command with the value (type 3) through the session; shows the command's option
-    // again when the engine took it.
-    void SelectOption(std::int32_t value);
+    // again when the engine took it. Answers whether it took it.
+    bool SelectOption(std::int32_t value);
     bool IsDropDownOpen() const;
     // Whether a point (client coordinates) lies on the arrow button.
     bool IsOnArrow(const wxPoint& point) const;
@@ -48,6 +47,10 @@ public:
     // Tests: the open list, or null; and the texts of its entries.
     static wxVListBox* Tests_GetOpenDropDownList();
     static std::vector<wxString> Tests_GetDropDownEntries();
+
+protected:
+    // The command's current option.
+    bool ReadCommandText(wxString& text) override;
 
 private:
     void OnLeftDown(wxMouseEvent& event);

@@ -19,6 +19,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <set>
 #include <string>
 
 namespace tarvo::ui::toolbars::items {
@@ -38,6 +39,28 @@ wxBitmap IconAt(const wxBitmapBundle& bundle, int size) {
         bitmap = wxBitmap(image);
     }
     return bitmap;
+}
+
+std::set<TextInput*>& LiveTextInputs() {
+    static std::set<TextInput*> inputs;
+    return inputs;
+}
+
+// The shown field of the command that the keyboard should go to: a toolbar's field (it has no
+// document of its own and follows the one in front) before a document window's.
+bool FocusFieldOf(const wxString& name) {
+    TextInput* best = nullptr;
+    for (TextInput* input : LiveTextInputs()) {
+        if (input->GetCommandName() != name || !input->GetEditor() || !input->IsShownOnScreen() ||
+            !input->GetEditor()->IsEnabled())
+            continue;
+        if (!best || (best->GetContext() && !input->GetContext()))
+            best = input;
+    }
+    if (!best)
+        return false;
+    best->FocusEditor();
+    return true;
 }
 
 }  // namespace
@@ -195,12 +218,29 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
     Bind(wxEVT_KEY_DOWN, &TextInputEditor::OnKeyDown, this);
     // Return with wxTE_PROCESS_ENTER arrives as a text-enter event on GTK.
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { input_.Commit(GetValue()); });
+    // Only the user's changes arrive here: the field sets its text with ChangeValue.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        edited_ = true;
+        event.Skip();
+    });
+    // What was typed and not committed is given up when the user goes elsewhere.
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (edited_) {
+            edited_ = false;
+            input_.UpdateValue();
+        }
+    });
 }
 
 void TextInputEditor::OnKeyDown(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
         // The key goes no further.
         input_.Commit(GetValue());
+        return;
+    }
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        input_.Revert();
         return;
     }
     event.Skip();
@@ -217,9 +257,12 @@ TextInput::TextInput(CommandContainer* container, const wxString& name)
         new events::CMethodDelegate0<TextInput>(this, &TextInput::OnSettingsChanged));
     if (ITarvoComPtr<ITarvoUnknown> engine = FindEngineCommand(name))
         textCommand = engine.query<ITarvoTextDrivenUiCommand>();
+    LiveTextInputs().insert(this);
+    commands::SetCommandFieldFocuser(&FocusFieldOf);
 }
 
 TextInput::~TextInput() {
+    LiveTextInputs().erase(this);
     events::SettingsChangedDelegate.Remove(this);
 }
 
@@ -245,22 +288,39 @@ bool TextInput::UpdateState() {
     return editor->GetValue() != before;
 }
 
-void TextInput::UpdateValue() {
-    if (!textCommand || !editor)
-        return;
-    wxString text;
+bool TextInput::ReadCommandText(wxString& text) {
+    if (!textCommand)
+        return false;
     const HRESULT hr =
         context ? textCommand->getTextForContext(context.get(), text) : textCommand->getText(text);
+    return SUCCEEDED(hr);
+}
+
+void TextInput::UpdateValue() {
+    // What the user is typing stays until they commit it, give it up or leave the field.
+    if (!editor || (editor->IsEdited() && wxWindow::FindFocus() == editor))
+        return;
+    PutBackValue();
+}
+
+void TextInput::PutBackValue() {
+    if (!editor)
+        return;
+    wxString text;
+    if (!ReadCommandText(text))
+        return;
     // The engine's texts are limited to 255 characters.
     if (text.length() > 255)
         text.Truncate(255);
-    if (SUCCEEDED(hr) && text != editor->GetValue())
+    editor->SetEdited(false);
+    if (text != editor->GetValue())
         editor->ChangeValue(text);
 }
 
 void TextInput::Commit(const wxString& text) {
     ITarvoSessionExt* session = commands::GetCommandSession();
     auto* external = dynamic_cast<commands::ExternalCommand*>(GetCommand());
+    bool refused = false;
     if (session && external && external->GetUiCommand()) {
         ITarvoComPtr<ITarvoUiCommand> ui(external->GetUiCommand());
         // The text stays alive for the call. The record's size is in bytes, terminator included,
@@ -270,9 +330,39 @@ void TextInput::Commit(const wxString& text) {
                                  static_cast<uint32_t>((units.size() + 1) * sizeof(char16_t)));
         parameter.value.p = units.c_str();
         TarvoParameter* parameters[] = {&parameter};
-        session->execute(ui.get(), parameters, 1, nullptr, 0);
+        const std::uint64_t serial = GetLiveSerial();
+        const HRESULT hr = session->execute(ui.get(), parameters, 1, nullptr, 0);
+        // The command may have closed the window the field lives in.
+        if (!widgets::Control::IsAlive(static_cast<widgets::Control*>(this), serial))
+            return;
+        refused = FAILED(hr);
     }
-    Refresh();
+    FinishCommit(refused);
+}
+
+void TextInput::FinishCommit(bool refused) {
+    // A text the command refused leaves everything as it was; the bell says so, as GTK's own
+    // fields do.
+    if (refused)
+        wxBell();
+    PutBackValue();
+    if (editor && wxWindow::FindFocus() == editor)
+        editor->SelectAll();
+    WinControl::Refresh();
+}
+
+void TextInput::Revert() {
+    PutBackValue();
+    if (editor)
+        editor->SelectAll();
+}
+
+void TextInput::FocusEditor() {
+    if (!editor)
+        return;
+    PutBackValue();
+    editor->SetFocus();
+    editor->SelectAll();
 }
 
 bool TextInput::IsActive() const {

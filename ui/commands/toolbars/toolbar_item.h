@@ -41,6 +41,8 @@ public:
     Item& operator=(const Item&) = delete;
 
     virtual int GetHeight() const { return height; }
+    // The height the container gives the item (32 unless set).
+    void SetHeight(int newHeight) { height = newHeight; }
     virtual int GetWidth() const = 0;
     virtual bool IsSeparator() const { return false; }
     // Shows the command's state again: redraws the control when it is shown.
@@ -116,18 +118,25 @@ public:
 
 class TextInput;
 
-// The borderless text control of a text field; Return commits its text.
+// The borderless text control of a text field; Return commits its text, Escape gives up what was
+// typed.
 class TextInputEditor : public wxTextCtrl {
 public:
     TextInputEditor(wxWindow* parent, TextInput& input);
 
+    // Whether the user changed the text since the field last showed the command's.
+    bool IsEdited() const { return edited_; }
+    void SetEdited(bool edited) { edited_ = edited; }
+
 private:
     void OnKeyDown(wxKeyEvent& event);
     TextInput& input_;
+    bool edited_ = false;
 };
 
 // A text field that shows and sets the text of a text-driven engine command: Return runs the
-// command with the typed text.
+// command with the typed text. While the user types, the command's text does not replace theirs;
+// it comes back when the field loses the focus, on Escape, or after Return.
 class TextInput : public Item, public widgets::WinControl {
 public:
     TextInput(CommandContainer* container, const wxString& commandName);
@@ -143,16 +152,29 @@ public:
     void Draw(wxDC& dc) override;
     void OnSizeChanged() override;
 
-    // Shows the command's text when it has one and it differs from the editor's.
-    virtual void UpdateValue();
-    // Runs the engine command with the text (type 8) through the session, then Refresh.
-    void Commit(const wxString& text);
+    // Shows the command's text when it has one and it differs from the editor's; nothing while
+    // the user is typing into the focused editor.
+    void UpdateValue();
+    // Runs the engine command with the text (type 8) through the session; when the engine refuses
+    // it, rings the bell. Then shows the command's text again, selected when the editor has the
+    // focus.
+    virtual void Commit(const wxString& text);
+    // Gives up what was typed and shows the command's text again, selected.
+    void Revert();
+    // Puts the keyboard focus into the editor with its whole text selected.
+    void FocusEditor();
     // The editor has the focus or the mouse is over the field.
     bool IsActive() const;
 
     TextInputEditor* GetEditor() const { return editor; }
 
 protected:
+    // Reads the command's text (or current option) into `text`; false when there is none.
+    virtual bool ReadCommandText(wxString& text);
+    // Sets the editor to the command's text, whether or not the user typed something.
+    void PutBackValue();
+    // The end of a commit: the bell when the engine refused the text, then the command's text.
+    void FinishCommit(bool refused);
     void OnMouseMoveOrLeave(wxMouseEvent& event);
     void OnSettingsChanged();
 

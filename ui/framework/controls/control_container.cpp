@@ -15,7 +15,17 @@ namespace tarvo::ui::widgets {
 
 ControlContainer::ControlContainer(wxWindow* hostWindow) : host(hostWindow) {}
 
+namespace {
+// The container whose control the shared tooltip speaks for, or null.
+const ControlContainer* g_toolTipOwner = nullptr;
+}  // namespace
+
 ControlContainer::~ControlContainer() {
+    // A tooltip of a window that goes (a document closed or handed over) must not stay behind.
+    if (g_toolTipOwner == this) {
+        g_toolTipOwner = nullptr;
+        ControlToolTip::Get().Hide();
+    }
     DeleteControls();
 }
 
@@ -254,10 +264,12 @@ void ControlContainer::OnMotion(const wxPoint& pos) {
     if (!changed)
         return;
     const wxString text = hot->GetToolTip();
-    if (showToolTips && !text.empty())
+    if (showToolTips && !text.empty()) {
+        g_toolTipOwner = this;
         toolTip.ShowText(text);
-    else
+    } else {
         toolTip.Hide();
+    }
 }
 
 // ---- WindowBasedControlContainer -----------------------------------------------------------

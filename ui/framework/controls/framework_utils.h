@@ -130,6 +130,10 @@ private:
 }  // namespace gdi
 
 void FitRectToMonitor(const gdi::Monitor& monitor, wxRect& rect, int flags);
+// Makes a window rectangle lie wholly inside the work area of the monitor that holds its centre
+// (else of the main window's): no larger than the area, then moved inside. Nothing without a
+// monitor.
+void FitRectIntoWorkArea(wxRect& rect);
 // Centres the dialog on the monitor of its owner (default: the application's top window);
 // without a monitor it goes to the middle of the owner's size.
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);

@@ -68,6 +68,21 @@ void FitRectToMonitor(const gdi::Monitor& monitor, wxRect& rect, int flags) {
     FitRectToArea(monitor.GetRect(), monitor.GetWorkArea(), rect, flags);
 }
 
+void FitRectIntoWorkArea(wxRect& rect) {
+    const gdi::Monitor* monitor =
+        gdi::Monitor::FromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    if (!monitor)
+        monitor = gdi::Monitor::FromMainWindow();
+    if (!monitor)
+        return;
+    const wxRect work = monitor->GetWorkArea();
+    if (work.IsEmpty())
+        return;
+    rect.width = std::min(rect.width, work.width);
+    rect.height = std::min(rect.height, work.height);
+    FitRectToMonitor(*monitor, rect, kFitWorkArea);
+}
+
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner) {
     if (!dialog)
         return;

@@ -225,8 +225,21 @@ ToolWindow::ToolWindow(Palette* palette, const wxPoint& position, const wxSize& 
     placeHolder->Layout();
 }
 
+namespace {
+
+// A floated group keeps the size it had docked, a column the main window's height maybe: it is made
+// no larger than the screen's work area, and inside it.
+wxRect InWorkArea(const wxPoint& position, const wxSize& size) {
+    wxRect rect(position, size);
+    FitRectIntoWorkArea(rect);
+    return rect;
+}
+
+}  // namespace
+
 ToolWindow::ToolWindow(wxWindow* group, const wxPoint& position, const wxSize& size)
-    : wxFrame(TopWindow(), wxID_ANY, wxString(), position, size, ToolWindowStyle(), wxFrameNameStr) {
+    : wxFrame(TopWindow(), wxID_ANY, wxString(), InWorkArea(position, size).GetPosition(),
+              InWorkArea(position, size).GetSize(), ToolWindowStyle(), wxFrameNameStr) {
     Init();
     placeHolder->AddWindow(group, nullptr, 0, 0);
     auto* docked = dynamic_cast<DockedPalettesHolder*>(group);
@@ -336,10 +349,16 @@ void ToolWindow::BeginDragAtCursor(ToolWindow* tool) {
     const wxRect frame = tool->GetScreenRect();
     const wxRect strip(frame.x, frame.y, frame.width, kBorder + ToolWindowCaption::kHeight);
     const LayoutPoint at = CaptionUnderCursor({strip.x, strip.y, strip.width, strip.height}, {c.x, c.y});
-    if (at.x != frame.x || at.y != frame.y)
-        tool->Move(at.x, at.y);
+    // The caption stays under the pointer; what would reach below the work area is cut off.
+    wxRect placed(wxPoint(at.x, at.y), frame.GetSize());
+    wxRect inside = placed;
+    FitRectIntoWorkArea(inside);
+    if (inside.GetBottom() < placed.GetBottom() && inside.GetBottom() > placed.y + kMinHeight)
+        placed.height = inside.GetBottom() - placed.y + 1;
+    if (placed != frame)
+        tool->SetSize(placed);
     tool->Raise();
-    DragManager::Get().BeginDrag(tool, wxRect(wxPoint(at.x, at.y), frame.GetSize()));
+    DragManager::Get().BeginDrag(tool, placed);
     tool->dragStartCursor = wxGetMousePosition();
     tool->dragStartWindow = wxPoint(at.x, at.y);
     tool->dragging = true;

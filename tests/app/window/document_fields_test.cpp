@@ -1,0 +1,276 @@
+// The page field and the zoom box of the Zoom toolbar and of the navigation bar, typed into with
+// real keys in the running program: Return runs what was typed, a text the command refuses comes
+// back as it was, and the navigation bar shows where the document is. The closed panes strip shows
+// only its buttons; opened, its sash drags.
+#include "app/document/aux_panes_holder.h"
+#include "app/document/document_window.h"
+#include "app/document/navigation_bar.h"
+#include "app/frame/pdf_main_frame.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
+#include "tests/app/window/application_fixture.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/window_test.h"
+#include "ui/commands/core/command.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/commands/toolbars/command_container.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_combo_box.h"
+#include "ui/commands/toolbars/toolbar_item.h"
+#include "ui/framework/docking/sash_control.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcscreen.h>
+#include <wx/scrolwin.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using penvale::test::WaitFor;
+using tarvo::ui::document::DocumentWindow;
+using tarvo::ui::toolbars::items::TextInput;
+
+constexpr int kPages = 40;
+
+class DocumentFields : public penvale::test::ApplicationFixture {
+protected:
+    // The program started on a document of 40 pages, shown at its first page.
+    void Start() {
+        const std::filesystem::path pdf = scope_.Home() / "forty.pdf";
+        ASSERT_TRUE(penvale::test::WritePdf(pdf, kPages));
+        SetArguments({"penvale", "-i", pdf.string()});
+        ASSERT_TRUE(app_->OnInit());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
+                       Front()->IsShownOnScreen() && Page() == 1;
+            },
+            20000));
+        ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    }
+    static DocumentWindow* Front() {
+        return dynamic_cast<DocumentWindow*>(tarvo::ui::commands::GetActiveDocumentPalette());
+    }
+    // The page the engine's view of the active document is at; 0 without one.
+    static int Page() {
+        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+        ITarvoComPtr<ITarvoModelInfo> model;
+        ITarvoComPtr<ITarvoViewState> state;
+        int32_t page = 0;
+        if (!session || session->getActiveModel(model.put()) != S_OK || !model ||
+            FAILED(session->getViewState(model.get(), state.put())) || !state ||
+            FAILED(state->getPageNumber(&page)))
+            return 0;
+        return page;
+    }
+    static wxSize Extent() { return static_cast<wxScrolledCanvas*>(Front()->GetCanvas())->GetVirtualSize(); }
+    // The Zoom toolbar's field of the command.
+    static TextInput* ToolbarField(const wxString& command) {
+        tarvo::ui::layout::ToolBar* toolbar = tarvo::ui::layout::FindToolBar("Zoom.toolbar");
+        return toolbar ? dynamic_cast<TextInput*>(toolbar->GetCommandContainer()->FindItem(command))
+                       : nullptr;
+    }
+    // The front document's navigation bar field of the command.
+    static TextInput* BarField(const wxString& command) {
+        tarvo::ui::document::NavigationBar* bar = Front()->GetNavigationBar();
+        for (auto* group : {bar->GetNavigationGroup(), bar->GetZoomGroup()})
+            if (auto* field = dynamic_cast<TextInput*>(group->FindItem(command)))
+                return field;
+        return nullptr;
+    }
+    static wxString Text(TextInput* field) { return field->GetEditor()->GetValue(); }
+
+    // Clicks into the field and types the text instead of what it shows, with real keys. '%' is typed
+    // as Shift+5, as on the keyboard the X server has.
+    static void TypeInto(TextInput* field, const std::string& text) {
+        ASSERT_TRUE(
+            penvale::test::ClickAt(field->GetEditor(), wxPoint(10, field->GetEditor()->GetSize().y / 2)));
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field->GetEditor(); }));
+        // End and Backspace empty it: no accelerator of the main window takes those keys.
+        wxUIActionSimulator keys;
+        ASSERT_TRUE(keys.Char(WXK_END));
+        const size_t length = Text(field).length();
+        for (size_t i = 0; i < length; ++i)
+            ASSERT_TRUE(keys.Char(WXK_BACK));
+        ASSERT_TRUE(WaitFor([&] { return Text(field).empty(); })) << Text(field);
+        for (char c : text)
+            ASSERT_TRUE(c == '%' ? keys.Char('5', wxMOD_SHIFT) : keys.Char(c));
+        ASSERT_TRUE(WaitFor([&] { return Text(field) == text; })) << Text(field).utf8_string();
+        // What the idle refresh and a page change report do to the fields meanwhile.
+        tarvo::ui::layout::RefreshToolbarItemStates();
+        Front()->GetNavigationBar()->onEvent(tarvo::engine::events::kCurrentPageChanged, nullptr);
+        penvale::test::PumpEvents();
+        ASSERT_EQ(Text(field), text) << "the field's text was replaced while the user typed";
+    }
+    static void Press(int key) {
+        wxUIActionSimulator keys;
+        ASSERT_TRUE(keys.Char(key));
+    }
+};
+
+// Fault pinned: the fields put the command's text back while the user typed, so "12" + Return ran
+// "1"; and a refused text stayed in the field.
+TEST_F(DocumentFields, TheZoomToolbarsFieldsRunWhatIsTypedAndGiveBackWhatTheCommandRefuses) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TextInput* page = ToolbarField("NavigatePageNumber.command");
+    TextInput* zoom = ToolbarField("ZoomTo.command");
+    ASSERT_TRUE(page && zoom);
+    ASSERT_TRUE(page->IsShownOnScreen() && zoom->IsShownOnScreen());
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(page, "12"));
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    EXPECT_TRUE(WaitFor([] { return Page() == 12; })) << Page();
+    EXPECT_TRUE(WaitFor([&] {
+        return Text(page) == "12" && Text(BarField("NavigatePageNumber.command")) == "12";
+    })) << Text(page)
+        << " / " << Text(BarField("NavigatePageNumber.command"));
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(zoom, "100"));
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    ASSERT_TRUE(WaitFor([&] { return Text(zoom) == "100%"; })) << Text(zoom);
+    const wxSize at100 = Extent();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(zoom, "150"));
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    EXPECT_TRUE(WaitFor([&] { return Text(zoom) == "150%" && Text(BarField("ZoomTo.command")) == "150%"; }))
+        << Text(zoom);
+    const double ratio = static_cast<double>(Extent().y) / at100.y;
+    EXPECT_NEAR(ratio, 1.5, 0.05) << Extent().y << " against " << at100.y;
+    EXPECT_EQ(Page(), 12);
+
+    // Refused texts, and one given up with Escape: the view stays, the field shows it again.
+    const wxSize at150 = Extent();
+    const struct {
+        TextInput* field;
+        const char* typed;
+        int key;
+        const char* shown;
+    } refused[] = {
+        {page, "abc", WXK_RETURN, "12"},  {page, "0", WXK_RETURN, "12"},
+        {page, "-3", WXK_RETURN, "12"},   {page, "41", WXK_RETURN, "12"},
+        {page, "7", WXK_ESCAPE, "12"},    {zoom, "abc", WXK_RETURN, "150%"},
+        {zoom, "0%", WXK_RETURN, "150%"}, {zoom, "99999%", WXK_RETURN, "150%"},
+        {zoom, "75", WXK_ESCAPE, "150%"},
+    };
+    for (const auto& r : refused) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(r.field, r.typed)) << r.typed;
+        ASSERT_NO_FATAL_FAILURE(Press(r.key));
+        EXPECT_TRUE(WaitFor([&] { return Text(r.field) == r.shown; }, 10000))
+            << r.typed << ": the field shows " << Text(r.field);
+        EXPECT_EQ(Page(), 12) << r.typed;
+        EXPECT_EQ(Extent(), at150) << r.typed;
+    }
+}
+
+// Fault pinned: the navigation bar's fields were plain controls nothing filled.
+TEST_F(DocumentFields, TheNavigationBarShowsThePageTheKeysLeadTo) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TextInput* page = BarField("NavigatePageNumber.command");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return Text(page) == "1"; })) << Text(page);
+    wxWindow* canvas = Front()->GetCanvas();
+    ASSERT_TRUE(penvale::test::ClickAt(canvas, wxPoint(canvas->GetClientSize().x / 2, 20)));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == canvas; }));
+    auto* scrolled = static_cast<wxScrolledCanvas*>(canvas);
+    for (int i = 0; i < 3; ++i) {
+        const int before = scrolled->GetViewStart().y;
+        ASSERT_NO_FATAL_FAILURE(Press(WXK_PAGEDOWN));
+        ASSERT_TRUE(WaitFor([&] { return scrolled->GetViewStart().y > before; })) << "PageDown " << i + 1;
+    }
+    const int shown = Page();
+    EXPECT_GT(shown, 1);
+    EXPECT_TRUE(WaitFor([&] { return Text(page) == std::to_string(shown); }))
+        << "page " << shown << ", the bar reads " << Text(page);
+}
+
+// Fault pinned: "Go to Page" run from a key did nothing, whatever key the user gave it.
+TEST_F(DocumentFields, GoToPageFromAKeyPutsTheKeyboardIntoThePageField) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    tarvo::ui::commands::Command* command =
+        tarvo::ui::commands::FindCommandByName("NavigatePageNumber.command");
+    ASSERT_NE(command, nullptr);
+    const tarvo::ui::commands::Shortcut ctrlShiftG('G', false, true, true);
+    ASSERT_EQ(tarvo::ui::commands::FindCommandByShortcut(ctrlShiftG), nullptr);
+    command->SetCustomShortcut(ctrlShiftG);
+    wxWindow* canvas = Front()->GetCanvas();
+    ASSERT_TRUE(penvale::test::ClickAt(canvas, wxPoint(canvas->GetClientSize().x / 2, 20)));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == canvas; }));
+    wxUIActionSimulator keys;
+    ASSERT_TRUE(keys.Char('g', wxMOD_CONTROL | wxMOD_SHIFT));
+    TextInput* field = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        auto* editor = dynamic_cast<tarvo::ui::toolbars::items::TextInputEditor*>(wxWindow::FindFocus());
+        for (TextInput* f :
+             {ToolbarField("NavigatePageNumber.command"), BarField("NavigatePageNumber.command")})
+            if (f && f->GetEditor() == editor)
+                field = f;
+        return field != nullptr;
+    })) << "the focus is not in a page field";
+    long from = -1, to = -1;
+    field->GetEditor()->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, field->GetEditor()->GetLastPosition());
+    EXPECT_EQ(Text(field), "1");
+    for (char c : std::string("7"))
+        ASSERT_TRUE(keys.Char(c));
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    EXPECT_TRUE(WaitFor([] { return Page() == 7; })) << Page();
+}
+
+// Fault pinned: the closed strip showed a 17-pixel column of the pages list beside its buttons.
+TEST_F(DocumentFields, TheClosedStripShowsNoListAndTheOpenedStripsSashDrags) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DocumentWindow* document = Front();
+    tarvo::ui::document::AuxPanesHolder* holder = document->GetHolder();
+    ASSERT_FALSE(document->AreDocPanesShown());
+    ASSERT_TRUE(penvale::test::WaitForLayout(holder));
+    ASSERT_TRUE(penvale::test::WaitForPaint(holder));
+    // Right of the buttons' column and inside the frame, the strip is its own grey (86, 86, 86)
+    // on the screen.
+    const wxRect buttons = holder->GetTopBar().GetBounds();
+    const wxSize size = holder->GetClientSize();
+    const wxRect beside(buttons.GetRight() + 2, buttons.y, size.x - 10 - (buttons.GetRight() + 2),
+                        size.y - 20 - buttons.y);
+    ASSERT_GT(beside.width, 0);
+    ASSERT_GT(beside.height, 0);
+    const wxPoint origin = holder->ClientToScreen(beside.GetPosition());
+    wxBitmap shot(beside.GetSize());
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, beside.width, beside.height, &screen, origin.x, origin.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    int foreign = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) != 86 || image.GetGreen(x, y) != 86 || image.GetBlue(x, y) != 86)
+                ++foreign;
+    EXPECT_EQ(foreign, 0) << "pixels of " << beside.width << " x " << beside.height
+                          << " beside the buttons are not the strip's grey";
+
+    // Opened, the strip has room for the list, and the sash drags it wider with the real pointer.
+    document->ShowDocPanes();
+    ASSERT_TRUE(WaitFor([&] { return document->AreDocPanesShown() && holder->GetSize().x >= 200; }));
+    tarvo::ui::layout::SashControl* sash = document->GetSash();
+    ASSERT_TRUE(penvale::test::WaitForLayout(sash));
+    const int before = holder->GetSize().x;
+    ASSERT_TRUE(penvale::test::MovePointerTo(sash, wxPoint(sash->GetSize().x / 2, sash->GetSize().y / 2)));
+    wxUIActionSimulator mouse;
+    const wxPoint start = wxGetMousePosition();
+    ASSERT_TRUE(mouse.MouseDown());
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(mouse.MouseMove(start + wxPoint(20 * step, 0)));
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == start + wxPoint(20 * step, 0); }));
+        penvale::test::PumpEvents();
+    }
+    ASSERT_TRUE(mouse.MouseUp());
+    // The pointer was pressed somewhere on the 4-pixel sash.
+    EXPECT_TRUE(WaitFor([&] { return std::abs(holder->GetSize().x - (before + 100)) <= 4; }))
+        << "the strip is " << holder->GetSize().x << " wide, " << before << " before the drag";
+}
+
+}  // namespace
