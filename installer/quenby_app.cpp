@@ -15,6 +15,7 @@
 #include "platform/autostart.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,8 +62,9 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program) {
     const std::string env = FindInPath("env");
     if (pkexec.empty() || env.empty() || program.empty())
         return {};
-    std::vector<std::string> command = {
-        pkexec, env, "VELBROOK_MACHINE_DIR=" + platform::folders::MachineFolder().string()};
+    std::vector<std::string> command = {pkexec, env,
+                                        std::string(platform::storage_paths::kMachineFolderVariable) + "=" +
+                                            platform::storage_paths::MachineFolder().string()};
     for (const char* name : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value && *value)
             command.push_back(std::string(name) + "=" + value);

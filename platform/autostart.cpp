@@ -1,10 +1,9 @@
 // RunOnce values as XDG autostart entries, written as the shell links are.
 #include "platform/autostart.h"
 
-#include "platform/folders.h"
 #include "platform/shortcut.h"
+#include "platform/storage_paths.h"
 
-#include <cstdlib>
 #include <system_error>
 
 namespace platform::autostart {
@@ -12,11 +11,7 @@ namespace platform::autostart {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return fs::path(config) / "autostart";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/") / ".config" / "autostart";
+    return storage_paths::ConfigurationFolder() / "autostart";
 }
 
 fs::path EntryFile(std::string_view name) {

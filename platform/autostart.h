@@ -14,7 +14,7 @@
 
 namespace platform::autostart {
 
-// $XDG_CONFIG_HOME/autostart (~/.config/autostart); not created here.
+// <configuration folder>/autostart (storage_paths.h); not created here.
 std::filesystem::path Folder();
 // The entry file of a value name.
 std::filesystem::path EntryFile(std::string_view name);

@@ -1,8 +1,9 @@
 #include "platform/folders.h"
 
+#include "platform/storage_paths.h"
+
 #include <dlfcn.h>
 #include <link.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace platform::folders {
 
@@ -25,15 +25,7 @@ const char* AbsoluteVariable(const char* name) {
 }
 
 fs::path Home() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    // No HOME (a service started with a bare environment): the password database still knows.
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
+    return storage_paths::HomeFolder();
 }
 
 fs::path XdgFolder(const char* variable, const char* fallbackUnderHome) {
@@ -71,7 +63,7 @@ fs::path UserDirValue(std::string_view value) {
 
 // The folder user-dirs.dirs names for `variable` (XDG_DOCUMENTS_DIR...); empty when it names none.
 fs::path UserDir(std::string_view variable) {
-    std::ifstream in(XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    std::ifstream in(storage_paths::ConfigurationFolder() / "user-dirs.dirs");
     std::string line;
     fs::path found;
     while (std::getline(in, line)) {
@@ -102,34 +94,25 @@ fs::path UserDirOr(std::string_view variable, const char* fallbackUnderHome) {
 fs::path Get(SpecialFolder folder) {
     switch (folder) {
         case SpecialFolder::AppData:
-            return XdgFolder("XDG_CONFIG_HOME", ".config");
+            return storage_paths::ConfigurationFolder();
         case SpecialFolder::LocalAppData:
             return XdgFolder("XDG_DATA_HOME", ".local/share");
         case SpecialFolder::CommonAppData:
-            return MachineFolder() / "ProgramData";
+            return storage_paths::MachineFolder() / "ProgramData";
         case SpecialFolder::Personal:
             return UserDirOr("XDG_DOCUMENTS_DIR", "Documents");
         case SpecialFolder::Desktop:
             return UserDirOr("XDG_DESKTOP_DIR", "Desktop");
         case SpecialFolder::CommonDesktop:
-            return MachineFolder() / "Desktop";
+            return storage_paths::MachineFolder() / "Desktop";
         case SpecialFolder::ProgramFiles:
-            return MachineFolder() / "Program Files";
+            return storage_paths::MachineFolder() / "Program Files";
         case SpecialFolder::Windows:
-            return MachineFolder() / "Windows";
+            return storage_paths::MachineFolder() / "Windows";
         case SpecialFolder::System:
-            return MachineFolder() / "Windows" / "System32";
+            return storage_paths::MachineFolder() / "Windows" / "System32";
     }
     return {};
-}
-
-fs::path MachineFolder() {
-    if (const char* dir = std::getenv("VELBROOK_MACHINE_DIR"); dir && *dir) {
-        std::error_code ec;
-        fs::path absolute = fs::absolute(dir, ec);
-        return ec ? fs::path(dir) : absolute;
-    }
-    return XdgFolder("XDG_DATA_HOME", ".local/share") / "Velbrook" / "machine";
 }
 
 fs::path CacheFolder() {

@@ -1,7 +1,8 @@
 #pragma once
-// Special folders of the original platform mapped onto the XDG folders, and the machine folder
+// Special folders of the original platform mapped onto the XDG folders and onto the machine folder
 // that holds what the original keeps for all users. Nothing here creates a folder. Every call reads
-// the environment afresh; an XDG variable that is empty or not absolute counts as unset.
+// the environment afresh; an XDG variable that is empty or not absolute counts as unset. The home
+// folder, the configuration folder and the machine folder come from storage_paths.h.
 // The documents and desktop folders come from $XDG_CONFIG_HOME/user-dirs.dirs when it names them.
 
 #include <filesystem>
@@ -22,8 +23,6 @@ enum class SpecialFolder {
 
 std::filesystem::path Get(SpecialFolder folder);
 
-// $VELBROOK_MACHINE_DIR, else $XDG_DATA_HOME/Velbrook/machine.
-std::filesystem::path MachineFolder();
 // $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path CacheFolder();
 // $TMPDIR, else /tmp.

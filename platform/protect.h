@@ -8,7 +8,7 @@
 
 namespace platform::protect {
 
-// The key file is $XDG_CONFIG_HOME/Velbrook/protect.key (~/.config when unset). A key file that
+// The key file is storage_paths::KeyFile() (<configuration root>/protect.key). A key file that
 // has the wrong size, is open to others or belongs to someone else is refused, never replaced.
 
 // Seals `plain`; creates the key file on first use. False (and `sealed` untouched) when there is

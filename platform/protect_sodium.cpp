@@ -1,19 +1,20 @@
 #include "platform/protect.h"
 #include "platform/shared_library.h"
+#include "platform/storage_paths.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sodium.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // Sealed bytes: a random nonce, then libsodium's secretbox of the plain bytes (tag and cipher
-// text) under the user's key. The key is 32 random bytes in $XDG_CONFIG_HOME/Velbrook/protect.key.
+// text) under the user's key. The key is 32 random bytes in the key file (storage_paths.h), beside
+// the registry that holds what it sealed.
 // libsodium is opened on the first seal or open (shared_library.h): most runs never need it.
 
 namespace platform::protect {
@@ -53,24 +54,6 @@ struct Key {
     unsigned char bytes[kKeySize];
     ~Key() { explicit_bzero(bytes, sizeof bytes); }
 };
-
-std::filesystem::path KeyFile() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (config && *config == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || *home != '/') {
-            const passwd* user = getpwuid(geteuid());
-            home = user ? user->pw_dir : nullptr;
-        }
-        if (!home || *home != '/')
-            return {};
-        base = std::filesystem::path(home) / ".config";
-    }
-    return base / "Velbrook" / "protect.key";
-}
 
 bool ReadAll(int fd, unsigned char* data, std::size_t size) {
     while (size > 0) {
@@ -140,9 +123,7 @@ bool CreateKey(const std::filesystem::path& path, Key& key) {
 bool GetKey(bool create, Key& key) {
     if (!SodiumReady())
         return false;
-    const auto path = KeyFile();
-    if (path.empty())
-        return false;
+    const auto path = storage_paths::KeyFile();
     switch (ReadKey(path, key)) {
         case KeyState::Read:
             return true;

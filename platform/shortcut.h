@@ -1,7 +1,7 @@
 #pragma once
 // Shell links (desktop and resume shortcuts) as freedesktop desktop entries: a ".desktop" file of
 // type Application whose Exec line starts the target with the arguments. The icon index of the
-// original has no meaning for a desktop entry; it is kept in "X-Velbrook-IconIndex" so a link
+// original has no meaning for a desktop entry; it is kept in "X-<company>-IconIndex" so a link
 // reads back as it was saved. Results are HRESULTs, as the shell link's are; nothing logs.
 
 #include "platform/wintypes.h"

@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kGroup[] = "[Desktop Entry]";
-constexpr char kIconIndexKey[] = "X-Velbrook-IconIndex";
+// "X-<company>-IconIndex": the vendor prefix desktop entries give keys of their own.
+const std::string kIconIndexKey = std::string("X-") + storage_paths::kCompany + "-IconIndex";
 
 // The escapes every string value of an entry takes.
 std::string EscapeValue(std::string_view text) {
@@ -206,7 +208,7 @@ HRESULT ShellLink::Save(const fs::path& file) const {
     text += "Exec=" + EscapeValue(exec) + "\n";
     if (!icon_.empty()) {
         text += "Icon=" + EscapeValue(icon_.string()) + "\n";
-        text += std::string(kIconIndexKey) + "=" + std::to_string(iconIndex_) + "\n";
+        text += kIconIndexKey + "=" + std::to_string(iconIndex_) + "\n";
     }
     if (!workingDir_.empty()) {
         text += "Path=" + EscapeValue(workingDir_.string()) + "\n";
@@ -264,7 +266,7 @@ HRESULT ShellLink::Load(const fs::path& file) {
     if (args.empty() || args.front().empty()) {
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
     }
-    auto value = [&](const char* key) {
+    auto value = [&](const std::string& key) {
         const auto it = values.find(key);
         return it != values.end() ? it->second : std::string();
     };

@@ -3,6 +3,7 @@
 // Strings are UTF-8; the exports convert the UTF-16 texts they are given.
 
 #include "platform/msi/msi.h"
+#include "platform/storage_paths.h"
 #include "platform/wintypes.h"
 
 #include <exception>
@@ -22,7 +23,7 @@ inline constexpr char kMonitorUiDll[] = "tarvolocalui.dll";
 inline constexpr char kDataType[] = "NT EMF 1.008";
 inline constexpr char kPrintProcessor[] = "winprint";
 inline constexpr DWORD kPrinterAttributes = 0x301;  // queued, keep printed jobs, complete first
-inline constexpr char kRebootKey[] = "Software\\Velbrook";
+inline constexpr const char* kRebootKey = platform::storage_paths::kCompanyKey;
 inline constexpr char kLogFileName[] = "LogPenvaleDriverInstall.txt";
 
 // Texts of the printer environment, in UTF-8.

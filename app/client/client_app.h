@@ -171,7 +171,7 @@ public:
     // 1 for metric units: HKCU "Control Panel\International" "iMeasure" equal to "0", or without
     // that value, the measurement system of the user's locale. Not cached.
     static int ReadMeasurementSystem();
-    // Makes "<base>/Velbrook/Penvale" a private folder of this user (0700, no symbolic links)
+    // Makes storage_paths::TemporaryFolder(base) a private folder of this user (0700, no symbolic links)
     // and empties it; the path with a final "/", or empty when it cannot be made safely.
     static wxString PrepareTempFolder(const wxString& base);
 

@@ -4,6 +4,7 @@
 
 #include "platform/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -130,21 +131,21 @@ wxString CTarvoClientApp::PrepareTempFolder(const wxString& base) {
     const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return wxString();
-    const int company = OpenPrivateFolder(rootFd, "Velbrook");
+    const int company = OpenPrivateFolder(rootFd, platform::storage_paths::kCompany);
     ::close(rootFd);
     if (company < 0)
         return wxString();
-    const int product = OpenPrivateFolder(company, "Penvale");
+    const int product = OpenPrivateFolder(company, platform::storage_paths::kProduct);
     ::close(company);
     if (product < 0)
         return wxString();
     EmptyFolder(product, 0);
     ::close(product);
-    return WithSeparator(root / "Velbrook" / "Penvale");
+    return WithSeparator(platform::storage_paths::TemporaryFolder(root));
 }
 
 // Emptied on the first call of the run only: later calls hand out the same folder untouched.
-// When the shared temporary folder holds a "Velbrook" of someone else, the user's cache serves.
+// When the shared temporary folder holds a company folder of someone else, the user's cache serves.
 wxString CTarvoClientApp::getTempFolder() {
     if (tempFolder_.empty()) {
         tempFolder_ = PrepareTempFolder(wxString::FromUTF8(platform::folders::TempPath().string()));

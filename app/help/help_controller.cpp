@@ -2,7 +2,7 @@
 #include "app/help/help_controller.h"
 
 #include "app/tracer/event_tracer.h"
-#include "platform/folders.h"
+#include "platform/storage_paths.h"
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
@@ -51,8 +51,7 @@ wxCHMTarvoHelpController::~wxCHMTarvoHelpController() {
 }
 
 fs::path wxCHMTarvoHelpController::ExtractFolderFor(const wxString& file) {
-    return platform::folders::CacheFolder() / "Velbrook" / "Penvale" / "help" /
-           fs::path(file.utf8_string()).filename();
+    return platform::storage_paths::CacheFolder() / "help" / fs::path(file.utf8_string()).filename();
 }
 
 bool wxCHMTarvoHelpController::Initialize(const wxString& file) {

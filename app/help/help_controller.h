@@ -30,7 +30,7 @@ public:
         return book ? &*book : nullptr;
     }
 
-    // "<cache folder>/Velbrook/Penvale/help/<file name>".
+    // "<product cache>/help/<file name>" (platform/storage_paths.h).
     static std::filesystem::path ExtractFolderFor(const wxString& file);
 
 protected:

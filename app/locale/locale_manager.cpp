@@ -3,6 +3,7 @@
 #include "app/locale/language_table.h"
 #include "app/locale/locale_text.h"
 #include "app/locale/mo_catalog.h"
+#include "platform/storage_paths.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -430,13 +431,13 @@ CPdfKestrelLocaleManager::CPdfKestrelLocaleManager(std::filesystem::path program
 }
 
 void CPdfKestrelLocaleManager::initMacros() {
-    const wxString product = "Penvale";
+    const wxString product = platform::storage_paths::kProduct;
     const ProductLink link = ParseProductLink(sources_.productLink ? sources_.productLink() : wxString());
     setMacro("AppName", product);
     setMacro("CR", "\n");
     setMacro("PercentSymbol", "%");
     setMacro("applicationname", product);
-    setMacro("companyname", "Velbrook");
+    setMacro("companyname", platform::storage_paths::kCompany);
     setMacro("version", sources_.version ? sources_.version() : wxString());
     setMacro("applicationurl_name", link.name);
     setMacro("applicationurl_link", link.link);

@@ -3,9 +3,9 @@
 
 #include "app/tracer/event_tracer.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 #include "ui/commands/core/accelerator_table.h"
 
 #include <wx/log.h>
@@ -60,8 +60,7 @@ wxString FromPath(const fs::path& path) {
 }
 
 fs::path SettingsFolderPath() {
-    const fs::path appData = platform::folders::Get(platform::folders::SpecialFolder::AppData);
-    return appData.empty() ? fs::path() : appData / "Velbrook" / "Penvale";
+    return platform::storage_paths::SettingsFolder();
 }
 
 // Saves of the settings files from any thread of this process go one at a time, so a temporary
@@ -114,7 +113,7 @@ AppSettings& AppSettings::instance() {
 }
 
 wxString AppSettings::getAppDataFolder() const {
-    return FromPath(platform::folders::Get(platform::folders::SpecialFolder::AppData));
+    return FromPath(platform::storage_paths::ConfigurationFolder());
 }
 
 wxString AppSettings::getSettingsFolder() const {

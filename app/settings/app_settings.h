@@ -1,5 +1,5 @@
 #pragma once
-// The per-user settings: the folder "Velbrook/Penvale" under the configuration folder with
+// The per-user settings: the settings folder (platform/storage_paths.h) with
 // workspace.xml (the window layout), options.ini (preferences and the property bag's settings)
 // and AppLog.txt. Paths are computed afresh on every call, so a test that moves the
 // configuration folder is seen at once. GUI thread only.
@@ -29,7 +29,7 @@ public:
 
     // The user's configuration folder ($XDG_CONFIG_HOME or ~/.config).
     wxString getAppDataFolder() const;
-    // "<configuration folder>/Velbrook/Penvale"; creates its last level when it is missing.
+    // storage_paths::SettingsFolder(); creates its last level when it is missing.
     wxString getSettingsFolder() const;
     wxString getWorkspaceFile() const;
     wxString getOptionsFile() const;

@@ -98,7 +98,7 @@ public:
     // ---- Any tracer (the process's one, or one a test opens under another id).
 
     // Creates the block of process `processId`: the defaults, or the log file named in HKCU
-    // "Software\Velbrook" "<program>_Log" (level 3, log file, syslog on). A block of this user
+    // "Software\<company>" "<program>_Log" (level 3, log file, syslog on). A block of this user
     // already under the name is a leftover of a dead process with the same id and is replaced.
     // One of another user is reported to syslog and left alone; tracing then goes on from the
     // registry's settings in a block of this process only.

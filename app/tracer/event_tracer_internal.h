@@ -48,7 +48,7 @@ std::u16string LogFileOf(const TracerControlBlock& block);
 
 // A block with the defaults: nothing passes, no output, no syslog.
 TracerControlBlock DefaultBlock();
-// The log path of HKCU "Software\Velbrook" "<programName>_Log", whatever the value's type:
+// The log path of HKCU "Software\<company>" "<programName>_Log", whatever the value's type:
 // read bounded, cut at its first NUL, refused (nullopt) when it is not UTF-8 or longer than
 // the 260 UTF-16 units the block holds.
 std::optional<std::u16string> RegistryLogPath(std::string_view programName);

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +73,8 @@ TracerControlBlock DefaultBlock() {
 
 std::optional<std::u16string> RegistryLogPath(std::string_view programName) {
     platform::RegKey key;
-    if (platform::RegKey::Open(platform::RegHive::CurrentUser, "Software\\Velbrook", key) != ERROR_SUCCESS)
+    if (platform::RegKey::Open(platform::RegHive::CurrentUser, platform::storage_paths::kCompanyKey, key) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     // 260 characters of up to four UTF-8 bytes each and a NUL; a longer value is refused, not cut,
     // so no line goes to a file that was never named.

@@ -4,6 +4,7 @@
 
 #include "platform/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -398,7 +399,7 @@ DWORD RunPackageCommand(const RunnerCommand& command, RunLog& log) {
 }
 
 fs::path KeptPackageFolder() {
-    return platform::folders::MachineFolder() / "Installer";
+    return platform::storage_paths::MachineFolder() / "Installer";
 }
 
 }  // namespace quenby::runner

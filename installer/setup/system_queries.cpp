@@ -7,6 +7,7 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/storage_paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,7 +27,7 @@ namespace {
 
 // The machine folder may not exist yet: then whoever may create it may change it.
 bool CanWriteMachineScope() {
-    fs::path path = platform::folders::MachineFolder();
+    fs::path path = platform::storage_paths::MachineFolder();
     std::error_code ec;
     while (!path.empty() && !fs::exists(path, ec)) {
         if (path == path.parent_path())
@@ -117,8 +118,8 @@ std::string GetUserDataFolder(Options& options) {
     std::string base;
     if (GetSpecialFolder(kCsidlCommonAppData, base) != 0 && GetSpecialFolder(kCsidlProgramFiles, base) != 0)
         base.clear();
-    const fs::path folder =
-        fs::path(base) / "Velbrook" / "Installer" / options.productName / UserName() / "TarvoSFX_Data";
+    const fs::path folder = fs::path(base) / platform::storage_paths::kCompany / "Installer" /
+                            options.productName / UserName() / "TarvoSFX_Data";
     CreateFolderChain(options, folder.string());
     // Installers wait here before they run: others may not put files into it.
     struct stat info {};

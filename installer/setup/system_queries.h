@@ -54,7 +54,7 @@ constexpr int kCsidlDesktopDirectory = 0x10;
 // 0 and the folder on success, another value when the folder is unknown.
 int GetSpecialFolder(int csidl, std::string& out);
 // The per-user data folder below the machine's common data folder:
-// Velbrook/Installer/<product>/<user>/TarvoSFX_Data, created (with its parents recorded in
+// <company>/Installer/<product>/<user>/TarvoSFX_Data, created (with its parents recorded in
 // createdFolders).
 std::string GetUserDataFolder(Options& options);
 

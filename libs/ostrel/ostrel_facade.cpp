@@ -3,6 +3,7 @@
 
 #include "libs/ostrel/window_message.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include "brenwick/locale_manager.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kFlagsKey = "Software\\Velbrook\\Penvale\\Ostrel";
+const std::string kFlagsKey = std::string(platform::storage_paths::kProductKey) + "\\Ostrel";
 constexpr const char* kRunBefore = "RunBefore";
 constexpr const char* kRestart = "Restart";
 // No least display time: the splash covers the start-up work and ends with it.

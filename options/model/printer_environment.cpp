@@ -1,5 +1,7 @@
 #include "options/model/printer_environment.h"
 
+#include "platform/storage_paths.h"
+
 namespace {
 constexpr std::u16string_view kProduct = u"Penvale";
 constexpr std::u16string_view kCreator = u"PVPDFCreatorV4.dll";
@@ -31,7 +33,7 @@ std::u16string_view CStdPrinterEnvironment::GetServiceExeName() const {
     return u"PenvaleService.exe";
 }
 std::u16string_view CStdPrinterEnvironment::GetRegistryKey() const {
-    return u"SOFTWARE\\Velbrook\\Penvale";
+    return platform::storage_paths::kOptionsKey;
 }
 std::u16string_view CStdPrinterEnvironment::GetDriverName() const {
     return kProduct;

@@ -1,12 +1,12 @@
 #pragma once
 // The registry: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as typed values under keys.
-// Key paths use backslashes as the original does ("SOFTWARE\\Velbrook\\Penvale"); key and value
+// Key paths use backslashes as the original does ("Software\\Company\\Product"); key and value
 // names compare without regard to case and keep the case they were created with. The empty
 // value name is the key's default value. Every call reports a Win32 error number
 // (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ...) and logs nothing.
 // Strings are stored as UTF-8; any thread and any number of processes may use the same hive.
 // The hive's database is found from the environment when a key is opened: HKCU in
-// $XDG_CONFIG_HOME/Velbrook/registry.db, HKLM in <machine folder>/registry.db; an open key
+// storage_paths::UserRegistryFile(), HKLM in storage_paths::MachineRegistryFile(); an open key
 // stays with the database it was opened in. Reading a hive that has no database yet finds
 // nothing (ERROR_FILE_NOT_FOUND); the first write creates it. Reads take no lock that a writer
 // waits for, and never wait for a writer; a write waits briefly for another one.

@@ -1,6 +1,6 @@
 #include "platform/registry/registry_sqlite_db.h"
 
-#include "platform/folders.h"
+#include "platform/storage_paths.h"
 
 #include <pthread.h>
 #include <sys/stat.h>
@@ -50,8 +50,8 @@ int MakeTables(sqlite3* db) {
 
 fs::path HivePath(RegHive hive) {
     if (hive == RegHive::LocalMachine)
-        return folders::MachineFolder() / "registry.db";
-    return folders::Get(folders::SpecialFolder::AppData) / "Velbrook" / "registry.db";
+        return storage_paths::MachineRegistryFile();
+    return storage_paths::UserRegistryFile();
 }
 
 // Every database this process has used: the last few kept open, the others while a handle

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
+#include "platform/storage_paths.h"
 #include "platform/utf16.h"
 
 #include <cstring>
@@ -42,7 +43,7 @@ bool PortInUse(std::string_view port) {
 namespace {
 
 fs::path DriverFolder() {
-    return folders::MachineFolder() / "spool" / "drivers";
+    return storage_paths::MachineFolder() / "spool" / "drivers";
 }
 
 std::string DriverPath(std::string_view name) {

@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/storage_paths.h"
 
 #include "tests/support/temp_scope.h"
 
@@ -13,6 +14,7 @@ namespace {
 using namespace platform::folders;
 using penvale::test::ScopedTest;
 using penvale::test::WriteFile;
+using platform::storage_paths::MachineFolder;
 namespace fs = std::filesystem;
 
 class FoldersTest : public ScopedTest {};

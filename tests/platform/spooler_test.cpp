@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
+#include "platform/storage_paths.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +261,7 @@ TEST_F(SpoolerTest, DriversAndTheirFolder) {
     std::string folder;
     EXPECT_EQ(sp::GetPrinterDriverDirectory("Windows IA64", folder), sp::ERROR_INVALID_ENVIRONMENT);
     ASSERT_EQ(sp::GetPrinterDriverDirectory(sp::kEnvironment, folder), ERROR_SUCCESS);
-    EXPECT_EQ(fs::path(folder), platform::folders::MachineFolder() / "spool" / "drivers");
+    EXPECT_EQ(fs::path(folder), platform::storage_paths::MachineFolder() / "spool" / "drivers");
     EXPECT_TRUE(fs::is_directory(folder));
 
     sp::DRIVER_INFO_3 driver = MakeDriver("Driver A");

@@ -1,4 +1,5 @@
 #include "platform/shortcut.h"
+#include "platform/storage_paths.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
 #include "tests/support/private_cupsd.h"
@@ -85,7 +86,7 @@ protected:
     }
 
     static fs::path MachineApplications() {
-        return platform::folders::MachineFolder() / "share/applications";
+        return platform::storage_paths::MachineFolder() / "share/applications";
     }
     static void SetDataDirs(const std::vector<std::string>& dirs) {
         std::string joined;

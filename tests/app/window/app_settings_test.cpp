@@ -1,6 +1,7 @@
 #include "app/settings/app_settings.h"
 #include "app/locale/locale_manager.h"
 #include "platform/profile.h"
+#include "platform/storage_paths.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,29 @@ TEST_F(AppSettingsTest, PathsLieInTheProductFolderUnderTheConfigurationFolder) {
     EXPECT_EQ(s.getWorkspaceFile().utf8_string(), (Folder() / "workspace.xml").string());
     EXPECT_EQ(s.getOptionsFile().utf8_string(), (Folder() / "options.ini").string());
     EXPECT_EQ(s.getLogFile().utf8_string(), (Folder() / "AppLog.txt").string());
+}
+
+// A relative HOME once put the settings below the working folder, apart from the password key.
+TEST_F(AppSettingsTest, ARelativeOrMissingHomeKeepsTheSettingsInTheAccountsHome) {
+    const fs::path previous = fs::current_path();
+    fs::create_directories(scope_.Root() / "work");
+    fs::current_path(scope_.Root() / "work");
+    platform::storage_paths::Tests_SetAccountHome(scope_.Root() / "account");
+    unsetenv("XDG_CONFIG_HOME");
+    for (const char* home : {"home", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(home ? home : "unset");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(WriteSetting("Preferences", "alternateWindowsLayout", "1"), S_OK);
+        EXPECT_TRUE(fs::is_regular_file(scope_.Root() / "account/.config/Velbrook/Penvale/options.ini"));
+        EXPECT_EQ(AppSettings::instance().getWorkspaceFile().utf8_string(),
+                  (scope_.Root() / "account/.config/Velbrook/Penvale/workspace.xml").string());
+        EXPECT_FALSE(fs::exists(scope_.Root() / "work/home"));
+    }
+    platform::storage_paths::Tests_SetAccountHome({});
+    fs::current_path(previous);
 }
 
 TEST_F(AppSettingsTest, SettingsFolderCreatesOnlyItsLastLevel) {
