@@ -26,11 +26,11 @@ LRESULT PdfMainFrame::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lP
     if ((message == probeMessage_ && probeMessage_ != 0) ||
         (message == WM_COPYDATA && wParam == kCommandLineHandOver)) {
         // Only the desk answers these, and only while this is the running instance: before its
-        // start-up has ended and once it closes, a start must not hand its files over here.
-        if (!host_.IsStartupComplete())
+        // start-up has ended and once it closes, a start must not hand its files over here. A
+        // hand-over reaches this thread only when the desk did not take it.
+        if (!host_.IsStartupComplete() || message != probeMessage_)
             return 0;
-        const platform::messages::Message received{message, wParam, lParam, {data.begin(), data.end()}};
-        return handOverDesk_->AnswerAtOnce(received, probeMessage_).value_or(0);
+        return handOverDesk_->AnswerProbe({message, wParam, lParam, {}});
     }
     if (message == WM_COPYDATA)
         return RunRemoteCommand(data);
@@ -98,11 +98,12 @@ LRESULT PdfMainFrame::RunRemoteCommand(std::span<const std::uint8_t> data) {
     return SUCCEEDED(executed) ? 1 : 0;
 }
 
-void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
+HRESULT PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
     using namespace tarvo::ui::commands;
     ExternalCommand* command = FindFileOpenCommand();
-    if (!command)
-        return;
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    if (!command || !command->GetUiCommand() || !session)
+        return E_NOTIMPL;
     std::vector<CTarvoParameterBase*> parameters;
     command->GetParameters(parameters);
     for (CTarvoParameterBase* p : parameters) {
@@ -113,8 +114,10 @@ void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
             static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);  // marks it set
     }
     std::vector<TarvoParameter*> pointers(parameters.begin(), parameters.end());
-    command->ExecuteWithArguments(pointers.empty() ? nullptr : pointers.data(),
-                                  static_cast<std::uint32_t>(pointers.size()));
+    const HRESULT opened =
+        session->execute(command->GetUiCommand(), pointers.empty() ? nullptr : pointers.data(),
+                         static_cast<std::uint32_t>(pointers.size()), nullptr, 0);
     for (CTarvoParameterBase* p : parameters)
         delete p;
+    return opened;
 }
