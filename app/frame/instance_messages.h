@@ -14,5 +14,8 @@ constexpr LRESULT kInstanceProbeAnswer = 0x50564534;
 constexpr WPARAM kProbeBringForward = 1;
 // wParam of the WM_COPYDATA that carries a second instance's command line (UTF-8 bytes).
 constexpr WPARAM kCommandLineHandOver = 1139;
-// The answer to a hand-over the running instance took.
+// The answers to a hand-over, given once its work is done: taken and done (every file it named
+// opened), taken but some of it failed (the running instance told the user why). Anything else,
+// or none, means it was not taken: nothing of it was done.
 constexpr LRESULT kHandOverTaken = 1;
+constexpr LRESULT kHandOverFailed = 2;

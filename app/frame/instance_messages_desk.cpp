@@ -3,17 +3,40 @@
 #include "app/frame/instance_messages_desk.h"
 
 #include "app/command_line/command_line.h"
+#include "app/tracer/event_tracer.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
 
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <dlfcn.h>
 
 namespace {
 
 std::atomic<bool> g_acceptingHandOvers{false};
+
+// Ends a modal dialog as its cancel answer would. The toolkit's own dialogs (message boxes, say)
+// run GTK's loop, which only their response ends; GTK is loaded with the toolkit, so it is
+// looked up rather than linked.
+void EndAsCancelled(wxDialog* dialog) {
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using Respond = void (*)(void*, int);
+    static const auto dialogType = reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    constexpr int kGtkResponseCancel = -6;
+    void* widget = dialog->GetHandle();
+    if (widget && dialogType && isA && respond && isA(widget, dialogType())) {
+        respond(widget, kGtkResponseCancel);
+        return;
+    }
+    if (dialog->IsModal())
+        dialog->EndModal(wxID_CANCEL);
+}
 
 // Counts the modal dialogs open and holds the jobs that wait for none to be.
 class ModalDialogGate : public wxModalDialogHook {
@@ -33,13 +56,28 @@ public:
         Flush();
     }
 
+    void EndAll() {
+        ending_ = true;
+        // The newest first: an older one's loop cannot end while a newer one runs inside it.
+        for (auto dialog = open_.rbegin(); dialog != open_.rend(); ++dialog)
+            EndAsCancelled(*dialog);
+    }
+    bool IsEnding() const { return ending_; }
+    void ShowAgain() { ending_ = false; }
+
 protected:
-    int Enter(wxDialog*) override {
-        ++open_;
+    int Enter(wxDialog* dialog) override {
+        if (ending_)
+            return wxID_CANCEL;
+        open_.push_back(dialog);
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {
-        if (open_ > 0 && --open_ == 0 && !jobs_.empty() && wxTheApp)
+    void Exit(wxDialog* dialog) override {
+        const auto found = std::find(open_.begin(), open_.end(), dialog);
+        if (found == open_.end())
+            return;
+        open_.erase(found);
+        if (open_.empty() && !jobs_.empty() && wxTheApp)
             wxTheApp->CallAfter([] { Get().Flush(); });
     }
 
@@ -49,7 +87,7 @@ private:
         if (flushing_)
             return;
         flushing_ = true;
-        while (open_ == 0 && !jobs_.empty()) {
+        while (open_.empty() && !jobs_.empty()) {
             std::function<void()> job = std::move(jobs_.front());
             jobs_.pop_front();
             job();
@@ -57,7 +95,8 @@ private:
         flushing_ = false;
     }
 
-    int open_ = 0;
+    std::vector<wxDialog*> open_;
+    bool ending_ = false;
     bool flushing_ = false;
     std::deque<std::function<void()>> jobs_;
 };
@@ -70,6 +109,18 @@ void TrackModalDialogs() {
 
 void RunOutsideModalDialogs(std::function<void()> job) {
     ModalDialogGate::Get().Run(std::move(job));
+}
+
+void EndModalDialogs() {
+    ModalDialogGate::Get().EndAll();
+}
+
+bool AreModalDialogsEnded() {
+    return ModalDialogGate::Get().IsEnding();
+}
+
+void Tests_ShowModalDialogsAgain() {
+    ModalDialogGate::Get().ShowAgain();
 }
 
 void SetAcceptingHandOvers(bool accepting) {
@@ -93,6 +144,7 @@ HandOverDesk::HandOverDesk(Actions actions)
 
 HandOverDesk::~HandOverDesk() {
     *self_ = nullptr;
+    RefuseQueued();
 }
 
 void HandOverDesk::Post(std::function<void(HandOverDesk&)> job) {
@@ -104,46 +156,69 @@ void HandOverDesk::Post(std::function<void(HandOverDesk&)> job) {
     });
 }
 
-std::optional<LRESULT> HandOverDesk::AnswerAtOnce(const platform::messages::Message& message,
-                                                  UINT probeMessage) {
+LRESULT HandOverDesk::AnswerProbe(const platform::messages::Message& message) {
     if (!IsAcceptingHandOvers())
-        return std::nullopt;
+        return 0;
+    if (message.wParam == kProbeBringForward)
+        Post([](HandOverDesk& desk) {
+            if (desk.actions_.comeForward)
+                desk.actions_.comeForward();
+        });
+    return kInstanceProbeAnswer;
+}
+
+bool HandOverDesk::AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage,
+                                const platform::messages::Reply& reply) {
+    if (!IsAcceptingHandOvers())
+        return false;
     if (message.message == probeMessage && probeMessage != 0) {
-        if (message.wParam == kProbeBringForward)
-            Post([](HandOverDesk& desk) {
-                if (desk.actions_.comeForward)
-                    desk.actions_.comeForward();
-            });
-        return kInstanceProbeAnswer;
+        reply.Send(AnswerProbe(message));
+        return true;
     }
     if (message.message == WM_COPYDATA && message.wParam == kCommandLineHandOver) {
         {
             std::lock_guard lock(mutex_);
-            queued_.push_back(message.data);
+            queued_.push_back({message.data, reply});
         }
         Post([](HandOverDesk& desk) {
+            EventTracer::TraceText("PdfMainFrame - a handed-over command line is queued");
             auto self = desk.self_;
             RunOutsideModalDialogs([self] {
                 if (*self)
                     (*self)->TakeQueued();
             });
         });
-        return kHandOverTaken;
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 void HandOverDesk::TakeQueued() {
-    std::vector<std::vector<std::uint8_t>> taken;
+    std::vector<Queued> taken;
     {
         std::lock_guard lock(mutex_);
         taken.swap(queued_);
     }
     // One at a time: each command line replaces the files the one before it named.
-    for (const auto& bytes : taken) {
+    for (Queued& handOver : taken) {
+        // A close has begun (a signal's, say): the start learns that nothing of it was done.
+        if (!IsAcceptingHandOvers()) {
+            handOver.reply.Send(0);
+            continue;
+        }
         if (actions_.takeCommandLine)
-            actions_.takeCommandLine(HandedOverText(bytes));
-        if (actions_.runPostStartWork)
-            actions_.runPostStartWork();
+            actions_.takeCommandLine(HandedOverText(handOver.bytes));
+        const bool done = !actions_.runPostStartWork || actions_.runPostStartWork();
+        handOver.reply.Send(done ? kHandOverTaken : kHandOverFailed);
     }
+}
+
+void HandOverDesk::RefuseQueued() {
+    std::vector<Queued> refused;
+    {
+        std::lock_guard lock(mutex_);
+        refused.swap(queued_);
+    }
+    for (const Queued& handOver : refused)
+        handOver.reply.Send(0);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// How the running instance takes hand-overs without its GUI thread: the probe and a hand-over are
-// answered at once on the endpoint's thread, and the work is queued for the GUI thread, which
-// does it outside any modal dialog.
+// How the running instance takes hand-overs without its GUI thread: the probe is answered at once
+// on the endpoint's thread, a hand-over is queued for the GUI thread, which does it outside any
+// modal dialog and answers it once its work is done (or refuses it when the program closes
+// first).
 
 #include "app/frame/instance_messages.h"
 #include "platform/ipc/messages.h"
@@ -22,6 +23,14 @@ void TrackModalDialogs();
 // Runs `job` on the GUI thread once no modal dialog is open (at once when none is); jobs run in
 // the order given. Call on the GUI thread.
 void RunOutsideModalDialogs(std::function<void()> job);
+// For a close that must happen whatever is on screen: the modal dialogs open now end as by their
+// cancel answer, and any opened from now on returns that answer at once without showing. Call on
+// the GUI thread.
+void EndModalDialogs();
+// Whether EndModalDialogs was called (message boxes are then not shown either).
+bool AreModalDialogsEnded();
+// Tests: shows modal dialogs again.
+void Tests_ShowModalDialogsAgain();
 
 // Whether the process's main frame answers probes and takes hand-overs: set once its start-up
 // has ended, cleared when it begins to close. Read from any thread.
@@ -37,20 +46,28 @@ public:
     struct Actions {
         std::function<void()> comeForward;                     // on the GUI thread
         std::function<void(const wxString&)> takeCommandLine;  // on the GUI thread, no modal open
-        std::function<void()> runPostStartWork;                // after each command line taken
+        // After each command line taken: true when all of its work was done.
+        std::function<bool()> runPostStartWork;
     };
     explicit HandOverDesk(Actions actions);
     ~HandOverDesk();
     HandOverDesk(const HandOverDesk&) = delete;
     HandOverDesk& operator=(const HandOverDesk&) = delete;
 
-    // On the endpoint's thread: the probe's answer, and a hand-over's once it is queued; nullopt
-    // for every other message (the GUI thread answers those). Nothing is answered while the
-    // process does not accept hand-overs.
-    std::optional<LRESULT> AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage);
-    // On the GUI thread: hands the queued command lines to the actions; what a modal dialog
-    // holds up waits until it closes.
+    // On the endpoint's thread: answers the probe, or queues a hand-over, whose answer goes
+    // through `reply` once its work is done; false for every other message (the GUI thread
+    // answers those), and for both while the process does not accept hand-overs.
+    bool AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage,
+                      const platform::messages::Reply& reply);
+    // The probe's answer (0 while the process does not accept hand-overs); with bring-forward
+    // the frame comes forward. Any thread.
+    LRESULT AnswerProbe(const platform::messages::Message& message);
+    // On the GUI thread: hands the queued command lines to the actions and answers each once its
+    // work is done; what a modal dialog holds up waits until it closes. Once the process no
+    // longer accepts hand-overs, what is still queued is refused.
     void TakeQueued();
+    // Answers every queued hand-over "not taken": the program closes before doing them.
+    void RefuseQueued();
 
 private:
     // Queues a job for the GUI thread; this desk may be gone when it runs.
@@ -58,6 +75,10 @@ private:
 
     Actions actions_;
     std::mutex mutex_;
-    std::vector<std::vector<std::uint8_t>> queued_;  // the hand-overs' bytes
-    std::shared_ptr<HandOverDesk*> self_;            // cleared when the desk goes
+    struct Queued {
+        std::vector<std::uint8_t> bytes;
+        platform::messages::Reply reply;
+    };
+    std::vector<Queued> queued_;
+    std::shared_ptr<HandOverDesk*> self_;  // cleared when the desk goes
 };

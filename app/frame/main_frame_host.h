@@ -10,9 +10,10 @@ public:
     virtual void CloseFromFrame() = 0;
     // True when closed (now or before), false when a document refused.
     virtual bool CloseApplication() = 0;
-    // The start-up message arrived: show the frame, then do what the command line asked.
+    // The start-up message arrived: show the frame, then do what the command line asked (true
+    // when all of it was done: every file opened, every script ran).
     virtual void ShowMainFrame() = 0;
-    virtual void RunPostStartWork() = 0;
+    virtual bool RunPostStartWork() = 0;
     // Start-up has finished: only then does the frame answer a second instance's probe.
     virtual bool IsStartupComplete() = 0;
     // A second instance's command line: its switches join the run's and are applied.

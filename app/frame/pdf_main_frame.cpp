@@ -75,7 +75,7 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     handOverDesk_ = std::make_unique<HandOverDesk>(HandOverDesk::Actions{
         [this] { ComeForward(); },
         [this](const wxString& commandLine) { host_.TakeHandedOverCommandLine(commandLine); },
-        [this] { host_.RunPostStartWork(); },
+        [this] { return host_.RunPostStartWork(); },
     });
     endpoint_.Open(
         kMainFrameEndpointKind,
@@ -86,8 +86,9 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
             if (wxTheApp)
                 wxTheApp->CallAfter(std::move(job));
         },
-        [desk = handOverDesk_.get(), probe = probeMessage_](const platform::messages::Message& m) {
-            return desk->AnswerAtOnce(m, probe);
+        [desk = handOverDesk_.get(), probe = probeMessage_](const platform::messages::Message& m,
+                                                            const platform::messages::Reply& reply) {
+            return desk->AnswerAtOnce(m, probe, reply);
         });
     // The menu bar comes after the program's own commands, which its items name.
     tarvo::ui::menu::InstallMainMenuBar(this, IsAlternateWindowsLayout());

@@ -36,8 +36,9 @@ public:
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                 std::span<const std::uint8_t> data = {});
 
-    // Runs the engine's "FileOpen.command" for one file; nothing when the command is missing.
-    static void OpenFile(const wxString& fileName, bool pdfA);
+    // Runs the engine's "FileOpen.command" for one file: S_OK when it opened (or was open),
+    // E_NOTIMPL when the command or the session is missing, else the engine's failure.
+    static HRESULT OpenFile(const wxString& fileName, bool pdfA);
 
     // The address other processes send the frame's messages to; empty when it could not open.
     std::string GetEndpointAddress() const { return endpoint_.Address(); }

@@ -26,11 +26,11 @@ LRESULT PdfMainFrame::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lP
     if ((message == probeMessage_ && probeMessage_ != 0) ||
         (message == WM_COPYDATA && wParam == kCommandLineHandOver)) {
         // Only the desk answers these, and only while this is the running instance: before its
-        // start-up has ended and once it closes, a start must not hand its files over here.
-        if (!host_.IsStartupComplete())
+        // start-up has ended and once it closes, a start must not hand its files over here. A
+        // hand-over reaches this thread only when the desk did not take it.
+        if (!host_.IsStartupComplete() || message != probeMessage_)
             return 0;
-        const platform::messages::Message received{message, wParam, lParam, {data.begin(), data.end()}};
-        return handOverDesk_->AnswerAtOnce(received, probeMessage_).value_or(0);
+        return handOverDesk_->AnswerProbe({message, wParam, lParam, {}});
     }
     if (message == WM_COPYDATA)
         return RunRemoteCommand(data);
@@ -98,11 +98,12 @@ LRESULT PdfMainFrame::RunRemoteCommand(std::span<const std::uint8_t> data) {
     return SUCCEEDED(executed) ? 1 : 0;
 }
 
-void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
+HRESULT PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
     using namespace tarvo::ui::commands;
     ExternalCommand* command = FindFileOpenCommand();
-    if (!command)
-        return;
+    ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+    if (!command || !command->GetUiCommand() || !session)
+        return E_NOTIMPL;
     TarvoParameterList parameters;
     command->GetParameters(parameters);
     for (CTarvoParameterBase* p : parameters) {
@@ -112,5 +113,7 @@ void PdfMainFrame::OpenFile(const wxString& fileName, bool pdfA) {
         else if (p->getName() == "PdfA" && p->getType() == tarvo::engine::param::kBoolean)
             static_cast<CTarvoBooleanParameter*>(p)->setValue(pdfA);  // marks it set
     }
-    command->ExecuteWithParameters(parameters);
+    const std::vector<TarvoParameter*> arguments = parameters.arguments();
+    return session->execute(command->GetUiCommand(), arguments.empty() ? nullptr : arguments.data(),
+                            static_cast<std::uint32_t>(arguments.size()), nullptr, 0);
 }

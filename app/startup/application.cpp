@@ -60,6 +60,7 @@
 #include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/xml/xml.h>
@@ -89,6 +90,7 @@ void TraceStep(const char* step) {
 void EngineTraceSink(int level, const wxString& text) {
     EventTracer::Write(text.utf8_string(), level);
     ScriptBatch::NoteEngineMessage(level, text);
+    NoteOpenComplaint(level, text);
 }
 
 // So do the option model's.
@@ -140,6 +142,17 @@ Application* GetApplication() {
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
     if (g_messageBoxHook)
         return g_messageBoxHook(text, caption, style);
+    // A close signal is closing the program: nobody may be there to press a button.
+    if (AreModalDialogsEnded()) {
+        if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+            wxLogWarning("%s", text);
+        std::fprintf(stderr, "%s: %s\n", EventTracer::ProgramName().c_str(), text.utf8_string().c_str());
+        if (style & wxCANCEL)
+            return wxCANCEL;
+        if (style & wxYES_NO)
+            return (style & wxNO_DEFAULT) ? wxNO : wxYES;
+        return wxOK;
+    }
     return wxMessageBox(text, caption, style, parent);
 }
 
@@ -299,6 +312,7 @@ bool Application::ProbeRunningInstance() {
     const bool infoOrHelp = options.info || options.help;
     // Information and help do not become the instance, so they need no turn.
     if (!infoOrHelp) {
+        SayWhenNoInstanceChannel();
         startLock_ = std::make_unique<platform::StartLock>();
         AwaitTurnToStart(*startLock_);
     }
@@ -308,9 +322,10 @@ bool Application::ProbeRunningInstance() {
     // Information and help are shown by this instance itself.
     if (infoOrHelp)
         return false;
-    // A hand-over the running instance did not take is not success.
-    if (Arguments().size() > 1 && !HandOverCommandLine(*running, Arguments()))
-        SetExitCode(1);
+    // The next start finds the same instance: it need not wait while this one's files open.
+    startLock_.reset();
+    if (Arguments().size() > 1)
+        SetExitCode(HandOverCommandLine(*running, Arguments()));
     return true;
 }
 
@@ -743,13 +758,14 @@ void Application::ShowMainFrame() {
     startLock_.reset();
 }
 
-void Application::RunPostStartWork() {
+bool Application::RunPostStartWork() {
     // The splash has ended; its thread is done or about to be.
     if (splashThread.joinable())
         splashThread.join();
-    if (RunScriptsAfterStart())
-        return;
-    OpenOrConvertPendingFiles();
+    bool scriptsRan = true;
+    if (RunScriptsAfterStart(&scriptsRan))
+        return scriptsRan;
+    return OpenOrConvertPendingFiles();
 }
 
 void Application::HoldStartWrites() {
@@ -796,12 +812,15 @@ void InstallSaveFailureReport() {
     });
 }
 
-bool RunScriptsAfterStart() {
+bool RunScriptsAfterStart(bool* succeeded) {
     ScriptBatch& scripts = GetScriptBatch();
     if (!scripts.HasFiles()) {
         return false;
     }
-    if (!scripts.Run()) {
+    const bool ran = scripts.Run();
+    if (succeeded)
+        *succeeded = ran;
+    if (!ran) {
         SetExitCode(2);
         if (Application* app = GetApplication()) {
             app->CloseApplication();

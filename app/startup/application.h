@@ -78,7 +78,7 @@ public:
     void ShowInfo() override;
     // The start-up message arrived: show the main frame, then do what the command line asked.
     void ShowMainFrame() override;
-    void RunPostStartWork() override;
+    bool RunPostStartWork() override;
     // Writes what the start held back (the first run's flag, the option defaults a new user
     // lacks, the resolved language): after the main window's first paint, or as the start or
     // the program ends. Once; nothing when nothing is held.
@@ -137,7 +137,8 @@ private:
 // The running application object; null when the toolkit's application is another one (tests).
 Application* GetApplication();
 
-// The process's exit code: 0, 1 after a failed start-up, 2 after a failed script batch.
+// The process's exit code: 0, 1 after a failed start-up (or a hand-over not taken), 2 after a
+// failed script batch (or a hand-over whose files did not all open).
 int GetExitCode();
 void SetExitCode(int code);
 // Set once CloseApplication has closed the application.
@@ -148,8 +149,9 @@ void Tests_ResetApplicationState();
 // The script part of the post-start work: when the run's script list holds files, runs them and
 // answers true, and the post-start work ends there; a failed batch sets the exit code 2 and
 // closes the application. A batch runs once, so a later start-up message or hand-over does not
-// run it again. False when there are no scripts.
-bool RunScriptsAfterStart();
+// run it again. False when there are no scripts. `succeeded`, when given, tells whether the
+// batch ran without failure.
+bool RunScriptsAfterStart(bool* succeeded = nullptr);
 
 // From now on the first settings file that cannot be written (workspace.xml, options.ini) is
 // reported to the user in a message naming the file and the reason; later failures of the run
@@ -157,6 +159,8 @@ bool RunScriptsAfterStart();
 void InstallSaveFailureReport();
 
 // Every message box and question of the program goes through here, so tests can answer them.
+// Once a close signal has ended the modal dialogs no box shows: the text goes to the application
+// log and standard error, and the answer is the box's cancel (or default) one.
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
 using MessageBoxHook = std::function<int(const wxString& text, const wxString& caption, long style)>;
 void Tests_SetMessageBoxHook(MessageBoxHook hook);

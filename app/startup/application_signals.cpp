@@ -1,5 +1,5 @@
 // A signal handler may do almost nothing: it writes the signal's number to a pipe, and a thread
-// of ours hands the close to the event loop.
+// of ours hands the close to the event loop and sees that the process ends in time.
 #include "app/startup/application_signals.h"
 
 #include "app/frame/instance_messages_desk.h"
@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// A logout waits a few seconds for its programs: a close that has not ended by then (something on
+// screen that nothing can end, say) ends the process.
+constexpr auto kCloseGrace = std::chrono::milliseconds(4500);
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_received{0};
@@ -46,8 +52,19 @@ void Watch() {
         if (got <= 0 || number == 0)  // 0: RemoveCloseSignals
             return;
         EventTracer::Trace("Application - signal %d: closing", number);
+        std::thread([] {
+            std::this_thread::sleep_for(kCloseGrace);
+            EventTracer::TraceText("Application - the close did not end in time: ending the process");
+            std::fprintf(stderr, "%s: the close did not end in time; ending now.\n",
+                         EventTracer::ProgramName().c_str());
+            std::_Exit(1);
+        }).detach();
+        // No more work is taken, and the dialogs on screen end as by their cancel answer (those
+        // the close itself would raise too), so the close runs whatever is open.
         if (wxTheApp)
             wxTheApp->CallAfter([] {
+                SetAcceptingHandOvers(false);
+                EndModalDialogs();
                 if (g_close)
                     RunOutsideModalDialogs(g_close);
             });

@@ -1,7 +1,9 @@
 #pragma once
 // The signals that ask a program to end (SIGTERM at logout or shutdown, SIGINT from a terminal,
-// SIGHUP when the terminal goes) run its orderly close through the event loop, outside any modal
-// dialog. A second such signal ends the process at once, as the signal does by default.
+// SIGHUP when the terminal goes) run its orderly close through the event loop: the modal dialogs
+// open end as by their cancel answer, no new box waits for a button, and a process whose close
+// has not ended some 4.5 s after the signal ends anyway (code 1). A second such signal ends the
+// process at once, as the signal does by default.
 
 #include <functional>
 

@@ -12,7 +12,27 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
+#include <wx/log.h>
+
 #include <memory>
+
+namespace {
+
+bool g_opening = false;
+wxString g_complaint;
+
+// Why a file did not open: what the engine complained of meanwhile, else its answer.
+wxString OpenFailure(HRESULT answer) {
+    if (!g_complaint.empty())
+        return g_complaint;
+    if (answer == E_ABORT)
+        return "no password was given";
+    if (answer == E_NOTIMPL)
+        return "the document engine has no open command";
+    return wxString::Format("the document engine answered 0x%08X", static_cast<unsigned>(answer));
+}
+
+}  // namespace
 
 bool ConvertFiles(const std::vector<wxString>& files) {
     ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
@@ -55,20 +75,38 @@ bool ConvertFiles(const std::vector<wxString>& files) {
     return SUCCEEDED(converted);
 }
 
-void OpenOrConvertPendingFiles() {
+void NoteOpenComplaint(int level, const wxString& text) {
+    // Errors and warnings only; the engine's chatter is not a reason.
+    if (g_opening && level >= 1 && level <= 3 && !text.empty())
+        g_complaint = text;
+}
+
+bool OpenOrConvertPendingFiles() {
     std::vector<wxString> files;
     for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
         files.push_back(PendingFiles::GetAt(i));
     const int32_t mode = PendingFiles::GetMode();
     // Used once: a later start-up message or hand-over that names no files opens nothing again.
     PendingFiles::Clear();
+    bool done = true;
     if (mode == PendingFiles::kConvert) {
         if (!files.empty())
-            ConvertFiles(files);
+            done = ConvertFiles(files);
     } else {
         for (const wxString& file : files) {
-            PdfMainFrame::OpenFile(file, mode == PendingFiles::kOpenPdfA);
+            g_complaint.clear();
+            g_opening = true;
+            const HRESULT opened = PdfMainFrame::OpenFile(file, mode == PendingFiles::kOpenPdfA);
+            g_opening = false;
             // Where each file went, for whoever reads the log after many starts at once.
+            if (opened != S_OK) {
+                done = false;
+                const wxString reason = OpenFailure(opened);
+                EventTracer::Trace("Application - did not open %s: %s", file.utf8_string().c_str(),
+                                   reason.utf8_string().c_str());
+                wxLogWarning("%s was not opened: %s", file, reason);
+                continue;
+            }
             std::uint32_t open = 0;
             if (ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession())
                 session->getModelCount(&open);
@@ -77,4 +115,5 @@ void OpenOrConvertPendingFiles() {
         }
     }
     GetCommandLineOptions().Clear();
+    return done;
 }

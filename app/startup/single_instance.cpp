@@ -8,6 +8,7 @@
 #include "platform/ipc/messages.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include <cerrno>
 #include <chrono>
@@ -23,9 +24,11 @@ constexpr unsigned kProbeTimeoutMs = 1000;
 // How long a start waits for another start under way to become the instance (or to hand over).
 constexpr auto kStartTurnPatience = std::chrono::seconds(30);
 constexpr const char* kStartLockName = "penvale";
-// The running instance answers a hand-over once it has queued the command line, before it does
-// the work; this bounds the wait for one whose machine is very busy.
-constexpr unsigned kHandOverTimeoutMs = 10000;
+// The command line must reach the running instance within this time, even on a very busy machine.
+constexpr unsigned kHandOverSendTimeoutMs = 10000;
+// The instance answers once the files are open, which a modal dialog open there holds up until
+// it is closed; this bounds the wait for one that never answers.
+constexpr unsigned kHandOverTimeoutMs = 5 * 60 * 1000;
 
 }  // namespace
 
@@ -50,23 +53,52 @@ std::optional<std::string> InstanceProbe(bool bringForward) {
     return std::nullopt;
 }
 
-bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
+int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
     const std::string bytes = FileNameBytes(BuildHandOverCommandLine(arguments, wxGetCwd()));
     platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, {}};
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
     LRESULT answer = 0;
-    const bool answered =
-        platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs, &answer);
+    const bool answered = platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs,
+                                                                 &answer, kHandOverSendTimeoutMs);
     if (answered && answer == kHandOverTaken)
-        return true;
-    // An instance that answers but does not take it is closing (or not ours to give work to).
-    const std::string reason = answered ? std::string("it is closing") : std::string(std::strerror(errno));
+        return 0;
+    if (answered && answer == kHandOverFailed) {
+        EventTracer::TraceText(
+            "Application::OnInit() - the running instance could not open all handed files");
+        std::fprintf(stderr,
+                     "%s: the running instance could not open every file of this start; it said why.\n",
+                     EventTracer::ProgramName().c_str());
+        return 2;
+    }
+    // An instance that answers but does not take it is closing (or not ours to give work to); one
+    // that closes the connection unanswered ended before it did the work.
+    const int error = errno;
+    const std::string reason = answered ? std::string("it is closing")
+                               : error == ETIMEDOUT
+                                   ? std::string("it did not answer in time")
+                                   : "it ended before doing it: " + std::string(std::strerror(error));
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
                        reason.c_str());
     std::fprintf(
         stderr,
         "%s: the running instance did not take this start's command line (%s); nothing of it was done.\n",
         EventTracer::ProgramName().c_str(), reason.c_str());
-    return false;
+    return 1;
+}
+
+void SayWhenNoInstanceChannel() {
+    static bool said = false;
+    std::string folder;
+    std::string reason;
+    if (said || platform::messages::CheckEndpointFolder(folder, reason))
+        return;
+    said = true;
+    const wxString text =
+        wxString::Format("single instance is off: the runtime folder %s cannot be used safely (%s)",
+                         wxString::FromUTF8(folder), wxString::FromUTF8(reason));
+    EventTracer::Trace("Application::OnInit() - %s", text.utf8_string().c_str());
+    std::fprintf(stderr, "%s: %s.\n", EventTracer::ProgramName().c_str(), text.utf8_string().c_str());
+    if (wxLog::IsEnabled())
+        wxLogWarning("%s", text);
 }

@@ -24,6 +24,13 @@ bool AwaitTurnToStart(platform::StartLock& lock);
 std::optional<std::string> InstanceProbe(bool bringForward);
 
 // Hands the arguments (program path first) to the instance at `endpoint`: relative file names
-// made absolute against this process's folder, sent as UTF-8 bytes. Waits a bounded time for
-// the instance to take them; false when it did not (and says so on the standard error).
-bool HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);
+// made absolute against this process's folder, sent as UTF-8 bytes. Waits (bounded) until the
+// instance has done the work and answers with this start's exit code: 0 when every file opened,
+// 2 when some did not (the instance told the user why), 1 when the instance did not take them
+// (it closed first, say); the last two also say so on the standard error.
+int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);
+
+// When the private runtime folder that single instance needs cannot be had, says so once on the
+// standard error and in the application log, naming the folder and why: every start then opens
+// a window of its own.
+void SayWhenNoInstanceChannel();

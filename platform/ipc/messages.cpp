@@ -27,8 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A sender that does not deliver its whole record within this time is dropped, so a stalled
-// peer cannot hold the endpoint; the same bound covers sending the answer back.
+// A sender that does not deliver its whole record within this time (and as much again for every
+// 256 KiB that arrives) is dropped, so a stalled peer cannot hold the endpoint; the same bound
+// covers sending the answer back.
 constexpr auto kRecordTimeout = std::chrono::milliseconds(2000);
 constexpr char kMagic[4] = {'V', 'B', 'W', 'M'};
 constexpr std::uint32_t kVersion = 1;
@@ -144,6 +145,36 @@ void SendAnswer(int peer, std::int64_t answer) {
 
 }  // namespace
 
+struct Reply::Peer {
+    std::mutex mutex;
+    int fd = -1;
+    ~Peer() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+Reply::Reply(int peer) : peer_(std::make_shared<Peer>()) {
+    peer_->fd = peer;
+}
+
+void Reply::Send(LRESULT answer) const {
+    if (!peer_)
+        return;
+    std::lock_guard lock(peer_->mutex);
+    if (peer_->fd < 0)
+        return;
+    SendAnswer(peer_->fd, answer);
+    peer_->fd = -1;
+}
+
+bool Reply::IsAnswered() const {
+    if (!peer_)
+        return true;
+    std::lock_guard lock(peer_->mutex);
+    return peer_->fd < 0;
+}
+
 void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer,
                              std::span<const std::uint8_t> record) {
     Message message;
@@ -164,15 +195,12 @@ void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer,
         close(peer);
         return;
     }
-    if (quick) {
-        if (const std::optional<LRESULT> answer = quick(message)) {
-            SendAnswer(peer, *answer);
-            return;
-        }
-    }
+    const Reply reply(peer);
+    if (quick && quick(message, reply))
+        return;
     // The GUI thread answers and closes the connection itself, so this thread never waits for
     // it: a message handled in a modal loop does not hold up the messages behind it.
-    runner([self, peer, message = std::move(message)] {
+    runner([self, reply, message = std::move(message)] {
         Handler run;
         {
             std::lock_guard lock(self->mutex);
@@ -180,9 +208,7 @@ void Endpoint::State::Answer(const std::shared_ptr<State>& self, int peer,
                 run = self->handler;
         }
         if (run)
-            SendAnswer(peer, run(message));
-        else
-            close(peer);
+            reply.Send(run(message));
     });
 }
 
@@ -246,6 +272,10 @@ std::string Endpoint::Address() const {
     return state_->path;
 }
 
+bool CheckEndpointFolder(std::string& folder, std::string& reason) {
+    return runtime::PrivateFolder(folder, &reason);
+}
+
 std::vector<std::string> EnumerateEndpoints(std::string_view kind) {
     std::vector<std::string> found;
     std::string folder;
@@ -280,7 +310,7 @@ std::vector<std::string> EnumerateEndpoints(std::string_view kind) {
 }
 
 bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
-                        LRESULT* result) {
+                        LRESULT* result, unsigned sendTimeoutMs) {
     if (result)
         *result = 0;
     std::string name;
@@ -296,7 +326,10 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
         return false;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const int fd = runtime::ConnectToOwnServer(address, deadline);
+    const auto sent = sendTimeoutMs > 0 && sendTimeoutMs < timeoutMs
+                          ? Clock::now() + std::chrono::milliseconds(sendTimeoutMs)
+                          : deadline;
+    const int fd = runtime::ConnectToOwnServer(address, sent);
     if (fd < 0)
         return false;
     RecordHeader header{};
@@ -309,11 +342,11 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
     header.dataLength = message.data.size();
     std::int64_t answer = 0;
     // The receiver takes only peers of its own user; it closes without an answer otherwise.
-    const bool answered = runtime::WriteExactly(fd, &header, sizeof header, deadline) &&
-                          (name.empty() || runtime::WriteExactly(fd, name.data(), name.size(), deadline)) &&
-                          (message.data.empty() ||
-                           runtime::WriteExactly(fd, message.data.data(), message.data.size(), deadline)) &&
-                          runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
+    const bool answered =
+        runtime::WriteExactly(fd, &header, sizeof header, sent) &&
+        (name.empty() || runtime::WriteExactly(fd, name.data(), name.size(), sent)) &&
+        (message.data.empty() || runtime::WriteExactly(fd, message.data.data(), message.data.size(), sent)) &&
+        runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
     const int error = errno;
     close(fd);
     if (!answered) {

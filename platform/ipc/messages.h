@@ -46,9 +46,26 @@ struct Message {
 using Handler = std::function<LRESULT(const Message&)>;
 // Runs a job on the receiver's GUI thread (later, from the event loop).
 using GuiRunner = std::function<void(std::function<void()>)>;
-// Answers a message at once on the endpoint's own thread, whatever the GUI thread is doing (a
-// modal loop, say); nullopt passes the message on to the GUI thread.
-using QuickAnswer = std::function<std::optional<LRESULT>(const Message&)>;
+
+// The way back to the sender of one message: the first Send answers it, from any thread, now or
+// later; copies share it. When the last copy goes unanswered the connection closes, and the
+// sender learns that no answer came.
+class Reply {
+public:
+    Reply() = default;
+    explicit Reply(int peer);  // takes the connected socket
+    void Send(LRESULT answer) const;
+    bool IsAnswered() const;
+
+private:
+    struct Peer;
+    std::shared_ptr<Peer> peer_;
+};
+
+// Takes a message on the endpoint's own thread, whatever the GUI thread is doing (a modal loop,
+// say): true when it answers it through `reply` (at once, or later from any thread); false passes
+// the message on to the GUI thread.
+using QuickAnswer = std::function<bool(const Message&, const Reply& reply)>;
 
 // The receiving end of one window.
 class Endpoint {
@@ -73,14 +90,19 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Whether the private folder that endpoints live in can be had. False (errno set) when it cannot,
+// with the folder refused and why in a few words: messages and single instance are off then.
+bool CheckEndpointFolder(std::string& folder, std::string& reason);
+
 // The endpoints of kind `kind` that other processes of this user have open, in no set order
 // (the toplevel windows of EnumWindows). Leftovers of ended processes are removed.
 std::vector<std::string> EnumerateEndpoints(std::string_view kind);
 
-// Sends a message to an endpoint and waits at most `timeoutMs` for its answer. False (errno set)
+// Sends a message to an endpoint and waits at most `timeoutMs` for its answer (the whole message
+// must be sent within `sendTimeoutMs`, when given, which is less). False (errno set)
 // when the endpoint is gone, refuses the message or does not answer in time; the data must fit
 // kMaxMessageData and a registered message must have been registered here.
 bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
-                        LRESULT* result);
+                        LRESULT* result, unsigned sendTimeoutMs = 0);
 
 }  // namespace platform::messages

@@ -21,17 +21,43 @@ namespace {
 std::mutex g_sourceMutex;
 PeerUidSource g_peerUidSource;
 
+bool Refuse(std::string* reason, const char* why, int error) {
+    if (reason)
+        *reason = why;
+    errno = error;
+    return false;
+}
+
 // Makes `folder` when missing; false when it is not a folder of this user's closed to others.
-bool OwnFolder(const std::string& folder) {
+// A link that this user made (only this user can replace it in a folder of theirs, or in a
+// sticky one) is followed once, and `folder` becomes where it leads.
+bool OwnFolder(std::string& folder, std::string* reason) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return Refuse(reason, std::strerror(errno), errno);
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
-        errno = EACCES;
-        return false;
+        return Refuse(reason, std::strerror(errno), errno);
+    if (S_ISLNK(info.st_mode)) {
+        if (info.st_uid != geteuid())
+            return Refuse(reason, "it is a link of another user", EACCES);
+        char* target = realpath(folder.c_str(), nullptr);
+        if (!target)
+            return Refuse(reason, "it is a link that leads nowhere", errno);
+        std::string resolved = target;
+        std::free(target);
+        if (lstat(resolved.c_str(), &info) != 0)
+            return Refuse(reason, std::strerror(errno), errno);
+        if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0)
+            return Refuse(reason, "it is a link to a folder that is not this user's alone", EACCES);
+        folder = std::move(resolved);
+        return true;
     }
+    if (!S_ISDIR(info.st_mode))
+        return Refuse(reason, "it is not a folder", ENOTDIR);
+    if (info.st_uid != geteuid())
+        return Refuse(reason, "it belongs to another user", EACCES);
+    if ((info.st_mode & 077) != 0)
+        return Refuse(reason, "other users may open it", EACCES);
     return true;
 }
 
@@ -58,14 +84,17 @@ bool WaitFor(int fd, short events, Deadline deadline) {
 
 }  // namespace
 
-bool PrivateFolder(std::string& folder) {
+bool PrivateFolder(std::string& folder, std::string* reason) {
     // Without $XDG_RUNTIME_DIR the runtime folder lies in the shared temporary folder: nobody
     // made it for us, and one someone else made first must not be used.
+    std::string parent = folders::RuntimeFolder().string();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if ((!runtime || runtime[0] != '/') && !OwnFolder(folders::RuntimeFolder().string()))
+    if ((!runtime || runtime[0] != '/') && !OwnFolder(parent, reason)) {
+        folder = std::move(parent);
         return false;
-    folder = (folders::RuntimeFolder() / "velbrook").string();
-    return OwnFolder(folder);
+    }
+    folder = parent + "/velbrook";
+    return OwnFolder(folder, reason);
 }
 
 bool SocketAddress(const std::string& path, sockaddr_un& address) {
@@ -139,6 +168,7 @@ bool WriteExactly(int fd, const void* data, std::size_t size, Deadline deadline)
 struct SocketListener::Waiting {
     int fd = -1;
     pid_t pid = 0;
+    Deadline admitted;
     Deadline deadline;
     std::vector<std::uint8_t> bytes;
     std::size_t missing = 0;
@@ -199,7 +229,8 @@ void SocketListener::Admit(std::vector<Waiting>& waiting, int peer) const {
     Waiting entry;
     entry.fd = peer;
     entry.pid = credentials.pid;
-    entry.deadline = std::chrono::steady_clock::now() + limits_.requestTimeout;
+    entry.admitted = std::chrono::steady_clock::now();
+    entry.deadline = entry.admitted + limits_.requestTimeout;
     entry.missing = static_cast<std::size_t>(first);
     waiting.push_back(std::move(entry));
 }
@@ -216,6 +247,9 @@ bool SocketListener::ReadSome(Waiting& peer) const {
             return true;
         if (got <= 0)
             break;
+        if (limits_.growthStep > 0)
+            peer.deadline =
+                peer.admitted + limits_.requestTimeout * (1 + peer.bytes.size() / limits_.growthStep);
         const std::ptrdiff_t missing = framer_(peer.bytes);
         if (missing < 0)
             break;

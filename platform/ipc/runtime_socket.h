@@ -18,8 +18,10 @@ struct sockaddr_un;
 namespace platform::runtime {
 
 // $XDG_RUNTIME_DIR/velbrook, made 0700 when missing; false (errno set) when it exists but is not
-// a folder of this user's closed to others.
-bool PrivateFolder(std::string& folder);
+// a folder of this user's closed to others. A link of this user's to such a folder stands for it
+// (`folder` is then the folder it leads to). On failure `folder` is the folder refused and
+// `reason`, when given, says why in a few words.
+bool PrivateFolder(std::string& folder, std::string* reason = nullptr);
 
 // False with ENAMETOOLONG when the path does not fit a socket address.
 bool SocketAddress(const std::string& path, sockaddr_un& address);
@@ -39,8 +41,11 @@ bool WriteExactly(int fd, const void* data, std::size_t size, Deadline deadline)
 
 // The bounds a listener keeps its peers to, so that idle or slow peers cannot crowd out the others.
 struct ListenerLimits {
-    // A peer that has not sent its whole request by then is dropped.
+    // A peer that has not sent its whole request by then is dropped; every `growthStep` bytes
+    // that arrive add as much again, so a large request that keeps coming is read to its end
+    // while one that stalls is still dropped.
     std::chrono::milliseconds requestTimeout{2000};
+    std::size_t growthStep = 256 * 1024;
     // Connections one process may have waiting at once; more are closed at once.
     std::size_t perProcess = 8;
     // Connections waiting at once in all; the oldest makes way for a new one.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
@@ -314,10 +315,11 @@ TEST_F(MessagesTest, QuickAnswersDoNotWaitForTheGuiThread) {
             std::lock_guard lock(queueMutex);
             queued.push_back(std::move(job));
         },
-        [](const msg::Message& m) -> std::optional<LRESULT> {
-            if (m.lParam == 1)
-                return 7;
-            return std::nullopt;
+        [](const msg::Message& m, const msg::Reply& reply) {
+            if (m.lParam != 1)
+                return false;
+            reply.Send(7);
+            return true;
         }));
     LRESULT answer = 0;
     EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, 1000, &answer));
@@ -357,3 +359,139 @@ TEST_F(MessagesTest, ASenderTellsNothingToAServerOfAnotherUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sends `size` bytes of a record to the endpoint at `address` in steps of `step` bytes, one
+// every `pause`, and answers whether an answer came back.
+bool SendPaced(const std::string& address, std::size_t size, std::size_t step,
+               std::chrono::milliseconds pause) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    if (fd < 0 || !platform::runtime::SocketAddress(address, a) ||
+        connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        return false;
+    std::string record = Header("VBWM", WM_COPYDATA, 0, size) + std::string(size, 'd');
+    bool sent = true;
+    for (std::size_t at = 0; at < record.size() && sent; at += step) {
+        const std::size_t n = std::min(step, record.size() - at);
+        sent = platform::runtime::WriteExactly(fd, record.data() + at, n,
+                                               std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        if (at + n < record.size())
+            std::this_thread::sleep_for(pause);
+    }
+    std::int64_t answer = 0;
+    const bool answered =
+        sent && platform::runtime::ReadExactly(fd, &answer, sizeof answer,
+                                               std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    close(fd);
+    return answered;
+}
+
+}  // namespace
+
+// A record that keeps coming is read to its end however long it takes in all (4 MiB on a busy
+// machine); one that stops coming is still dropped.
+TEST_F(MessagesTest, ARecordThatKeepsComingIsReadToItsEnd) {
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message& m) -> LRESULT { return static_cast<LRESULT>(m.data.size()); },
+        RunNow));
+    // 1 MiB in 64 KiB steps a quarter second apart: some four seconds, twice the first deadline.
+    EXPECT_TRUE(SendPaced(endpoint.Address(), 1u << 20, 64 * 1024, std::chrono::milliseconds(250)));
+    // 100 bytes, then nothing for longer than the deadline those bytes earn.
+    EXPECT_FALSE(SendPaced(endpoint.Address(), 200, 100, std::chrono::milliseconds(3000)));
+}
+
+// An answer may be given later, from another thread, once the work is done; a reply that is
+// dropped unanswered closes the connection at once rather than leaving the sender waiting.
+TEST_F(MessagesTest, AnAnswerGivenLaterReachesTheSender) {
+    std::mutex mutex;
+    std::vector<msg::Reply> held;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message&) -> LRESULT { return 2; }, RunNow,
+        [&](const msg::Message&, const msg::Reply& reply) {
+            std::lock_guard lock(mutex);
+            held.push_back(reply);
+            return true;
+        }));
+    auto send = [&] {
+        return std::async(std::launch::async, [address = endpoint.Address()] {
+            LRESULT answer = 0;
+            return msg::SendMessageTimeout(address, {WM_APP, 0, 0, {}}, 20000, &answer) ? answer : -1;
+        });
+    };
+    auto holds = [&](std::size_t count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (held.size() >= count)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    auto answered = send();
+    ASSERT_TRUE(holds(1));
+    EXPECT_EQ(answered.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    std::thread([reply = held[0]] { reply.Send(42); }).join();
+    EXPECT_EQ(answered.get(), 42);
+    EXPECT_TRUE(held[0].IsAnswered());
+
+    auto dropped = send();
+    ASSERT_TRUE(holds(2));
+    {
+        std::lock_guard lock(mutex);
+        held.clear();
+    }
+    ASSERT_EQ(dropped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(dropped.get(), -1);
+}
+
+// A runtime folder reached through a link of this user's to a private folder is used; a link to
+// a folder others may open, or such a folder itself, is refused with the folder and the reason.
+TEST_F(MessagesTest, ALinkToAPrivateFolderServesAsTheRuntimeFolder) {
+    namespace fs = std::filesystem;
+    const fs::path target = scope_.Home() / "elsewhere";
+    const struct {
+        const char* what;
+        fs::perms mode;
+        bool link;
+        bool usable;
+        const char* reason;
+    } cases[] = {
+        {"a link to a private folder", fs::perms::owner_all, true, true, ""},
+        {"a link to a folder others may open",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, true, false,
+         "it is a link to a folder that is not this user's alone"},
+        {"a folder others may open", fs::perms::all, false, false, "other users may open it"},
+    };
+    const fs::path velbrook = scope_.Runtime() / "velbrook";
+    for (const auto& c : cases) {
+        fs::remove_all(velbrook);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        fs::permissions(target, c.mode);
+        if (c.link)
+            fs::create_directory_symlink(target, velbrook);
+        else
+            fs::rename(target, velbrook);
+        std::string folder;
+        std::string reason;
+        EXPECT_EQ(msg::CheckEndpointFolder(folder, reason), c.usable) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+        EXPECT_EQ(folder, c.usable ? fs::canonical(target).string() : velbrook.string()) << c.what;
+        if (!c.usable)
+            continue;
+        // Both ends of a message find the endpoint through the link.
+        msg::Endpoint endpoint;
+        ASSERT_TRUE(endpoint.Open(
+            "linked", [](const msg::Message&) -> LRESULT { return 5; }, RunNow));
+        EXPECT_EQ(fs::path(endpoint.Address()).parent_path(), fs::canonical(target));
+    }
+    fs::remove_all(velbrook);
+}

@@ -13,6 +13,9 @@
 //                                           and refuses every hand-over; prints "ready"
 //   send_message tracelog PATH              has the program's tracer write to PATH from its
 //                                           next start (as a tracing tool sets it up)
+//   send_message handover FILE BYTES        hands over a command line that opens FILE, padded
+//                                           to BYTES with blanks, as a start would (the answer
+//                                           comes once the file is open)
 // Ends with 0 when an answer came, 1 when no running instance answered.
 #include "app/frame/instance_messages.h"
 #include "app/frame/remote_command.h"
@@ -27,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,8 +105,9 @@ int main(int argc, char** argv) {
         if (!endpoint.Open(
                 kMainFrameEndpointKind, [](const msg::Message&) -> LRESULT { return 0; },
                 [](std::function<void()> job) { job(); },
-                [probe](const msg::Message& m) -> std::optional<LRESULT> {
-                    return m.message == probe ? kInstanceProbeAnswer : 0;
+                [probe](const msg::Message& m, const msg::Reply& reply) {
+                    reply.Send(m.message == probe ? kInstanceProbeAnswer : 0);
+                    return true;
                 }))
             return 1;
         std::printf("ready\n");
@@ -141,6 +146,13 @@ int main(int argc, char** argv) {
         }
         message.message = WM_COPYDATA;
         message.data = tarvo::objects::BuildRemoteCommandRecord(command);
+    } else if (what == "handover" && argc == 4) {
+        std::string line = std::string("penvale -i \"") + argv[2] + "\"";
+        line.resize(std::max<std::size_t>(line.size(), std::strtoull(argv[3], nullptr, 10) - 1), ' ');
+        message.message = WM_COPYDATA;
+        message.wParam = kCommandLineHandOver;
+        message.data.assign(line.begin(), line.end());
+        message.data.push_back(0);
     } else if (what == "malformed") {
         tarvo::objects::RemoteCommand command;
         command.name = u"Exit.command";
@@ -153,7 +165,8 @@ int main(int argc, char** argv) {
     // Not our own: the sender does not open an endpoint, so every one listed is another's.
     for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
         LRESULT answer = 0;
-        if (msg::SendMessageTimeout(endpoint, message, 10000, &answer)) {
+        // A hand-over is answered once its file is open.
+        if (msg::SendMessageTimeout(endpoint, message, what == "handover" ? 60000 : 10000, &answer, 10000)) {
             std::printf("%ld\n", static_cast<long>(answer));
             return 0;
         }

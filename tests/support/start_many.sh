@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Twenty starts at once, as a file manager makes them when twenty selected PDFs are opened: with
 # no program running, then with one running, then with one whose Options dialog is open. Each
-# time one main window remains, every start that handed over ends with 0, and all twenty files
-# open in the one program (its trace log tells which file it opened and how many documents it
-# then held). Then 200 idle connections to the running program do not stop a start from handing
+# time one main window remains, every start that handed over ends with 0 once its file is open,
+# and all twenty files open in the one program (its trace log tells which file it opened and how
+# many documents it then held). Then 200 idle connections to the running program do not stop a start from handing
 # over. The program ends with 0 when asked to close. A start whose hand-over is refused ends
 # with 1 and says so.
 set -u
@@ -84,16 +84,23 @@ check_starts_ended ""
 wait_for_opened b 20
 [ "$(window_pids)" = "$instance" ] || fail "round b: windows of other processes: $(wmctrl -lp)"
 
-# A modal dialog open in the running program does not make a second one: the starts are
-# answered at once, and the files open once the dialog is closed.
+# A modal dialog open in the running program does not make a second one: the starts wait, and
+# their files open (and the starts end with 0) once the dialog is closed.
 options=$(open_options_dialog "$(wmctrl -lp | awk -v p="$instance" '$3 == p {print $1; exit}')")
 [ -n "$options" ] || fail "the Options dialog did not open"
+queued=$(grep -c "a handed-over command line is queued" "$log")
 start_twenty c
-check_starts_ended ""
+for _ in $(seq 1 600); do
+    [ "$(grep -c "a handed-over command line is queued" "$log")" -ge $((queued + 20)) ] && break
+    sleep 0.1
+done
+[ "$(grep -c "a handed-over command line is queued" "$log")" -ge $((queued + 20)) ] ||
+    fail "round c: not every start handed over"
 [ "$(window_pids)" = "$instance" ] || fail "round c: windows of other processes: $(wmctrl -lp)"
 grep -q "opened $work/c" "$log" && fail "round c: files opened while the Options dialog was open"
 wmctrl -ia "$options"
 xdotool key --clearmodifiers Escape
+check_starts_ended ""
 wait_for_opened c 40
 
 # Idle connections, held by fifty other processes, do not keep a start from handing over.

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # kill -TERM closes the program as its close box does: a palette the user floated and moved is
 # where it was left at the next start, the tracer's shared-memory block is gone, and the program
-# ends with 0; SIGINT and SIGHUP the same. A second signal while the close waits for a modal
-# dialog ends it at once. Blocks that killed runs left behind are removed at the next start.
+# ends with 0; SIGINT and SIGHUP the same. A modal dialog open does not hold the close up
+# (signal_close_boxes.sh). Blocks that killed runs left behind are removed at the next start.
 set -u
 prog=$1
 here=$(dirname "$0")
 . "$here/program_env.sh"
-. "$here/options_dialog.sh"
 
 fail() {
     echo "$*" >&2
@@ -96,18 +95,9 @@ done
 [ "${ax:-}" = "$px" ] && [ "${ay:-}" = "$py" ] ||
     fail "the floated palette \"$title\" came back at ${ax:-?},${ay:-?}, not at $px,$py: $(wmctrl -lpG)"
 
-# With the Options dialog open the close waits for it; a second signal ends the program at once.
-wait_for_focus "$wid" || fail "the main window did not get the focus again"
-options=$(open_options_dialog "$wid")
-[ -n "$options" ] || fail "the Options dialog did not open"
-kill -TERM "$pid"
-sleep 0.5 # the close must not run under the dialog: it is still there a moment later
-kill -0 "$pid" 2>/dev/null || fail "the program closed under its modal dialog"
 kill -TERM "$pid"
 wait_for_exit "$pid"
-[ "$rc" = 143 ] || fail "a second SIGTERM ended the program with $rc"
-# Ended at once, it left its block, which a next start would remove.
-rm -f "/dev/shm/TarvoTracerSharedMemory$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc after the second SIGTERM run"
 
 # SIGINT (Ctrl+C in its terminal) and SIGHUP (the terminal gone) close it the same way: the
 # layout is written and the block removed.

@@ -91,7 +91,36 @@ void TarvoReadAheadPdf(const wxString& path) {
 }
 
 namespace brenwick {
-void ShowEngineMessage(const wxString& text, wxString& answer) {
+namespace {
+// A line made from outside input (a file name from a command line, say) can be very long, and a
+// message box takes seconds to lay it out; such lines show shortened in the middle.
+constexpr size_t kLongestShownLine = 320;
+}  // namespace
+
+wxString ShortenedForDisplay(const wxString& text) {
+    wxString shown;
+    bool shortened = false;
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            shown += '\n';
+        const wxString& line = lines[i];
+        if (line.length() <= kLongestShownLine) {
+            shown += line;
+            continue;
+        }
+        shortened = true;
+        const size_t half = kLongestShownLine / 2 - 1;
+        shown += line.Left(half) + wxString::FromUTF8("\xE2\x80\xA6") + line.Right(half);
+    }
+    // The whole text stays in the trace.
+    if (shortened)
+        Trace(2, "shown shortened: " + text);
+    return shown;
+}
+
+void ShowEngineMessage(const wxString& whole, wxString& answer) {
+    const wxString text = ShortenedForDisplay(whole);
     if (const TarvoUiHook& hook = UiHook()) {
         hook("message", text, answer);
         return;

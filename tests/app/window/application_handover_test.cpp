@@ -45,7 +45,7 @@ protected:
         std::atomic<bool> done{false};
         bool taken = false;
         std::thread second([&] {
-            taken = HandOverCommandLine(endpoint, arguments);
+            taken = HandOverCommandLine(endpoint, arguments) == 0;
             done = true;
         });
         WaitFor([&] { return done.load(); }, 15000);

@@ -5,6 +5,7 @@
 #include "app/frame/instance_messages_desk.h"
 #include "app/frame/main_frame_host.h"
 #include "app/frame/pdf_main_frame.h"
+#include "platform/ipc/messages.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
 #include "ui/framework/docking/dock_bar.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tarvo::ui;
@@ -34,12 +36,16 @@ public:
         return true;
     }
     void ShowMainFrame() override {}
-    void RunPostStartWork() override { events.push_back("work"); }
+    bool RunPostStartWork() override {
+        events.push_back("work");
+        return workDone;
+    }
     bool IsStartupComplete() override { return startupComplete; }
     void TakeHandedOverCommandLine(const wxString& line) override { events.push_back("take " + line); }
     int closeAsked = 0;
     int closeApplication = 0;
     bool startupComplete = false;
+    bool workDone = true;
     std::vector<wxString> events;
 };
 
@@ -144,7 +150,9 @@ TEST(PdfMainFrame, AnswersTheProbeOnlyWhileItIsTheRunningInstance) {
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
-TEST(PdfMainFrame, TakesAHandedOverCommandLineBeforeItDoesTheWork) {
+// A hand-over is answered once its work is done, and says whether all of it was: a start must not
+// end with 0 while its files are still to open, or never open.
+TEST(PdfMainFrame, AnswersAHandOverOnceItsWorkIsDone) {
     Host host;
     host.startupComplete = true;
     auto* frame = new PdfMainFrame("penvale", host);
@@ -152,23 +160,54 @@ TEST(PdfMainFrame, TakesAHandedOverCommandLineBeforeItDoesTheWork) {
     std::vector<std::uint8_t> data(line.begin(), line.end());
     data.push_back(0);
     data.push_back('x');  // after the end of the text
+    const std::string address = frame->GetEndpointAddress();
+    ASSERT_FALSE(address.empty());
+    auto handOver = [&] {
+        return std::async(std::launch::async, [address, data] {
+            LRESULT answer = -1;
+            platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, data};
+            return platform::messages::SendMessageTimeout(address, message, 15000, &answer) ? answer : -1;
+        });
+    };
+    auto ready = [](std::future<LRESULT>& answer) {
+        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     // Refused while the program closes: the start says so and ends with 1.
     SetAcceptingHandOvers(false);
-    EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, kCommandLineHandOver, 0, data), 0);
-    PumpEvents();
+    auto refused = handOver();
+    ASSERT_TRUE(WaitFor([&] { return ready(refused); }));
+    EXPECT_EQ(refused.get(), 0);
     EXPECT_TRUE(host.events.empty());
+
     SetAcceptingHandOvers(true);
-    EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, kCommandLineHandOver, 0, data), kHandOverTaken);
-    // The answer comes first; the work follows from the event loop.
+    for (const bool done : {true, false}) {
+        host.events.clear();
+        host.workDone = done;
+        auto answer = handOver();
+        ASSERT_TRUE(WaitFor([&] { return ready(answer); }));
+        // The answer came after the work.
+        ASSERT_EQ(host.events.size(), 2u);
+        EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
+        EXPECT_EQ(host.events[1], "work");
+        EXPECT_EQ(answer.get(), done ? kHandOverTaken : kHandOverFailed);
+    }
+
+    // Queued, then the program begins to close before doing it: the start learns it was not taken.
+    host.events.clear();
+    PumpEvents();
+    auto late = handOver();
+    // Waited for without running the event loop, which would do the work.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(wxTheApp->HasPendingEvents()) << "the hand-over was not queued";
+    SetAcceptingHandOvers(false);
+    ASSERT_TRUE(WaitFor([&] { return ready(late); }));
+    EXPECT_EQ(late.get(), 0);
     EXPECT_TRUE(host.events.empty());
-    ASSERT_TRUE(WaitFor([&] { return host.events.size() == 2; }));
-    EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
-    EXPECT_EQ(host.events[1], "work");
+
     // Other data is no command line, and no remote command without its magic.
     EXPECT_EQ(frame->HandleWindowMessage(WM_COPYDATA, 7, 0, data), 0);
-    PumpEvents();
-    EXPECT_EQ(host.events.size(), 2u);
-    SetAcceptingHandOvers(false);
     wxWeakRef<wxWindow> weak = frame;
     frame->Destroy();
     ASSERT_TRUE(WaitFor([&] { return !weak; }));

@@ -11,7 +11,7 @@ public:
     void CloseFromFrame() override {}
     bool CloseApplication() override { return true; }
     void ShowMainFrame() override {}
-    void RunPostStartWork() override {}
+    bool RunPostStartWork() override { return true; }
     bool IsStartupComplete() override { return true; }
     void TakeHandedOverCommandLine(const wxString&) override {}
 };

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# SIGTERM closes the program whatever is on screen. With the message box about a handed-over file
+# that is no PDF, with the Options dialog, and with a layout that cannot be written (whose
+# failure the close would report in a box) it ends with 0, its layout written where it can
+# be and the failure on standard error. A start whose file was still waiting behind the dialog
+# does not end with 0, and the start whose file failed ends with 2.
+set -u
+prog=$(realpath "$1")
+send=$(realpath "$2")
+support=$(dirname "$0")/../../support
+. "$support/program_env.sh"
+. "$support/options_dialog.sh"
+workspace=$XDG_CONFIG_HOME/Velbrook/Penvale/workspace.xml
+log=$home/stderr.log
+trace=$home/trace.log
+"$send" tracelog "$trace" || fail "the trace log could not be set up"
+
+# Starts the program and waits until it answers a second start; sets pid and wid.
+start_program() {
+    rm -f "$workspace"
+    "$prog" 2>"$log" &
+    pid=$!
+    wid=$(wait_for_window "$pid")
+    [ -n "$wid" ] || fail "the main window did not appear"
+    for _ in $(seq 1 600); do
+        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
+        sleep 0.05
+    done
+    fail "the program did not answer the probe"
+}
+# Waits up to 30 s until process $1 shows $2 windows.
+wait_for_windows() {
+    for _ in $(seq 1 600); do
+        [ "$(wmctrl -lp | awk -v p="$1" '$3 == p' | wc -l)" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# Sends SIGTERM to the program and checks that it ends with 0.
+close_by_signal() {
+    kill -TERM "$pid"
+    wait_for_exit "$pid"
+    [ "$rc" = 0 ] || fail "$1: the program ended with $rc after SIGTERM"
+}
+
+python3 "$support/screen_page.py" makepdf "$home/good.pdf" 1 || exit 1
+printf 'no PDF at all\n' >"$home/bad.pdf"
+
+# The engine's message box about a handed-over file.
+start_program
+"$prog" -i "$home/bad.pdf" 2>"$home/second.txt" &
+second=$!
+wait_for_windows "$pid" 2 || fail "no message box showed for the file that is no PDF"
+close_by_signal "with the message box open"
+[ -s "$workspace" ] || fail "with the message box open: the layout was not saved"
+wait_for_exit "$second"
+[ "$rc" = 2 ] || fail "the start whose file did not open ended with $rc"
+
+# The Options dialog, with a start's file waiting behind it.
+start_program
+options=$(open_options_dialog "$wid")
+[ -n "$options" ] || fail "the Options dialog did not open"
+queued() { grep -c "a handed-over command line is queued" "$trace"; }
+before=$(queued)
+"$prog" -i "$home/good.pdf" 2>"$home/waiting.txt" &
+waiting=$!
+for _ in $(seq 1 600); do
+    [ "$(queued)" -gt "$before" ] && break
+    sleep 0.05
+done
+[ "$(queued)" -gt "$before" ] || fail "the start's command line was not queued"
+close_by_signal "with the Options dialog open"
+[ -s "$workspace" ] || fail "with the Options dialog open: the layout was not saved"
+wait_for_exit "$waiting"
+[ "$rc" != 0 ] && [ "$rc" != running ] || fail "the start whose file never opened ended with $rc"
+grep -q "did not take this start's command line" "$home/waiting.txt" ||
+    fail "the start whose file never opened did not say so: $(cat "$home/waiting.txt")"
+grep -q "opened $home/good.pdf" "$trace" && fail "the waiting file opened after all"
+
+# A layout that cannot be written (a folder stands in its place, which no rename replaces): the
+# close reports the failure without waiting for a button.
+start_program
+mkdir -p "$workspace/in the way"
+close_by_signal "with the layout unwritable"
+grep -q "could not be saved to $workspace" "$log" ||
+    fail "the save failure was not reported on standard error: $(cat "$log")"
+exit 0
