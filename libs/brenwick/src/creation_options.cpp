@@ -112,6 +112,12 @@ void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
     o.zoom = zoom >= 0 && zoom <= 16 ? static_cast<int>(zoom) : 0;
     o.openPage = std::max<LONG>(1, pdf.GetPageNumber());
     o.centerWindow = pdf.GetCenterWindow();
+    // The Save page stores "My Documents" for the documents folder.
+    const wxString folder = Text(pdf.GetPath());
+    if (folder != "My Documents")
+        o.saveFolder = folder;
+    o.recentFolder = pdf.GetRecentFolder() == 1;
+    o.replaceExisting = pdf.GetFileAction() == 2;
     ReadOptimization(pdf, o);
 }
 
@@ -124,7 +130,10 @@ void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
         std::swap(o.paperWidth, o.paperHeight);
     if (CMarginOptions* margins = page.GetMarginOptions()) {
         // Thousandths of an inch; a margin may not take more than a third of the page.
-        const MarginRect m = margins->GetMargins();
+        MarginRect m = margins->GetMargins();
+        // No margins at all (no paper printer gave its own): 10 mm, so text keeps off the edge.
+        if (m == MarginRect{})
+            m = MarginRect{394, 394, 394, 394};
         auto points = [](LONG thousandths, double side) {
             return std::clamp(thousandths * 72 / 1000.0, 0.0, side / 3);
         };

@@ -41,6 +41,13 @@ struct CreationOptions {
     double paperWidth = 612, paperHeight = 792;
     double marginLeft = 36, marginTop = 36, marginRight = 36, marginBottom = 36;
 
+    // Saving a created document: the folder its name is first offered in (empty: the documents
+    // folder) or, with recentFolder, the last one saved into; whether an existing file is replaced
+    // without a question.
+    wxString saveFolder;
+    bool recentFolder = false;
+    bool replaceExisting = false;
+
     // Optimization.
     bool linearize = false;
     bool colorToGray = false;

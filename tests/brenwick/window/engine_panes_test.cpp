@@ -253,6 +253,9 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     std::ofstream(text) << "first line\nsecond line\n";
     int asked = 0;
     Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        // Closing asks about the created document, never saved: it is not kept.
+        if (std::string(kind) == "question")
+            return wxID_NO;
         if (std::string(kind) != "open")
             return wxID_CANCEL;
         ++asked;

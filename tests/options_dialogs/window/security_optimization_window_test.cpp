@@ -522,7 +522,10 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
     ASSERT_TRUE(penvale::test::Click(fromFile));
     ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
     wxListBox* created = createdList();
-    Tests_BrenwickSetUiHook(nullptr);
+    // Closing the program asks about the created document, never saved: it is not kept.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString&, wxString&) {
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
     EXPECT_EQ(asked, 1);
     const std::string made = created->GetString(before).utf8_string();
     EXPECT_EQ(std::filesystem::path(made).filename(), "holiday.pdf");
