@@ -93,8 +93,13 @@ xdotool key --clearmodifiers alt+t o
 check_centred "Options"
 # The toolkit's own message box, owned by the main window.
 echo "not a PDF" >"$home/bad.pdf"
-"$prog" -i "$home/bad.pdf" 2>>"$log" || fail "the second start did not hand its file over"
+# The second start is answered once its file has failed, that is after the box is closed.
+"$prog" -i "$home/bad.pdf" 2>>"$log" &
+second=$!
 check_centred "Penvale"
+wait "$second"
+src=$?
+[ "$src" = 2 ] || fail "the second start ended with $src, not 2 (its file failed to open)"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"

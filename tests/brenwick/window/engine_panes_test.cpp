@@ -673,6 +673,9 @@ TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
     EXPECT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
     EXPECT_EQ(tarvo::ui::layout::GetActivePalette(), bookmarks);
     EXPECT_FALSE(create->IsShown());
+    // The tab takes the pointer on the press; on a busy machine the release may come after all of
+    // the above, and the frame must not go while the strip still holds the pointer.
+    EXPECT_TRUE(WaitFor([&] { return !strip->HasCapture(); }));
 }
 
 TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {
