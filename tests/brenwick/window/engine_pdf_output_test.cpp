@@ -407,8 +407,9 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
         const std::string real = (folder / "real.pdf").string();
         ASSERT_TRUE(penvale::test::WritePdf(real, 3));
         ASSERT_EQ(::chmod(real.c_str(), c.fileMode), 0);
-        if (privileged)
+        if (privileged) {
             ASSERT_EQ(::chown(real.c_str(), 4321, 4322), 0);
+        }
         const std::string opened = c.link ? (scope_.Temp() / (std::string(c.name) + ".pdf")).string() : real;
         if (c.link)
             fs::create_symlink(fs::relative(real, scope_.Temp()), opened);
