@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/shortcut.h"
 
 #include <cerrno>
@@ -17,9 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program the product installs beside the component's key file. It is started without
-// arguments: its "/h" would show the help text and end.
+// The program the product installs beside the component's key file. The entry opens PDF files
+// with its "-i"; its "/h" would show the help text and end.
 constexpr char kCreatorProgram[] = "penvale";
+constexpr char kOpenArgument[] = "-i";
+constexpr char kOpenedTypes[] = "application/pdf;";
+// The desktop's index of which entries open which file types, kept in each applications folder.
+constexpr char kMimeCache[] = "mimeinfo.cache";
+constexpr DWORD kRegisterTimeoutMs = 20000;
 // The program's icon as the icon theme keeps it (hicolor); a desktop finds it by this name. The
 // package carries it beside the program as icons/penvale-<size>.png and icons/penvale.svg.
 constexpr char kCreatorIcon[] = "penvale";
@@ -82,6 +88,21 @@ void RemoveIcons(const fs::path& dataFolder) {
 fs::path DataFolderOf(const fs::path& entry, bool allUsers) {
     return allUsers ? entry.parent_path().parent_path()
                     : platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+}
+
+// Brings the applications folder's file-type index up to date, so that file managers offer the
+// entry for the types it opens; without update-desktop-database there is nothing to update. An
+// index left with no entry to name is the install's own and goes.
+void RegisterEntries(const fs::path& applications) {
+    DWORD code = 0;
+    platform::RunAndWait("update-desktop-database", {applications.string()}, kRegisterTimeoutMs, code);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(applications, ec)) {
+        if (entry.path().extension() == platform::shortcut::kExtension) {
+            return;
+        }
+    }
+    fs::remove(applications / kMimeCache, ec);
 }
 
 // The component's key path; none when the component is unknown or has no key path (the original
@@ -166,6 +187,8 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     const fs::path programFolder = fs::path(*keyPath).parent_path();
     platform::shortcut::ShellLink link;
     link.SetIconLocation(kCreatorIcon, 0);
+    link.SetArguments(kOpenArgument);
+    link.SetMimeTypes(kOpenedTypes);
     if (FAILED(link.SetPath(programFolder / kCreatorProgram))) {
         return ERROR_SUCCESS;
     }
@@ -190,6 +213,7 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
             saved = link.Save(file);
         }
         if (SUCCEEDED(saved)) {
+            RegisterEntries(file.parent_path());
             return ERROR_SUCCESS;
         }
         WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", failed.c_str(),
@@ -216,6 +240,9 @@ UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     for (const auto& file : ShortcutFiles(allUsers)) {
         if (platform::shortcut::DeleteLink(file) == ERROR_SUCCESS) {
             RemoveIcons(DataFolderOf(file, allUsers));
+            if (allUsers) {
+                RegisterEntries(file.parent_path());
+            }
         }
     }
     return ERROR_SUCCESS;
