@@ -143,6 +143,9 @@ DWORD PackageRun::Install() {
     if (const DWORD err = RunSequence(); err != ERROR_SUCCESS) {
         return err;
     }
+    if (const DWORD err = InstallRunnerCopy(); err != ERROR_SUCCESS) {
+        return err;
+    }
     if (const DWORD err = WriteProductRecords(package); err != ERROR_SUCCESS) {
         return err;
     }

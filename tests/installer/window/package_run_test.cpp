@@ -175,8 +175,9 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(uninstall.GetString("DisplayName", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "Penvale");
     EXPECT_EQ(uninstall.GetString("UninstallString", value), ERROR_SUCCESS);
-    // A shell runs it: the runner by its full path.
-    EXPECT_EQ(value, "'" + (bin_ / "msiexec").string() + "' '/x" + kProduct + "'");
+    // A shell runs it: the product's own runner by its full path.
+    EXPECT_EQ(value, "'" + (target_ / "msiexec").string() + "' '/x" + kProduct + "'");
+    EXPECT_EQ(penvale::test::ReadFile(target_ / "msiexec"), penvale::test::ReadFile(bin_ / "msiexec"));
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
     // The custom action installed the virtual printer into the spooler and made the shortcut.
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Penvale"});
@@ -209,6 +210,38 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
+}
+
+// The set-up folder goes after the installation; the uninstall entry's command, run by a shell
+// as a desktop's software list runs it, still removes the product without a trace.
+TEST_F(PackageRunTest, TheUninstallEntryWorksOnceTheSetUpFolderIsGone) {
+    const std::set<std::string> filesBefore = Files();
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const fs::path setup = scope_.Root() / "setup";
+    fs::create_directories(setup);
+    for (const char* file : {"msiexec", "penvale.msi"})
+        fs::copy_file(bin_ / file, setup / file);
+    SetPackageRunnerPath((setup / "msiexec").string());
+    ASSERT_EQ(Install(setup / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    fs::remove_all(setup);
+
+    std::string command;
+    {
+        RegKey uninstall;
+        ASSERT_EQ(RegKey::Open(RegHive::LocalMachine,
+                               std::string(platform::msi::kUninstallKey) + "\\" + kProduct, uninstall),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(uninstall.GetString("UninstallString", command), ERROR_SUCCESS);
+    }
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait("/bin/sh", {"-c", command + " /qn"}, platform::INFINITE, code),
+              platform::WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0u) << command;
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
 }
 
 // Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,
