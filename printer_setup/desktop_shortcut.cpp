@@ -73,14 +73,25 @@ HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, 
     return S_OK;
 }
 
-// Deletes the program's icon from the theme of `dataFolder`, in every size.
+// Deletes the program's icon from the theme of `dataFolder`, in every size, and the theme's
+// folders that are left empty (the installation made them for the icon; a desktop's theme
+// keeps its index file and stays).
 void RemoveIcons(const fs::path& dataFolder) {
+    const fs::path theme = dataFolder / kIconTheme;
     std::error_code ec;
-    for (const auto& size : fs::directory_iterator(dataFolder / kIconTheme, ec)) {
-        for (const char* extension : {".png", ".svg"}) {
-            fs::remove(size.path() / "apps" / (kCreatorIcon + std::string(extension)), ec);
-        }
+    std::vector<fs::path> sizes;
+    for (const auto& size : fs::directory_iterator(theme, ec)) {
+        sizes.push_back(size.path());
     }
+    for (const fs::path& size : sizes) {
+        for (const char* extension : {".png", ".svg"}) {
+            fs::remove(size / "apps" / (kCreatorIcon + std::string(extension)), ec);
+        }
+        fs::remove(size / "apps", ec);  // only when empty
+        fs::remove(size, ec);
+    }
+    fs::remove(theme, ec);
+    fs::remove(theme.parent_path(), ec);
 }
 
 // The data folder whose theme goes with a desktop entry: the user's for the desktop, else the one

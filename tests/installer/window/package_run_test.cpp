@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
+#include "platform/storage_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,72 @@ TEST_F(PackageRunTest, TheUninstallEntryWorksOnceTheSetUpFolderIsGone) {
     EXPECT_FALSE(fs::exists(target_));
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
+// Every file and folder of the scope, with the logs the runs write left out; the registry's
+// connections of this process are closed first, so a log file of its database would be the runs'.
+std::set<std::string> Listing(const fs::path& root) {
+    platform::CloseRegistry(RegHive::LocalMachine);
+    platform::CloseRegistry(RegHive::CurrentUser);
+    std::set<std::string> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".log") != std::string::npos || name == "LogPenvaleDriverInstall.txt")
+            continue;
+        listing.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+    }
+    return listing;
+}
+
+// The removal takes away everything the installation wrote and nothing else: the machine's
+// system folder loses the port monitor's libraries, the data folders the icon theme's folders,
+// the product's folder goes, and no log of the registry's database is left. What the machine
+// had before, planted here, stays.
+// What a machine and a user that used the desktop have before the product comes: the system and
+// spooler folders, both registry databases, files in the data folders. Planted; the removal
+// leaves them.
+std::vector<fs::path> PlantMachine(const fs::path& programFiles) {
+    using platform::folders::SpecialFolder;
+    const std::vector<fs::path> planted = {
+        platform::folders::Get(SpecialFolder::System) / "planted.dll",
+        platform::storage_paths::MachineFolder() / "spool" / "drivers" / "planted.txt",
+        platform::folders::Get(SpecialFolder::LocalAppData) / "planted.txt",
+        platform::folders::Get(SpecialFolder::Desktop) / "planted.desktop",
+        programFiles / "planted.txt",
+    };
+    for (const fs::path& file : planted)
+        penvale::test::WriteFile(file, "planted");
+    for (const RegHive hive : {RegHive::LocalMachine, RegHive::CurrentUser}) {
+        RegKey key;
+        EXPECT_EQ(RegKey::Create(hive, "SOFTWARE\\Planted", key), ERROR_SUCCESS);
+        key.SetString("Value", "planted");
+    }
+    return planted;
+}
+
+TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
+    const std::vector<fs::path> planted = PlantMachine(target_.parent_path());
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const std::set<std::string> before = Listing(scope_.Root());
+
+    // The runner is started directly, so that no connection of this process holds the database
+    // while it ends: it folds its log in and leaves none.
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait((bin_ / "msiexec").string(),
+                                   BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn"),
+                                   platform::INFINITE, code),
+              platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    EXPECT_FALSE(fs::exists(platform::RegistryFile(RegHive::LocalMachine).string() + "-wal"));
+    EXPECT_FALSE(fs::exists(platform::RegistryFile(RegHive::CurrentUser).string() + "-wal"));
+    ASSERT_EQ(
+        platform::RunAndWait((bin_ / "msiexec").string(), {"/x", kProduct, "/qn"}, platform::INFINITE, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    EXPECT_EQ(Listing(scope_.Root()), before);
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    for (const fs::path& file : planted)
+        EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
 }
 
 // Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,
