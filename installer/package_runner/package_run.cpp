@@ -121,6 +121,7 @@ DWORD PackageRun::Install() {
     if (const DWORD err = ReadComponentsAndFiles(); err != ERROR_SUCCESS) {
         return err;
     }
+    SweepInterruptedRun(true);
     if (installed_) {
         std::string location;
         RegKey key;

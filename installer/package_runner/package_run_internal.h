@@ -110,6 +110,11 @@ private:
     DWORD RemoveFiles();
     // The previous installation's folders that are left empty, deepest first.
     void RemoveEmptyPreviousFolders();
+    // The package's folders and those an installation recorded, deepest first.
+    std::vector<fs::path> ProductFolders() const;
+    // A killed run's leftovers: the partial files the cabinet layer writes beside their targets,
+    // and with `emptyFolders` the product's folders it left empty.
+    void SweepInterruptedRun(bool emptyFolders);
 
     // package_run_records.cpp: the product records and the removal.
     DWORD InstallRunnerCopy();

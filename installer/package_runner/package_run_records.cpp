@@ -199,6 +199,7 @@ DWORD PackageRun::Remove() {
             return err;
         }
     }
+    SweepInterruptedRun(false);
     if (!filesRemoved_) {
         if (const DWORD err = RemoveFiles(); err != ERROR_SUCCESS) {
             return err;
@@ -215,6 +216,7 @@ void PackageRun::DropRecords() {
         msi::UnregisterComponentPath(product_, component);
     }
     RemoveEmptyPreviousFolders();
+    SweepInterruptedRun(true);
     std::error_code ec;
     fs::remove(KeptPackageFolder() / (product_ + ".msi"), ec);
     fs::remove(KeptPackageFolder(), ec);

@@ -311,6 +311,34 @@ TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
         EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
 }
 
+// A run killed while it extracted leaves partial files beside their targets and folders it
+// made; the next installation and the removal take them away with the product.
+TEST_F(PackageRunTest, AnInterruptedRunLeavesNothingOnceTheProductIsRemoved) {
+    PlantMachine(target_.parent_path());
+    const std::set<std::string> before = Listing(scope_.Root());
+    // As a runner killed with kill -9 leaves the folder.
+    const fs::path partial[] = {target_ / ".penvale.k3x9a0qz.part",
+                                target_ / "lang/en/.pven.mo.0a1b2c3d.part"};
+    for (const fs::path& file : partial)
+        penvale::test::WriteFile(file, "half a file");
+    fs::create_directories(target_ / "i386");
+    fs::create_directories(target_ / "icons");
+
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    for (const fs::path& file : partial)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Listing(scope_.Root()), before);
+
+    // Left again after the installation, they go with the removal.
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS);
+    for (const fs::path& file : partial)
+        penvale::test::WriteFile(file, "half a file");
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Listing(scope_.Root()), before);
+}
+
 // Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,
 // every other file 0644 (a read-only file keeps its owner without write).
 // "Everyone": the entry and its icon go into the machine's shared data folder, where every
