@@ -324,7 +324,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
     EXPECT_FALSE(options.features[0].selected);
     EXPECT_TRUE(options.features[1].selected);
     EXPECT_EQ(options.installPath, target.string());
-    EXPECT_TRUE(fs::is_directory(target)) << "the folder page creates the folder";
+    EXPECT_TRUE(fs::is_directory(target)) << "the package runner made the folder";
     EXPECT_TRUE(options.logReady) << "the welcome page prepared the working folder";
 }
 
