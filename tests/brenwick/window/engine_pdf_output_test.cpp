@@ -429,10 +429,10 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
             EXPECT_EQ(status.st_gid, 4322u);
         }
         EXPECT_FALSE(fs::exists(real + ".part"));
-        if (c.link && !fs::is_symlink(opened))
-            ADD_FAILURE() << "the link was replaced by a file";
-        else if (c.link)
+        if (c.link) {
+            ASSERT_TRUE(fs::is_symlink(opened)) << "the link was replaced by a file";
             EXPECT_EQ(fs::read_symlink(opened), fs::relative(real, scope_.Temp()));
+        }
         if (c.expect == kRefused) {
             EXPECT_EQ(saved, E_FAIL);
             EXPECT_TRUE(ReadAll(real) == before) << "the read-only file was written";
