@@ -313,6 +313,35 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     Tests_BrenwickHoldRenders(false);
 }
 
+// As while a key is held: the view moves on page by page faster than anything renders, then
+// leaves for the far end and comes back. Only what the render threads had in hand when the view
+// moved on is still drawn (two threads, one page each), and those late renderings push no page
+// the view shows out of the cache.
+TEST_F(EngineViewsTest, PagesScrolledPastAreNotRenderedAndLateRenderingsKeepTheShownPages) {
+    pdf_ = (scope_.Temp() / "twelve.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 12));
+    OpenAndView();
+    viewport_->PaintRendered();
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 12u);
+    Tests_BrenwickHoldRenders(true);
+    const size_t before = Tests_BrenwickRenderCount();
+    for (int y = 300; y < pages[11].top; y += 300) {
+        viewport_->scrollTo(0, y);
+        viewport_->Paint();
+    }
+    viewport_->scrollTo(0, pages[10].top);
+    viewport_->Paint();
+    viewport_->scrollTo(0, 0);
+    viewport_->Paint();  // pages 1 and 2 are kept: nothing more is asked for
+    Tests_BrenwickHoldRenders(false);
+    EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+    EXPECT_LE(Tests_BrenwickRenderCount() - before, 2u) << "pages scrolled past were rendered";
+    const size_t settled = Tests_BrenwickRenderCount();
+    viewport_->PaintRendered();
+    EXPECT_EQ(Tests_BrenwickRenderCount(), settled) << "a shown page was pushed out of the cache";
+}
+
 TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {
     pdf_ = (scope_.Temp() / "poster.pdf").string();
     ASSERT_TRUE(penvale::test::WritePdf(pdf_, 1, 5000, 5000));
