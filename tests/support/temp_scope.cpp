@@ -1,4 +1,5 @@
 #include "tests/support/temp_scope.h"
+#include "tests/support/test_run.h"
 
 #include <gtest/gtest.h>
 

@@ -41,13 +41,6 @@ protected:
 
 // Folder of checked-in test fixtures (tests/data).
 std::filesystem::path DataDir();
-// The exit code that tells ctest a run was skipped (SKIP_RETURN_CODE): every test that ran was
-// skipped, so nothing passed.
-constexpr int kAllSkipped = 77;
-int SkippedOr(int rc);
-
-// The source tree the tests were built from.
-std::filesystem::path SourceDir();
 
 // Writes text to a file, creating its folder.
 void WriteFile(const std::filesystem::path& path, const std::string& text);

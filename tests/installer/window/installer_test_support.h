@@ -9,6 +9,7 @@
 #include "installer/setup/system_queries.h"
 #include "installer/setup/working_folder.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/test_run.h"
 
 #include "platform/download.h"
 #include "platform/folders.h"
