@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Three documents, opened one after another, each zoomed apart: Ctrl+Tab with a second Tab goes
-# down the list of documents last used, so the one used just before the front one comes forward,
-# not the one used longest ago.
+# Three documents, opened one after another, each zoomed apart. The switch popup lists them in the
+# order they opened and starts on the front one (the last): the second Tab moves on past the end to
+# the first, and releasing Ctrl brings it forward, not the second (which Tab going back would).
 set -u
 prog=$1
 support=$(dirname "$0")/../../support
@@ -43,7 +43,7 @@ echo "second: $second"
 shown=$(find_page "$second")
 [ "$shown" = "$plain" ] || fail "the third document did not come to the front: $shown"
 
-# Ctrl+Tab opens the popup on the front document; the second Tab moves one down the list.
+# Ctrl+Tab opens the popup on the front document; the second Tab moves one on in the list.
 xdotool keydown ctrl key Tab
 for _ in $(seq 1 200); do
     [ "$(wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l)" -ge 2 ] && break
@@ -55,9 +55,9 @@ wait_for_focus "$popup" || { xdotool keyup ctrl; fail "the popup did not get the
 xdotool key Tab keyup ctrl
 now=$(find_page "$plain")
 echo "after Ctrl+Tab: $now"
-[ "$now" = "$second" ] || {
-    [ "$now" = "$first" ] && fail "Ctrl+Tab brought the document used longest ago to the front"
-    fail "Ctrl+Tab did not bring the document used before to the front: $now"
+[ "$now" = "$first" ] || {
+    [ "$now" = "$second" ] && fail "Tab moved back in the popup: the second document came to the front"
+    fail "Ctrl+Tab did not bring the first document to the front: $now"
 }
 
 wmctrl -ic "$wid"
