@@ -292,13 +292,18 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     EXPECT_EQ(waiting.GetRed(block.x, block.y), 0xff);
     EXPECT_EQ(waiting.GetRed(2, 2), 0x80);
     EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
-    // Scrolling on while nothing renders drops what the view asked for before.
+    // Scrolling on while nothing renders drops what the view asked for before: of pages 2-4,
+    // asked for at 900, only what the two threads already hold (pages 1 and 2, asked for first)
+    // is drawn, and pages 1 and 2 once more as asked for back at the top.
+    const size_t before = Tests_BrenwickRenderCount();
     viewport_->scrollTo(0, 900);
     viewport_->Paint();
     viewport_->scrollTo(0, 0);
+    viewport_->Paint();
     Tests_BrenwickHoldRenders(false);
     const wxImage drawn = viewport_->PaintRendered();
     EXPECT_LT(drawn.GetRed(block.x, block.y), 0x40);
+    EXPECT_LE(Tests_BrenwickRenderCount() - before, 4u) << "pages asked for at 900 were drawn";
 
     // After a zoom the old rendering stands in, scaled, until the new one arrives.
     Tests_BrenwickHoldRenders(true);
