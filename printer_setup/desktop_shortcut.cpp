@@ -57,8 +57,9 @@ std::vector<std::pair<fs::path, fs::path>> CarriedIcons(const fs::path& programF
 }
 
 // Puts the carried icons into the theme of `dataFolder`; S_OK, or the first failure with the file
-// it concerns.
-HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed) {
+// it concerns. The files it made (not those it replaced) are added to `made`.
+HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed,
+                     std::vector<fs::path>& made) {
     for (const auto& [source, place] : CarriedIcons(programFolder)) {
         failed = dataFolder / place;
         std::error_code ec;
@@ -66,11 +67,25 @@ HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, 
         if (ec) {
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()));
         }
+        const bool existed = fs::exists(failed, ec);
         if (!platform::files::CopyFileReplacing(source, failed)) {
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(errno));
         }
+        if (!existed) {
+            made.push_back(failed);
+        }
     }
     return S_OK;
+}
+
+// Takes back the icons an install made when its entry could not be written: a failed action
+// leaves nothing of its own behind.
+void RemoveMadeIcons(std::vector<fs::path>& made) {
+    std::error_code ec;
+    for (const auto& file : made) {
+        fs::remove(file, ec);
+    }
+    made.clear();
 }
 
 // Deletes the program's icon from the theme of `dataFolder`, in every size, and the theme's
@@ -204,10 +219,13 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
         return ERROR_SUCCESS;
     }
     fs::path failed;
+    std::vector<fs::path> made;
     if (!allUsers) {
         const fs::path file = ShortcutFiles(false).front();
-        InstallIcons(programFolder, DataFolderOf(file, false), failed);
-        link.Save(file);
+        InstallIcons(programFolder, DataFolderOf(file, false), failed, made);
+        if (FAILED(link.Save(file))) {
+            RemoveMadeIcons(made);
+        }
         return ERROR_SUCCESS;
     }
     // The first applications folder that takes the entry and whose data folder takes the icon; a
@@ -218,7 +236,7 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
         fs::create_directories(file.parent_path(), ec);
         failed = file;
         HRESULT saved = ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()))
-                           : InstallIcons(programFolder, DataFolderOf(file, true), failed);
+                           : InstallIcons(programFolder, DataFolderOf(file, true), failed, made);
         if (SUCCEEDED(saved)) {
             failed = file;
             saved = link.Save(file);
@@ -227,6 +245,7 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
             RegisterEntries(file.parent_path());
             return ERROR_SUCCESS;
         }
+        RemoveMadeIcons(made);
         WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", failed.c_str(),
                       static_cast<unsigned>(saved) & 0xFFFFu);
     }

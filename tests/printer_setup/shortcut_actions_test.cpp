@@ -206,5 +206,25 @@ TEST_F(ShortcutActionTest, AnAllUsersShortcutNoFolderTakesFailsTheActionAndSaysW
     EXPECT_FALSE(fs::exists(MachineApplications().parent_path() / "icons/hicolor/256x256/apps/penvale.png"));
 }
 
+// Pins the icons left in the theme when the entry they came with could not be written.
+TEST_F(ShortcutActionTest, AnEntryThatCannotBeWrittenTakesItsNewIconsAlong) {
+    using platform::folders::SpecialFolder;
+    const fs::path desktop = platform::folders::Get(SpecialFolder::Desktop);
+    const struct {
+        const char* flag;
+        fs::path folder;
+        UINT result;
+    } cases[] = {{"0", desktop, ERROR_SUCCESS}, {"1", MachineApplications(), ERROR_INSTALL_FAILURE}};
+    for (const auto& c : cases) {
+        // A folder in the entry's place: the icons go in, the entry cannot.
+        fs::create_directories(c.folder / "Penvale.desktop");
+        EXPECT_EQ(InstallShortcut(std::string("(") + c.flag + ")(" + kProduct + ")(" + kComponent + ")"),
+                  c.result);
+        EXPECT_TRUE(fs::is_directory(c.folder / "Penvale.desktop")) << c.flag;
+        EXPECT_EQ(ThemeIconFiles("penvale"), std::vector<fs::path>{}) << c.flag;
+        fs::remove(c.folder / "Penvale.desktop");
+    }
+}
+
 }  // namespace
 }  // namespace hollin::test

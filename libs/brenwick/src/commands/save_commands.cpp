@@ -32,6 +32,8 @@ wxString AskForSaveName(Session& session, const Model& model) {
     wxString answer;
     if (const TarvoUiHook& hook = UiHook())
         return hook("save", suggested, answer) == wxID_OK ? answer : wxString();
+    if (!MayAskUser("save", suggested, "cancel"))
+        return wxString();
     ITarvoClientApp* client = session.Client();
     wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(),
                         client ? client->getDocumentsFolderA() : wxString(), suggested, "PDF (*.pdf)|*.pdf",
@@ -45,6 +47,8 @@ bool MayOverwrite(Session& session, const wxString& path) {
     const wxString text = "The file " + path + " exists already. Replace it?";
     if (const TarvoUiHook& hook = UiHook())
         return hook("question", text, answer) == wxID_YES;
+    if (!MayAskUser("question", text, "no: the file stays"))
+        return false;
     ITarvoClientApp* client = session.Client();
     wxString caption;
     if (client)
