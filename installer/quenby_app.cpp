@@ -62,9 +62,10 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program) {
     const std::string env = FindInPath("env");
     if (pkexec.empty() || env.empty() || program.empty())
         return {};
-    std::vector<std::string> command = {pkexec, env,
-                                        std::string(platform::storage_paths::kMachineFolderVariable) + "=" +
-                                            platform::storage_paths::MachineFolder().string()};
+    std::string machine = platform::storage_paths::kMachineFolderVariable;
+    machine += '=';
+    machine += platform::storage_paths::MachineFolder().string();
+    std::vector<std::string> command = {pkexec, env, machine};
     for (const char* name : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value && *value)
             command.push_back(std::string(name) + "=" + value);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::cabinet {
 
@@ -69,6 +70,11 @@ constexpr int kAttribReadOnly = 0x01;
 constexpr int kAttribHidden = 0x02;
 constexpr int kAttribSystem = 0x04;
 constexpr int kAttribArchive = 0x20;
+
+// Whether a file name is one of the temporary names a file is written under before it is renamed
+// into place: ".<name>.<8 letters or digits>.part". A process killed while writing leaves such
+// files; whoever owns the folder finds and deletes them by this name.
+bool IsPartialFileName(std::string_view name);
 
 // Seconds since the epoch of a file's stored local time; -1 when it does not convert.
 std::time_t LocalTime(const FileInfo& file);

@@ -153,6 +153,18 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+bool IsPartialFileName(std::string_view name) {
+    constexpr std::string_view kEnd = ".part";
+    constexpr std::size_t kSuffix = 8;
+    // "." + at least one byte of the name + "." + the suffix + ".part"
+    if (name.size() < 1 + 1 + 1 + kSuffix + kEnd.size() || name.front() != '.' ||
+        name.substr(name.size() - kEnd.size()) != kEnd)
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kEnd.size() - kSuffix, kSuffix);
+    return name[name.size() - kEnd.size() - kSuffix - 1] == '.' &&
+           suffix.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string_view::npos;
+}
+
 const char* ErrorName(int code) {
     if (code < 0 || code >= static_cast<int>(std::size(kErrorNames)))
         return "Unknown error";

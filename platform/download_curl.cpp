@@ -1,5 +1,7 @@
 #include "platform/download.h"
 
+#include "platform/hex.h"
+
 #include <curl/curl.h>
 #include <sodium.h>
 
@@ -299,19 +301,10 @@ std::string Sha256Hex(const Sha256& digest) {
 std::optional<Sha256> ParseSha256(std::string_view hex) {
     if (hex.size() != 64)
         return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     Sha256 digest{};
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        const int high = value(hex[2 * i]);
-        const int low = value(hex[2 * i + 1]);
+        const int high = HexDigitValue(hex[2 * i]);
+        const int low = HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         digest[i] = static_cast<std::uint8_t>(high << 4 | low);

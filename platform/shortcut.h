@@ -25,6 +25,9 @@ public:
     HRESULT SetIconLocation(const std::filesystem::path& icon, int index);
     HRESULT SetWorkingDirectory(const std::filesystem::path& folder);
     HRESULT SetDescription(std::string_view description);
+    // The file types the target opens ("application/pdf;"): the entry declares them and its Exec
+    // line ends in "%F", which the launcher replaces by the files it is asked to open.
+    HRESULT SetMimeTypes(std::string_view mimeTypes);
 
     const std::filesystem::path& Path() const { return target_; }
     const std::string& Arguments() const { return arguments_; }
@@ -32,6 +35,7 @@ public:
     int IconIndex() const { return iconIndex_; }
     const std::filesystem::path& WorkingDirectory() const { return workingDir_; }
     const std::string& Description() const { return description_; }
+    const std::string& MimeTypes() const { return mimeTypes_; }
 
     // Writes the entry to `file` (its name without the ending is the entry's name) through a
     // temporary file in the same folder, executable as desktops want launchers to be. The folder
@@ -50,6 +54,7 @@ private:
     int iconIndex_ = 0;
     std::filesystem::path workingDir_;
     std::string description_;
+    std::string mimeTypes_;
 };
 
 // Deletes a shortcut file, as the shell's file deletion does for one file: ERROR_SUCCESS,

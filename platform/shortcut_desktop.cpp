@@ -195,6 +195,11 @@ HRESULT ShellLink::SetDescription(std::string_view description) {
     return S_OK;
 }
 
+HRESULT ShellLink::SetMimeTypes(std::string_view mimeTypes) {
+    mimeTypes_ = mimeTypes;
+    return S_OK;
+}
+
 HRESULT ShellLink::Save(const fs::path& file) const {
     if (target_.empty()) {
         return E_FAIL;
@@ -202,6 +207,9 @@ HRESULT ShellLink::Save(const fs::path& file) const {
     std::string exec = ExecArgument(target_.string());
     for (const auto& arg : SplitArguments(arguments_)) {
         exec += " " + ExecArgument(arg);
+    }
+    if (!mimeTypes_.empty()) {
+        exec += " %F";
     }
     std::string text = std::string(kGroup) + "\nType=Application\n";
     text += "Name=" + EscapeValue(file.stem().string()) + "\n";
@@ -215,6 +223,9 @@ HRESULT ShellLink::Save(const fs::path& file) const {
     }
     if (!description_.empty()) {
         text += "Comment=" + EscapeValue(description_) + "\n";
+    }
+    if (!mimeTypes_.empty()) {
+        text += "MimeType=" + EscapeValue(mimeTypes_) + "\n";
     }
     text += "Terminal=false\n";
 
@@ -262,7 +273,7 @@ HRESULT ShellLink::Load(const fs::path& file) {
     if (type == values.end() || type->second != "Application" || exec == values.end()) {
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
     }
-    const auto args = Tokenize(exec->second, true);
+    auto args = Tokenize(exec->second, true);
     if (args.empty() || args.front().empty()) {
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
     }
@@ -271,6 +282,11 @@ HRESULT ShellLink::Load(const fs::path& file) {
         return it != values.end() ? it->second : std::string();
     };
     ShellLink link;
+    link.mimeTypes_ = value("MimeType");
+    // The field code stands for the files a launcher passes, no argument of the link's own.
+    if (!link.mimeTypes_.empty() && args.size() > 1 && args.back() == "%F") {
+        args.pop_back();
+    }
     link.target_ = args.front();
     link.arguments_ = JoinArguments(args, 1);
     link.icon_ = value("Icon");

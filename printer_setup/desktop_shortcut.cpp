@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/shortcut.h"
 
 #include <cerrno>
@@ -17,9 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program the product installs beside the component's key file. It is started without
-// arguments: its "/h" would show the help text and end.
+// The program the product installs beside the component's key file. The entry opens PDF files
+// with its "-i"; its "/h" would show the help text and end.
 constexpr char kCreatorProgram[] = "penvale";
+constexpr char kOpenArgument[] = "-i";
+constexpr char kOpenedTypes[] = "application/pdf;";
+// The desktop's index of which entries open which file types, kept in each applications folder.
+constexpr char kMimeCache[] = "mimeinfo.cache";
+constexpr DWORD kRegisterTimeoutMs = 20000;
 // The program's icon as the icon theme keeps it (hicolor); a desktop finds it by this name. The
 // package carries it beside the program as icons/penvale-<size>.png and icons/penvale.svg.
 constexpr char kCreatorIcon[] = "penvale";
@@ -51,8 +57,9 @@ std::vector<std::pair<fs::path, fs::path>> CarriedIcons(const fs::path& programF
 }
 
 // Puts the carried icons into the theme of `dataFolder`; S_OK, or the first failure with the file
-// it concerns.
-HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed) {
+// it concerns. The files it made (not those it replaced) are added to `made`.
+HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed,
+                     std::vector<fs::path>& made) {
     for (const auto& [source, place] : CarriedIcons(programFolder)) {
         failed = dataFolder / place;
         std::error_code ec;
@@ -60,21 +67,46 @@ HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, 
         if (ec) {
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()));
         }
+        const bool existed = fs::exists(failed, ec);
         if (!platform::files::CopyFileReplacing(source, failed)) {
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(errno));
+        }
+        if (!existed) {
+            made.push_back(failed);
         }
     }
     return S_OK;
 }
 
-// Deletes the program's icon from the theme of `dataFolder`, in every size.
-void RemoveIcons(const fs::path& dataFolder) {
+// Takes back the icons an install made when its entry could not be written: a failed action
+// leaves nothing of its own behind.
+void RemoveMadeIcons(std::vector<fs::path>& made) {
     std::error_code ec;
-    for (const auto& size : fs::directory_iterator(dataFolder / kIconTheme, ec)) {
-        for (const char* extension : {".png", ".svg"}) {
-            fs::remove(size.path() / "apps" / (kCreatorIcon + std::string(extension)), ec);
-        }
+    for (const auto& file : made) {
+        fs::remove(file, ec);
     }
+    made.clear();
+}
+
+// Deletes the program's icon from the theme of `dataFolder`, in every size, and the theme's
+// folders that are left empty (the installation made them for the icon; a desktop's theme
+// keeps its index file and stays).
+void RemoveIcons(const fs::path& dataFolder) {
+    const fs::path theme = dataFolder / kIconTheme;
+    std::error_code ec;
+    std::vector<fs::path> sizes;
+    for (const auto& size : fs::directory_iterator(theme, ec)) {
+        sizes.push_back(size.path());
+    }
+    for (const fs::path& size : sizes) {
+        for (const char* extension : {".png", ".svg"}) {
+            fs::remove(size / "apps" / (kCreatorIcon + std::string(extension)), ec);
+        }
+        fs::remove(size / "apps", ec);  // only when empty
+        fs::remove(size, ec);
+    }
+    fs::remove(theme, ec);
+    fs::remove(theme.parent_path(), ec);
 }
 
 // The data folder whose theme goes with a desktop entry: the user's for the desktop, else the one
@@ -82,6 +114,21 @@ void RemoveIcons(const fs::path& dataFolder) {
 fs::path DataFolderOf(const fs::path& entry, bool allUsers) {
     return allUsers ? entry.parent_path().parent_path()
                     : platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+}
+
+// Brings the applications folder's file-type index up to date, so that file managers offer the
+// entry for the types it opens; without update-desktop-database there is nothing to update. An
+// index left with no entry to name is the install's own and goes.
+void RegisterEntries(const fs::path& applications) {
+    DWORD code = 0;
+    platform::RunAndWait("update-desktop-database", {applications.string()}, kRegisterTimeoutMs, code);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(applications, ec)) {
+        if (entry.path().extension() == platform::shortcut::kExtension) {
+            return;
+        }
+    }
+    fs::remove(applications / kMimeCache, ec);
 }
 
 // The component's key path; none when the component is unknown or has no key path (the original
@@ -166,14 +213,19 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     const fs::path programFolder = fs::path(*keyPath).parent_path();
     platform::shortcut::ShellLink link;
     link.SetIconLocation(kCreatorIcon, 0);
+    link.SetArguments(kOpenArgument);
+    link.SetMimeTypes(kOpenedTypes);
     if (FAILED(link.SetPath(programFolder / kCreatorProgram))) {
         return ERROR_SUCCESS;
     }
     fs::path failed;
+    std::vector<fs::path> made;
     if (!allUsers) {
         const fs::path file = ShortcutFiles(false).front();
-        InstallIcons(programFolder, DataFolderOf(file, false), failed);
-        link.Save(file);
+        InstallIcons(programFolder, DataFolderOf(file, false), failed, made);
+        if (FAILED(link.Save(file))) {
+            RemoveMadeIcons(made);
+        }
         return ERROR_SUCCESS;
     }
     // The first applications folder that takes the entry and whose data folder takes the icon; a
@@ -184,14 +236,16 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
         fs::create_directories(file.parent_path(), ec);
         failed = file;
         HRESULT saved = ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()))
-                           : InstallIcons(programFolder, DataFolderOf(file, true), failed);
+                           : InstallIcons(programFolder, DataFolderOf(file, true), failed, made);
         if (SUCCEEDED(saved)) {
             failed = file;
             saved = link.Save(file);
         }
         if (SUCCEEDED(saved)) {
+            RegisterEntries(file.parent_path());
             return ERROR_SUCCESS;
         }
+        RemoveMadeIcons(made);
         WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", failed.c_str(),
                       static_cast<unsigned>(saved) & 0xFFFFu);
     }
@@ -216,6 +270,9 @@ UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     for (const auto& file : ShortcutFiles(allUsers)) {
         if (platform::shortcut::DeleteLink(file) == ERROR_SUCCESS) {
             RemoveIcons(DataFolderOf(file, allUsers));
+            if (allUsers) {
+                RegisterEntries(file.parent_path());
+            }
         }
     }
     return ERROR_SUCCESS;

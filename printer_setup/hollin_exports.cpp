@@ -2,6 +2,7 @@
 // leaves the library (see hollin.map), and no exception crosses this boundary.
 #include "printer_setup/hollin_internal.h"
 
+#include "platform/registry/registry.h"
 #include "platform/utf16.h"
 
 #include <exception>
@@ -14,8 +15,18 @@ namespace {
 // The actions catch what their steps throw; this keeps anything left (an allocation failing in a
 // log line) from crossing into the installer and logs it. The log line runs under the same guard:
 // should it throw in turn, the line is given up and the export still returns.
+// The library keeps its own connections to the registry's databases; they are folded in and
+// closed when an export returns, so that no database log outlives the installer's run.
+struct RegistryCloser {
+    ~RegistryCloser() {
+        platform::CloseRegistry(platform::RegHive::LocalMachine);
+        platform::CloseRegistry(platform::RegHive::CurrentUser);
+    }
+};
+
 template <class Result, class Action>
 Result Guarded(const char* name, Action action, Result onException) {
+    const RegistryCloser closer;
     std::exception_ptr caught;
     for (;;) {
         try {

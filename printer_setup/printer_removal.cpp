@@ -2,14 +2,18 @@
 // printer, its driver with its files, the port and the monitor deleted. No step stops the rest.
 #include "printer_setup/hollin_internal.h"
 
+#include "platform/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace hollin {
 
+namespace fs = std::filesystem;
 namespace sp = platform::spooler;
 using platform::RegHive;
 using platform::RegKey;
@@ -174,6 +178,13 @@ BOOL RemovePrintMonitor() {
     if (const DWORD err = sp::DeleteMonitor(sp::kEnvironment, kMonitorName); err != ERROR_SUCCESS) {
         WriteSetupLog("\n\tRemovePrintMonitor: Unable to remove print monitor. Error code: %u", err);
         return FALSE;
+    }
+    // The monitor's libraries were copied into the system folder by the installation; with the
+    // monitor gone nothing loads them any more.
+    const fs::path system = platform::folders::Get(platform::folders::SpecialFolder::System);
+    for (const char* name : {kMonitorDll, kMonitorUiDll}) {
+        std::error_code ec;
+        fs::remove(system / name, ec);
     }
     return TRUE;
 }

@@ -15,6 +15,9 @@
 #include "ui/commands/core/external_command.h"
 #include "ui/framework/docking/palette.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 namespace tarvo::ui::document {
@@ -142,8 +145,37 @@ InsertionRecord PdfCanvas::ComputeDropPlacement(int x, int y) {
     uint32_t hit = 0;
     if (FAILED(view->hitTestPage(point, &hit)))
         hit = 0;
+    // Every drag motion comes here: only the pages near the pointer are asked for, so a motion
+    // costs the same on a document of fifty thousand pages as on one of five.
     std::vector<TarvoPageRecord> pages;
-    if (FAILED(layout->getPageList(pages)))
+    if (hit != 0) {
+        if (FAILED(layout->getPagesInBand(point.y, point.y + 1, pages)))
+            pages.clear();
+        return ComputeInsertion(hit, pages, point.x, point.y);
+    }
+    // Off every page: a band around the pointer widens until it holds a page; then every page
+    // that may lie nearer than that one is in the band as wide as its distance.
+    int width = 0, height = 0;
+    if (FAILED(layout->getDocumentSize(&width, &height)))
+        height = 0;
+    const long long farthest = static_cast<long long>(height) + std::abs(point.y) + 1;
+    for (long long reach = 16;; reach *= 2) {
+        const int top = static_cast<int>(std::max<long long>(INT_MIN, point.y - reach));
+        const int bottom = static_cast<int>(std::min<long long>(INT_MAX, point.y + reach + 1));
+        if (FAILED(layout->getPagesInBand(top, bottom, pages)))
+            pages.clear();
+        if (!pages.empty() || reach > farthest)
+            break;
+    }
+    if (pages.empty())
+        return ComputeInsertion(hit, pages, point.x, point.y);
+    int nearest = INT_MAX;
+    for (const TarvoPageRecord& page : pages)
+        nearest = std::min(nearest, DistanceToPage(page, point.x, point.y));
+    const int top = static_cast<int>(std::max<long long>(INT_MIN, static_cast<long long>(point.y) - nearest));
+    const int bottom =
+        static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(point.y) + nearest + 1));
+    if (FAILED(layout->getPagesInBand(top, bottom, pages)))
         pages.clear();
     return ComputeInsertion(hit, pages, point.x, point.y);
 }

@@ -30,9 +30,12 @@ struct InsertionRecord {
 };
 
 // The record for a drop at a point in the view's client coordinates. hitPage is the view's hit
-// test (0 off every page); pages the view's page list. Off every page the nearest page wins, the
-// earlier one on a tie. The new pages go before the target page when the point lies in its upper
-// half, after it otherwise; without a usable page list the location stays 1.
+// test (0 off every page); pages the records of the view's pages near the point (any part of its
+// page list, in page order). Off every page the nearest listed page wins, the earlier one on a
+// tie. The new pages go before the target page when the point lies in its upper half, after it
+// otherwise; when the target is not listed the location stays 1.
 InsertionRecord ComputeInsertion(uint32_t hitPage, const std::vector<TarvoPageRecord>& pages, int x, int y);
+// The distance in pixels from a point to a page's rectangle (0 inside it).
+int DistanceToPage(const TarvoPageRecord& page, int x, int y);
 
 }  // namespace tarvo::ui::document

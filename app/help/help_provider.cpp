@@ -94,8 +94,10 @@ int HelpKeyFilter::FilterEvent(wxEvent& event) {
     const auto& key = static_cast<wxKeyEvent&>(event);
     if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE)
         return Event_Skip;
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+    // Checked casts: wxDynamicCast static_casts its argument to the target type before it checks,
+    // which is undefined for an event object of another kind (a timer, a menu).
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* dialog = window ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) : nullptr;
     if (!dialog)
         return Event_Skip;
     wxWindow* target = HelpTarget(dialog, wxWindow::FindFocus());

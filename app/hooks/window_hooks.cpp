@@ -63,11 +63,11 @@ public:
         const wxEventType type = event.GetEventType();
         if (g_focusHooks) {
             if (type == wxEVT_SET_FOCUS)
-                DeliverFocusLater(wxDynamicCast(event.GetEventObject(), wxWindow));
+                DeliverFocusLater(dynamic_cast<wxWindow*>(event.GetEventObject()));
             else if (type == wxEVT_ACTIVATE_APP)
                 Deliver(HookEvent{kHookActivateApp, nullptr});
             else if (IsButtonDown(type))
-                Deliver(HookEvent{kHookMouseDown, wxDynamicCast(event.GetEventObject(), wxWindow)});
+                Deliver(HookEvent{kHookMouseDown, dynamic_cast<wxWindow*>(event.GetEventObject())});
         }
         if (g_keyboardHook && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)) {
             auto& key = static_cast<wxKeyEvent&>(event);

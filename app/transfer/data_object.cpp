@@ -1,5 +1,7 @@
 #include "app/transfer/data_object.h"
 
+#include "platform/hex.h"
+
 #include "brenwick/panes.h"
 
 #include <wx/bitmap.h>
@@ -16,16 +18,6 @@ namespace {
 
 // A file list comes from another program: refuse one that is larger than any sane drop.
 constexpr std::size_t kMaxFileListBytes = 16u << 20;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // "file:///a%20b" or "file://localhost/a" to a local path in the file system's encoding;
 // anything else (other hosts, other schemes, a bad escape) to an empty string.
@@ -44,8 +36,8 @@ std::string LocalPathOfUri(const std::string& uri) {
             path += rest[i];
             continue;
         }
-        const int hi = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int lo = hi >= 0 ? HexValue(rest[i + 2]) : -1;
+        const int hi = i + 2 < rest.size() ? platform::HexDigitValue(rest[i + 1]) : -1;
+        const int lo = hi >= 0 ? platform::HexDigitValue(rest[i + 2]) : -1;
         if (lo < 0)
             return {};
         const char c = static_cast<char>(hi * 16 + lo);

@@ -5,6 +5,7 @@
 #include "installer/package_runner/runner_command_line.h"
 
 #include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
 
 #include <cstdio>
 #include <string>
@@ -27,5 +28,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     quenby::runner::RunLog log(command.logFile);
-    return static_cast<int>(quenby::runner::RunPackageCommand(command, log));
+    const DWORD result = quenby::runner::RunPackageCommand(command, log);
+    // The records are in the database files, and no log of theirs is left behind.
+    platform::CloseRegistry(platform::RegHive::LocalMachine);
+    platform::CloseRegistry(platform::RegHive::CurrentUser);
+    return static_cast<int>(result);
 }

@@ -121,6 +121,7 @@ DWORD PackageRun::Install() {
     if (const DWORD err = ReadComponentsAndFiles(); err != ERROR_SUCCESS) {
         return err;
     }
+    SweepInterruptedRun(true);
     if (installed_) {
         std::string location;
         RegKey key;
@@ -141,6 +142,9 @@ DWORD PackageRun::Install() {
         }
     }
     if (const DWORD err = RunSequence(); err != ERROR_SUCCESS) {
+        return err;
+    }
+    if (const DWORD err = InstallRunnerCopy(); err != ERROR_SUCCESS) {
         return err;
     }
     if (const DWORD err = WriteProductRecords(package); err != ERROR_SUCCESS) {

@@ -4,6 +4,7 @@
 
 #include "platform/cabinet.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sys/stat.h>
@@ -259,6 +260,44 @@ DWORD PackageRun::RemoveFiles() {
         Log("File: " + name + "; removed.");
     }
     return ERROR_SUCCESS;
+}
+
+std::vector<fs::path> PackageRun::ProductFolders() const {
+    std::set<fs::path> unique;
+    for (const auto& [id, folder] : directories_) {
+        unique.insert(folder.lexically_normal());
+    }
+    for (const std::string& folder : previous_.folders) {
+        unique.insert(fs::path(folder).lexically_normal());
+    }
+    std::vector<fs::path> folders(unique.begin(), unique.end());
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+    });
+    return folders;
+}
+
+void PackageRun::SweepInterruptedRun(bool emptyFolders) {
+    for (const fs::path& folder : ProductFolders()) {
+        std::error_code ec;
+        std::vector<fs::path> partial;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (platform::cabinet::IsPartialFileName(entry.path().filename().string()) &&
+                !entry.is_directory(ec)) {
+                partial.push_back(entry.path());
+            }
+        }
+        for (const fs::path& file : partial) {
+            if (fs::remove(file, ec)) {
+                Log("File: " + file.string() + "; removed: left by an interrupted run.");
+            }
+        }
+        // A folder the run makes is recorded when it is made again; one emptied by the removal
+        // goes with the records.
+        if (emptyFolders && fs::is_empty(folder, ec) && !ec && fs::remove(folder, ec)) {
+            Log("Folder: " + folder.string() + "; removed: empty.");
+        }
+    }
 }
 
 }  // namespace quenby::runner

@@ -31,6 +31,10 @@ constexpr int kFlagRollback = 0x100;
 constexpr int kFlagCommit = 0x200;
 constexpr int kFlagInScript = 0x400;
 
+// The name of the runner's own copy in an installed product's folder, where the set-up program
+// looks for it too.
+constexpr char kRunnerCopyName[] = "msiexec";
+
 // What a custom action answers to end the sequence early, successfully.
 constexpr UINT kActionNoMoreItems = 259;
 
@@ -106,8 +110,14 @@ private:
     DWORD RemoveFiles();
     // The previous installation's folders that are left empty, deepest first.
     void RemoveEmptyPreviousFolders();
+    // The package's folders and those an installation recorded, deepest first.
+    std::vector<fs::path> ProductFolders() const;
+    // A killed run's leftovers: the partial files the cabinet layer writes beside their targets,
+    // and with `emptyFolders` the product's folders it left empty.
+    void SweepInterruptedRun(bool emptyFolders);
 
     // package_run_records.cpp: the product records and the removal.
+    DWORD InstallRunnerCopy();
     DWORD WriteProductRecords(const fs::path& package);
     bool CreateKeptFolder();
     DWORD Remove();

@@ -25,6 +25,43 @@ std::string ShellQuoted(const std::string& text) {
 
 }  // namespace
 
+// The product keeps a copy of the runner in its folder, recorded as one of its files: its
+// uninstall entry runs that copy, so the removal works once the set-up folder is gone. The removal
+// moves the copy aside with the other files and deletes it when the run ends.
+DWORD PackageRun::InstallRunnerCopy() {
+    const fs::path self = platform::folders::ModulePath();
+    const fs::path copy = targetDir_ / kRunnerCopyName;
+    std::error_code ec;
+    if (!fs::equivalent(self, copy, ec)) {
+        if (fs::exists(fs::symlink_status(copy, ec))) {
+            const fs::path aside = BackupPath();
+            if (!MoveFile(copy, aside)) {
+                Log("The file " + copy.string() + " cannot be replaced.");
+                return ERROR_INSTALL_FAILURE;
+            }
+            undo_.push_back([aside, copy] { MoveFile(aside, copy); });
+        }
+        undo_.push_back([copy] {
+            std::error_code e;
+            fs::remove(copy, e);
+        });
+        fs::copy_file(self, copy, fs::copy_options::overwrite_existing, ec);
+        if (!ec) {
+            fs::permissions(copy,
+                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::replace, ec);
+        }
+        if (ec) {
+            Log("The package runner cannot be copied to " + copy.string() + ": " + ec.message());
+            return ERROR_INSTALL_FAILURE;
+        }
+    }
+    installedFiles_.push_back(copy.string());
+    Log("File: " + copy.string() + "; installed.");
+    return ERROR_SUCCESS;
+}
+
 DWORD PackageRun::WriteProductRecords(const fs::path& package) {
     // The package is kept for the removal, which runs its removal actions.
     const fs::path kept = KeptPackageFolder() / (product_ + ".msi");
@@ -78,8 +115,9 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
         uninstall.SetString("DisplayVersion", properties_["ProductVersion"]);
         uninstall.SetString("Publisher", properties_["Manufacturer"]);
         uninstall.SetString("InstallLocation", properties_["TARGETDIR"]);
-        // A shell runs the entry's command: the runner by its full path, quoted for the shell.
-        uninstall.SetString("UninstallString", ShellQuoted(platform::folders::ModulePath().string()) + " " +
+        // A shell runs the entry's command: the product's own runner by its full path, quoted for
+        // the shell.
+        uninstall.SetString("UninstallString", ShellQuoted((targetDir_ / kRunnerCopyName).string()) + " " +
                                                    ShellQuoted("/x" + product_));
         err = uninstall.SetDword("WindowsInstaller", 1);
     }
@@ -161,6 +199,7 @@ DWORD PackageRun::Remove() {
             return err;
         }
     }
+    SweepInterruptedRun(false);
     if (!filesRemoved_) {
         if (const DWORD err = RemoveFiles(); err != ERROR_SUCCESS) {
             return err;
@@ -177,6 +216,7 @@ void PackageRun::DropRecords() {
         msi::UnregisterComponentPath(product_, component);
     }
     RemoveEmptyPreviousFolders();
+    SweepInterruptedRun(true);
     std::error_code ec;
     fs::remove(KeptPackageFolder() / (product_ + ".msi"), ec);
     fs::remove(KeptPackageFolder(), ec);

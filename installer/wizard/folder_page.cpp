@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 namespace quenby {
 
@@ -63,19 +64,35 @@ std::string CheckInstallFolder(Options& options, const std::string& folder) {
         case TargetFolderProblem::TooLong:
             return CannotHold(options, folder, 147);
     }
+    // The folders made for the test go again: the package runner makes them, records them, and
+    // its removal takes them away with the product.
+    std::vector<fs::path> made;
     std::error_code ec;
+    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && !fs::exists(p, ec);
+         p = p.parent_path()) {
+        made.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    const auto removeMade = [&made] {
+        for (const fs::path& p : made) {
+            std::error_code e;
+            fs::remove(p, e);  // only when empty
+        }
+    };
     if (!fs::is_directory(folder, ec)) {
         ec.clear();
         if (!fs::create_directories(folder, ec) || ec) {
             const int error = ec.value();
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
                 message = denied;
+            removeMade();
             return message;
         }
     }
-    if (TestFolderSpace(options, folder, GetNeededSpace(options)) != 0)
-        return denied;
-    return {};
+    const bool room = TestFolderSpace(options, folder, GetNeededSpace(options)) == 0;
+    removeMade();
+    return room ? std::string() : denied;
 }
 
 CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {

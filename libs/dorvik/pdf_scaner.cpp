@@ -1,5 +1,7 @@
 #include "libs/dorvik/pdf_scaner.h"
 
+#include "platform/hex.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -32,19 +34,6 @@ bool IsDelimiter(int c) {
 
 bool IsRegular(int c) {
     return c != kEof && !IsWhite(c) && !IsDelimiter(c);
-}
-
-int HexValue(int c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // PDF numbers: an optional sign, digits with at most one decimal point, at least one digit. No
@@ -288,7 +277,7 @@ PdfToken CPdfScaner::ReadHexString(const PdfPosition& start) {
         if (IsWhite(c)) {
             continue;
         }
-        int v = HexValue(c);
+        int v = platform::HexDigitValue(c);
         if (v < 0) {
             return Fail(at, "bad character in hexadecimal string");
         }
@@ -317,11 +306,11 @@ PdfToken CPdfScaner::ReadName(const PdfPosition& start) {
         PdfPosition at = here_;
         int c = Get();
         if (c == '#') {
-            int h = HexValue(Peek());
+            int h = platform::HexDigitValue(Peek());
             int l = -1;
             if (h >= 0) {
                 Get();
-                l = HexValue(Peek());
+                l = platform::HexDigitValue(Peek());
             }
             if (l < 0) {
                 return Fail(at, "'#' in a name must be followed by two hexadecimal digits");

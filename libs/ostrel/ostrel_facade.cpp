@@ -40,10 +40,15 @@ DWORD ReadFlag(const char* name) {
     return value;
 }
 
+// Making the key and setting the value go in one write, so a flag is never half written.
 void WriteFlag(const char* name, DWORD value) {
+    platform::RegTransaction write(platform::RegHive::CurrentUser, platform::RegTransaction::Mode::Write);
+    if (write.Begun() != ERROR_SUCCESS)
+        return;
     platform::RegKey key;
-    if (platform::RegKey::Create(platform::RegHive::CurrentUser, kFlagsKey, key) == ERROR_SUCCESS)
-        key.SetDword(name, value);
+    if (platform::RegKey::Create(platform::RegHive::CurrentUser, kFlagsKey, key) == ERROR_SUCCESS &&
+        key.SetDword(name, value) == ERROR_SUCCESS)
+        write.Commit();
 }
 
 void PostStartupMessage() {

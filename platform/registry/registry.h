@@ -37,6 +37,11 @@ enum class RegHive { CurrentUser, LocalMachine };
 // The database file of a hive, as found from the environment now (for messages to the user).
 std::filesystem::path RegistryFile(RegHive hive);
 
+// Folds the hive's log into its database file and closes this process's connections to it,
+// unless a transaction of this thread is open on it; a later call opens it again. A short-lived
+// program that wrote a hive calls it at its end: the last connection to close removes the log.
+void CloseRegistry(RegHive hive);
+
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;

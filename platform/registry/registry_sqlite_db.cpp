@@ -194,6 +194,14 @@ void Database::Close() {
     state_->connection.reset();
 }
 
+void Database::Checkpoint() {
+    if (const auto& connection = state_->connection) {
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        // Closed now, the last connection folds in what is left and removes the log.
+        sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+}
+
 bool StillThere(const Database& database) {
     struct stat info {};
     return stat(database.path.c_str(), &info) == 0 && info.st_dev == database.device &&
@@ -296,6 +304,25 @@ namespace platform {
 
 std::filesystem::path RegistryFile(RegHive hive) {
     return detail::HivePath(hive);
+}
+
+void CloseRegistry(RegHive hive) {
+    std::vector<std::shared_ptr<detail::Database>> databases;
+    {
+        detail::Databases& all = detail::TheDatabases();
+        std::lock_guard lock(all.mutex);
+        for (auto& weak : all.all) {
+            if (auto database = weak.lock(); database && database->hive == hive)
+                databases.push_back(std::move(database));
+        }
+    }
+    for (const auto& database : databases) {
+        std::lock_guard lock(database->Mutex());
+        if (database->InTransaction())
+            continue;
+        database->Checkpoint();
+        database->Close();
+    }
 }
 
 }  // namespace platform

@@ -88,6 +88,8 @@ public:
     Connection* Open(DWORD& error);
     // Closes the connection; with the lock held.
     void Close();
+    // Folds the log into the file and lets the connection's close remove it; with the lock held.
+    void Checkpoint();
     // Takes over a connection opened while the file was made; with the lock held.
     void Adopt(std::unique_ptr<Connection> connection);
     // Whether a transaction of this thread is open; with the lock held.

@@ -2,6 +2,7 @@
 // the byte-bounded cache of renderings.
 #include "layout/job_queue.h"
 #include "layout/render_cache.h"
+#include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,17 @@ TEST(JobQueue, WorkAheadWaitsWhileAPageInSightRenders) {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> events;
+    std::atomic<int> started{0};
+    std::atomic<pid_t> shownThread{0};
     bool release = false;
     auto note = [&](const std::string& event) {
+        ++started;
         std::lock_guard lock(mutex);
         events.push_back(event);
         changed.notify_all();
     };
     JobQueue::Job shown{1, 0, [&] {
+                            shownThread = penvale::test::ThisThreadId();
                             note("shown starts");
                             std::unique_lock lock(mutex);
                             changed.wait(lock, [&] { return release; });
@@ -110,14 +115,24 @@ TEST(JobQueue, WorkAheadWaitsWhileAPageInSightRenders) {
     sizes.background = true;
     queue.Replace(1, {shown, ahead, sizes});
     std::vector<std::thread> threads;
+    std::vector<std::atomic<pid_t>> ids(2);
     for (int i = 0; i < 2; ++i)
-        threads.emplace_back([&] { Serve(queue); });
+        threads.emplace_back([&, i] {
+            ids[i] = penvale::test::ThisThreadId();
+            Serve(queue);
+        });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return !events.empty(); });
-        // The free thread must not start on the pages ahead meanwhile: given a moment to do so
-        // wrongly, it does not.
-        changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return events.size() > 1; });
+    }
+    // The free thread must not start on the pages ahead meanwhile: once it sleeps in its wait
+    // for work it has passed them by.
+    while (ids[0] == 0 || ids[1] == 0)
+        std::this_thread::yield();
+    const pid_t free = ids[0] == shownThread ? ids[1] : ids[0];
+    EXPECT_TRUE(penvale::test::WaitUntilAsleep(free, [&] { return started > 1; }));
+    {
+        std::unique_lock lock(mutex);
         EXPECT_EQ(events, std::vector<std::string>{"shown starts"});
         release = true;
         changed.notify_all();

@@ -1,6 +1,7 @@
 #include "platform/ipc/instance_lock.h"
 
 #include "tests/support/temp_scope.h"
+#include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,25 @@ TEST_F(InstanceLockTest, StartsTakeTurns) {
     EXPECT_TRUE(other.Acquire("quenby", 0ms));
 
     std::atomic<bool> taken{false};
-    std::thread waiter([&] { taken = second.Acquire("penvale", 10s); });
-    std::this_thread::sleep_for(50ms);
+    std::atomic<pid_t> waiterId{0};
+    std::thread waiter([&] {
+        waiterId = penvale::test::ThisThreadId();
+        taken = second.Acquire("penvale", 10s);
+    });
+    // Once the waiter has the lock file open and sleeps between its tries, it has been refused.
+    while (waiterId == 0)
+        std::this_thread::yield();
+    const auto openCount = [] {
+        std::size_t n = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            n += fs::read_symlink(fd.path(), ec).filename() == "penvale.start.lock" ? 1 : 0;
+        }
+        return n;
+    };
+    while (!taken && openCount() < 2)
+        std::this_thread::yield();
+    EXPECT_TRUE(penvale::test::WaitUntilAsleep(waiterId, [&] { return taken.load(); }));
     EXPECT_FALSE(taken);
     first.Release();
     waiter.join();

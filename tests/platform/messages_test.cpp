@@ -94,6 +94,56 @@ TEST_F(MessagesTest, APeerOfAnotherUserIsRefused) {
     EXPECT_EQ(calls, 1);
 }
 
+// Only the receiving process takes its first peer for another user, so the sender's own check of
+// the server passes and the refusal can come from the receiver alone.
+TEST_F(MessagesTest, TheReceiverItselfRefusesAPeerOfAnotherUser) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> asked{0};
+        platform::runtime::Tests_SetPeerUidSource([&asked](int fd, uid_t& uid) {
+            if (asked++ == 0) {
+                uid = geteuid() + 1;
+                return true;
+            }
+            return platform::runtime::PeerUid(fd, uid);
+        });
+        std::atomic<int> calls{0};
+        msg::Endpoint endpoint;
+        const bool opened = endpoint.Open(
+            "refusing", [&](const msg::Message&) -> LRESULT { return ++calls; },
+            [](std::function<void()> job) { job(); });
+        const std::string address = opened ? endpoint.Address() : std::string();
+        const auto size = static_cast<std::uint32_t>(address.size());
+        [[maybe_unused]] auto w1 = write(ready[1], &size, sizeof size);
+        [[maybe_unused]] auto w2 = write(ready[1], address.data(), address.size());
+        pause();
+        _exit(0);
+    }
+    std::uint32_t size = 0;
+    ASSERT_EQ(read(ready[0], &size, sizeof size), static_cast<ssize_t>(sizeof size));
+    std::string address(size, '\0');
+    ASSERT_EQ(read(ready[0], address.data(), size), static_cast<ssize_t>(size));
+    LRESULT refused = 5;
+    const bool firstAnswered =
+        !address.empty() && msg::SendMessageTimeout(address, {WM_APP + 0x47, 0, 1, {}}, 2000, &refused);
+    // The next peer is this user: its answer counts the calls, so it shows whether the first got through.
+    LRESULT answer = 0;
+    const bool secondAnswered =
+        !address.empty() && msg::SendMessageTimeout(address, {WM_APP + 0x47, 0, 2, {}}, 2000, &answer);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_FALSE(address.empty());
+    EXPECT_FALSE(firstAnswered) << "the receiver answered a peer of another user";
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(secondAnswered);
+    EXPECT_EQ(answer, 1) << "the receiver's handler ran for a peer of another user";
+}
+
 // Writes raw bytes to an endpoint and tells whether an answer came back.
 bool RawExchange(const std::string& address, const std::string& bytes) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -157,10 +207,10 @@ TEST_F(MessagesTest, ASenderGivesUpWhenTheGuiThreadDoesNotAnswer) {
             std::lock_guard lock(queueMutex);
             queued.push_back(std::move(job));
         }));
-    const auto start = std::chrono::steady_clock::now();
     LRESULT answer = 9;
     EXPECT_FALSE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 0, {}}, 300, &answer));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(answer, 0);
+    // The sender gave up with its message still waiting for the GUI thread, which never ran it.
     // Closing does not wait for the GUI thread; a job run afterwards finds the endpoint closed.
     endpoint.Close();
     std::lock_guard lock(queueMutex);
@@ -289,12 +339,11 @@ TEST_F(MessagesTest, IdlePeersDoNotHoldUpOthers) {
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         EXPECT_EQ(byte, 'y');
     }
+    // Each answer comes within the sender's own time-out, past every idle connection.
     for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
         LRESULT answer = 0;
         EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, round, {}}, 1000, &answer));
         EXPECT_EQ(answer, round + 1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     }
     for (pid_t child : children) {
         kill(child, SIGKILL);

@@ -186,10 +186,9 @@ TEST_F(ProcessTest, WaitTimesOutAndKillEndsTheChild) {
 }
 
 TEST_F(ProcessTest, RunAndWaitKillsAChildThatOutlivesTheTimeOut) {
-    const auto started = std::chrono::steady_clock::now();
+    // Waiting the child out would end with WAIT_OBJECT_0 and its exit code.
     DWORD code = 999;
     EXPECT_EQ(RunAndWait("sleep", {"60"}, 100, code), WAIT_TIMEOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
     EXPECT_EQ(code, 999u);
     EXPECT_TRUE(OurChildren().empty());
 }

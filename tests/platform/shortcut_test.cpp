@@ -75,6 +75,23 @@ TEST_F(ShortcutTest, QuotesWhatTheLauncherWouldReadOtherwise) {
     }
 }
 
+// An entry that opens files declares their types, and its Exec line ends in the launcher's "%F".
+TEST_F(ShortcutTest, AnEntryThatOpensFilesDeclaresTheirTypes) {
+    ShellLink link;
+    ASSERT_EQ(link.SetPath("/opt/Penvale/penvale"), S_OK);
+    link.SetArguments("-i");
+    link.SetMimeTypes("application/pdf;");
+    const fs::path file = Desktop() / "Penvale.desktop";
+    ASSERT_EQ(link.Save(file), S_OK);
+    EXPECT_EQ(ReadFile(file),
+              "[Desktop Entry]\nType=Application\nName=Penvale\nExec=/opt/Penvale/penvale -i %F\n"
+              "MimeType=application/pdf;\nTerminal=false\n");
+    ShellLink back;
+    ASSERT_EQ(back.Load(file), S_OK);
+    EXPECT_EQ(back.Arguments(), "-i");
+    EXPECT_EQ(back.MimeTypes(), "application/pdf;");
+}
+
 TEST_F(ShortcutTest, ReportsMissingFoldersAndFilesAndRefusesOtherEntries) {
     ShellLink link;
     EXPECT_EQ(link.Save(Desktop() / "x.desktop"), E_FAIL) << "no target";

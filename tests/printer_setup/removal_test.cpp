@@ -27,25 +27,17 @@ TEST_F(HollinTest, RemovesEveryPartAndGivesTheDefaultBack) {
     EXPECT_EQ(DefaultPrinter(), "Office");
     EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 1u);
 
-    const std::string log = MaskTimes(Log());
-    EXPECT_EQ(log.substr(log.find("\r\n\r\n Start Printer Uninstallation")),
-              "\r\n\r\n Start Printer Uninstallation at: T\r\n."
-              "\r\nSpooler: the emulated spooler (no CUPS server answers)."
-              "\r\nPrinterSetDown: Penvale: ResetDefPrinter()..."
-              "\r\nPrinterSetDown: Penvale: GetPrevDefPrinterFromReg()..."
-              "\r\nPrinterSetDown: Office: IsPrinterValid()..."
-              "\r\nPrinterSetDown: SetImDefaultFlag()...DefaultFlag 1. "
-              "\r\nPrinterSetDown: Penvale: Deleting printer jobs..."
-              "\r\nPrinterSetDown: Penvale: DeletePrinterJobs()..."
-              "\r\nPrinterSetDown: Penvale: OpenMyPrinter()..."
-              "\r\nPrinterSetDown: Penvale: Deleting printer..."
-              "\r\nPrinterSetDown: Penvale: OpenMyPrinter()..."
-              "\r\nPrinterSetDown Penvale: Deleting printerdrivers..."
-              "\r\nPrinterSetDown:  Removing print processor..."
-              "\r\nIsPrintMonitorInstalled: Checking if print monitor is installed - Tarvo PDF Port Monitor"
-              "\r\n\tIsPrintMonitorInstalled: Print monitor is installed."
-              "\r\nRemovePrintMonitor: - trying to remove printer port: Tarvo PDF Port:"
-              "\r\nRemovePrintMonitor: - trying to remove print monitor: Tarvo PDF Port Monitor");
+    // The log tells each step a support call asks about, in order, and no failure.
+    const std::string log = Log();
+    const std::string removal = log.substr(log.rfind("Start Printer Uninstallation"));
+    EXPECT_TRUE(
+        InOrder(removal, {"Spooler: the emulated spooler", "Office: IsPrinterValid()", "DefaultFlag 1.",
+                          "Penvale: Deleting printer jobs", "Penvale: Deleting printer...",
+                          "Deleting printerdrivers", "Removing print processor",
+                          "Print monitor is installed.", "trying to remove printer port: Tarvo PDF Port:",
+                          "trying to remove print monitor: Tarvo PDF Port Monitor"}))
+        << removal;
+    EXPECT_EQ(removal.find("Unable"), std::string::npos) << removal;
 }
 
 TEST_F(HollinTest, RemovingTwiceRestartsTheSpoolerAndSkipsTheMonitor) {

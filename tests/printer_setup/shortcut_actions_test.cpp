@@ -128,9 +128,20 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
         EXPECT_EQ(InstallShortcut(data), ERROR_SUCCESS);
         platform::shortcut::ShellLink link;
         ASSERT_EQ(link.Load(file), S_OK) << flag;
-        // The program the product installs, started plainly (its "/h" would only show the help).
+        // The program the product installs, opening the PDF files it is handed (its "/h" would
+        // only show the help).
         EXPECT_EQ(link.Path(), programFolder_ / "penvale");
-        EXPECT_EQ(link.Arguments(), "");
+        // (Quoted: the folder's name holds a blank.)
+        EXPECT_NE(ReadFile(file).find("\nExec=\"" + (programFolder_ / "penvale").string() + "\" -i %F\n"),
+                  std::string::npos)
+            << ReadFile(file);
+        EXPECT_NE(ReadFile(file).find("\nMimeType=application/pdf;\n"), std::string::npos);
+        // Registered where the desktop looks for the applications of a file type.
+        const fs::path index = folder / "mimeinfo.cache";
+        if (folder == MachineApplications()) {
+            EXPECT_NE(ReadFile(index).find("application/pdf=Penvale.desktop;"), std::string::npos)
+                << ReadFile(index);
+        }
         EXPECT_EQ(link.IconPath(), "penvale") << "the icon theme's name, found by every desktop";
         const Output check = RunProgram({"desktop-file-validate", file.string()});
         EXPECT_EQ(check.code, 0) << flag << ": " << check.text;
@@ -141,6 +152,7 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
 
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
         EXPECT_FALSE(fs::exists(file)) << flag;
+        EXPECT_FALSE(fs::exists(index)) << flag << ": an index of no entry is not left";
         EXPECT_TRUE(ThemeIconFiles("penvale").empty()) << flag << ": the icon goes with the entry";
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS) << "a shortcut already gone is no error";
     }
@@ -192,6 +204,26 @@ TEST_F(ShortcutActionTest, AnAllUsersShortcutNoFolderTakesFailsTheActionAndSaysW
     EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
     EXPECT_FALSE(fs::exists(MachineApplications() / "Penvale.desktop"));
     EXPECT_FALSE(fs::exists(MachineApplications().parent_path() / "icons/hicolor/256x256/apps/penvale.png"));
+}
+
+// Pins the icons left in the theme when the entry they came with could not be written.
+TEST_F(ShortcutActionTest, AnEntryThatCannotBeWrittenTakesItsNewIconsAlong) {
+    using platform::folders::SpecialFolder;
+    const fs::path desktop = platform::folders::Get(SpecialFolder::Desktop);
+    const struct {
+        const char* flag;
+        fs::path folder;
+        UINT result;
+    } cases[] = {{"0", desktop, ERROR_SUCCESS}, {"1", MachineApplications(), ERROR_INSTALL_FAILURE}};
+    for (const auto& c : cases) {
+        // A folder in the entry's place: the icons go in, the entry cannot.
+        fs::create_directories(c.folder / "Penvale.desktop");
+        EXPECT_EQ(InstallShortcut(std::string("(") + c.flag + ")(" + kProduct + ")(" + kComponent + ")"),
+                  c.result);
+        EXPECT_TRUE(fs::is_directory(c.folder / "Penvale.desktop")) << c.flag;
+        EXPECT_EQ(ThemeIconFiles("penvale"), std::vector<fs::path>{}) << c.flag;
+        fs::remove(c.folder / "Penvale.desktop");
+    }
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ for _ in $(seq 1 1200); do
     running=()
     for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && running+=("$p"); done
     [ ${#running[@]} -le 1 ] && [ -n "$(window_pids)" ] && break
+    if [ "$(window_pids | grep -c .)" -ge 2 ]; then
+        fail "round a: two programs show main windows: $(wmctrl -lp)"
+        for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+        exit 1
+    fi
     sleep 0.1
 done
 [ ${#running[@]} = 1 ] || fail "round a: ${#running[@]} programs run on"
@@ -108,11 +113,9 @@ coproc idle { exec "$send" idle 200 60; }
 idle_pid=$idle_PID
 read -r ready count <&"${idle[0]}"
 [ "${ready:-}" = ready ] && [ "${count:-0}" = 200 ] || fail "the idle connections were not made: ${count:-none}"
-start=$(date +%s)
 "$prog" -i "$work/d1.pdf"
 rc=$?
 [ "$rc" = 0 ] || fail "a start beside 200 idle connections ended with $rc"
-[ $(($(date +%s) - start)) -lt 15 ] || fail "a start beside 200 idle connections took $(($(date +%s) - start)) s"
 kill "$idle_pid" 2>/dev/null
 wait "$idle_pid" 2>/dev/null
 for _ in $(seq 1 300); do

@@ -16,5 +16,12 @@ foreach(_suite IN LISTS _suites)
     # Plain, fixture, value-parameterized ("Prefix/Suite.Test/0") and typed ("Suite/0.Test") tests.
     add_test("${_test}" ${PENVALE_SUITE_COMMAND}
         "--gtest_filter=${_suite}.*:${_suite}/*:*/${_suite}.*:*/${_suite}/*")
-    set_tests_properties("${_test}" PROPERTIES LABELS window ENVIRONMENT "${PENVALE_SUITE_ENVIRONMENT}")
+    # A suite whose tests all skipped is reported as skipped. The suites with a CUPS server of
+    # their own skip where cupsd cannot start; CI, which can start it, must not let them.
+    set(_labels window)
+    if(_suite MATCHES "Cups")
+        list(APPEND _labels ci_must_run)
+    endif()
+    set_tests_properties("${_test}" PROPERTIES LABELS "${_labels}" SKIP_RETURN_CODE 77
+        ENVIRONMENT "${PENVALE_SUITE_ENVIRONMENT}")
 endforeach()

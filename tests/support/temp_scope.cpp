@@ -1,5 +1,9 @@
 #include "tests/support/temp_scope.h"
+#include "tests/support/test_run.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,7 +15,7 @@ namespace penvale::test {
 namespace {
 const char* const kVariables[] = {
     "HOME",   "XDG_CONFIG_HOME",      "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-    "TMPDIR", "VELBROOK_MACHINE_DIR", "CUPS_SERVER", "XDG_DATA_DIRS"};
+    "TMPDIR", "VELBROOK_MACHINE_DIR", "CUPS_SERVER",   "XDG_DATA_DIRS"};
 
 std::filesystem::path MakeTempRoot() {
     const char* base = std::getenv("PENVALE_TEST_TMP");
@@ -64,6 +68,19 @@ TempScope::~TempScope() {
 std::filesystem::path DataDir() {
     const char* dir = std::getenv("PENVALE_TEST_DATA");
     return dir ? std::filesystem::path(dir) : std::filesystem::path(PENVALE_SOURCE_DIR) / "tests/data";
+}
+
+int SkippedOr(int rc) {
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (rc == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0) {
+        std::fprintf(stderr, "every test that ran was skipped\n");
+        return kAllSkipped;
+    }
+    return rc;
+}
+
+std::filesystem::path SourceDir() {
+    return PENVALE_SOURCE_DIR;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {

@@ -1,6 +1,7 @@
 // Entry of the window-test programs: a real wxWidgets application on the X server that the
 // CTest wrapper started, with asserts and error logs turned into test failures.
 #include "tests/support/temp_scope.h"
+#include "tests/support/test_run.h"
 #include "tests/support/window_test.h"
 #include "tests/support/x11_map_state.h"
 
@@ -317,7 +318,7 @@ int main(int argc, char** argv) {
     {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
-        rc = RUN_ALL_TESTS();
+        rc = penvale::test::SkippedOr(RUN_ALL_TESTS());
     }
     modalGuard.Unregister();
     wxTheApp->OnExit();

@@ -36,6 +36,9 @@ bool ConfirmClose(Model& model) {
     int choice = wxID_CANCEL;
     if (const TarvoUiHook& hook = UiHook()) {
         choice = hook("question", name, answer);
+    } else if (!MayAskUser("question", "Save the changes to " + name + "?",
+                           "cancel: the document stays open")) {
+        return false;
     } else {
         wxMessageDialog ask(CSessionInfo::getClientMainWnd(), "Save the changes to " + name + "?", wxString(),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
@@ -57,6 +60,8 @@ bool AskPassword(const wxString& path, int attempt, std::string& password) {
     if (const TarvoUiHook& hook = UiHook()) {
         if (hook("password", path, answer) != wxID_OK)
             return false;
+    } else if (!MayAskUser("password", path, "cancel")) {
+        return false;
     } else {
         wxString text =
             TranslateOr(L"Engine.Password.Prompt", "The document is protected by a password. Password:");

@@ -119,12 +119,21 @@ wxString ShortenedForDisplay(const wxString& text) {
     return shown;
 }
 
+bool MayAskUser(const char* kind, const wxString& text, const char* answer) {
+    if (CSessionInfo::getClientMainWnd())
+        return true;
+    Trace(2, wxString::Format("no window to ask in, %s not shown (%s): %s", kind, answer, text));
+    return false;
+}
+
 void ShowEngineMessage(const wxString& whole, wxString& answer) {
     const wxString text = ShortenedForDisplay(whole);
     if (const TarvoUiHook& hook = UiHook()) {
         hook("message", text, answer);
         return;
     }
+    if (!MayAskUser("message", text, "acknowledged"))
+        return;
     wxString caption = "Brenwick";
     Session* session = CurrentSession();
     if (session && session->Client())

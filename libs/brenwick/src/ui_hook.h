@@ -16,4 +16,9 @@ void ShowEngineMessage(const wxString& text, wxString& answer);
 // The text with every line longer than 320 characters cut to its two ends around an ellipsis;
 // the whole text goes to the trace when anything was cut.
 wxString ShortenedForDisplay(const wxString& text);
+// Whether a question the hook did not answer may be put in a dialog: not while the engine runs
+// headless (no window of the program's to show it over, as when a script drives it), where a
+// modal box would wait for nobody. Then the trace names the question and the answer taken in the
+// user's stead, which the caller applies.
+bool MayAskUser(const char* kind, const wxString& text, const char* answer);
 }  // namespace brenwick

@@ -38,10 +38,12 @@ geometry() {
 
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
-# The id of the first window named $1 other than the main window (empty after 30 s).
+# The id of the first window named $1 other than the main window, once it shows (empty when the
+# program ended first). A busy machine may take long to build a dialog, so there is no time-out of
+# its own: the test's time-out ends a dialog that never comes.
 wait_for_dialog() {
     local id=
-    for _ in $(seq 1 600); do
+    while kill -0 "$pid" 2>/dev/null; do
         id=$(wmctrl -l 2>/dev/null | awk -v n="$1" -v m="$wid" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n && $1 != m) {print $1; exit}}')
         [ -n "$id" ] && break
         sleep 0.05
@@ -93,8 +95,13 @@ xdotool key --clearmodifiers alt+t o
 check_centred "Options"
 # The toolkit's own message box, owned by the main window.
 echo "not a PDF" >"$home/bad.pdf"
-"$prog" -i "$home/bad.pdf" 2>>"$log" || fail "the second start did not hand its file over"
+# The second start is answered once its file has failed, that is after the box is closed.
+"$prog" -i "$home/bad.pdf" 2>>"$log" &
+second=$!
 check_centred "Penvale"
+wait "$second"
+src=$?
+[ "$src" = 2 ] || fail "the second start ended with $src, not 2 (its file failed to open)"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"

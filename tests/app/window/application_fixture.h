@@ -31,6 +31,11 @@ protected:
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
         Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        // The test program's own application object ends its pending idle work first: under GTK
+        // an idle source runs the idle work of whichever object is the application when it
+        // fires, and one that fires under another leaves this one holding a removed source,
+        // which GLib reports as critical when the program ends.
+        penvale::test::PumpEvents();
         previous_ = wxApp::GetInstance();
         swapped_ = true;
         MakeApplication();

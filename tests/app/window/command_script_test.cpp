@@ -11,6 +11,7 @@
 
 #include "brenwick/client.h"
 #include "brenwick/commands.h"
+#include "brenwick/model.h"
 #include "brenwick/parameters.h"
 #include "brenwick/server.h"
 #include "brenwick/session.h"
@@ -716,6 +717,22 @@ TEST_F(ScriptRun, TheLinesReachTheEventTracer) {
     EXPECT_NE(text.find("Info: Command name Exit."), std::string::npos) << text;
     EXPECT_NE(text.find("Error: Command NoSuchThing not found."), std::string::npos) << text;
     EXPECT_NE(text.find("Error: stop script processing."), std::string::npos) << text;
+}
+
+// Pins the modal "save the changes?" box the engine showed with nobody there to answer it.
+TEST_F(ScriptRun, AChangedDocumentStaysOpenWhenNobodyIsThereToAsk) {
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(Tests_BrenwickAddModel("/tmp/changed.pdf", true, model.put()), S_OK);
+    TraceRecorder recorder;
+    EXPECT_FALSE(CSessionUIHelper::closeDocument(model.get()));
+    uint32_t count = 0;
+    session_->getModelCount(&count);
+    EXPECT_EQ(count, 1u);
+    const auto& lines = TraceRecorder::Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("engine2:") && line.find("question") != std::string::npos &&
+               line.find("/tmp/changed.pdf") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
 }
 
 TEST_F(ScriptRun, AFailedBatchAfterStartUpEndsWithExitCodeTwo) {

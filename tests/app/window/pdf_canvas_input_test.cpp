@@ -85,8 +85,9 @@ TEST(CanvasDropRules, EffectFollowsTheOfferedFormats) {
         EXPECT_EQ(CanvasDropEffect(c.base, c.files, c.hasDirective, c.directive), c.effect) << c.directive;
 }
 
-TarvoPageRecord Page(double left, double top, double right, double bottom) {
+TarvoPageRecord Page(uint32_t page, double left, double top, double right, double bottom) {
     TarvoPageRecord r{};
+    r.page = page;
     r.left = left;
     r.top = top;
     r.right = right;
@@ -95,8 +96,10 @@ TarvoPageRecord Page(double left, double top, double right, double bottom) {
 }
 
 TEST(CanvasDropRules, InsertionGoesToTheHitOrNearestPage) {
-    const std::vector<TarvoPageRecord> column{Page(10, 10, 110, 110), Page(10, 120, 110, 220)};
-    const std::vector<TarvoPageRecord> row{Page(0, 0, 100, 100), Page(120, 0, 220, 100)};
+    const std::vector<TarvoPageRecord> column{Page(1, 10, 10, 110, 110), Page(2, 10, 120, 110, 220)};
+    const std::vector<TarvoPageRecord> row{Page(1, 0, 0, 100, 100), Page(2, 120, 0, 220, 100)};
+    // Part of a long document's list: the pages near the pointer only.
+    const std::vector<TarvoPageRecord> band{Page(4999, 10, -100, 110, 0), Page(5000, 10, 10, 110, 110)};
     struct Case {
         const std::vector<TarvoPageRecord>* pages;
         uint32_t hit;
@@ -110,6 +113,8 @@ TEST(CanvasDropRules, InsertionGoesToTheHitOrNearestPage) {
         {&column, 0, 200, 40, 1, 0},  // right of page 1, in its upper half
         {&row, 0, 110, 50, 1, 1},     // as near to both: the earlier wins
         {&column, 7, 50, 20, 7, 1},   // a page beyond the list keeps location 1
+        {&band, 5000, 50, 20, 5000, 0}, {&band, 0, 50, 7, 5000, 0},  // in the gap, nearer the lower page
+        {&band, 0, 200, -40, 4999, 1},  // beside the upper page, in its lower half
     };
     for (const Case& c : cases) {
         const InsertionRecord r = ComputeInsertion(c.hit, *c.pages, c.x, c.y);

@@ -125,6 +125,11 @@ protected:
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
         Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        // The test program's own application object ends its pending idle work first: under GTK
+        // an idle source runs the idle work of whichever object is the application when it
+        // fires, and one that fires under another leaves this one holding a removed source,
+        // which GLib reports as critical when the program ends.
+        penvale::test::PumpEvents();
         previous_ = wxApp::GetInstance();
         app_ = std::make_unique<Application>();
         wxApp::SetInstance(app_.get());
@@ -676,6 +681,9 @@ TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
     EXPECT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
     EXPECT_EQ(tarvo::ui::layout::GetActivePalette(), bookmarks);
     EXPECT_FALSE(create->IsShown());
+    // The tab takes the pointer on the press; on a busy machine the release may come after all of
+    // the above, and the frame must not go while the strip still holds the pointer.
+    EXPECT_TRUE(WaitFor([&] { return !strip->HasCapture(); }));
 }
 
 TEST_F(EnginePanesTest, AValuePickedInTheZoomBoxZoomsTheDocument) {

@@ -408,8 +408,9 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
         const std::string real = (folder / "real.pdf").string();
         ASSERT_TRUE(penvale::test::WritePdf(real, 3));
         ASSERT_EQ(::chmod(real.c_str(), c.fileMode), 0);
-        if (privileged)
+        if (privileged) {
             ASSERT_EQ(::chown(real.c_str(), 4321, 4322), 0);
+        }
         const std::string opened = c.link ? (scope_.Temp() / (std::string(c.name) + ".pdf")).string() : real;
         if (c.link)
             fs::create_symlink(fs::relative(real, scope_.Temp()), opened);
@@ -429,10 +430,10 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
             EXPECT_EQ(status.st_gid, 4322u);
         }
         EXPECT_FALSE(fs::exists(real + ".part"));
-        if (c.link && !fs::is_symlink(opened))
-            ADD_FAILURE() << "the link was replaced by a file";
-        else if (c.link)
+        if (c.link) {
+            ASSERT_TRUE(fs::is_symlink(opened)) << "the link was replaced by a file";
             EXPECT_EQ(fs::read_symlink(opened), fs::relative(real, scope_.Temp()));
+        }
         if (c.expect == kRefused) {
             EXPECT_EQ(saved, E_FAIL);
             EXPECT_TRUE(ReadAll(real) == before) << "the read-only file was written";
@@ -601,6 +602,36 @@ TEST_F(EnginePdfOutputTest, AWatermarkedSaveKeepsTheLinksOutlineFontsAndInformat
     std::string placed = Tool("pdftotext -raw " + Quoted(target) + " -").text;
     std::erase_if(placed, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     EXPECT_EQ(Occurrences(placed, "COPY"), 6u);
+}
+
+// A text file is set on the paper the Page options name, turned as they say.
+TEST_F(EnginePdfOutputTest, TextFilesComeOutOnThePaperAndOrientationOfThePageOptions) {
+    struct Row {
+        const char16_t* form;
+        LONG orientation;      // 1 portrait, 2 landscape
+        double width, height;  // points, as pdfinfo gives them
+    } const rows[] = {
+        {u"Letter", 1, 612, 792},    {u"Letter", 2, 792, 612}, {u"A4", 1, 595.276, 841.89},
+        {u"A4", 2, 841.89, 595.276}, {u"Legal", 1, 612, 1008}, {u"A5", 2, 595.276, 419.528},
+        {u"A3", 1, 841.89, 1190.55},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string name = "row " + std::to_string(++n);
+        CPageOptions* page = object_->GetPdfCreatorOptions()->GetPageOptions();
+        page->SetSelectedForm(row.form);
+        page->SetSelectedOrientation(row.orientation);
+        SaveOptions();
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command",
+                      {Text("FileName", WriteText("paper" + std::to_string(n) + ".txt", 3))}),
+                  S_OK)
+            << name;
+        const std::string size = Info(ActivePath(), "Page size");
+        double width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "%lf x %lf", &width, &height), 2) << name << ": " << size;
+        EXPECT_NEAR(width, row.width, 0.01) << name << ": " << size;
+        EXPECT_NEAR(height, row.height, 0.01) << name << ": " << size;
+    }
 }
 
 TEST_F(EnginePdfOutputTest, TextIsSetInsideThePageOptionsMargins) {

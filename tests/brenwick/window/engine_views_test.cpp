@@ -292,13 +292,18 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     EXPECT_EQ(waiting.GetRed(block.x, block.y), 0xff);
     EXPECT_EQ(waiting.GetRed(2, 2), 0x80);
     EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
-    // Scrolling on while nothing renders drops what the view asked for before.
+    // Scrolling on while nothing renders drops what the view asked for before: of pages 2-4,
+    // asked for at 900, only what the two threads already hold (pages 1 and 2, asked for first)
+    // is drawn, and pages 1 and 2 once more as asked for back at the top.
+    const size_t before = Tests_BrenwickRenderCount();
     viewport_->scrollTo(0, 900);
     viewport_->Paint();
     viewport_->scrollTo(0, 0);
+    viewport_->Paint();
     Tests_BrenwickHoldRenders(false);
     const wxImage drawn = viewport_->PaintRendered();
     EXPECT_LT(drawn.GetRed(block.x, block.y), 0x40);
+    EXPECT_LE(Tests_BrenwickRenderCount() - before, 4u) << "pages asked for at 900 were drawn";
 
     // After a zoom the old rendering stands in, scaled, until the new one arrives.
     Tests_BrenwickHoldRenders(true);
@@ -311,6 +316,35 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     ASSERT_LT(same.y, scaled.GetHeight());
     EXPECT_LT(scaled.GetRed(same.x, same.y), 0x40);
     Tests_BrenwickHoldRenders(false);
+}
+
+// As while a key is held: the view moves on page by page faster than anything renders, then
+// leaves for the far end and comes back. Only what the render threads had in hand when the view
+// moved on is still drawn (two threads, one page each), and those late renderings push no page
+// the view shows out of the cache.
+TEST_F(EngineViewsTest, PagesScrolledPastAreNotRenderedAndLateRenderingsKeepTheShownPages) {
+    pdf_ = (scope_.Temp() / "twelve.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 12));
+    OpenAndView();
+    viewport_->PaintRendered();
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 12u);
+    Tests_BrenwickHoldRenders(true);
+    const size_t before = Tests_BrenwickRenderCount();
+    for (int y = 300; y < pages[11].top; y += 300) {
+        viewport_->scrollTo(0, y);
+        viewport_->Paint();
+    }
+    viewport_->scrollTo(0, pages[10].top);
+    viewport_->Paint();
+    viewport_->scrollTo(0, 0);
+    viewport_->Paint();  // pages 1 and 2 are kept: nothing more is asked for
+    Tests_BrenwickHoldRenders(false);
+    EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+    EXPECT_LE(Tests_BrenwickRenderCount() - before, 2u) << "pages scrolled past were rendered";
+    const size_t settled = Tests_BrenwickRenderCount();
+    viewport_->PaintRendered();
+    EXPECT_EQ(Tests_BrenwickRenderCount(), settled) << "a shown page was pushed out of the cache";
 }
 
 TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {

@@ -2,9 +2,13 @@
 
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/tool_output.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 namespace quenby {
@@ -91,7 +95,14 @@ TEST_F(ConfigurationReportTest, MakesComponentRecordsForWhatThisMachineLacks) {
     EXPECT_TRUE(product.multilingual);
     EXPECT_TRUE(product.needsAdministrator);
     EXPECT_TRUE(product.localFolder.empty());
-    EXPECT_EQ(product.sha256.size(), 64u);
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const auto summed = penvale::test::RunTool("sha256sum '" + std::string(bin) + "/penvale.msi'");
+    ASSERT_EQ(summed.status, 0) << summed.text;
+    std::string sha256 = product.sha256;
+    std::transform(sha256.begin(), sha256.end(), sha256.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(sha256, summed.text.substr(0, 64));
     EXPECT_EQ(product.uninstallFirst,
               "/X {6F274144-D431-4E67-BC32-360F1648E999} /QN REBOOT=\"REALLYSUPPRESS\" DOWNLOADER=\"1\"");
     EXPECT_EQ(options.totalApproximateSize, 8995328);

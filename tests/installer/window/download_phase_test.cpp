@@ -401,6 +401,25 @@ TEST_F(DownloadPhaseTest, AContinuedRunKeepsFilesItHasAndAPageWithoutRowFails) {
     EXPECT_TRUE(Logged("Could not get the download index."));
 }
 
+// An earlier run's file that is not the one expected is fetched again, and the log says why.
+TEST_F(DownloadPhaseTest, AContinuedRunFetchesAgainAnEarlierFileThatDiffers) {
+    server.Serve("/c/kept.exe", Route().Body("the file the server has"));
+    // sha256sum of "the file the server has", which the tests' own digests agree with.
+    const std::string sum = "ce2e61502d836110346b4d704b01c0d3cc8900d05a0206ba352fbca95f1732b6";
+    EXPECT_EQ(Sha256Text("the file the server has"), sum);
+    AddComponent("kept.exe", server.Url("/c/"), 10).sha256 = sum;
+    WriteFile(Target("kept.exe"), "the file a broken run left");
+    options.continuedFromFolder = true;
+    DownloadPhase silent(options, nullptr);
+    EXPECT_TRUE(silent.DownloadComponents());
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/c/kept.exe"});
+    EXPECT_EQ(ReadFile(Target("kept.exe")), "the file the server has");
+    EXPECT_TRUE(Logged("The earlier download " + Target("kept.exe").string() +
+                       " is not the file expected; it is fetched again."))
+        << options.pendingLog;
+    EXPECT_FALSE(Logged("already exists on the machine"));
+}
+
 // Without a page nothing is reported, but the abort event still counts.
 TEST_F(DownloadPhaseTest, ASilentRunHonoursTheAbortEvent) {
     Serve("/c/one.exe", Route().Body(Body(5000, 'f')));

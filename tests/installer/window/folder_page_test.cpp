@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 
 class FolderCheckTest : public test::InstallerTest {};
 
-// The folder page's test when it is left: the folder is made with its parents, then it must take
-// the installation.
+// The folder page's test when it is left: the folder must be possible to make with its parents,
+// then take the installation. What the test made goes again: the package runner makes and records
+// the folders, so that the removal takes them away.
 TEST_F(FolderCheckTest, FolderTable) {
     const fs::path root = scope_.Root();
     penvale::test::WriteFile(root / "a-file", "x");
@@ -72,10 +73,11 @@ TEST_F(FolderCheckTest, FolderTable) {
         std::error_code ec;
         const bool existed = fs::is_directory(row.folder, ec);
         EXPECT_EQ(CheckInstallFolder(options, row.folder.string()), expected) << row.name;
-        EXPECT_EQ(fs::is_directory(row.folder, ec), existed || expected.empty()) << row.name;
+        EXPECT_EQ(fs::is_directory(row.folder, ec), existed) << row.name;
     }
     fs::current_path(before);
     EXPECT_TRUE(fs::is_empty(current));
+    EXPECT_FALSE(fs::exists(root / "new"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "installer/setup/system_queries.h"
 #include "installer/setup/working_folder.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/test_run.h"
 
 #include "platform/download.h"
 #include "platform/folders.h"
@@ -17,7 +18,10 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,11 +37,46 @@ inline bool DesktopEntryMade(const std::string& name) {
     return made;
 }
 
-// The SHA-256 of a text as the configuration writes it (64 hex digits).
+// The SHA-256 of a text as the configuration writes it (64 lower-case hex digits, as sha256sum
+// prints it), taken with libsodium.
 inline std::string Sha256Text(const std::string& bytes) {
-    platform::download::Sha256 digest{};
-    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return platform::download::Sha256Hex(digest);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
+}
+
+// String `id` of the set-up program's catalogue file for a language ("en", "ru"), read from the
+// source file itself: the C string literals after its "/* id */" mark, joined.
+inline std::string CatalogueText(unsigned id, const std::string& language = "en") {
+    std::ifstream in(penvale::test::SourceDir() / ("resources/installer/strings_" + language + ".cpp"));
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mark = "/* " + std::to_string(id) + " */";
+    std::size_t at = source.find(mark);
+    if (at == std::string::npos)
+        return "<no string " + std::to_string(id) + ">";
+    at += mark.size();
+    std::string text;
+    for (;;) {
+        while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
+            ++at;
+        if (at >= source.size() || source[at] != '"')
+            return text;
+        for (++at; at < source.size() && source[at] != '"'; ++at) {
+            if (source[at] != '\\') {
+                text += source[at];
+                continue;
+            }
+            const char escaped = source[++at];
+            text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+        ++at;
+    }
 }
 
 struct ShownBox {

@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
+#include "platform/storage_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,9 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(uninstall.GetString("DisplayName", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "Penvale");
     EXPECT_EQ(uninstall.GetString("UninstallString", value), ERROR_SUCCESS);
-    // A shell runs it: the runner by its full path.
-    EXPECT_EQ(value, "'" + (bin_ / "msiexec").string() + "' '/x" + kProduct + "'");
+    // A shell runs it: the product's own runner by its full path.
+    EXPECT_EQ(value, "'" + (target_ / "msiexec").string() + "' '/x" + kProduct + "'");
+    EXPECT_EQ(penvale::test::ReadFile(target_ / "msiexec"), penvale::test::ReadFile(bin_ / "msiexec"));
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
     // The custom action installed the virtual printer into the spooler and made the shortcut.
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Penvale"});
@@ -209,6 +211,132 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
+}
+
+// The set-up folder goes after the installation; the uninstall entry's command, run by a shell
+// as a desktop's software list runs it, still removes the product without a trace.
+TEST_F(PackageRunTest, TheUninstallEntryWorksOnceTheSetUpFolderIsGone) {
+    const std::set<std::string> filesBefore = Files();
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const fs::path setup = scope_.Root() / "setup";
+    fs::create_directories(setup);
+    for (const char* file : {"msiexec", "penvale.msi"})
+        fs::copy_file(bin_ / file, setup / file);
+    SetPackageRunnerPath((setup / "msiexec").string());
+    ASSERT_EQ(Install(setup / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    fs::remove_all(setup);
+
+    std::string command;
+    {
+        RegKey uninstall;
+        ASSERT_EQ(RegKey::Open(RegHive::LocalMachine,
+                               std::string(platform::msi::kUninstallKey) + "\\" + kProduct, uninstall),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(uninstall.GetString("UninstallString", command), ERROR_SUCCESS);
+    }
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait("/bin/sh", {"-c", command + " /qn"}, platform::INFINITE, code),
+              platform::WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0u) << command;
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
+// Every file and folder of the scope, with the logs the runs write left out; the registry's
+// connections of this process are closed first, so a log file of its database would be the runs'.
+std::set<std::string> Listing(const fs::path& root) {
+    platform::CloseRegistry(RegHive::LocalMachine);
+    platform::CloseRegistry(RegHive::CurrentUser);
+    std::set<std::string> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".log") != std::string::npos || name == "LogPenvaleDriverInstall.txt")
+            continue;
+        listing.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+    }
+    return listing;
+}
+
+// The removal takes away everything the installation wrote and nothing else: the machine's
+// system folder loses the port monitor's libraries, the data folders the icon theme's folders,
+// the product's folder goes, and no log of the registry's database is left. What the machine
+// had before, planted here, stays.
+// What a machine and a user that used the desktop have before the product comes: the system and
+// spooler folders, both registry databases, files in the data folders. Planted; the removal
+// leaves them.
+std::vector<fs::path> PlantMachine(const fs::path& programFiles) {
+    using platform::folders::SpecialFolder;
+    const std::vector<fs::path> planted = {
+        platform::folders::Get(SpecialFolder::System) / "planted.dll",
+        platform::storage_paths::MachineFolder() / "spool" / "drivers" / "planted.txt",
+        platform::folders::Get(SpecialFolder::LocalAppData) / "planted.txt",
+        platform::folders::Get(SpecialFolder::Desktop) / "planted.desktop",
+        programFiles / "planted.txt",
+    };
+    for (const fs::path& file : planted)
+        penvale::test::WriteFile(file, "planted");
+    for (const RegHive hive : {RegHive::LocalMachine, RegHive::CurrentUser}) {
+        RegKey key;
+        EXPECT_EQ(RegKey::Create(hive, "SOFTWARE\\Planted", key), ERROR_SUCCESS);
+        key.SetString("Value", "planted");
+    }
+    return planted;
+}
+
+TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
+    const std::vector<fs::path> planted = PlantMachine(target_.parent_path());
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const std::set<std::string> before = Listing(scope_.Root());
+
+    // The runner is started directly, so that no connection of this process holds the database
+    // while it ends: it folds its log in and leaves none.
+    DWORD code = 1;
+    ASSERT_EQ(platform::RunAndWait((bin_ / "msiexec").string(),
+                                   BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn"),
+                                   platform::INFINITE, code),
+              platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    EXPECT_FALSE(fs::exists(platform::RegistryFile(RegHive::LocalMachine).string() + "-wal"));
+    EXPECT_FALSE(fs::exists(platform::RegistryFile(RegHive::CurrentUser).string() + "-wal"));
+    ASSERT_EQ(
+        platform::RunAndWait((bin_ / "msiexec").string(), {"/x", kProduct, "/qn"}, platform::INFINITE, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    EXPECT_EQ(Listing(scope_.Root()), before);
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    for (const fs::path& file : planted)
+        EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
+}
+
+// A run killed while it extracted leaves partial files beside their targets and folders it
+// made; the next installation and the removal take them away with the product.
+TEST_F(PackageRunTest, AnInterruptedRunLeavesNothingOnceTheProductIsRemoved) {
+    PlantMachine(target_.parent_path());
+    const std::set<std::string> before = Listing(scope_.Root());
+    // As a runner killed with kill -9 leaves the folder.
+    const fs::path partial[] = {target_ / ".penvale.k3x9a0qz.part",
+                                target_ / "lang/en/.pven.mo.0a1b2c3d.part"};
+    for (const fs::path& file : partial)
+        penvale::test::WriteFile(file, "half a file");
+    fs::create_directories(target_ / "i386");
+    fs::create_directories(target_ / "icons");
+
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    for (const fs::path& file : partial)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Listing(scope_.Root()), before);
+
+    // Left again after the installation, they go with the removal.
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS);
+    for (const fs::path& file : partial)
+        penvale::test::WriteFile(file, "half a file");
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(Listing(scope_.Root()), before);
 }
 
 // Packages carry no modes: programs, libraries and scripts are installed 0755 by their content,

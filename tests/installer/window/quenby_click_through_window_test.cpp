@@ -117,6 +117,9 @@ TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     std::map<std::string, std::string> expected = Tree(extracted);
     ASSERT_EQ(installed.count("i386/TarvoPrinter6.inf"), 1u);
     installed.erase("i386/TarvoPrinter6.inf");
+    // Beside them the product keeps the package runner its uninstall entry runs.
+    EXPECT_TRUE(installed["msiexec"] == penvale::test::ReadFile(BuildFolder() / "msiexec"));
+    installed.erase("msiexec");
     expected.erase("i386/TarvoPrinter6.inf");
     EXPECT_EQ(installed.size(), expected.size());
     for (const auto& [name, bytes] : expected) {

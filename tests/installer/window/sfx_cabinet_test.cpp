@@ -91,7 +91,7 @@ TEST_F(SfxCabinetTest, TestingReportsWhatIsWrongWithTheCabinet) {
         Tests_SetEmbeddedCabinet(row.embedded);
         EXPECT_EQ(TestCabinet(options, Work(kCabinetFileName).string()), 0);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, Translation::LoadString(row.message));
+        EXPECT_EQ(boxes[0].text, test::CatalogueText(row.message));
     }
     EXPECT_NE(Log().find("The testing of CAB file finished incorrectly"), std::string::npos);
 }
@@ -151,6 +151,36 @@ TEST_F(SfxCabinetTest, ExtractionFollowsTheOverwriteAnswers) {
     EXPECT_EQ(boxes[0].style, kMbYesNo | kMbIconWarning);
 }
 
+// The user's files the run was told not to overwrite are theirs: the clean-up at the program's end
+// leaves them.
+TEST_F(SfxCabinetTest, TheCleanUpKeepsTheFilesTheUserChoseNotToOverwrite) {
+    const struct {
+        const char* mode;
+        int answer;
+    } kRows[] = {{"PROMPT", kIdNo}, {"NO_TO_ALL", kIdYes}};
+    const std::string cab = Cabinet({"first.txt", "middle.txt", "last.txt"});
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.mode);
+        fs::remove_all(options.workingFolder);
+        fs::create_directories(options.workingFolder);
+        WriteFile(Work("first.txt"), "mine");
+        WriteFile(Work("last.txt"), "mine");
+        answer = row.answer;
+        {
+            CQuenbyApp app;
+            Options& o = app.GetOptions();
+            o.productName = "Penvale";
+            o.workingFolder = options.workingFolder;
+            o.logReady = true;
+            o.overwriteMode = row.mode;
+            ASSERT_EQ(ExtractCabinetFiles(o, cab), 1);
+        }
+        EXPECT_EQ(ReadFile(Work("first.txt")), "mine");
+        EXPECT_EQ(ReadFile(Work("last.txt")), "mine");
+        EXPECT_FALSE(fs::exists(Work("middle.txt")));
+    }
+}
+
 TEST_F(SfxCabinetTest, ExtractionRecordsFilesAndTheFoldersItCreates) {
     const std::string cab = Cabinet({"penvale.msi", "components/sub/tool.exe"});
     options.overwriteMode = "YES_TO_ALL";
@@ -170,7 +200,7 @@ TEST_F(SfxCabinetTest, AFileThatCannotBeWrittenStopsFurtherWriting) {
     EXPECT_EQ(ExtractCabinetFiles(options, cab), 1) << "the cabinet was read through";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              Translation::LoadString(18) + Translation::LoadString(10) + Work("blocked.txt").string());
+              test::CatalogueText(18) + test::CatalogueText(10) + Work("blocked.txt").string());
     EXPECT_EQ(options.overwriteMode, "NO_TO_ALL");
     EXPECT_FALSE(fs::exists(Work("after.txt")));
 }
@@ -183,7 +213,7 @@ TEST_F(SfxCabinetTest, ADamagedCabinetFailsWithoutAPartialFile) {
     options.overwriteMode = "YES_TO_ALL";
     EXPECT_EQ(ExtractCabinetFiles(options, cab.string()), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Translation::LoadString(28));
+    EXPECT_EQ(boxes[0].text, test::CatalogueText(28));
     EXPECT_FALSE(fs::exists(Work("big.bin")));
     EXPECT_NE(Log().find("Corrupt cabinet"), std::string::npos);
 }

@@ -324,7 +324,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
     EXPECT_FALSE(options.features[0].selected);
     EXPECT_TRUE(options.features[1].selected);
     EXPECT_EQ(options.installPath, target.string());
-    EXPECT_TRUE(fs::is_directory(target)) << "the folder page creates the folder";
+    EXPECT_TRUE(fs::is_directory(target)) << "the package runner made the folder";
     EXPECT_TRUE(options.logReady) << "the welcome page prepared the working folder";
 }
 
@@ -348,7 +348,7 @@ TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
     });
     EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], Translation::LoadString(74));
+    EXPECT_EQ(boxes[1], test::CatalogueText(74));
     EXPECT_EQ(options.installResult, kResultFailed);
     // The desktop can be written, so the resume shortcut was offered checked: the run left it and
     // the continuation file for a later start.
@@ -367,7 +367,7 @@ TEST_F(WizardWindowTest, RussianTexts) {
     RunProgram([&](CSFXParentWindow& frame) {
         EXPECT_EQ(frame.CancelButton()->GetLabel(), wxString::FromUTF8("&Отмена"));
         EXPECT_EQ(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense)->GetLabel(),
-                  wxString::FromUTF8(Translation::LoadString(103, kLangRussian)));
+                  wxString::FromUTF8(test::CatalogueText(103, "ru")));
         EXPECT_TRUE(frame.Header()->GetText().Contains(wxString::FromUTF8("Установка продукта")));
         Screenshot(&frame, "ru-1-welcome");
         WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* license) {
@@ -386,8 +386,7 @@ TEST_F(WizardWindowTest, RussianTexts) {
         Screenshot(&frame, "ru-3-features");
         Click(frame.NextButton());
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
-        EXPECT_EQ(frame.NextButton()->GetLabel(),
-                  wxString::FromUTF8(Translation::LoadString(90, kLangRussian)));
+        EXPECT_EQ(frame.NextButton()->GetLabel(), wxString::FromUTF8(test::CatalogueText(90, "ru")));
         Screenshot(&frame, "ru-4-folder");
         // Escape cancels as the Cancel button does.
         wxUIActionSimulator sim;
@@ -454,7 +453,7 @@ TEST_F(WizardWindowTest, AWorkingFolderThatCannotBePreparedEndsTheWizardAtOnce) 
     Tests_SetEmbeddedCabinet(std::nullopt);
     EXPECT_EQ(options.installResult, kResultFailed);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], Translation::LoadString(26)) << "the cabinet test's message";
+    EXPECT_EQ(boxes[0], test::CatalogueText(26)) << "the cabinet test's message";
 }
 
 // The header band: white ground, the banner in the lower right corner (clipped on the left when
@@ -678,7 +677,7 @@ TEST_F(WizardWindowTest, CancelDuringAPackageRunEndsCleanly) {
     SetPackageRunnerPath("");
     EXPECT_EQ(canceling, "Canceling...");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0], Translation::LoadString(74));
+    EXPECT_EQ(boxes[0], test::CatalogueText(74));
     EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
     EXPECT_EQ(options.installResult, kResultFailed);
     const std::string log =

@@ -106,7 +106,7 @@ TEST_F(WorkingFolderTest, ChoosingAFolderAsksAgainUntilTheUserGivesUp) {
     EXPECT_EQ(ChooseWorkingFolder(options), (chosen / "TarvoSFX_Data").string() + "/");
     EXPECT_EQ(browsed, 2);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Translation::LoadString(74));
+    EXPECT_EQ(boxes[0].text, test::CatalogueText(74));
     EXPECT_EQ(boxes[0].style, kMbYesNo | kMbIconQuestion);
     EXPECT_TRUE(fs::is_directory(chosen / "TarvoSFX_Data"));
     EXPECT_FALSE(options.cancelPending);

@@ -102,7 +102,7 @@ public:
         const wxEventType type = event.GetEventType();
         if (type == wxEVT_ACTIVATE) {
             if (static_cast<wxActivateEvent&>(event).GetActive())
-                manager_.NoteActivation(wxDynamicCast(event.GetEventObject(), wxWindow));
+                manager_.NoteActivation(dynamic_cast<wxWindow*>(event.GetEventObject()));
         } else if (type == wxEVT_KEY_DOWN) {
             if (static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE && manager_.dragging_)
                 manager_.OnEscape();

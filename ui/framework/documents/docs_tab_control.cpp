@@ -184,6 +184,11 @@ bool DocsTabControl::HasHiddenTabs() const {
 }
 
 void DocsTabControl::MeasureTabs() {
+    // A device context costs a round trip to the X server; without tabs there is nothing to measure.
+    if (tabs.empty()) {
+        PositionTabs();
+        return;
+    }
     wxClientDC dc(this);
     dc.SetFont(ui::GetMenuFont(ui::kMenuFontBold));
     const int h = GetClientSize().y;

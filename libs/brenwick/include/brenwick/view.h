@@ -68,6 +68,10 @@ public:
     virtual HRESULT getPageCount(uint32_t* count) = 0;
     virtual HRESULT getDocumentSize(int* width, int* height) = 0;  // pixels
     virtual HRESULT getPageList(std::vector<TarvoPageRecord>& pages) = 0;
+    // The records (as getPageList's) of the pages whose rows meet the client heights
+    // [top, bottom), in page order: what lies near the pointer, at a cost that does not grow
+    // with the document.
+    virtual HRESULT getPagesInBand(int top, int bottom, std::vector<TarvoPageRecord>& pages) = 0;
 
 protected:
     ~ITarvoPageLayout() = default;

@@ -49,6 +49,8 @@ bool MayReplace(Session& session, const wxString& path, bool prompt) {
     const wxString text = "The file " + path + " exists already. Replace it?";
     if (const TarvoUiHook& hook = UiHook())
         return hook("question", text, answer) == wxID_YES;
+    if (!MayAskUser("question", text, "no: the file stays"))
+        return false;
     ITarvoClientApp* client = session.Client();
     return wxMessageBox(text, wxString(), wxYES_NO | wxICON_QUESTION,
                         client ? client->getMainWindowHandle() : nullptr) == wxYES;

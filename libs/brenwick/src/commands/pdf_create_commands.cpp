@@ -84,6 +84,8 @@ bool ConfirmOptions(Session& session, bool prompt) {
     wxString answer;
     if (const TarvoUiHook& hook = UiHook())
         return hook("options", wxString(), answer) == wxID_OK;
+    if (!MayAskUser("options", wxString(), "the stored options"))
+        return true;
     ITarvoClientApp* client = session.Client();
     CTarvoAppOptions* options = nullptr;
     if (!client || FAILED(client->getAppOptions(&options)) || !options)
@@ -135,6 +137,8 @@ wxArrayString AskForFiles(Session& session, bool multiple) {
             paths.Add(answer);
         return paths;
     }
+    if (!MayAskUser("open", wxString(), "cancel"))
+        return paths;
     ITarvoClientApp* client = session.Client();
     wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(), wxString(), wxString(),
                         wxFileSelectorDefaultWildcardStr,

@@ -54,6 +54,8 @@ wxString AskForSaveName(Session& session, const Model& model, const CreationOpti
     if (const TarvoUiHook& hook = UiHook())
         return hook("save", wxFileName(folder, suggested).GetFullPath(), answer) == wxID_OK ? answer
                                                                                             : wxString();
+    if (!MayAskUser("save", suggested, "cancel"))
+        return wxString();
     ITarvoClientApp* client = session.Client();
     wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr,
                         TranslateOr(L"Engine.Save.Title", "Save the Document As"), folder, suggested,
@@ -67,6 +69,8 @@ bool MayOverwrite(Session& session, const wxString& path) {
     const wxString text = "The file " + path + " exists already. Replace it?";
     if (const TarvoUiHook& hook = UiHook())
         return hook("question", text, answer) == wxID_YES;
+    if (!MayAskUser("question", text, "no: the file stays"))
+        return false;
     ITarvoClientApp* client = session.Client();
     wxString caption;
     if (client)

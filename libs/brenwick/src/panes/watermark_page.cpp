@@ -121,6 +121,8 @@ bool AskWatermark(ITarvoClientApp* client, wxString& text, double& opacity) {
         text = answer;
         return true;
     }
+    if (!MayAskUser("watermark", text, "the usual watermark"))
+        return true;
     CTarvoAppOptions* options = nullptr;
     if (!client || FAILED(client->getAppOptions(&options)) || !options)
         return true;  // no dialog to ask in: the usual watermark

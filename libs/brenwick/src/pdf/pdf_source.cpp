@@ -162,9 +162,10 @@ public:
         }
         file->first_ = ReadSize(*file->gui_, 0);
         if (file->pages_ <= kEagerPages) {
+            PageSizes sizes;
             for (int i = 0; i < file->pages_; ++i)
-                AppendPages(file->sizes_, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
-            file->known_ = true;
+                AppendPages(sizes, 1, i == 0 ? file->first_ : ReadSize(*file->gui_, i));
+            file->SetSizes(std::move(sizes));
         } else {
             file->sizesPending_ = true;
         }
@@ -210,12 +211,14 @@ public:
 
     PageSize Size(int page) const {
         if (known_) {
-            for (const PageRun& run : sizes_) {
-                if (static_cast<size_t>(page) < run.count)
-                    return run.size;
-                page -= static_cast<int>(run.count);
-            }
-            return {0, 0};
+            // The last run starting at or before the page: a view asks for every page it lays out
+            // or draws, and a long document may hold as many runs as pages.
+            const size_t index = static_cast<size_t>(page);
+            const auto after = std::upper_bound(runStarts_.begin(), runStarts_.end(), index);
+            if (page < 0 || after == runStarts_.begin())
+                return {0, 0};
+            const size_t run = static_cast<size_t>(after - runStarts_.begin()) - 1;
+            return index - runStarts_[run] < sizes_[run].count ? sizes_[run].size : PageSize{0, 0};
         }
         return page == 0 ? first_ : ReadSize(*gui_, page);
     }
@@ -309,13 +312,24 @@ private:
                     auto file = weak.lock();
                     if (!file || PageCountOf(sizes) != static_cast<size_t>(pages))
                         return;
-                    file->sizes_ = sizes;
-                    file->known_ = true;
+                    file->SetSizes(sizes);
                     if (SizesReadHandler())
                         SizesReadHandler()();
                 });
             },
             10, true);
+    }
+
+    // GUI thread.
+    void SetSizes(PageSizes sizes) {
+        runStarts_.clear();
+        size_t start = 0;
+        for (const PageRun& run : sizes) {
+            runStarts_.push_back(start);
+            start += run.count;
+        }
+        sizes_ = std::move(sizes);
+        known_ = true;
     }
 
     static inline std::atomic<uint64_t> nextId_{0};
@@ -329,8 +343,9 @@ private:
     int pages_ = 0;
     PageSize first_{0, 0};
     bool known_ = false;
-    bool sizesPending_ = false;  // not read yet, nor being read
-    PageSizes sizes_;            // once known
+    bool sizesPending_ = false;      // not read yet, nor being read
+    PageSizes sizes_;                // once known
+    std::vector<size_t> runStarts_;  // the first page of each run of sizes_
     // The document a worker reads for the first render. Only a thread that is reading it sets
     // Opening, so a thread waiting for it never waits for a job that has not started.
     enum class Spare { None, Opening, Ready, Taken };

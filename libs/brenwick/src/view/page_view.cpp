@@ -233,6 +233,12 @@ void PageView::Relayout() {
     const bool kept = layout_.PageCount() > 0 && SUCCEEDED(viewport_->getScrollPosition(&scroll));
     const ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
     sizes_ = source ? source->LayoutSizes() : PageSizes();
+    runStarts_.clear();
+    size_t start = 0;
+    for (const PageRun& run : sizes_) {
+        runStarts_.push_back(start);
+        start += run.count;
+    }
     wxSize client;
     if (FAILED(viewport_->getClientSize(&client)))
         client = wxSize(0, 0);
@@ -454,33 +460,44 @@ HRESULT PageView::getDocumentSize(int* width, int* height) {
     return S_OK;
 }
 
+TarvoPageRecord PageView::RecordOf(size_t index, wxPoint scroll) const {
+    const auto after = std::upper_bound(runStarts_.begin(), runStarts_.end(), index);
+    const size_t run = static_cast<size_t>(after - runStarts_.begin());
+    const PageSize size = run > 0 && index - runStarts_[run - 1] < sizes_[run - 1].count
+                              ? sizes_[run - 1].size
+                              : PageSize{0, 0};
+    const PageBox b = layout_.Page(index);
+    TarvoPageRecord r{};
+    r.page = static_cast<uint32_t>(index + 1);
+    r.width = size.width;
+    r.height = size.height;
+    r.zoom = layout_.scale / kPixelsPerPoint;
+    r.flags = selected_ == index + 1 ? 1 : 0;
+    r.left = b.left - scroll.x;
+    r.right = b.Right() - scroll.x;
+    r.top = b.top - scroll.y;
+    r.bottom = b.Bottom() - scroll.y;
+    return r;
+}
+
 HRESULT PageView::getPageList(std::vector<TarvoPageRecord>& pages) {
     wxPoint scroll;
     if (!viewport_ || FAILED(viewport_->getScrollPosition(&scroll)))
         scroll = wxPoint();
     pages.clear();
     pages.reserve(layout_.PageCount());
-    size_t run = 0, inRun = 0;
-    for (size_t i = 0; i < layout_.PageCount(); ++i) {
-        const PageBox b = layout_.Page(i);
-        while (run < sizes_.size() && inRun >= sizes_[run].count) {
-            ++run;
-            inRun = 0;
-        }
-        const PageSize size = run < sizes_.size() ? sizes_[run].size : PageSize{0, 0};
-        ++inRun;
-        TarvoPageRecord r{};
-        r.page = static_cast<uint32_t>(i + 1);
-        r.width = size.width;
-        r.height = size.height;
-        r.zoom = layout_.scale / kPixelsPerPoint;
-        r.flags = selected_ == i + 1 ? 1 : 0;
-        r.left = b.left - scroll.x;
-        r.right = b.Right() - scroll.x;
-        r.top = b.top - scroll.y;
-        r.bottom = b.Bottom() - scroll.y;
-        pages.push_back(r);
-    }
+    for (size_t i = 0; i < layout_.PageCount(); ++i)
+        pages.push_back(RecordOf(i, scroll));
+    return S_OK;
+}
+
+HRESULT PageView::getPagesInBand(int top, int bottom, std::vector<TarvoPageRecord>& pages) {
+    wxPoint scroll;
+    if (!viewport_ || FAILED(viewport_->getScrollPosition(&scroll)))
+        scroll = wxPoint();
+    pages.clear();
+    ForEachPageInBand(layout_, top + scroll.y, bottom + scroll.y,
+                      [&](size_t index) { pages.push_back(RecordOf(index, scroll)); });
     return S_OK;
 }
 

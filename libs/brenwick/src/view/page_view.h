@@ -41,6 +41,7 @@ public:
     HRESULT getPageCount(uint32_t* count) override;
     HRESULT getDocumentSize(int* width, int* height) override;
     HRESULT getPageList(std::vector<TarvoPageRecord>& pages) override;
+    HRESULT getPagesInBand(int top, int bottom, std::vector<TarvoPageRecord>& pages) override;
 
     HRESULT getActiveViewport(ITarvoViewport** viewport) override;
     HRESULT getPageNumber(int32_t* page) override;
@@ -101,6 +102,8 @@ private:
     void FireForModel(uint32_t event);
     // Keeps the current page in sight after a layout change.
     void ChangeLayout();
+    // The record of a page (0-based) for the client area scrolled by `scroll`.
+    TarvoPageRecord RecordOf(size_t index, wxPoint scroll) const;
 
     uint32_t refs_ = 0;
     Model& model_;
@@ -108,7 +111,8 @@ private:
     ZoomMode mode_ = ZoomMode::Width;
     double zoom_ = 1.0;
     PageArrangement arrangement_ = PageArrangement::OnePage;
-    PageSizes sizes_;  // as last laid out
+    PageSizes sizes_;                // as last laid out
+    std::vector<size_t> runStarts_;  // the first page of each run of sizes_
     ViewLayout layout_;
     size_t current_ = 1, selected_ = 0;
     bool layingOut_ = false;
