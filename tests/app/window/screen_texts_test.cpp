@@ -7,6 +7,7 @@
 #include "options/dialogs/option_dialogs.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/dialogs/customize_dialog.h"
@@ -34,29 +35,7 @@ namespace {
 
 using penvale::test::WaitFor;
 
-// The environment's language for the length of a test.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const char* lang) {
-        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-            const char* value = std::getenv(name);
-            saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(name);
-        }
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLanguage() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using penvale::test::ScopedLanguage;
 
 // The mnemonic of a label: the character after a single "&", lower case; 0 when none.
 wxChar Mnemonic(const wxString& label) {

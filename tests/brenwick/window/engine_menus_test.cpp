@@ -1,6 +1,7 @@
 // The engine's entries in the main window's menus as a user sees them once a menu opens: with the
 // mnemonics and the "..." of their catalogue texts, and Document Properties as one item.
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/scoped_language.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/menu_owner.h"
 
@@ -16,29 +17,7 @@
 
 namespace {
 
-// The environment's language for the length of a test.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const char* lang) {
-        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-            const char* value = std::getenv(name);
-            saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(name);
-        }
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLanguage() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using penvale::test::ScopedLanguage;
 
 struct MenuCase {
     const char* language;

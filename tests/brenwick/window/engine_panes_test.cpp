@@ -611,12 +611,21 @@ TEST_F(EnginePanesTest, TheReadingPlaceSurvivesEveryChangeOfTheDocumentAreasSize
         const char* what;
         std::function<void()> change;
     } changes[] = {
+        // The window manager applies each state in its own time: a size set while the window is
+        // still maximized is undone when the unmaximize arrives, so each step waits for its state.
         {"the window resized",
          [&] {
              frame_->Maximize(false);
+             ASSERT_TRUE(WaitFor([&] { return !frame_->IsMaximized(); }));
              frame_->SetSize(wxSize(700, 500));
+             ASSERT_TRUE(WaitFor([&] { return frame_->GetSize().x < 800 && frame_->GetSize().y < 600; }))
+                 << frame_->GetSize().x << "x" << frame_->GetSize().y;
          }},
-        {"the window maximized", [&] { frame_->Maximize(true); }},
+        {"the window maximized",
+         [&] {
+             frame_->Maximize(true);
+             ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); }));
+         }},
         {"the pages pane opened", [&] { window->ShowDocPanes(); }},
         {"the pages pane closed", [&] { window->HideDocPanes(); }},
         {"a zoom in", [&] { ASSERT_EQ(Run(L"ZoomIn.command"), S_OK); }},
