@@ -87,7 +87,8 @@ void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
     o.author = Text(pdf.GetAuthor());
     o.keywords = Text(pdf.GetKeywords());
 
-    o.encrypt = pdf.GetAlgorithm() != 0;
+    o.algorithm = static_cast<int>(pdf.GetAlgorithm());
+    o.encrypt = o.algorithm != 0;
     if (o.encrypt) {
         if (pdf.GetOpen())
             o.userPassword = platform::Utf16ToUtf8(pdf.GetOpenPassword());

@@ -21,6 +21,9 @@ struct CreationOptions {
 
     // Security: nothing is encrypted unless `encrypt`. The passwords stay in memory only.
     bool encrypt = false;
+    // The Security page's level as stored: 1 RC4 40-bit, 2 RC4 128-bit, 4 AES 128-bit; a value
+    // the page does not offer gets AES-256.
+    int algorithm = 0;
     std::string userPassword, ownerPassword;
     bool allowPrinting = true, allowEditing = true, allowCopying = true, allowComments = true;
 

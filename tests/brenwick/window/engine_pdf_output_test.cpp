@@ -484,11 +484,12 @@ TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
     EXPECT_EQ(Info(made, "Subject", "open-sesame"), "Figures");
     EXPECT_NE(Info(made, "Page size", "open-sesame").find("841.89 x 595.276"), std::string::npos)
         << Info(made, "Page size", "open-sesame");
-    // AES-256 needs PDF 1.7 (extension level 3), which the header then says.
-    EXPECT_EQ(Info(made, "PDF version", "open-sesame"), "1.7");
+    // AES (128-bit) needs PDF 1.6, which the header then says.
+    EXPECT_EQ(Info(made, "PDF version", "open-sesame"), "1.6");
     EXPECT_EQ(Tool("qpdf --check --password=open-sesame " + Quoted(made)).status, 0);
     const std::string encryption = Tool("qpdf --show-encryption --password=owner-key " + Quoted(made)).text;
-    EXPECT_NE(encryption.find("R = 6"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("R = 4"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("stream encryption method: AESv2"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("print high resolution: not allowed"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("extract for any purpose: allowed"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("modify other: not allowed"), std::string::npos) << encryption;
