@@ -122,11 +122,26 @@ void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
     ReadOptimization(pdf, o);
 }
 
-void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
-    if (!FormSize(page.GetSelectedForm(), o.paperWidth, o.paperHeight)) {
-        o.paperWidth = metric ? 595.276 : 612;
-        o.paperHeight = metric ? 841.89 : 792;
+// The locale's paper (LC_PAPER), for when no printer's form gives one.
+void LocalePaper(double& width, double& height) {
+    switch (GetLocalePaperSize()) {
+        case 1:  // Letter
+            width = 612, height = 792;
+            break;
+        case 5:  // Legal
+            width = 612, height = 1008;
+            break;
+        case 8:  // A3
+            width = 841.89, height = 1190.551;
+            break;
+        default:  // A4
+            width = 595.276, height = 841.89;
     }
+}
+
+void ReadPage(CPageOptions& page, CreationOptions& o) {
+    if (!FormSize(page.GetSelectedForm(), o.paperWidth, o.paperHeight))
+        LocalePaper(o.paperWidth, o.paperHeight);
     if (page.GetSelectedOrientation() == 2)
         std::swap(o.paperWidth, o.paperHeight);
     if (CMarginOptions* margins = page.GetMarginOptions()) {
@@ -147,12 +162,9 @@ void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
 
 }  // namespace
 
-CreationOptions ReadCreationOptions(bool metric) {
+CreationOptions ReadCreationOptions() {
     CreationOptions o;
-    if (metric) {
-        o.paperWidth = 595.276;
-        o.paperHeight = 841.89;
-    }
+    LocalePaper(o.paperWidth, o.paperHeight);
     try {
         const CPrinterEnvironment* environment = GetPrinterEnvironment();
         if (!environment)
@@ -161,7 +173,7 @@ CreationOptions ReadCreationOptions(bool metric) {
         if (const CPDFOptions* pdf = stored->GetPDFOptions())
             ReadPdf(*pdf, o);
         if (CPageOptions* page = stored->GetPageOptions())
-            ReadPage(*page, metric, o);
+            ReadPage(*page, o);
     } catch (const std::exception& e) {
         Trace(2, wxString("the PDF-creation options cannot be read: ") + e.what());
     }

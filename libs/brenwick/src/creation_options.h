@@ -64,7 +64,7 @@ inline double ZoomPercentOfItem(int zoom) {
 }
 
 // The options as the program's Options dialog stored them; the defaults when they cannot be read.
-// `metric` chooses A4 over Letter when no paper is stored.
-CreationOptions ReadCreationOptions(bool metric);
+// Without a stored paper form the locale's paper (LC_PAPER) is taken.
+CreationOptions ReadCreationOptions();
 
 }  // namespace brenwick

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -824,5 +825,70 @@ TEST_F(EnginePdfOutputTest, WithoutAPrinterALongLineWrapsAtWordsInsideTheMargins
     // Every word whole: none cut in two.
     EXPECT_EQ(found, words);
 }
+
+struct PaperRow {
+    const char* locale;
+    const char* source;  // localedef's input
+    const char* size;    // pdfinfo's page size
+};
+
+void PrintTo(const PaperRow& row, std::ostream* out) {
+    *out << row.locale;
+}
+
+// A first start under a locale of the row (built with localedef into the test's folder): the
+// options take their paper then.
+class EnginePaperLocaleTest : public EnginePdfOutputTest, public ::testing::WithParamInterface<PaperRow> {
+protected:
+    void SetUp() override {
+        const fs::path locales = scope_.Temp() / "locales";
+        fs::create_directories(locales);
+        const PaperRow& row = GetParam();
+        if (Tool(std::string("localedef -i ") + row.source + " -f UTF-8 " +
+                 Quoted((locales / row.locale).string()))
+                    .status != 0 ||
+            !fs::exists(locales / row.locale))
+            GTEST_SKIP() << "localedef cannot make " << row.locale << " here";
+        for (const char* name : {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"})
+            if (const char* value = std::getenv(name))
+                saved_[name] = value;
+        setenv("LOCPATH", locales.c_str(), 1);
+        unsetenv("LC_ALL");
+        unsetenv("LANG");
+        setenv("LC_PAPER", row.locale, 1);
+        started_ = true;
+        EnginePdfOutputTest::SetUp();
+    }
+    void TearDown() override {
+        if (!started_)
+            return;
+        EnginePdfOutputTest::TearDown();
+        for (const char* name : {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"}) {
+            const auto it = saved_.find(name);
+            if (it != saved_.end())
+                setenv(name, it->second.c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    std::map<std::string, std::string> saved_;
+    bool started_ = false;
+};
+
+// Fault pinned: without a printer the paper did not follow the locale's paper.
+TEST_P(EnginePaperLocaleTest, WithoutAPrinterTheLocalesPaperIsTaken) {
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command",
+                  {Text("FileName", WriteText("paper.txt", 2)), Flag("ShowWarnings", false)}),
+              S_OK);
+    EXPECT_EQ(Info(ActivePath(), "Page size"), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, EnginePaperLocaleTest,
+                         ::testing::Values(PaperRow{"en_US.UTF-8", "en_US", "612 x 792 pts (letter)"},
+                                           PaperRow{"de_DE.UTF-8", "de_DE", "595.276 x 841.89 pts (A4)"},
+                                           PaperRow{"ru_RU.UTF-8", "ru_RU", "595.276 x 841.89 pts (A4)"}),
+                         [](const ::testing::TestParamInfo<PaperRow>& info) {
+                             return std::string(info.param.source);
+                         });
 
 }  // namespace

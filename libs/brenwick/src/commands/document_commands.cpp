@@ -95,9 +95,7 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     }
     // Pictures and text become pages first, as they would in a new document.
     if (!LooksLikePdf(path)) {
-        ITarvoClientApp* client = s.Client();
-        if (!DrawPdfOfFile(path, ReadCreationOptions(client && client->isMetricSystem() == 1), inserted.drawn,
-                           error))
+        if (!DrawPdfOfFile(path, ReadCreationOptions(), inserted.drawn, error))
             return FinishEdit(*model, wxString(), false, error);
     }
     const wxString written = NewWorkingFile();

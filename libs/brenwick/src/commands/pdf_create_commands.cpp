@@ -106,7 +106,7 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
     const wxString output = CreatedPdfPath(folder, inputs.front());
     wxString creator, content, error;
     client->getApplicationName(creator);
-    const CreationOptions options = ReadCreationOptions(client->isMetricSystem() == 1);
+    const CreationOptions options = ReadCreationOptions();
     if (!WritePdfFromFiles(inputs, output, options, creator, content, error)) {
         Warn(showWarnings, error);
         return E_FAIL;

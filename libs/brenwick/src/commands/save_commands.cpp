@@ -122,7 +122,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     if (!model.Source())
         return E_FAIL;
     ITarvoClientApp* client = session.Client();
-    const CreationOptions options = ReadCreationOptions(client && client->isMetricSystem() == 1);
+    const CreationOptions options = ReadCreationOptions();
     if (target.empty()) {
         target = AskForSaveName(session, model, options);
         if (target.empty())
