@@ -87,7 +87,8 @@ void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
     o.author = Text(pdf.GetAuthor());
     o.keywords = Text(pdf.GetKeywords());
 
-    o.encrypt = pdf.GetAlgorithm() != 0;
+    o.algorithm = static_cast<int>(pdf.GetAlgorithm());
+    o.encrypt = o.algorithm != 0;
     if (o.encrypt) {
         if (pdf.GetOpen())
             o.userPassword = platform::Utf16ToUtf8(pdf.GetOpenPassword());
@@ -112,19 +113,43 @@ void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
     o.zoom = zoom >= 0 && zoom <= 16 ? static_cast<int>(zoom) : 0;
     o.openPage = std::max<LONG>(1, pdf.GetPageNumber());
     o.centerWindow = pdf.GetCenterWindow();
+    // The Save page stores "My Documents" for the documents folder.
+    const wxString folder = Text(pdf.GetPath());
+    if (folder != "My Documents")
+        o.saveFolder = folder;
+    o.recentFolder = pdf.GetRecentFolder() == 1;
+    o.replaceExisting = pdf.GetFileAction() == 2;
     ReadOptimization(pdf, o);
 }
 
-void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
-    if (!FormSize(page.GetSelectedForm(), o.paperWidth, o.paperHeight)) {
-        o.paperWidth = metric ? 595.276 : 612;
-        o.paperHeight = metric ? 841.89 : 792;
+// The locale's paper (LC_PAPER), for when no printer's form gives one.
+void LocalePaper(double& width, double& height) {
+    switch (GetLocalePaperSize()) {
+        case 1:  // Letter
+            width = 612, height = 792;
+            break;
+        case 5:  // Legal
+            width = 612, height = 1008;
+            break;
+        case 8:  // A3
+            width = 841.89, height = 1190.551;
+            break;
+        default:  // A4
+            width = 595.276, height = 841.89;
     }
+}
+
+void ReadPage(CPageOptions& page, CreationOptions& o) {
+    if (!FormSize(page.GetSelectedForm(), o.paperWidth, o.paperHeight))
+        LocalePaper(o.paperWidth, o.paperHeight);
     if (page.GetSelectedOrientation() == 2)
         std::swap(o.paperWidth, o.paperHeight);
     if (CMarginOptions* margins = page.GetMarginOptions()) {
         // Thousandths of an inch; a margin may not take more than a third of the page.
-        const MarginRect m = margins->GetMargins();
+        MarginRect m = margins->GetMargins();
+        // No margins at all (no paper printer gave its own): 10 mm, so text keeps off the edge.
+        if (m == MarginRect{})
+            m = MarginRect{394, 394, 394, 394};
         auto points = [](LONG thousandths, double side) {
             return std::clamp(thousandths * 72 / 1000.0, 0.0, side / 3);
         };
@@ -137,12 +162,9 @@ void ReadPage(CPageOptions& page, bool metric, CreationOptions& o) {
 
 }  // namespace
 
-CreationOptions ReadCreationOptions(bool metric) {
+CreationOptions ReadCreationOptions() {
     CreationOptions o;
-    if (metric) {
-        o.paperWidth = 595.276;
-        o.paperHeight = 841.89;
-    }
+    LocalePaper(o.paperWidth, o.paperHeight);
     try {
         const CPrinterEnvironment* environment = GetPrinterEnvironment();
         if (!environment)
@@ -151,7 +173,7 @@ CreationOptions ReadCreationOptions(bool metric) {
         if (const CPDFOptions* pdf = stored->GetPDFOptions())
             ReadPdf(*pdf, o);
         if (CPageOptions* page = stored->GetPageOptions())
-            ReadPage(*page, metric, o);
+            ReadPage(*page, o);
     } catch (const std::exception& e) {
         Trace(2, wxString("the PDF-creation options cannot be read: ") + e.what());
     }

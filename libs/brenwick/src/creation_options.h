@@ -21,6 +21,9 @@ struct CreationOptions {
 
     // Security: nothing is encrypted unless `encrypt`. The passwords stay in memory only.
     bool encrypt = false;
+    // The Security page's level as stored: 1 RC4 40-bit, 2 RC4 128-bit, 4 AES 128-bit; a value
+    // the page does not offer gets AES-256.
+    int algorithm = 0;
     std::string userPassword, ownerPassword;
     bool allowPrinting = true, allowEditing = true, allowCopying = true, allowComments = true;
 
@@ -41,6 +44,13 @@ struct CreationOptions {
     double paperWidth = 612, paperHeight = 792;
     double marginLeft = 36, marginTop = 36, marginRight = 36, marginBottom = 36;
 
+    // Saving a created document: the folder its name is first offered in (empty: the documents
+    // folder) or, with recentFolder, the last one saved into; whether an existing file is replaced
+    // without a question.
+    wxString saveFolder;
+    bool recentFolder = false;
+    bool replaceExisting = false;
+
     // Optimization.
     bool linearize = false;
     bool colorToGray = false;
@@ -54,7 +64,7 @@ inline double ZoomPercentOfItem(int zoom) {
 }
 
 // The options as the program's Options dialog stored them; the defaults when they cannot be read.
-// `metric` chooses A4 over Letter when no paper is stored.
-CreationOptions ReadCreationOptions(bool metric);
+// Without a stored paper form the locale's paper (LC_PAPER) is taken.
+CreationOptions ReadCreationOptions();
 
 }  // namespace brenwick

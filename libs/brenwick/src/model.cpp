@@ -6,6 +6,7 @@
 #include "view/page_view.h"
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
+#include "temporary_files.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -22,9 +23,10 @@ namespace {
 
 int32_t g_nextModelId = 1;
 
-// Save / Don't save / Cancel for a modified document; true when closing may go on.
+// Save / Don't save / Cancel for a modified document, or a created one that was never saved (it
+// exists only in the temporary folder); true when closing may go on.
 bool ConfirmClose(Model& model) {
-    if (!model.IsModified())
+    if (!model.IsModified() && model.Kind() != 1)
         return true;
     // The user may have switched the question off: the document then closes without it.
     if (!IsWarningEnabled(L"Warning.CloseModified"))
@@ -255,8 +257,14 @@ bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {
         ours = SUCCEEDED(session->getModel(i, open.put())) && open.get() == model;
     }
     // Only a model of this session is one of ours.
-    if (!ours || !brenwick::ConfirmClose(*static_cast<brenwick::Model*>(model)))
+    auto* closing = static_cast<brenwick::Model*>(model);
+    if (!ours || !brenwick::ConfirmClose(*closing))
         return false;
+    // A created document the user chose not to save leaves nothing behind.
+    if (closing->Kind() == 1) {
+        brenwick::ForgetCreatedPdf(closing->Path());
+        brenwick::RemoveTemporaryFile(closing->Path());
+    }
     int32_t id = 0;
     model->getId(&id);
     if (ITarvoClientApp* client = session->Client())

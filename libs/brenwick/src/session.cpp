@@ -5,6 +5,7 @@
 #include "panes/engine_panes.h"
 #include "view/page_view.h"
 #include "panes/option_pages.h"
+#include "temporary_files.h"
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -47,6 +48,7 @@ void Session::Close() {
     for (ITarvoModelInfo* m : std::exchange(models_, {}))
         m->release();
     Events().Clear();
+    RemoveTemporaryFiles();
     if (ITarvoClientApp* c = client_) {
         client_ = nullptr;
         c->release();

@@ -114,8 +114,12 @@ void PagePanel::FillFormList() {
     forms_->Clear();
     OpenedPrinter printer(GetPrinterName());
     std::vector<sp::FORM_INFO_1> forms;
-    if (!printer.get() || sp::EnumForms(printer.get(), forms) != ERROR_SUCCESS)
-        return;
+    if (!printer.get() || sp::EnumForms(printer.get(), forms) != ERROR_SUCCESS || forms.empty()) {
+        // Without the PDF printer's queue (no CUPS server) the spooler's standard forms serve.
+        OpenedPrinter server{wxString()};
+        if (!server.get() || sp::EnumForms(server.get(), forms) != ERROR_SUCCESS)
+            return;
+    }
     for (const auto& form : forms) {
         if (page::IsOfferedFormSize(form.Size.cx, form.Size.cy))
             forms_->Append(wxString::FromUTF8(form.pName));
@@ -126,7 +130,9 @@ wxSize PagePanel::GetFormSize(const wxString& name) {
     wxSize size(100000, 100000);
     OpenedPrinter printer(GetPrinterName());
     sp::FORM_INFO_1 form;
-    if (printer.get() && sp::GetForm(printer.get(), name.utf8_string(), form) == ERROR_SUCCESS)
+    OpenedPrinter server{wxString()};
+    if ((printer.get() && sp::GetForm(printer.get(), name.utf8_string(), form) == ERROR_SUCCESS) ||
+        (server.get() && sp::GetForm(server.get(), name.utf8_string(), form) == ERROR_SUCCESS))
         size = wxSize(form.Size.cx, form.Size.cy);
     return size;
 }

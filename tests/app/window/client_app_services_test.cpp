@@ -6,6 +6,7 @@
 #include "brenwick/model.h"
 #include "brenwick/view.h"
 #include "brenwick/session.h"
+#include "brenwick/session_info.h"
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -158,9 +160,14 @@ TEST_F(ClientServicesTest, ClosingAllDocumentsClosesOpenedOnesBeforeCreatedOnesA
     Open("/docs/created.pdf", 1);
     Open("/docs/opened.pdf", 0);
     Open("/docs/plain.pdf", -1);
+    // The created document was never saved, so closing asks about it: it is not kept.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString&, wxString&) {
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
     CSessionInfo::getSession()->subscribe(tarvo::engine::events::kDocumentListChanged, &order);
     EXPECT_TRUE(object_->closeAllDocuments());
     CSessionInfo::getSession()->unsubscribe(&order);
+    Tests_BrenwickSetUiHook(nullptr);
     EXPECT_EQ(order.names,
               (std::vector<wxString>{"/docs/opened.pdf", "/docs/plain.pdf", "/docs/created.pdf"}));
     EXPECT_EQ(ModelCount(), 0u);

@@ -54,12 +54,15 @@
 #include <wx/xml/xml.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
@@ -258,6 +261,9 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     std::ofstream(text) << "first line\nsecond line\n";
     int asked = 0;
     Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        // Closing asks about the created document, never saved: it is not kept.
+        if (std::string(kind) == "question")
+            return wxID_NO;
         if (std::string(kind) != "open")
             return wxID_CANCEL;
         ++asked;
@@ -818,6 +824,22 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
     EXPECT_TRUE(WaitFor([] { return ActiveDocumentName().EndsWith("source - page 3.pdf"); }))
         << ActiveDocumentName();
     EXPECT_EQ(PageWidthsOf(target).size(), 3u);
+
+    // The dragged pages' files are the user's only while the program runs: private, then gone.
+    std::vector<std::filesystem::path> draggedFiles;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scope_.Temp()))
+        if (entry.path().filename().string().rfind("source - page", 0) == 0)
+            draggedFiles.push_back(entry.path());
+    ASSERT_EQ(draggedFiles.size(), 2u);
+    for (const auto& file : draggedFiles) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
+    app_->CloseApplication();
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+    for (const auto& file : draggedFiles)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {

@@ -2,6 +2,7 @@
 // pdfimages): edits keep the pages' own objects, and the PDF-creation options that the Options
 // dialog stores shape every file made or saved.
 #include "app/client/client_app.h"
+#include "app/command_line/command_script.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/model.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -483,11 +485,12 @@ TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
     EXPECT_EQ(Info(made, "Subject", "open-sesame"), "Figures");
     EXPECT_NE(Info(made, "Page size", "open-sesame").find("841.89 x 595.276"), std::string::npos)
         << Info(made, "Page size", "open-sesame");
-    // AES-256 needs PDF 1.7 (extension level 3), which the header then says.
-    EXPECT_EQ(Info(made, "PDF version", "open-sesame"), "1.7");
+    // AES (128-bit) needs PDF 1.6, which the header then says.
+    EXPECT_EQ(Info(made, "PDF version", "open-sesame"), "1.6");
     EXPECT_EQ(Tool("qpdf --check --password=open-sesame " + Quoted(made)).status, 0);
     const std::string encryption = Tool("qpdf --show-encryption --password=owner-key " + Quoted(made)).text;
-    EXPECT_NE(encryption.find("R = 6"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("R = 4"), std::string::npos) << encryption;
+    EXPECT_NE(encryption.find("stream encryption method: AESv2"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("print high resolution: not allowed"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("extract for any purpose: allowed"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("modify other: not allowed"), std::string::npos) << encryption;
@@ -702,5 +705,190 @@ TEST_F(EnginePdfOutputTest, AJpegIsEmbeddedAsItIsAndAPngStaysLossless) {
     ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", Picture("chart.png", 300, 200))}), S_OK);
     EXPECT_EQ(Pictures(ActivePath()), std::vector<std::string>{"300 x 200 image"});
 }
+
+// Fault pinned: Ctrl+Q quit at once while a created PDF existed only in the temporary folder,
+// where it was readable by every user and stayed behind.
+TEST_F(EnginePdfOutputTest, QuittingWithACreatedDocumentNeverSavedAsksAndLeavesNothingBehind) {
+    TextPdf("notes", 3);
+    const std::string made = ActivePath();
+    ASSERT_TRUE(fs::exists(made));
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    shown_.clear();
+    answer_ = wxID_CANCEL;
+    EXPECT_FALSE(object_->closeAllDocuments());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].rfind("question: ", 0), 0u) << shown_[0];
+    EXPECT_TRUE(fs::exists(made));
+    answer_ = wxID_NO;
+    EXPECT_TRUE(object_->closeAllDocuments());
+    EXPECT_FALSE(fs::exists(made));
+}
+
+TEST_F(EnginePdfOutputTest, SavingACreatedDocumentFollowsTheSavePagesFolderAndFileExistsChoice) {
+    const fs::path folder = scope_.Temp() / "outbox";
+    fs::create_directories(folder);
+    const std::string target = (folder / "kept.pdf").string();
+    std::ofstream(target) << "an older file";
+    PdfOptions().SetPath(folder.u16string());
+    PdfOptions().SetRecentFolder(0);
+    PdfOptions().SetFileAction(2);  // replace without asking
+    SaveOptions();
+    TextPdf("report", 3);
+    std::vector<std::string> asked;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString& answer) {
+        asked.push_back(std::string(kind) + ": " + text.utf8_string());
+        answer = wxString::FromUTF8(target);
+        return wxID_OK;
+    });
+    ASSERT_EQ(Run(L"SaveFile.command"), S_OK);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "save: " + (folder / "report.pdf").string());
+    EXPECT_EQ(Info(target, "Pages"), "1");
+}
+
+// Fault pinned: Insert Pages from the menu did nothing (its file name was required and unset),
+// and a script could not give it a page list.
+TEST_F(EnginePdfOutputTest, InsertPagesAsksForTheFileAndAScriptMayNameOnlyTheFileOrItsPages) {
+    const std::string base = (scope_.Temp() / "three.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(base, 3));
+    const std::string other = TextPdf("other.pdf", 200, "other");
+    const int otherPages = std::stoi(Info(other, "Pages"));
+    ASSERT_GE(otherPages, 3);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", base)}), S_OK);
+    std::vector<std::string> asked;
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        asked.push_back(kind);
+        answer = wxString::FromUTF8(other);
+        return wxID_OK;
+    });
+    ASSERT_EQ(Run(L"InsertPages.command"), S_OK);
+    EXPECT_EQ(asked, std::vector<std::string>{"open"});
+    const std::string firstCopy = (scope_.Temp() / "first.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", firstCopy)}), S_OK);
+    EXPECT_EQ(Info(firstCopy, "Pages"), std::to_string(3 + otherPages));
+    // After the current (first) page.
+    EXPECT_EQ(Tool("pdftotext -f 2 -l 2 " + Quoted(firstCopy) + " -").text,
+              Tool("pdftotext -f 1 -l 1 " + Quoted(other) + " -").text);
+
+    // One-line scripts: a file name only, then a file name and a page list.
+    const std::string script = (scope_.Temp() / "insert.pvs").string();
+    std::ofstream(script) << "<< /FileName (" << other << ") >> InsertPages\n"
+                          << "<< /FileName (" << other << ") /SourcePages [3 1] >> InsertPages\n";
+    asked.clear();
+    GetScriptBatch().Assign({wxString::FromUTF8(script)});
+    EXPECT_TRUE(GetScriptBatch().Run());
+    EXPECT_TRUE(asked.empty());
+    const std::string secondCopy = (scope_.Temp() / "second.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", secondCopy)}), S_OK);
+    EXPECT_EQ(Info(secondCopy, "Pages"), std::to_string(3 + 2 * otherPages + 2));
+}
+
+// Fault pinned: without a printer text was set from the paper's very edge and a long line broke
+// inside its words.
+TEST_F(EnginePdfOutputTest, WithoutAPrinterALongLineWrapsAtWordsInsideTheMargins) {
+    std::set<std::string> words;
+    std::string line;
+    for (int i = 0; line.size() < 300; ++i) {
+        const std::string word = "w" + std::to_string(i) + std::string(i % 7, 'q');
+        words.insert(word);
+        line += (line.empty() ? "" : " ") + word;
+    }
+    const fs::path text = scope_.Temp() / "wide.txt";
+    std::ofstream(text) << line << "\n";
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", text.string())}), S_OK);
+    const std::string made = ActivePath();
+    const std::string size = Info(made, "Page size");
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%lf x %lf", &width, &height), 2) << size;
+    const bool a4 = std::abs(width - 595.276) < 0.5 && std::abs(height - 841.89) < 0.5;
+    const bool letter = std::abs(width - 612) < 0.5 && std::abs(height - 792) < 0.5;
+    EXPECT_TRUE(a4 || letter) << size;
+    constexpr double kTenMillimetres = 28.35;
+    const std::string boxes = Tool("pdftotext -bbox " + Quoted(made) + " -").text;
+    std::set<std::string> found;
+    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        char word[64] = {};
+        ASSERT_EQ(std::sscanf(boxes.c_str() + at,
+                              "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%63[^<]", &xMin,
+                              &yMin, &xMax, &yMax, word),
+                  5)
+            << boxes.substr(at, 120);
+        found.insert(word);
+        EXPECT_GE(xMin, kTenMillimetres - 1) << word;
+        EXPECT_LE(xMax, width - kTenMillimetres + 1) << word;
+        EXPECT_GE(yMin, kTenMillimetres - 1) << word;
+        EXPECT_LE(yMax, height - kTenMillimetres + 1) << word;
+    }
+    // Every word whole: none cut in two.
+    EXPECT_EQ(found, words);
+}
+
+struct PaperRow {
+    const char* locale;
+    const char* source;  // localedef's input
+    const char* size;    // pdfinfo's page size
+};
+
+void PrintTo(const PaperRow& row, std::ostream* out) {
+    *out << row.locale;
+}
+
+// A first start under a locale of the row (built with localedef into the test's folder): the
+// options take their paper then.
+class EnginePaperLocaleTest : public EnginePdfOutputTest, public ::testing::WithParamInterface<PaperRow> {
+protected:
+    void SetUp() override {
+        const fs::path locales = scope_.Temp() / "locales";
+        fs::create_directories(locales);
+        const PaperRow& row = GetParam();
+        if (Tool(std::string("localedef -i ") + row.source + " -f UTF-8 " +
+                 Quoted((locales / row.locale).string()))
+                    .status != 0 ||
+            !fs::exists(locales / row.locale))
+            GTEST_SKIP() << "localedef cannot make " << row.locale << " here";
+        for (const char* name : {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"})
+            if (const char* value = std::getenv(name))
+                saved_[name] = value;
+        setenv("LOCPATH", locales.c_str(), 1);
+        unsetenv("LC_ALL");
+        unsetenv("LANG");
+        setenv("LC_PAPER", row.locale, 1);
+        started_ = true;
+        EnginePdfOutputTest::SetUp();
+    }
+    void TearDown() override {
+        if (!started_)
+            return;
+        EnginePdfOutputTest::TearDown();
+        for (const char* name : {"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"}) {
+            const auto it = saved_.find(name);
+            if (it != saved_.end())
+                setenv(name, it->second.c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    std::map<std::string, std::string> saved_;
+    bool started_ = false;
+};
+
+// Fault pinned: without a printer the paper did not follow the locale's paper.
+TEST_P(EnginePaperLocaleTest, WithoutAPrinterTheLocalesPaperIsTaken) {
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command",
+                  {Text("FileName", WriteText("paper.txt", 2)), Flag("ShowWarnings", false)}),
+              S_OK);
+    EXPECT_EQ(Info(ActivePath(), "Page size"), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, EnginePaperLocaleTest,
+                         ::testing::Values(PaperRow{"en_US.UTF-8", "en_US", "612 x 792 pts (letter)"},
+                                           PaperRow{"de_DE.UTF-8", "de_DE", "595.276 x 841.89 pts (A4)"},
+                                           PaperRow{"ru_RU.UTF-8", "ru_RU", "595.276 x 841.89 pts (A4)"}),
+                         [](const ::testing::TestParamInfo<PaperRow>& info) {
+                             return std::string(info.param.source);
+                         });
 
 }  // namespace

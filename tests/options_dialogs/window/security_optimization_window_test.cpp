@@ -522,7 +522,10 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
     ASSERT_TRUE(penvale::test::Click(fromFile));
     ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
     wxListBox* created = createdList();
-    Tests_BrenwickSetUiHook(nullptr);
+    // Closing the program asks about the created document, never saved: it is not kept.
+    Tests_BrenwickSetUiHook([](const char* kind, const wxString&, wxString&) {
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
     EXPECT_EQ(asked, 1);
     const std::string made = created->GetString(before).utf8_string();
     EXPECT_EQ(std::filesystem::path(made).filename(), "holiday.pdf");
@@ -539,13 +542,82 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
     EXPECT_EQ(penvale::test::RunTool("pdfinfo -upw wrong-guess '" + made + "'").status, locked.status);
     const penvale::test::ToolOutput encryption = penvale::test::RunTool(
         "qpdf --show-encryption --password=" + std::string(kPassword) + " '" + made + "'");
-    EXPECT_NE(encryption.text.find("R = 6"), std::string::npos) << encryption.text;
+    EXPECT_NE(encryption.text.find("R = 3"), std::string::npos) << encryption.text;  // 128-bit RC4
     EXPECT_EQ(penvale::test::RunTool("qpdf --check --password=" + std::string(kPassword) + " '" + made + "'")
                   .status,
               0);
 
     // Neither the settings nor a log, a trace or a temporary file holds the password in the clear.
     EXPECT_EQ(FilesHolding(scope_.Root(), kPassword), std::vector<std::filesystem::path>{});
+}
+
+// Fault pinned: every level was written as AES-256, so "128-bit RC4" named what the file was not.
+TEST_F(SecurityPageTest, EachLevelWritesTheEncryptionItsLabelNames) {
+    const char* kPassword = "Vd3kP9sWq1Ez";
+    struct Row {
+        const char* label;
+        const char* revision;
+        size_t keyDigits;  // hexadecimal digits of the file key: 10 for 40 bits, 32 for 128
+        bool aes;
+    };
+    const Row rows[] = {{"40-bit RC4", "R = 2", 10, false},
+                        {"128-bit RC4", "R = 3", 32, false},
+                        {"128-bit AES", "R = 4", 32, true}};
+    const std::filesystem::path picture = scope_.Temp() / "level.png";
+    wxImage image(64, 48);
+    image.SetRGB(wxRect(0, 0, 64, 48), 40, 120, 200);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG));
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        if (std::string(kind) == "open") {
+            answer = wxString::FromUTF8(picture.string());
+            return wxID_OK;
+        }
+        return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
+    });
+    const auto createdList = [] {
+        return wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+            wxWindow* page = dialog.FindWindow("ID_PANEL_SECURITY");
+            ASSERT_NE(page, nullptr);
+            auto* level = In<wxComboBox>(page, "ID_ENCRIPTIONLEVEL_COMBOBOX");
+            ASSERT_NE(level, nullptr);
+            if (!In<wxCheckBox>(page, "ID_REQ_USERPWD_CHECKBOX")->GetValue())
+                RequirePassword(dialog, page, "USER", kPassword);
+            const int item = level->FindString(row.label, true);
+            ASSERT_NE(item, wxNOT_FOUND);
+            level->SetSelection(item);
+            wxCommandEvent chosen(wxEVT_COMBOBOX, level->GetId());
+            chosen.SetEventObject(level);
+            chosen.SetInt(item);
+            level->GetEventHandler()->ProcessEvent(chosen);
+            Click(dialog.FindWindow(wxID_OK));
+        });
+        ASSERT_TRUE(messages_.empty()) << messages_[0];
+
+        auto* fromFile = wxDynamicCast(wxWindow::FindWindowByName("CreateFromFile"), wxButton);
+        ASSERT_TRUE(fromFile);
+        ASSERT_TRUE(WaitFor([&] { return fromFile->IsShownOnScreen(); }));
+        const unsigned before = createdList() ? createdList()->GetCount() : 0;
+        ASSERT_TRUE(penvale::test::Click(fromFile));
+        ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
+        const std::string made = createdList()->GetString(before).utf8_string();
+
+        const std::string shown =
+            penvale::test::RunTool("qpdf --show-encryption-key --show-encryption --password=" +
+                                   std::string(kPassword) + " '" + made + "'")
+                .text;
+        EXPECT_NE(shown.find(row.revision), std::string::npos) << shown;
+        const size_t key = shown.find("Encryption key = ");
+        ASSERT_NE(key, std::string::npos) << shown;
+        const size_t digits = shown.find_first_not_of("0123456789abcdef", key + 17) - (key + 17);
+        EXPECT_EQ(digits, row.keyDigits) << shown;
+        EXPECT_EQ(shown.find("stream encryption method: AESv2") != std::string::npos, row.aes) << shown;
+    }
 }
 
 }  // namespace

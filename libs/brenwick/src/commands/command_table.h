@@ -4,6 +4,8 @@
 
 #include "brenwick/commands.h"
 
+#include <wx/arrstr.h>
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -58,6 +60,9 @@ void AddDocumentCommands();
 void AddSaveCommands();
 // Converting to rich text (convert_commands.cpp).
 void AddConvertCommands();
+
+// Asks for files to open (through the UI hook when a test set one); empty when the user cancelled.
+wxArrayString AskForFiles(Session& session, bool multiple);
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

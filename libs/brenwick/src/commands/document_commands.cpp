@@ -69,7 +69,14 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
-    const wxString& path = StringParameter(p, 0);
+    wxString path = StringParameter(p, 0);
+    // From the menu or a toolbar (no file named) the user chooses the file, as Open does.
+    if (path.empty()) {
+        const wxArrayString chosen = AskForFiles(s, false);
+        if (chosen.empty())
+            return S_FALSE;
+        path = chosen[0];
+    }
     const uint32_t location = static_cast<CTarvoDwordParameter*>(p[1])->getValue();
     const int32_t pageValue = static_cast<CTarvoEnumParameter*>(p[4])->getValue();
     const std::vector<int> pages = ListedPages(p[5]);
@@ -88,9 +95,7 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     }
     // Pictures and text become pages first, as they would in a new document.
     if (!LooksLikePdf(path)) {
-        ITarvoClientApp* client = s.Client();
-        if (!DrawPdfOfFile(path, ReadCreationOptions(client && client->isMetricSystem() == 1), inserted.drawn,
-                           error))
+        if (!DrawPdfOfFile(path, ReadCreationOptions(), inserted.drawn, error))
             return FinishEdit(*model, wxString(), false, error);
     }
     const wxString written = NewWorkingFile();
@@ -312,15 +317,20 @@ void AddDocumentCommands() {
                     "&Pages from File...",
                     "Inserts the pages of a file",
                     "Insert.command.category",
-                    {MenuGroup::Insert},
+                    {MenuGroup::Insert, ToolbarGroup::Editing, "insert-object-symbolic"},
                     0,
                     [](Parameters& p) {
-                        p.push_back(new CTarvoStringParameter("FileName", wxString(), true));
+                        // Without a file name the user is asked; without a page, after the current one.
+                        p.push_back(new CTarvoStringParameter("FileName"));
                         p.push_back(new CTarvoDwordParameter("location", 1, 0, 1));
                         p.push_back(new CTarvoBooleanParameter("CreateHistoryStep", false));
                         p.push_back(new CTarvoBooleanParameter("UpdateView", true));
                         p.push_back(new CTarvoEnumParameter("Page", {{"Current", 0}, {"Last", -1}}, 0, true));
-                        p.push_back(new CTarvoListParameter("SourcePages"));
+                        // A list's first element is the model a script's values are read into; 0
+                        // (its default) stands for every page.
+                        auto* pages = new CTarvoListParameter("SourcePages");
+                        pages->append(new CTarvoIntegerParameter("SourcePages", 0, 0, INT32_MAX));
+                        p.push_back(pages);
                     },
                     InsertPages,
                     ActiveWritable});

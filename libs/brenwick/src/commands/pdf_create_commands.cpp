@@ -6,6 +6,7 @@
 #include "document_model.h"
 #include "panes/engine_panes.h"
 #include "pdf/pdf_create.h"
+#include "temporary_files.h"
 #include "ui_hook.h"
 
 #include "brenwick/model.h"
@@ -62,26 +63,6 @@ ITarvoModelInfo* FindOpenModel(Session& session, const wxString& path) {
     return nullptr;
 }
 
-// Asks for files to open; empty when the user cancelled.
-wxArrayString AskForFiles(Session& session, bool multiple) {
-    wxArrayString paths;
-    wxString answer;
-    if (const TarvoUiHook& hook = UiHook()) {
-        if (hook("open", wxString(), answer) == wxID_OK && !answer.empty())
-            paths.Add(answer);
-        return paths;
-    }
-    if (!MayAskUser("open", wxString(), "cancel"))
-        return paths;
-    ITarvoClientApp* client = session.Client();
-    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(), wxString(), wxString(),
-                        wxFileSelectorDefaultWildcardStr,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
-    if (dialog.ShowModal() == wxID_OK)
-        dialog.GetPaths(paths);
-    return paths;
-}
-
 // Brings an open document of the path to the front, else opens the file with its window.
 HRESULT OpenPdf(Session& session, const wxString& path, bool readOnly, bool showWarnings) {
     if (ITarvoModelInfo* open = FindOpenModel(session, path)) {
@@ -125,11 +106,12 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
     const wxString output = CreatedPdfPath(folder, inputs.front());
     wxString creator, content, error;
     client->getApplicationName(creator);
-    const CreationOptions options = ReadCreationOptions(client->isMetricSystem() == 1);
+    const CreationOptions options = ReadCreationOptions();
     if (!WritePdfFromFiles(inputs, output, options, creator, content, error)) {
         Warn(showWarnings, error);
         return E_FAIL;
     }
+    NoteTemporaryFile(output);
     NoteCreatedPdf(output);
     ITarvoComPtr<ITarvoModelInfo> model;
     return LoadDocument(output, false, true, !showWarnings, model.put(), 1, content);
@@ -146,6 +128,25 @@ void DeclareCreateFlags(Parameters& p) {
 }
 
 }  // namespace
+
+wxArrayString AskForFiles(Session& session, bool multiple) {
+    wxArrayString paths;
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook()) {
+        if (hook("open", wxString(), answer) == wxID_OK && !answer.empty())
+            paths.Add(answer);
+        return paths;
+    }
+    if (!MayAskUser("open", wxString(), "cancel"))
+        return paths;
+    ITarvoClientApp* client = session.Client();
+    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(), wxString(), wxString(),
+                        wxFileSelectorDefaultWildcardStr,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
+    if (dialog.ShowModal() == wxID_OK)
+        dialog.GetPaths(paths);
+    return paths;
+}
 
 void AddFileCommands() {
     constexpr uint32_t kCtrl = 1u << 16;

@@ -26,18 +26,40 @@ namespace {
 
 constexpr uint32_t kCtrl = 1u << 16;
 
-// Asks for the name to save under; empty when the user cancelled.
-wxString AskForSaveName(Session& session, const Model& model) {
+// The folder saved into last in this run; the Save page's "recent folder" offers it.
+wxString& LastSaveFolder() {
+    static wxString folder;
+    return folder;
+}
+
+// Where the chooser starts: an opened document's own folder; for a created one (its file is in the
+// temporary folder) the Save page's target folder.
+wxString StartFolder(Session& session, const Model& model, const CreationOptions& options) {
+    if (model.Kind() != 1)
+        return wxFileName(model.Path()).GetPath();
+    if (options.recentFolder && !LastSaveFolder().empty())
+        return LastSaveFolder();
+    if (!options.saveFolder.empty() && wxDirExists(options.saveFolder))
+        return options.saveFolder;
+    ITarvoClientApp* client = session.Client();
+    return client ? client->getDocumentsFolderA() : wxString();
+}
+
+// Asks for the name to save under, offering the document's name in its start folder (the hook is
+// given that path); empty when the user cancelled.
+wxString AskForSaveName(Session& session, const Model& model, const CreationOptions& options) {
     const wxString suggested = wxFileName(model.Path()).GetFullName();
+    const wxString folder = StartFolder(session, model, options);
     wxString answer;
     if (const TarvoUiHook& hook = UiHook())
-        return hook("save", suggested, answer) == wxID_OK ? answer : wxString();
+        return hook("save", wxFileName(folder, suggested).GetFullPath(), answer) == wxID_OK ? answer
+                                                                                            : wxString();
     if (!MayAskUser("save", suggested, "cancel"))
         return wxString();
     ITarvoClientApp* client = session.Client();
-    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(),
-                        client ? client->getDocumentsFolderA() : wxString(), suggested, "PDF (*.pdf)|*.pdf",
-                        wxFD_SAVE);
+    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr,
+                        TranslateOr(L"Engine.Save.Title", "Save the Document As"), folder, suggested,
+                        "PDF (*.pdf)|*.pdf", wxFD_SAVE);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
@@ -99,8 +121,10 @@ bool MayWrite(const wxString& target, wxString& error) {
 HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, bool quiet) {
     if (!model.Source())
         return E_FAIL;
+    ITarvoClientApp* client = session.Client();
+    const CreationOptions options = ReadCreationOptions();
     if (target.empty()) {
-        target = AskForSaveName(session, model);
+        target = AskForSaveName(session, model, options);
         if (target.empty())
             return S_FALSE;
     }
@@ -116,19 +140,18 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         }
         return E_FAIL;
     }
-    if (!samePath && wxFileExists(target) && prompt && IsWarningEnabled(L"Warning.OverwriteFile") &&
-        !MayOverwrite(session, target))
+    // The Save page may say an existing file is replaced without a question.
+    if (!samePath && wxFileExists(target) && prompt && !options.replaceExisting &&
+        IsWarningEnabled(L"Warning.OverwriteFile") && !MayOverwrite(session, target))
         return S_FALSE;
     bool ok;
     if (unchanged) {
         // Nothing changed: the file itself is the document, its own settings and security too.
         ok = samePath || CopyAtomically(old, target, error);
     } else {
-        ITarvoClientApp* client = session.Client();
         wxString creator;
         if (client)
             client->getApplicationName(creator);
-        const CreationOptions options = ReadCreationOptions(client && client->isMetricSystem() == 1);
         ok = WritePdfWithOptions(model.ContentPath(), target, options, model.Kind() == 1, creator, error);
     }
     if (!ok) {
@@ -139,10 +162,11 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         }
         return E_FAIL;
     }
+    LastSaveFolder() = wxFileName(target).GetPath();
     model.SetPath(target);
     model.SetModified(false);
     model.SetKind(0);
-    if (ITarvoClientApp* client = session.Client()) {
+    if (client) {
         if (old != target)
             client->renameDocumentWindow(old.wc_str(), target.wc_str());
         client->addRecentFile(target.wc_str());

@@ -27,6 +27,8 @@ void RegisterPanes(ITarvoClientApp* client);
 
 // A PDF this run created: the create palette lists it.
 void NoteCreatedPdf(const wxString& path);
+// A created PDF dropped unsaved: the palette no longer lists it.
+void ForgetCreatedPdf(const wxString& path);
 // Whether the focus is in one of the engine's pane windows; then the text of its selection.
 bool FocusedPaneSelection(wxString& text);
 bool FocusedPagesPaneSelection(wxString& text);

@@ -167,6 +167,12 @@ void NoteCreatedPdf(const wxString& path) {
         panel->Fill();
 }
 
+void ForgetCreatedPdf(const wxString& path) {
+    std::erase(CreatedPdfs(), path);
+    for (CreatePanel* panel : LivePanels())
+        panel->Fill();
+}
+
 bool FocusedPaneSelection(wxString& text) {
     const wxWindow* focus = wxWindow::FindFocus();
     for (CreatePanel* panel : LivePanels())

@@ -8,6 +8,7 @@
 #include "view/page_view.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_edit.h"
+#include "temporary_files.h"
 #include "view/text_copy_exchange.h"
 
 #include "brenwick/model.h"
@@ -280,6 +281,7 @@ private:
         wxString error;
         if (!ExtractPdfPages(model->ContentPath(), pages, file, error))
             return;  // traced; an encrypted document gives no pages to drag
+        NoteTemporaryFile(file);
         wxDataObjectComposite data;
         data.Add(new PageDragData(file), true);
         auto* files = new wxFileDataObject;

@@ -194,13 +194,23 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     return true;
 }
 
-// Text lines with tabs expanded and long lines broken at the page's width.
+// Text lines with tabs expanded and long lines broken at the page's width: after the last space
+// that fits, or inside a word only when the word alone is wider than the line.
 std::vector<wxString> TextLines(const wxString& text, size_t columns) {
     std::vector<wxString> lines;
     wxString line;
     auto flush = [&] {
         lines.push_back(line);
         line.clear();
+    };
+    auto wrap = [&] {
+        while (line.length() > columns) {
+            const size_t space = line.find_last_of(' ', columns);
+            const bool atSpace = space != wxString::npos && space > 0;
+            const size_t cut = atSpace ? space : columns;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(atSpace ? cut + 1 : cut);
+        }
     };
     for (wxUniChar c : text) {
         if (c == '\n') {
@@ -216,8 +226,7 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
         } else {
             line += c;
         }
-        if (line.length() >= columns)
-            flush();
+        wrap();
     }
     if (!line.empty() || lines.empty())
         flush();
@@ -235,13 +244,17 @@ bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, 
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
     const double room_w = o.paperWidth - o.marginLeft - o.marginRight;
     const double room_h = o.paperHeight - o.marginTop - o.marginBottom;
-    const size_t columns = std::max<size_t>(1, static_cast<size_t>(room_w / kCharWidth));
-    const size_t perPage = std::max<size_t>(1, static_cast<size_t>(room_h / kLineHeight));
-    const std::vector<wxString> lines = TextLines(text, columns);
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
     Context cr(cairo_create(surface.get()));
     cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr.get(), kFontSize);
+    // The font's own advance: a line of `columns` characters must end inside the right margin.
+    cairo_text_extents_t advance;
+    cairo_text_extents(cr.get(), "0", &advance);
+    const double charWidth = advance.x_advance > 0 ? advance.x_advance : kCharWidth;
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(room_w / charWidth));
+    const size_t perPage = std::max<size_t>(1, static_cast<size_t>(room_h / kLineHeight));
+    const std::vector<wxString> lines = TextLines(text, columns);
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
     for (size_t first = 0; first < lines.size(); first += perPage) {
         for (size_t i = first; i < std::min(lines.size(), first + perPage); ++i) {

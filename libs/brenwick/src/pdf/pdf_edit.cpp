@@ -228,9 +228,28 @@ void ApplySecurity(QPDFWriter& writer, const CreationOptions& o) {
     // Without a permissions password of its own, the open password guards the permissions too:
     // an empty one would let anybody lift them.
     const std::string& owner = o.ownerPassword.empty() ? o.userPassword : o.ownerPassword;
-    writer.setR6EncryptionParameters(o.userPassword.c_str(), owner.c_str(), true, o.allowCopying,
-                                     o.allowEditing, o.allowComments, o.allowComments, o.allowEditing,
-                                     o.allowPrinting ? qpdf_r3p_full : qpdf_r3p_none, true);
+    const char* user = o.userPassword.c_str();
+    const qpdf_r3_print_e print = o.allowPrinting ? qpdf_r3p_full : qpdf_r3p_none;
+    // Each level writes what the Security page calls it; RC4 only because the user chose it.
+    switch (o.algorithm) {
+        case 1:
+            writer.setR2EncryptionParametersInsecure(user, owner.c_str(), o.allowPrinting, o.allowEditing,
+                                                     o.allowCopying, o.allowComments);
+            break;
+        case 2:
+            writer.setR3EncryptionParametersInsecure(user, owner.c_str(), true, o.allowCopying,
+                                                     o.allowEditing, o.allowComments, o.allowComments,
+                                                     o.allowEditing, print);
+            break;
+        case 4:
+            writer.setR4EncryptionParametersInsecure(user, owner.c_str(), true, o.allowCopying,
+                                                     o.allowEditing, o.allowComments, o.allowComments,
+                                                     o.allowEditing, print, true, true);
+            break;
+        default:
+            writer.setR6EncryptionParameters(user, owner.c_str(), true, o.allowCopying, o.allowEditing,
+                                             o.allowComments, o.allowComments, o.allowEditing, print, true);
+    }
 }
 
 }  // namespace
