@@ -15,10 +15,11 @@ Usage:
                                   writes a Letter-size PDF whose pages are shaded all over, with
                                   the page's number as a row of black squares, so that no white is
                                   left where a page is drawn
-  screen_page.py view             prints "left top right bottom blank digest" of the page column
-                                  of the document view (bounded by the view's grey background):
-                                  blank counts the rows with white in them (a page not drawn),
-                                  digest stands for its pixels; nothing when no view shows
+  screen_page.py view             prints "left top right bottom blank digest place" of the page
+                                  column of the document view (bounded by the view's grey
+                                  background): blank counts the rows with white in them (a page
+                                  not drawn), digest stands for its pixels, place for where the
+                                  view stands, drawn or not; nothing when no view shows
 Needs ImageMagick's import and pdftoppm.
 """
 import hashlib
@@ -149,13 +150,20 @@ def view(width, height, pixels):
             top = None
     rows, top = best
     digest = hashlib.sha256()
+    # Where the view stands, whether or not its pages are drawn yet: the rows of the gaps between
+    # pages, and the document window's navigation bar below the view, which shows the page.
+    place = hashlib.sha256()
     blank = 0
     white = re.compile(rb"(?:\xff\xff\xff){4}")
     for y in range(top, top + rows):
         row = pixels[y * stride + left * 3:y * stride + right * 3]
         digest.update(row)
         blank += 1 if white.search(row) else 0
-    return left, top, right, top + rows, blank, digest.hexdigest()[:16]
+        if row == b"\x80\x80\x80" * (right - left):
+            place.update(b"%d," % y)
+    for y in range(top + rows, min(height, top + rows + 24)):
+        place.update(pixels[y * stride + left * 3:y * stride + right * 3])
+    return left, top, right, top + rows, blank, digest.hexdigest()[:16], place.hexdigest()[:16]
 
 
 def main():

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Page Down held for two seconds in a long document, as a user holds it: once the key is up the
-# view comes to rest with every page in sight drawn, and it is still there 300 ms after the
-# release and after a round trip through the program's event loop (a message it answers there).
-# The pages are shaded all over, so any white in the view is a page left blank.
+# Page Down held for two seconds in a long document, as a user holds it: 300 ms after the release
+# (and round trips through the program's event loop) the view stands where it comes to rest, with
+# every page in sight drawn, and it stays there. The pages are shaded all over, so any white in the
+# view is a page left blank.
 set -u
 prog=$1
 send=$2
@@ -13,8 +13,8 @@ log=$home/stderr.log
 # Scroll bars that stay, rather than fade over the pages after each scroll.
 export GTK_OVERLAY_SCROLLING=0
 
-# The view as "left top right bottom blank digest" once it has every page drawn and two readings in
-# a row agree (up to 60 s); empty when it does not come to rest so.
+# The view as "left top right bottom blank digest place" once it has every page drawn and two
+# readings in a row agree (up to 60 s); empty when it does not come to rest so.
 rest() {
     local last= now= end=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$end" ]; do
@@ -49,19 +49,25 @@ released=$(date +%s%N)
 round_trip() {
     "$send" remote Missing.command >/dev/null || fail "the program did not answer a message"
 }
-round_trip
-after=$(rest)
-[ -n "$after" ] || fail "after the release the view did not come to rest with every page drawn: $("${page[@]}" view)"
-echo "at rest: $after"
-[ "$after" != "$before" ] || fail "held Page Down did not move the view"
-# More round trips until 300 ms have passed since the release.
+# Round trips until 300 ms have passed since the release; where the view stands then, drawn or not,
+# is where it comes to rest.
 while :; do
     round_trip
     [ $(($(date +%s%N) - released)) -ge 300000000 ] && break
 done
+taken=$((($(date +%s%N) - released) / 1000000))
+later=$("${page[@]}" view)
+echo "$taken ms after the release: $later"
+after=$(rest)
+[ -n "$after" ] ||
+    fail "after the release the view did not come to rest with every page drawn: $("${page[@]}" view)"
+echo "at rest: $after"
+[ "$after" != "$before" ] || fail "held Page Down did not move the view"
+[ "$(echo "$later" | cut -d' ' -f7)" = "$(echo "$after" | cut -d' ' -f7)" ] ||
+    fail "the view moved on later than 300 ms after the release"
+round_trip
 still=$("${page[@]}" view)
-echo "later: $still"
-[ "$still" = "$after" ] || fail "the view moved on after it had come to rest"
+[ "$still" = "$after" ] || fail "the view moved on after it had come to rest: $still"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"
