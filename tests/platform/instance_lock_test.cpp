@@ -117,11 +117,27 @@ TEST_F(InstanceLockTest, StartsTakeTurns) {
     platform::StartLock first;
     ASSERT_TRUE(first.Acquire("penvale", 0ms));
     platform::StartLock second;
-    const auto before = std::chrono::steady_clock::now();
-    errno = 0;
-    EXPECT_FALSE(second.Acquire("penvale", 200ms));
-    EXPECT_EQ(errno, ETIMEDOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - before, 200ms);
+    // Refused, a start with patience waits for its turn (seen asleep in its wait) before it gives
+    // up; one that gave up at once would never be seen asleep.
+    {
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> done{false};
+        bool acquired = true;
+        int error = 0;
+        std::thread timed([&] {
+            tid = penvale::test::ThisThreadId();
+            acquired = second.Acquire("penvale", 2s);
+            error = errno;
+            done = true;
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+        EXPECT_TRUE(penvale::test::WaitUntilAsleep(tid, [&] { return done.load(); }))
+            << "the start gave up without waiting for its turn";
+        timed.join();
+        EXPECT_FALSE(acquired);
+        EXPECT_EQ(error, ETIMEDOUT);
+    }
     // Another name is another program's turn.
     platform::StartLock other;
     EXPECT_TRUE(other.Acquire("quenby", 0ms));

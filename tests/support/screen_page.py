@@ -11,8 +11,19 @@ Usage:
   screen_page.py makepdf PATH PAGES
                                   writes a Letter-size PDF whose pages each show a frame and a
                                   black block whose place near the top depends on the page
+  screen_page.py makeshaded PATH PAGES
+                                  writes a Letter-size PDF whose pages are shaded all over, with
+                                  the page's number as a row of black squares, so that no white is
+                                  left where a page is drawn
+  screen_page.py view             prints "left top right bottom blank digest place" of the page
+                                  column of the document view (bounded by the view's grey
+                                  background): blank counts the rows with white in them (a page
+                                  not drawn), digest stands for its pixels, place for where the
+                                  view stands, drawn or not; nothing when no view shows
 Needs ImageMagick's import and pdftoppm.
 """
+import hashlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -82,6 +93,10 @@ def write_pdf(path, pages):
                    "0 0 0 rg %d 600 100 100 re f\n" % (72 + 110 * (i % 4)))
         objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents %d 0 R >>" % (4 + 2 * i))
         objects.append("<< /Length %d >>\nstream\n%sendstream" % (len(content), content))
+    write_objects(path, objects)
+
+
+def write_objects(path, objects):
     out = b"%PDF-1.4\n"
     offsets = []
     for number, body in enumerate(objects, 1):
@@ -93,6 +108,62 @@ def write_pdf(path, pages):
     out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)).encode()
     with open(path, "wb") as f:
         f.write(out)
+
+
+def write_shaded_pdf(path, pages):
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
+               "<< /Type /Pages /Count %d /Kids [%s] >>" % (pages, " ".join("%d 0 R" % (3 + 2 * i)
+                                                                          for i in range(pages)))]
+    for i in range(pages):
+        squares = "".join("%d 700 30 30 re " % (60 + 45 * bit) for bit in range(12) if (i + 1) >> bit & 1)
+        content = "1 0.85 0.5 rg 0 0 612 792 re f\n0 0 0 RG 4 w 20 20 572 752 re S\n0 0 0 rg %sf\n" % squares
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents %d 0 R >>" % (4 + 2 * i))
+        objects.append("<< /Length %d >>\nstream\n%sendstream" % (len(content), content))
+    write_objects(path, objects)
+
+
+def view(width, height, pixels):
+    """The document view's page column: the most common span of a row that lies between two runs
+    of the view's grey background, over the rows on which both of those runs' ends are grey."""
+    stride = width * 3
+    grey = re.compile(rb"(?:\x80\x80\x80){4,}")
+    spans = {}
+    for y in range(height):
+        row = pixels[y * stride:(y + 1) * stride]
+        # Whole pixels inside each match: a match may begin inside a pixel.
+        runs = [((m.start() + 2) // 3, m.end() // 3) for m in grey.finditer(row)]
+        for (_, end), (start, _) in zip(runs, runs[1:]):
+            if start - end >= 100:
+                spans[(end, start)] = spans.get((end, start), 0) + 1
+    if not spans:
+        return None
+    left, right = max(spans, key=spans.get)
+
+    def edges_grey(y):
+        return all(pixels[y * stride + 3 * x:y * stride + 3 * x + 3] == b"\x80\x80\x80" for x in (left - 1, right))
+    best, top = (0, 0), None
+    for y in range(height + 1):
+        if y < height and edges_grey(y):
+            top = y if top is None else top
+        elif top is not None:
+            best = max(best, (y - top, top))
+            top = None
+    rows, top = best
+    digest = hashlib.sha256()
+    # Where the view stands, whether or not its pages are drawn yet: the rows of the gaps between
+    # pages, and the document window's navigation bar below the view, which shows the page.
+    place = hashlib.sha256()
+    blank = 0
+    white = re.compile(rb"(?:\xff\xff\xff){4}")
+    for y in range(top, top + rows):
+        row = pixels[y * stride + left * 3:y * stride + right * 3]
+        digest.update(row)
+        blank += 1 if white.search(row) else 0
+        if row == b"\x80\x80\x80" * (right - left):
+            place.update(b"%d," % y)
+    for y in range(top + rows, min(height, top + rows + 24)):
+        place.update(pixels[y * stride + left * 3:y * stride + right * 3])
+    return left, top, right, top + rows, blank, digest.hexdigest()[:16], place.hexdigest()[:16]
 
 
 def main():
@@ -119,5 +190,11 @@ def main():
         print("%.2f" % (total / (3.0 * rows * cols)))
     elif sys.argv[1] == "makepdf":
         write_pdf(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "makeshaded":
+        write_shaded_pdf(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "view":
+        found = view(*screen())
+        if found:
+            print(*found)
 
 main()

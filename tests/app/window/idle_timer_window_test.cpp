@@ -8,22 +8,23 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 int g_runs = 0;
-std::vector<Clock::time_point> g_runTimes;
+// The timers' clock: it moves on 20 ms at each reading, so what the runs show does not rest on
+// how fast this machine turns the loop.
+std::uint32_t g_tick = 0;
+std::vector<std::uint32_t> g_runTicks;
 int g_witnessRuns = 0;
 int g_stopAfter = 0;
 wxEventLoopBase* g_loop = nullptr;
 
 void CountRun() {
-    g_runTimes.push_back(Clock::now());
+    g_runTicks.push_back(g_tick);
     if (++g_runs == g_stopAfter && g_loop)
         g_loop->Exit();
 }
@@ -50,19 +51,21 @@ void RunLoop(int stopAfter) {
 TEST(IdleTimerWindow, FiresAtItsIntervalFromIdleProcessingAndStopsWhenRemoved) {
     g_runs = 0;
     g_witnessRuns = 0;
-    g_runTimes.clear();
+    g_runTicks.clear();
+    g_tick = 0;
+    Tests_SetIdleTickSource([] { return g_tick += 20; });
     Tests_ResetApplicationState();
     wxAppConsole* previous = wxApp::GetInstance();
     auto app = std::make_unique<Application>();
     wxApp::SetInstance(app.get());
 
-    const Clock::time_point added = Clock::now();
     AddIdleTimer(&CountRun, 100);
     // An idle program gets no idle passes of its own: the timers' wake-up brings them.
     RunLoop(3);
     ASSERT_EQ(g_runs, 3);
-    // Three runs need two full intervals after the first, however late the passes come.
-    EXPECT_GE(g_runTimes[2] - added, std::chrono::milliseconds(200));
+    // The passes in between ran nothing before a whole interval had gone by on the clock.
+    EXPECT_GT(g_runTicks[1] - g_runTicks[0], 100u);
+    EXPECT_GT(g_runTicks[2] - g_runTicks[1], 100u);
 
     // Removed, it runs no more while another timer runs three times at the same interval.
     RemoveIdleTimer(&CountRun);
@@ -71,6 +74,7 @@ TEST(IdleTimerWindow, FiresAtItsIntervalFromIdleProcessingAndStopsWhenRemoved) {
     EXPECT_EQ(g_witnessRuns, 3);
     EXPECT_EQ(g_runs, 3);
     RemoveIdleTimer(&WitnessRun);
+    Tests_SetIdleTickSource(nullptr);
 
     app.reset();  // its destructor clears the instance
     wxApp::SetInstance(previous);
