@@ -1,5 +1,6 @@
 // Saving documents: under their own name, or under one the user gives.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "file_names.h"
 #include "commands/command_table.h"
 #include "creation_options.h"
@@ -41,22 +42,6 @@ wxString AskForSaveName(Session& session, const Model& model) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-// Whether an existing file may be replaced.
-bool MayOverwrite(Session& session, const wxString& path) {
-    wxString answer;
-    const wxString text = "The file " + path + " exists already. Replace it?";
-    if (const TarvoUiHook& hook = UiHook())
-        return hook("question", text, answer) == wxID_YES;
-    if (!MayAskUser("question", text, "no: the file stays"))
-        return false;
-    ITarvoClientApp* client = session.Client();
-    wxString caption;
-    if (client)
-        client->getApplicationName(caption);
-    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION,
-                        client ? client->getMainWindowHandle() : nullptr) == wxYES;
-}
-
 // Copies through a temporary file renamed into place (SafeWrite), so a failed copy leaves target
 // alone.
 bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
@@ -77,7 +62,7 @@ bool CopyAtomically(const wxString& from, const wxString& target, wxString& erro
         std::fclose(in);
     if (ok && file.Commit())
         return true;
-    error = "The document cannot be written to " + target + ".";
+    error = EngineText("Engine.Save.NotWritten", {target});
     return false;
 }
 
@@ -88,11 +73,8 @@ bool MayWrite(const wxString& target, wxString& error) {
     const std::string part = ReadOnlyPart(WriteTarget(FileNameBytes(target)), folder);
     if (part.empty())
         return true;
-    error = folder ? TranslateOr(L"Engine.Save.ReadOnlyFolder",
-                                 "The folder %s is read-only; the document cannot be saved in it.")
-                   : TranslateOr(L"Engine.Save.ReadOnlyFile",
-                                 "The file %s is read-only; the document was not saved.");
-    error.Replace("%s", wxString::FromUTF8(part));
+    error = EngineText(folder ? "Engine.Save.ReadOnlyFolder" : "Engine.Save.ReadOnlyFile",
+                       {wxString::FromUTF8(part)});
     return false;
 }
 
@@ -117,7 +99,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         return E_FAIL;
     }
     if (!samePath && wxFileExists(target) && prompt && IsWarningEnabled(L"Warning.OverwriteFile") &&
-        !MayOverwrite(session, target))
+        !MayReplaceFile(target))
         return S_FALSE;
     bool ok;
     if (unchanged) {
