@@ -225,6 +225,20 @@ wxString CTarvoLocale::GetString(const wxString& key, const wxString& plural, un
     return GetString(n == 1 ? key : plural);
 }
 
+wxString CTarvoLocale::OwnName() const {
+    std::map<std::string, MoMessages> read = ReadCatalogs();
+    wxString name;
+    for (const auto& domain : domains_) {  // a later domain wins
+        const auto found = read.find(domain);
+        if (found == read.end())
+            continue;
+        for (const auto& [key, text] : found->second)
+            if (key == "Language.Name")
+                name = wxString::FromUTF8(text);
+    }
+    return name;
+}
+
 void CTarvoLocale::SetString(const wxString& key, const wxString& text) {
     finished_[key] = text;
 }
@@ -241,8 +255,19 @@ wxString CTarvoServerLocale::GetString(const wxString& key, const wxString& plur
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+std::filesystem::path& TestCatalogFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
+
 CTarvoLocaleManager::CTarvoLocaleManager(std::filesystem::path programFolder)
-    : catalogFolder_(std::move(programFolder) / "lang") {}
+    : catalogFolder_(TestCatalogFolder().empty() ? std::move(programFolder) / "lang" : TestCatalogFolder()) {}
+
+void CTarvoLocaleManager::Tests_SetCatalogFolder(std::filesystem::path folder) {
+    TestCatalogFolder() = std::move(folder);
+}
 
 CTarvoLocaleManager::~CTarvoLocaleManager() {
     // Each locale puts back the one that was current before it, so release them in reverse
@@ -280,6 +305,12 @@ std::vector<int32_t> CTarvoLocaleManager::InstalledLanguages() const {
     for (const auto& [number, locale] : languages_)
         out.push_back(number);
     return out;
+}
+
+wxString CTarvoLocaleManager::getOwnLanguageName(int32_t language) {
+    const auto it = languages_.find(language);
+    const wxString own = it == languages_.end() ? wxString() : it->second->OwnName();
+    return own.empty() ? getLanguageName(language) : own;
 }
 
 void CTarvoLocaleManager::setMacro(const wxString& name, const wxString& value) {

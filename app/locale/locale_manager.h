@@ -51,6 +51,9 @@ public:
     void SetString(const wxString& key, const wxString& text);
     // Whether any catalog of this language was found.
     bool HasCatalogs() const { return !catalogs_.Empty(); }
+    // The language's name in itself, as its catalogs give it; empty when they give none. Read
+    // without making the language current.
+    wxString OwnName() const;
 
     // Told of every key a lookup finds in no catalog of its language (tests walk the program's
     // texts with it); empty: nobody is told.
@@ -112,9 +115,15 @@ public:
     // the catalog folder, is a further catalog of the language in a folder of its own.
     bool addLanguage(int32_t language, const std::filesystem::path& catalogFile = {});
     std::vector<int32_t> InstalledLanguages() const;
+    // An installed language's name in that language ("Русский"); the stored name when its
+    // catalogs give none.
+    wxString getOwnLanguageName(int32_t language);
     const std::filesystem::path& CatalogFolder() const { return catalogFolder_; }
     CTarvoServerLocale* ServerLocale() const { return serverLocale_.get(); }
 
+    // Tests: managers made from now on read their catalogs from `folder` instead of the program's
+    // "lang" folder (a test catalog); empty: the program's again.
+    static void Tests_SetCatalogFolder(std::filesystem::path folder);
     // Tests fix the system language instead of asking the environment.
     void Tests_SetSystemLanguage(int32_t language) { systemLanguage_ = language; }
 

@@ -525,8 +525,10 @@ void Application::RegisterOptionPages() {
     // The General page offers the languages whose catalogs the program has.
     tarvo::ui::dialogs::SetLanguageChoicesSource([this] {
         tarvo::ui::dialogs::LanguageChoices choices;
-        for (int32_t language : localeManager.InstalledLanguages())
+        for (int32_t language : localeManager.InstalledLanguages()) {
             choices.names.push_back(localeManager.getLanguageName(language));
+            choices.shown.push_back(localeManager.getOwnLanguageName(language));
+        }
         int32_t current = 0;
         if (auto* client = tarvo::objects::GetClientAppObject();
             !client || FAILED(client->getLocale(&current)))
@@ -805,10 +807,14 @@ void InstallSaveFailureReport() {
         if (told)
             return;
         told = true;
-        ShowMessageBox(wxString::Format("The settings could not be saved to %s: %s.\nChanges to the window "
-                                        "layout and the options made in this session may be lost.",
-                                        file, reason),
-                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"), wxOK | wxICON_WARNING);
+        wxString text;
+        const std::vector<wxString> args = {file, reason};
+        if (ILocaleManager* manager = ::GetLocaleManager())
+            manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
+        if (text.empty())
+            text = file + ": " + reason;
+        ShowMessageBox(text, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"),
+                       wxOK | wxICON_WARNING);
     });
 }
 

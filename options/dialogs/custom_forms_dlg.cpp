@@ -13,6 +13,7 @@
 #include <cwctype>
 
 using tarvo::ui::dialogs::CustomFormsHost;
+using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
 namespace forms = tarvo::ui::dialogs::forms;
 namespace measurement = tarvo::ui::dialogs::measurement;
@@ -218,7 +219,7 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return wxString::FromUTF8(measurement::FormatFixed(value / 1000.0, 0) + " mm");
+            return wxString::FromUTF8(measurement::FormatFixed(value / 1000.0, 0)) + " " + MillimetreUnit();
         return wxString::FromUTF8(measurement::FormatFixed(value / 25.4 / 1000.0, 1) + " \"");
     };
     widthField_->ChangeValue(text(width_));

@@ -1,6 +1,8 @@
 // Message boxes and the settings event of the option dialogs.
 #include "options/dialogs/dialog_support.h"
 
+#include "ui/framework/controls/translation.h"
+
 #include <wx/msgdlg.h>
 
 namespace tarvo::ui::dialogs {
@@ -15,6 +17,11 @@ OptionsMessageHook& Hook() {
     return hook;
 }
 }  // namespace
+
+wxString MillimetreUnit() {
+    const wxString unit = tarvo::ui::res::Translate("Unit.mm");
+    return unit == "Unit.mm" ? wxString("mm") : unit;
+}
 
 int ShowOptionsMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
     if (Hook())

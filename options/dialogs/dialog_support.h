@@ -18,6 +18,9 @@ wxDECLARE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
 // The product name, the caption of the option dialogs' message boxes.
 extern const wxString kProductName;  // "Penvale"
 
+// The millimetre's symbol in the interface language; "mm" while nothing translates.
+wxString MillimetreUnit();
+
 // A message box of the option dialogs (the answer is the button's id).
 int ShowOptionsMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
 

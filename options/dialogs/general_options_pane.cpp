@@ -64,21 +64,26 @@ GeneralOptionsPane::GeneralOptionsPane(wxWindow* parent) {
         throw std::runtime_error("the General page has no language box");
     TranslateLabels(this, {"ID_CAPTION_TITLE", "ID_CAPTION_DESCRIPTION", "ID_LABEL_LANG"});
     const LanguageChoices choices = ChoicesSource() ? ChoicesSource()() : LanguageChoices{};
+    // The box shows each language in its own words; what is stored stays the stored name.
     available_ = choices.names;
-    for (const wxString& name : available_)
-        combo_->Append(name);
+    for (size_t i = 0; i < available_.size(); ++i)
+        combo_->Append(i < choices.shown.size() && !choices.shown[i].empty() ? choices.shown[i]
+                                                                             : available_[i]);
     chosen_ = initial_ = choices.current;
     default_ = choices.fallback;
     Select(chosen_);
-    combo_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { chosen_ = combo_->GetStringSelection(); });
+    combo_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        const int item = combo_->GetSelection();
+        chosen_ = item >= 0 && static_cast<size_t>(item) < available_.size() ? available_[item] : wxString();
+    });
     Bind(EVT_OPTION_PAGE_SETTINGS_CHANGED, [this](wxCommandEvent&) { RefontPage(this); });
 }
 
 void GeneralOptionsPane::Select(const wxString& name) {
-    int item = combo_->FindString(name, true);
-    if (item == wxNOT_FOUND)
-        item = combo_->FindString(default_, true);
-    combo_->SetSelection(item);
+    auto it = std::find(available_.begin(), available_.end(), name);
+    if (it == available_.end())
+        it = std::find(available_.begin(), available_.end(), default_);
+    combo_->SetSelection(it == available_.end() ? wxNOT_FOUND : static_cast<int>(it - available_.begin()));
 }
 
 HRESULT GeneralOptionsPane::queryInterface(const char* id, void** out) {

@@ -16,9 +16,11 @@ class wxComboBox;
 namespace tarvo::ui::dialogs {
 
 // What the page offers: the names of the languages whose catalogs the program has, in the
-// table's order; the name of the language in force; the name of the default language (English).
+// table's order, as stored, and as shown (each in its own language; the stored name where none);
+// the name of the language in force; the name of the default language (English).
 struct LanguageChoices {
     std::vector<wxString> names;
+    std::vector<wxString> shown;
     wxString current;
     wxString fallback;
 };

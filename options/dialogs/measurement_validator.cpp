@@ -1,6 +1,7 @@
 // The length validator and the focus text field.
 #include "options/dialogs/measurement_validator.h"
 
+#include "options/dialogs/dialog_support.h"
 #include "platform/registry/registry.h"
 
 #include <clocale>
@@ -42,7 +43,11 @@ bool wxMeasurementValidator::TransferFromWindow() {
     auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (!text)
         return true;
-    const auto parsed = measurement::Parse(text->GetValue().ToStdWstring(), metric_);
+    wxString typed = text->GetValue();
+    // The millimetre as the interface language writes it reads as one.
+    if (const wxString unit = tarvo::ui::dialogs::MillimetreUnit(); unit != "mm")
+        typed.Replace(unit, "mm");
+    const auto parsed = measurement::Parse(typed.ToStdWstring(), metric_);
     if (!parsed)
         return false;
     value_ = parsed->value;

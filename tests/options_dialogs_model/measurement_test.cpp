@@ -50,6 +50,8 @@ TEST(MeasurementTest, ParsesAndConvertsTypedLengths) {
         {L"2 dm", true, 1, 200000},
         {L"1 m", true, 1, 1000000},
         {L"1 yd", true, 6, 36000},
+        {L"2,5 мм", false, 1, 2500},
+        {L"21 см", false, 1, 210000},
         // refused
         {L"8.5 in x", true, 1, std::nullopt},
         {L"-3", true, 1, std::nullopt},

@@ -3,6 +3,7 @@
 #include "brenwick_internal.h"
 #include "panes/panes_state.h"
 #include "document_model.h"
+#include "engine_text.h"
 #include "view/page_view.h"
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
@@ -33,16 +34,18 @@ bool ConfirmClose(Model& model) {
         return true;
     wxString name, answer;
     model.getName(name);
+    const wxString question = InWords(EngineText("Engine.Close.SaveChanges", {name}));
     int choice = wxID_CANCEL;
     if (const TarvoUiHook& hook = UiHook()) {
-        choice = hook("question", name, answer);
-    } else if (!MayAskUser("question", "Save the changes to " + name + "?",
-                           "cancel: the document stays open")) {
+        choice = hook("question", question, answer);
+    } else if (!MayAskUser("question", question, "cancel: the document stays open")) {
         return false;
     } else {
-        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), "Save the changes to " + name + "?", wxString(),
+        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, wxString(),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        ask.SetYesNoCancelLabels("&Save", "&Don't Save", "Cancel");
+        ask.SetYesNoCancelLabels(InWords(EngineText("Engine.Close.Save")),
+                                 InWords(EngineText("Engine.Close.DontSave")),
+                                 InWords(EngineText("Engine.Close.Cancel")));
         const int shown = ask.ShowModal();
         choice = shown == wxID_YES ? wxID_YES : shown == wxID_NO ? wxID_NO : wxID_CANCEL;
     }
@@ -63,12 +66,10 @@ bool AskPassword(const wxString& path, int attempt, std::string& password) {
     } else if (!MayAskUser("password", path, "cancel")) {
         return false;
     } else {
-        wxString text =
-            TranslateOr(L"Engine.Password.Prompt", "The document is protected by a password. Password:");
-        if (attempt > 0)
-            text = TranslateOr(L"Engine.Password.Wrong", "The password is not the document's. Try again:");
+        const wxString text =
+            InWords(EngineText(attempt > 0 ? "Engine.Password.Wrong" : "Engine.Password.Prompt"));
         wxPasswordEntryDialog dialog(CSessionInfo::getClientMainWnd(), path + "\n\n" + text,
-                                     TranslateOr(L"Engine.Password.Title", "Password"));
+                                     InWords(EngineText("Engine.Password.Title")));
         if (dialog.ShowModal() != wxID_OK)
             return false;
         answer = dialog.GetValue();

@@ -1,6 +1,7 @@
 // The engine's side of the PDF module (pdf_module.h): loading it from beside this library on the
 // first call, and each function of the PDF headers passed through to it.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_module.h"
 #include "view/render_threads.h"
@@ -33,7 +34,7 @@ Loaded Load() {
     // Beside this library, wherever the program's folder is.
     Dl_info self{};
     if (dladdr(reinterpret_cast<void*>(&Load), &self) == 0 || !self.dli_fname) {
-        loaded.error = "The engine cannot tell its own folder, so its PDF module cannot be found.";
+        loaded.error = EngineText("Engine.Module.NoFolder");
         return loaded;
     }
     const std::filesystem::path path = std::filesystem::path(self.dli_fname).parent_path() / kPdfModuleFile;
@@ -43,9 +44,9 @@ Loaded Load() {
     auto entry = handle ? reinterpret_cast<PdfModuleEntry>(dlsym(handle, kPdfModuleEntry)) : nullptr;
     loaded.module = entry ? entry(&kHost, sizeof(PdfModuleHost), sizeof(PdfModule)) : nullptr;
     if (!loaded.module) {
-        loaded.error = wxString::Format(
-            "The engine's PDF module %s cannot be loaded: %s", wxString::FromUTF8(path.string()),
-            why ? wxString::FromUTF8(why) : wxString("it does not fit this engine"));
+        loaded.error = why ? EngineText("Engine.Module.NotLoaded",
+                                        {wxString::FromUTF8(path.string()), wxString::FromUTF8(why)})
+                           : EngineText("Engine.Module.NotFitting", {wxString::FromUTF8(path.string())});
         Trace(2, loaded.error);
     }
     return loaded;

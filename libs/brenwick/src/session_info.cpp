@@ -2,6 +2,7 @@
 #include "brenwick_internal.h"
 #include "commands/command_table.h"
 #include "document_model.h"
+#include "engine_text.h"
 #include "pdf/pdf_source.h"
 #include "ui_hook.h"
 
@@ -18,8 +19,9 @@ TarvoUiHook g_uiHook;
 }  // namespace
 
 void Trace(int level, const wxString& text) {
+    // Off the main thread the marks stay: only the main thread may look texts up.
     if (g_sink)
-        g_sink(level, text);
+        g_sink(level, wxIsMainThread() ? InWords(text) : text);
 }
 
 const TarvoUiHook& UiHook() {
@@ -92,6 +94,50 @@ void TarvoReadAheadPdf(const wxString& path) {
 
 namespace brenwick {
 namespace {
+
+// Words of the marked text that starts at `at` (just after its start mark); `at` ends after its
+// end mark. An argument may hold marks of its own.
+wxString MarkedInWords(const wxString& text, size_t& at) {
+    wxString key;
+    std::vector<wxString> args;
+    wxString* part = &key;
+    while (at < text.size()) {
+        const wxChar c = text[at++];
+        if (c == kTextEnd)
+            break;
+        if (c == kTextArgument) {
+            args.emplace_back();
+            part = &args.back();
+        } else if (c == kTextStart) {
+            *part += MarkedInWords(text, at);
+        } else {
+            *part += c;
+        }
+    }
+    ILocaleManager* lm = LocaleManager();
+    wxString words;
+    if (!lm || !lm->translateWithArgs(words, lm->getCurrentLanguage(), key.wc_str(), &args))
+        words = args.empty() ? key : key + ": " + wxJoin(wxArrayString(args.size(), args.data()), ',', '\0');
+    return words;
+}
+
+}  // namespace
+
+wxString InWords(const wxString& text) {
+    if (text.find(kTextStart) == wxString::npos)
+        return text;
+    wxString words;
+    for (size_t at = 0; at < text.size();) {
+        const wxChar c = text[at++];
+        if (c == kTextStart)
+            words += MarkedInWords(text, at);
+        else
+            words += c;
+    }
+    return words;
+}
+
+namespace {
 // A line made from outside input (a file name from a command line, say) can be very long, and a
 // message box takes seconds to lay it out; such lines show shortened in the middle.
 constexpr size_t kLongestShownLine = 320;
@@ -122,12 +168,27 @@ wxString ShortenedForDisplay(const wxString& text) {
 bool MayAskUser(const char* kind, const wxString& text, const char* answer) {
     if (CSessionInfo::getClientMainWnd())
         return true;
-    Trace(2, wxString::Format("no window to ask in, %s not shown (%s): %s", kind, answer, text));
+    Trace(2, wxString::Format("no window to ask in, %s not shown (%s): %s", kind, answer, InWords(text)));
     return false;
 }
 
+bool MayReplaceFile(const wxString& path) {
+    const wxString text = InWords(EngineText("Engine.Save.ReplaceFile", {path}));
+    wxString answer;
+    if (const TarvoUiHook& hook = UiHook())
+        return hook("question", text, answer) == wxID_YES;
+    if (!MayAskUser("question", text, "no: the file stays"))
+        return false;
+    wxString caption;
+    Session* session = CurrentSession();
+    if (session && session->Client())
+        session->Client()->getApplicationName(caption);
+    return wxMessageBox(ShortenedForDisplay(text), caption, wxYES_NO | wxICON_QUESTION,
+                        CSessionInfo::getClientMainWnd()) == wxYES;
+}
+
 void ShowEngineMessage(const wxString& whole, wxString& answer) {
-    const wxString text = ShortenedForDisplay(whole);
+    const wxString text = ShortenedForDisplay(InWords(whole));
     if (const TarvoUiHook& hook = UiHook()) {
         hook("message", text, answer);
         return;

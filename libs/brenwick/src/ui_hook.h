@@ -21,4 +21,7 @@ wxString ShortenedForDisplay(const wxString& text);
 // modal box would wait for nobody. Then the trace names the question and the answer taken in the
 // user's stead, which the caller applies.
 bool MayAskUser(const char* kind, const wxString& text, const char* answer);
+// Whether the user lets the existing file at `path` be replaced (through the hook when a test set
+// one, else a question over the main window); no when nobody can be asked.
+bool MayReplaceFile(const wxString& path);
 }  // namespace brenwick

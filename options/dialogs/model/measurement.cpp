@@ -16,7 +16,8 @@ struct UnitName {
     int unit;
 };
 
-constexpr std::array<UnitName, 19> kUnits{{
+// The English names and the Russian abbreviations the fields show in a Russian interface.
+constexpr std::array<UnitName, 25> kUnits{{
     {L"millimeter", kMillimetre},
     {L"mm", kMillimetre},
     {L"centimeter", kCentimetre},
@@ -36,6 +37,12 @@ constexpr std::array<UnitName, 19> kUnits{{
     {L"yd", kYard},
     {L"mile", kMile},
     {L"mi", kMile},
+    {L"мм", kMillimetre},
+    {L"см", kCentimetre},
+    {L"дм", kDecimetre},
+    {L"м", kMetre},
+    {L"км", kKilometre},
+    {L"дюйм", kInch},
 }};
 
 bool IsSpace(wchar_t c) {

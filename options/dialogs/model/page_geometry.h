@@ -4,6 +4,7 @@
 // paper forms that may be offered, and lengths written for the margin fields.
 
 #include <string>
+#include <string_view>
 
 namespace tarvo::ui::dialogs::page {
 
@@ -36,7 +37,7 @@ MarginFault CheckMarginSums(const Margins& shown, int pageWidth, int pageHeight)
 bool IsOfferedFormSize(int width, int height);
 
 // A margin (thousandths of an inch) for its field: "25.4 mm" when metric, else "1.00\"".
-std::wstring FormatMargin(int thousandthsInch, bool metric);
+std::wstring FormatMargin(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm");
 
 // The form shown when none was saved.
 inline const wchar_t* DefaultFormName(bool metric) {

@@ -147,10 +147,10 @@ void PagePanel::SelectForm(const wxString& name) {
 void PagePanel::ShowMargins() {
     fieldsLandscape_ = IsLandscape();
     const page::Margins shown = GetMarginRect();
-    top_->ChangeValue(page::FormatMargin(shown.top, metric_));
-    left_->ChangeValue(page::FormatMargin(shown.left, metric_));
-    right_->ChangeValue(page::FormatMargin(shown.right, metric_));
-    bottom_->ChangeValue(page::FormatMargin(shown.bottom, metric_));
+    top_->ChangeValue(page::FormatMargin(shown.top, metric_, MillimetreUnit().ToStdWstring()));
+    left_->ChangeValue(page::FormatMargin(shown.left, metric_, MillimetreUnit().ToStdWstring()));
+    right_->ChangeValue(page::FormatMargin(shown.right, metric_, MillimetreUnit().ToStdWstring()));
+    bottom_->ChangeValue(page::FormatMargin(shown.bottom, metric_, MillimetreUnit().ToStdWstring()));
 }
 
 void PagePanel::RepaintPreview() {

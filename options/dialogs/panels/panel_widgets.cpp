@@ -2,6 +2,7 @@
 #include "options/dialogs/panels/panel_widgets.h"
 
 #include "libs/fennic/ximage.h"
+#include "options/dialogs/dialog_support.h"
 
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
@@ -66,7 +67,7 @@ void DrawArrow(wxDC& dc, wxPoint from, wxPoint to) {
 wxString FormatPaperLength(long length, bool metric) {
     const long millimetres = length / 1000;
     if (metric)
-        return wxString::Format("%.f mm", static_cast<double>(millimetres));
+        return wxString::Format("%.f ", static_cast<double>(millimetres)) + MillimetreUnit();
     return wxString::Format("%.1f\"", static_cast<double>(millimetres) / 25.4);
 }
 

@@ -438,8 +438,12 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
         if (c.expect == kRefused) {
             EXPECT_EQ(saved, E_FAIL);
             EXPECT_TRUE(ReadAll(real) == before) << "the read-only file was written";
-            const std::string named = c.folderMode == 0555 ? folder.string() : real;
-            EXPECT_NE(LastShown().find(named + " is read-only"), std::string::npos) << LastShown();
+            // Without the program's locale manager the engine words a message as its catalogue
+            // key and arguments.
+            const bool folderRefused = c.folderMode == 0555;
+            EXPECT_EQ(LastShown(), std::string(folderRefused ? "message: Engine.Save.ReadOnlyFolder: "
+                                                             : "message: Engine.Save.ReadOnlyFile: ") +
+                                       (folderRefused ? folder.string() : real));
             continue;
         }
         EXPECT_EQ(saved, S_OK) << LastShown();
@@ -529,7 +533,7 @@ TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndPdfAIsNeverClaimed) {
     SaveOptions();
     shown_.clear();
     EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", WriteText("a.txt", 2))}), E_FAIL);
-    EXPECT_NE(LastShown().find("PDF/A"), std::string::npos) << LastShown();
+    EXPECT_NE(LastShown().find("Engine.Pdf.NoPdfA"), std::string::npos) << LastShown();
     EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "a.pdf"));
 }
 

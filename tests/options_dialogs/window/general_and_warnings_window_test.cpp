@@ -20,7 +20,8 @@ namespace {
 
 class GeneralAndWarningsTest : public OptionsDialogTest {
 protected:
-    // Picks a language in the General page's box as the user's choice would, then OK.
+    // Picks a language in the General page's box, where each is named in its own language, as the
+    // user's choice would, then OK.
     void ChooseLanguageAndConfirm(const wxString& language) {
         OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
             auto* box = wxDynamicCast(dialog.FindWindow("ID_COMBOBOX_LANG"), wxComboBox);
@@ -54,7 +55,7 @@ TEST_F(GeneralAndWarningsTest, ConfirmingUntouchedKeepsTheLanguageAndOffersNoRes
 TEST_F(GeneralAndWarningsTest, RussianWithRestartNowComesBackInRussian) {
     const wxString english = OptionsMenuText();
     restartAnswer_ = wxID_OK;
-    ChooseLanguageAndConfirm("Russian");
+    ChooseLanguageAndConfirm(wxString::FromUTF8("Русский"));
     EXPECT_EQ(restartPrompts_, 1);
     EXPECT_EQ(ReadIni(L"exe.options.general", L"locale"), "Russian");
     // The orderly close ran and left the request that makes the program start itself again.
@@ -72,7 +73,7 @@ TEST_F(GeneralAndWarningsTest, RussianWithRestartNowComesBackInRussian) {
 
 TEST_F(GeneralAndWarningsTest, RestartLaterKeepsRunningAndTheNextStartIsInRussian) {
     restartAnswer_ = wxID_CANCEL;
-    ChooseLanguageAndConfirm("Russian");
+    ChooseLanguageAndConfirm(wxString::FromUTF8("Русский"));
     EXPECT_EQ(restartPrompts_, 1);
     // Asked in the language still in force.
     EXPECT_EQ(restartTitle_, "Penvale - Restart");

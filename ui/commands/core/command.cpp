@@ -191,7 +191,7 @@ void DestroyAllCommands() {
 
 void ShowUnderConstruction() {
     const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-    ShowCommandMessageBox("Under Construction", caption, wxOK | wxCENTRE);
+    ShowCommandMessageBox(tarvo::ui::res::Translate("Under Construction"), caption, wxOK | wxCENTRE);
 }
 
 void Tests_SetNextCommandId(int id) {

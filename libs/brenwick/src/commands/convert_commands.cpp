@@ -1,5 +1,6 @@
 // Converting PDF documents to rich text that word processors open.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "file_names.h"
 #include "commands/command_table.h"
 #include "document_model.h"
@@ -42,18 +43,10 @@ bool Flag(const Parameters& p, const char* name) {
 }
 
 // Whether an existing file may be replaced (asked unless switched off).
-bool MayReplace(Session& session, const wxString& path, bool prompt) {
+bool MayReplace(const wxString& path, bool prompt) {
     if (!wxFileExists(path) || !prompt || !IsWarningEnabled(L"Warning.OverwriteFile"))
         return true;
-    wxString answer;
-    const wxString text = "The file " + path + " exists already. Replace it?";
-    if (const TarvoUiHook& hook = UiHook())
-        return hook("question", text, answer) == wxID_YES;
-    if (!MayAskUser("question", text, "no: the file stays"))
-        return false;
-    ITarvoClientApp* client = session.Client();
-    return wxMessageBox(text, wxString(), wxYES_NO | wxICON_QUESTION,
-                        client ? client->getMainWindowHandle() : nullptr) == wxYES;
+    return MayReplaceFile(path);
 }
 
 // Writes the source's pages as RTF through a temporary file renamed into place (SafeWrite: an
@@ -67,7 +60,7 @@ bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) 
     const bool ok =
         file.File() && std::fwrite(rtf.data(), 1, rtf.size(), file.File()) == rtf.size() && file.Commit();
     if (!ok)
-        error = "The document cannot be written: " + output;
+        error = EngineText("Engine.Convert.NotWritten", {output});
     return ok;
 }
 
@@ -93,7 +86,7 @@ HRESULT ConvertActive(Session& s, const Parameters& p) {
     wxString output = Text(p, "FileName");
     if (output.empty())
         output = WithRtfExtension(model->Path());
-    if (!MayReplace(s, output, Flag(p, "PromptBeforeOverwriting")))
+    if (!MayReplace(output, Flag(p, "PromptBeforeOverwriting")))
         return S_FALSE;
     wxString error;
     if (!WriteRtf(*model->Source(), output, error)) {
@@ -120,12 +113,12 @@ HRESULT ConvertFiles(Session& s, const Parameters& p) {
         wxString error;
         std::unique_ptr<PdfSource> source = PdfSource::Open(input, std::string(), error);
         const wxString output = WithRtfExtension(input, folder);
-        if (source && !MayReplace(s, output, Flag(p, "PromptBeforeOverwriting")))
+        if (source && !MayReplace(output, Flag(p, "PromptBeforeOverwriting")))
             continue;
         if (!source || !WriteRtf(*source, output, error)) {
             failed = true;
             // The message names the file: a batch converts many.
-            Warn(show, error.empty() ? "The file cannot be converted: " + input : input + "\n\n" + error);
+            Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
         }
     }
     return failed ? E_FAIL : S_OK;

@@ -1,5 +1,6 @@
 // Commands on documents: inserting pages, zooming, page layout and moving between pages.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "commands/command_table.h"
 #include "document_model.h"
 #include "panes/engine_panes.h"
@@ -90,7 +91,7 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     wxString error;
     PdfInput inserted{path, {}};
     if (!wxFileExists(path)) {
-        error = "The file " + path + " cannot be read.";
+        error = EngineText("Engine.Pdf.Unreadable", {path});
         return FinishEdit(*model, wxString(), false, error);
     }
     // Pictures and text become pages first, as they would in a new document.

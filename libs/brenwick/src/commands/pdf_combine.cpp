@@ -1,6 +1,7 @@
 // The parts of making PDF files that need no PDF library: recognising PDF inputs, naming the
 // new files, and putting a document together from the drawing and editing steps.
 #include "creation_options.h"
+#include "engine_text.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_edit.h"
 
@@ -40,7 +41,7 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
     }
     const wxString combined = NewWorkingFile();
     if (combined.empty()) {
-        error = "There is no room for the new document in the temporary folder.";
+        error = EngineText("Engine.Create.NoRoom");
         return false;
     }
     bool ok = CombinePdfs(parts, combined, error) &&

@@ -1,6 +1,7 @@
 // The commands that open a PDF file or make one from other files, and the opening of a
 // document's window.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "commands/command_table.h"
 #include "creation_options.h"
 #include "document_model.h"
@@ -100,7 +101,7 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
     ITarvoClientApp* client = session.Client();
     const wxString folder = client ? client->getTempFolder() : wxString();
     if (folder.empty()) {
-        Warn(showWarnings, "There is no folder for new documents.");
+        Warn(showWarnings, EngineText("Engine.Create.NoFolder"));
         return E_FAIL;
     }
     const wxString output = CreatedPdfPath(folder, inputs.front());

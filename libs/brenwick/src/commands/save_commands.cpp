@@ -1,5 +1,6 @@
 // Saving documents: under their own name, or under one the user gives.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "file_names.h"
 #include "commands/command_table.h"
 #include "creation_options.h"
@@ -63,22 +64,6 @@ wxString AskForSaveName(Session& session, const Model& model, const CreationOpti
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-// Whether an existing file may be replaced.
-bool MayOverwrite(Session& session, const wxString& path) {
-    wxString answer;
-    const wxString text = "The file " + path + " exists already. Replace it?";
-    if (const TarvoUiHook& hook = UiHook())
-        return hook("question", text, answer) == wxID_YES;
-    if (!MayAskUser("question", text, "no: the file stays"))
-        return false;
-    ITarvoClientApp* client = session.Client();
-    wxString caption;
-    if (client)
-        client->getApplicationName(caption);
-    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION,
-                        client ? client->getMainWindowHandle() : nullptr) == wxYES;
-}
-
 // Copies through a temporary file renamed into place (SafeWrite), so a failed copy leaves target
 // alone.
 bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
@@ -99,7 +84,7 @@ bool CopyAtomically(const wxString& from, const wxString& target, wxString& erro
         std::fclose(in);
     if (ok && file.Commit())
         return true;
-    error = "The document cannot be written to " + target + ".";
+    error = EngineText("Engine.Save.NotWritten", {target});
     return false;
 }
 
@@ -110,11 +95,8 @@ bool MayWrite(const wxString& target, wxString& error) {
     const std::string part = ReadOnlyPart(WriteTarget(FileNameBytes(target)), folder);
     if (part.empty())
         return true;
-    error = folder ? TranslateOr(L"Engine.Save.ReadOnlyFolder",
-                                 "The folder %s is read-only; the document cannot be saved in it.")
-                   : TranslateOr(L"Engine.Save.ReadOnlyFile",
-                                 "The file %s is read-only; the document was not saved.");
-    error.Replace("%s", wxString::FromUTF8(part));
+    error = EngineText(folder ? "Engine.Save.ReadOnlyFolder" : "Engine.Save.ReadOnlyFile",
+                       {wxString::FromUTF8(part)});
     return false;
 }
 
@@ -142,7 +124,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     }
     // The Save page may say an existing file is replaced without a question.
     if (!samePath && wxFileExists(target) && prompt && !options.replaceExisting &&
-        IsWarningEnabled(L"Warning.OverwriteFile") && !MayOverwrite(session, target))
+        IsWarningEnabled(L"Warning.OverwriteFile") && !MayReplaceFile(target))
         return S_FALSE;
     bool ok;
     if (unchanged) {

@@ -1,5 +1,6 @@
 // The "General" page of a document's properties: what the file is and says of itself. Read only.
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "document_model.h"
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
@@ -61,8 +62,10 @@ public:
         Row(L"DocProps.Path", "Path:", model->Path(), "Path");
         Row(L"DocProps.Pages", "Pages:", wxString::Format("%zu", source ? source->PageCount() : 0), "Pages");
         if (source && source->PageCount() > 0)
-            Row(L"DocProps.PageSize",
-                "Page size:", wxString::Format("%.0f x %.0f pt", source->PageWidth(0), source->PageHeight(0)),
+            Row(L"DocProps.PageSize", "Page size:",
+                InWords(EngineText("DocProps.PageSize.Points",
+                                   {wxString::Format("%.0f", source->PageWidth(0)),
+                                    wxString::Format("%.0f", source->PageHeight(0))})),
                 "PageSize");
         Row(L"DocProps.Version", "PDF version:", file.version, "Version");
         Row(L"DocProps.DocTitle", "Title:", file.title, "Title");

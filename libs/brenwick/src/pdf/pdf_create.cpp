@@ -3,6 +3,7 @@
 #include "pdf/pdf_create.h"
 
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "creation_options.h"
 
 #include <cairo-pdf.h>
@@ -167,7 +168,7 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     wxLogNull quiet;
     wxImage image;
     if (!image.LoadFile(path) || !image.IsOk()) {
-        error = "The picture cannot be read: " + path;
+        error = EngineText("Engine.Create.PictureUnreadable", {path});
         return false;
     }
     const double room_w = std::max(1.0, o.paperWidth - o.marginLeft - o.marginRight);
@@ -176,7 +177,7 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     const double w = image.GetWidth() * scale, h = image.GetHeight() * scale;
     Surface picture = PlacedPicture(image, JpegBytes(path), w, h, o);
     if (!picture) {
-        error = "The picture is too large: " + path;
+        error = EngineText("Engine.Create.PictureTooLarge", {path});
         return false;
     }
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
@@ -188,7 +189,7 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     cairo_paint(cr.get());
     cairo_show_page(cr.get());
     if (!Finish(surface, cr)) {
-        error = "The picture cannot be drawn: " + path;
+        error = EngineText("Engine.Create.PictureNotDrawn", {path});
         return false;
     }
     return true;
@@ -236,7 +237,7 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
 bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
     std::string bytes;
     if (!ReadBytes(path, bytes)) {
-        error = "The file cannot be read: " + path;
+        error = EngineText("Engine.Create.FileUnreadable", {path});
         return false;
     }
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
@@ -264,7 +265,7 @@ bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, 
         cairo_show_page(cr.get());
     }
     if (!Finish(surface, cr)) {
-        error = "The text cannot be drawn: " + path;
+        error = EngineText("Engine.Create.TextNotDrawn", {path});
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "pdf/pdf_edit.h"
 
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "creation_options.h"
 #include "file_names.h"
 #include "pdf/pdf_create.h"
@@ -28,9 +29,9 @@
 namespace brenwick {
 namespace {
 
-// A failure with the message the user reads.
+// A failure with the message the user reads (EngineText).
 struct EditError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit EditError(const wxString& text) : std::runtime_error(text.utf8_string()) {}
 };
 
 // Opens a PDF for copying or changing. A damaged file that qpdf can rebuild (offsets shifted by
@@ -48,18 +49,18 @@ std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
             pdf->processMemoryFile(name.c_str(), input.drawn.data(), input.drawn.size());
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
-            throw EditError("The file " + name + " is protected by a password.");
-        throw EditError("The file " + name + " is damaged or is not a PDF document.");
+            throw EditError(EngineText("Engine.Pdf.Protected", {input.path}));
+        throw EditError(EngineText("Engine.Pdf.Damaged", {input.path}));
     } catch (const std::exception&) {
-        throw EditError("The file " + name + " cannot be read.");
+        throw EditError(EngineText("Engine.Pdf.Unreadable", {input.path}));
     }
     if (const std::vector<QPDFExc> repairs = pdf->getWarnings(); !repairs.empty())
         Trace(3, "The file " + input.path + " is damaged and was repaired on reading (" +
                      wxString::FromUTF8(repairs.front().getMessageDetail()) + ").");
     if (pdf->isEncrypted())
-        throw EditError("The file " + name + " is encrypted; its pages cannot be copied.");
+        throw EditError(EngineText("Engine.Pdf.Encrypted", {input.path}));
     if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
-        throw EditError("The file " + name + " has no pages.");
+        throw EditError(EngineText("Engine.Pdf.NoPages", {input.path}));
     return pdf;
 }
 
@@ -90,7 +91,9 @@ template <typename Configure>
 void WriteAtomically(QPDF& pdf, const wxString& output, Configure configure) {
     SafeWrite file(FileNameBytes(output));
     auto failed = [&](int number) {
-        return EditError("The document cannot be written to " + file.Target() + ": " + std::strerror(number));
+        return EditError(EngineText(
+            "Engine.Pdf.WriteFailed",
+            {wxString(file.Target().c_str(), *wxConvFileName), wxString::FromUTF8(std::strerror(number))}));
     };
     if (!file.File())
         throw failed(file.Error());
@@ -122,7 +125,7 @@ bool Guarded(wxString& error, Edit edit) {
     } catch (const EditError& e) {
         error = wxString::FromUTF8(e.what());
     } catch (const std::exception& e) {
-        error = "The document cannot be written: " + wxString::FromUTF8(e.what());
+        error = EngineText("Engine.Pdf.NotWritten", {wxString::FromUTF8(e.what())});
     }
     Trace(2, error);
     return false;
@@ -137,7 +140,7 @@ void TakePages(QPDF& from, const std::vector<int>& pages, const wxString& name,
     }
     for (int page : pages) {
         if (page < 1 || static_cast<size_t>(page) > all.size())
-            throw EditError(wxString::Format("The file %s has no page %d.", name, page).utf8_string());
+            throw EditError(EngineText("Engine.Pdf.NoSuchPage", {name, wxString::Format("%d", page)}));
         out.push_back(all[static_cast<size_t>(page - 1)]);
     }
 }
@@ -265,7 +268,7 @@ bool WritePagesOf(const std::vector<std::pair<PdfInput, std::vector<int>>>& inpu
                   wxString& error) {
     return Guarded(error, [&] {
         if (inputs.empty())
-            throw EditError("No files to put into the document.");
+            throw EditError(EngineText("Engine.Pdf.NoInputs"));
         std::vector<std::unique_ptr<QPDF>> sources;  // outlive the copies
         QPDF combined;
         combined.emptyPDF();
@@ -378,8 +381,7 @@ bool WritePdfWithOptions(const wxString& input, const wxString& output, const Cr
         if (created && options.pdfA) {
             // Nothing here makes PDF/A, so no file claims to be one.
             if (options.refuseWhenNotPdfA)
-                throw EditError("The options ask for PDF/A, which is not made here; nothing was written to " +
-                                output.utf8_string() + ".");
+                throw EditError(EngineText("Engine.Pdf.NoPdfA", {output}));
             Trace(3, "PDF/A is asked for but not made; a plain PDF is written to " + output);
         }
         std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});

@@ -2,6 +2,7 @@
 #include "pdf/pdf_source.h"
 
 #include "brenwick_internal.h"
+#include "engine_text.h"
 #include "file_names.h"
 #include "view/render_threads.h"
 
@@ -138,26 +139,26 @@ public:
         static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
         (void)routed;
         if (file->notRegular_) {
-            error = "The file is a folder, a device or a pipe, not a document.";
+            error = EngineText("Engine.Open.NotAFile");
             return false;
         }
         if (file->fd_ >= 0)
             file->gui_.reset(
                 poppler::document::load_from_file(file->ThreadPath(), file->password_, file->password_));
         if (!file->gui_) {
-            error = "The file is not a PDF document or cannot be read.";
+            error = EngineText("Engine.Open.NotPdf");
             return false;
         }
         if (file->gui_->is_locked()) {
             file->locked_ = true;
             file->gui_.reset();
-            error = file->password_.empty() ? "The document is protected by a password."
-                                            : "The password is not the document's.";
+            error =
+                EngineText(file->password_.empty() ? "Engine.Open.Protected" : "Engine.Open.WrongPassword");
             return false;
         }
         file->pages_ = std::max(0, file->gui_->pages());
         if (file->pages_ == 0) {
-            error = "The document has no pages.";
+            error = EngineText("Engine.Open.NoPages");
             return false;
         }
         file->first_ = ReadSize(*file->gui_, 0);
