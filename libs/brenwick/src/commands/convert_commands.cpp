@@ -79,7 +79,7 @@ void Warn(bool show, const wxString& text) {
         ShowEngineMessage(text, answer);
 }
 
-HRESULT ConvertActive(Session& s, const Parameters& p) {
+HRESULT ConvertActive(Session&, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
@@ -96,7 +96,7 @@ HRESULT ConvertActive(Session& s, const Parameters& p) {
     return S_OK;
 }
 
-HRESULT ConvertFiles(Session& s, const Parameters& p) {
+HRESULT ConvertFiles(Session&, const Parameters& p) {
     const bool show = Flag(p, "ShowWarnings");
     const wxString folder = Text(p, "OutputFolder");
     const CTarvoParameterBase* files = Find(p, "Files");
