@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
+#include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/button.h>
@@ -35,6 +36,7 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->InsertColumn(0, Translate("Form_Name"), wxLIST_FORMAT_LEFT, 130);
     list_->InsertColumn(1, Translate("_Width_x_Height"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(2, Translate("_Units"), wxLIST_FORMAT_LEFT, 80);
+    tarvo::ui::WidenColumnsToHeaders(list_);
     FillList();
     UpdateButtons();
     atOpening_ = current_;

@@ -4,6 +4,8 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/pdf_panels.h"
 #include "platform/utf16.h"
+#include "ui/framework/controls/framework_utils.h"
+#include "ui/framework/controls/list_columns.h"
 
 #include "brenwick/session_info.h"
 
@@ -16,6 +18,7 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -153,8 +156,17 @@ void wxPDFOptimizerDlgBasePrinter::Initialise() {
     embeddingError_->Append(TarvoGetTranslation(L"Warn_and_continue"), reinterpret_cast<void*>(0));
     embeddingError_->Append(TarvoGetTranslation(L"Cancel_job"), reinterpret_cast<void*>(1));
     embeddingError_->SetSelection(settings.embeddingError == 1 ? 1 : 0);
+    tarvo::ui::WidenChoicesToItems(this);
     Fit();
-    CentreOnParent(wxBOTH);
+    // The pages not shown yet lay out their widened boxes too.
+    const std::function<void(wxWindow*)> layOut = [&layOut](wxWindow* window) {
+        window->Layout();
+        for (wxWindow* child : window->GetChildren())
+            layOut(child);
+    };
+    layOut(this);
+    // On the dialog it was opened from, not on the page that is its parent.
+    tarvo::ui::CentreOnOwner(this, GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr);
 }
 
 void wxPDFOptimizerDlgBasePrinter::FillImagePage() {

@@ -4,6 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/pane_check.h"
 #include "ui/framework/controls/framework_utils.h"
+#include "ui/framework/controls/list_columns.h"
 
 #include "brenwick/session_info.h"
 
@@ -96,9 +97,13 @@ public:
         bestWidth = bestHeight = 100;
         wxClientDC dc(this);
         dc.SetFont(GetFont());
-        Measure(GetRootItem(), 2, dc);
+        Measure(GetRootItem(), 1, dc);
         ExpandAll();
-        SetMinSize(wxSize(bestWidth, bestHeight));
+        // The frame and a vertical scroll bar, should the dialog come out lower than the rows,
+        // are no room for the rows' texts: without them a long text got a horizontal scroll bar.
+        const int frame = std::max(GetSize().x - GetClientSize().x, 0);
+        SetMinSize(
+            wxSize(bestWidth + frame + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), bestHeight));
     }
 
     const wxString& KeyOf(const wxTreeItemId& item) const {
@@ -110,12 +115,15 @@ public:
     int bestHeight = 100;
 
 private:
-    void Measure(const wxTreeItemId& node, int depth, wxDC& dc) {
+    // A row's text starts one indent per level (the hidden root's children are on level 1) and
+    // the spacing for the expander in.
+    void Measure(const wxTreeItemId& node, int level, wxDC& dc) {
         wxTreeItemIdValue cookie;
         for (wxTreeItemId c = GetFirstChild(node, cookie); c.IsOk(); c = GetNextChild(node, cookie)) {
-            Measure(c, depth + 1, dc);
+            Measure(c, level + 1, dc);
             const wxSize text = dc.GetTextExtent(GetItemText(c));
-            bestWidth = std::max(bestWidth, depth * 15 + text.x + 10);
+            bestWidth = std::max(bestWidth, level * static_cast<int>(GetIndent()) +
+                                                static_cast<int>(GetSpacing()) + text.x + 10);
             bestHeight += text.y;
         }
     }
@@ -156,17 +164,20 @@ public:
 
     void FitToPages(const std::vector<Page>& pages) {
         const wxString t0 = title->GetLabel(), d0 = description->GetLabel();
-        int width = 0;
+        int width = 0, height = 0;
         for (const Page& page : pages) {
             wxString t = t0, d = d0;
             TextsOf(page.pane.get(), t, d);
             title->SetLabel(t);
             description->SetLabel(d);
             width = std::max({width, title->GetBestSize().x, description->GetBestSize().x});
+            height = std::max(height, title->GetBestSize().y + description->GetBestSize().y);
         }
         title->SetLabel(t0);
         description->SetLabel(d0);
-        SetMinSize(wxSize(width, title->GetBestSize().y + description->GetBestSize().y + 2));
+        // Each text keeps its border of 1 on every side: without it the description's last
+        // pixels were cut off.
+        SetMinSize(wxSize(width + 2, height + 4));
     }
 
     wxStaticText* title;
@@ -349,9 +360,16 @@ int TreePanesDialog::RunModal(const wxString* key) {
         tree_->SelectItem(first);
     tree_->UpdateBestSize();
     banner_->FitToPages(pages_);
+    // The pages' lists are filled by now; a translation may be longer than the resources allow.
+    WidenChoicesToItems(area_);
     buttons_->FitApplyButton();
     buttons_->LayoutButtons();
     Fit();
+    // The pages take the area's new size and lay out their widened boxes.
+    area_->ResizePages();
+    for (Page& page : pages_)
+        if (wxWindow* w = page.pane->getWindow())
+            w->Layout();
     previousOpen_ = g_openDialog;
     g_openDialog = this;
     const int result = ModalDialog::ShowModal();

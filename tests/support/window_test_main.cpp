@@ -2,6 +2,7 @@
 // CTest wrapper started, with asserts and error logs turned into test failures.
 #include "tests/support/temp_scope.h"
 #include "tests/support/test_run.h"
+#include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
 #include "tests/support/x11_map_state.h"
 
@@ -13,10 +14,15 @@
 #include <wx/wx.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace penvale::test {
@@ -293,6 +299,38 @@ int ExpectErrorLog::Count() const {
 }
 wxString ExpectErrorLog::Last() const {
     return g_lastError;
+}
+
+FailOnToolkitWarnings::FailOnToolkitWarnings() {
+    std::string name = (std::filesystem::temp_directory_path() / "toolkit-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return;
+    file_ = name;
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fd, 2);
+    close(fd);
+}
+
+FailOnToolkitWarnings::~FailOnToolkitWarnings() {
+    if (saved_ < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::ifstream in(file_);
+    std::string line;
+    static const char* const kMarks[] = {"Gtk-CRITICAL",          "Gtk-WARNING",         "Gdk-CRITICAL",
+                                         "Gdk-WARNING",           "GLib-CRITICAL",       "GLib-WARNING",
+                                         "GLib-GObject-CRITICAL", "GLib-GObject-WARNING"};
+    while (std::getline(in, line)) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (std::any_of(std::begin(kMarks), std::end(kMarks),
+                        [&](const char* mark) { return line.find(mark) != std::string::npos; }))
+            ADD_FAILURE() << "the toolkit complained: " << line;
+    }
+    std::remove(file_.c_str());
 }
 
 }  // namespace penvale::test

@@ -37,6 +37,22 @@ wxBitmap PaintBuffered(wxWindow* window, wxDC& target, Draw&& draw) {
     return bitmap;
 }
 
+// Arial whose lines are 14 pixels high, as the labels are measured for, and no larger than lets
+// `text` stand clear of both edges of a band `band` pixels wide. The toolkit takes a pixel size
+// as the em size, which draws a line a good deal higher, and "100 mm" (in the font that stands in
+// for Arial) wider than the 45-pixel band beside the page, over the frame and the page.
+wxFont LabelFont(wxDC& dc, const wxString& text, int band) {
+    constexpr int kLineHeight = 14;
+    wxFont font;
+    for (int em = kLineHeight; em >= kLineHeight / 2; --em) {
+        font = wxFont(wxFontInfo(wxSize(0, em)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+        dc.SetFont(font);
+        if (dc.GetCharHeight() <= kLineHeight && dc.GetTextExtent(text).x <= band - 4)
+            break;
+    }
+    return font;
+}
+
 void FillWhite(wxDC& dc, wxSize size) {
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetPen(*wxWHITE_PEN);
@@ -327,7 +343,7 @@ wxBitmap wxStaticBitmapPreviewEx::Render() const {
             DrawArrow(dc, a.from, a.to);
         for (const auto& a : l.heightArrows)
             DrawArrow(dc, a.from, a.to);
-        dc.SetFont(wxFont(wxFontInfo(wxSize(0, 14)).Family(wxFONTFAMILY_SWISS).FaceName("Arial")));
+        dc.SetFont(LabelFont(dc, l.heightText, l.heightLabel.width));
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetTextForeground(*wxBLACK);
         dc.DrawLabel(l.heightText, l.heightLabel, l.heightLabelAlign);

@@ -16,6 +16,7 @@
 #include <wx/radiobut.h>
 
 #include <filesystem>
+#include <utility>
 
 using penvale::test::OptionsDialogTest;
 using penvale::test::WaitFor;
@@ -247,24 +248,27 @@ private:
     wxHelpProvider* texts_;
 };
 
+// Every PDF panel's header has its help button, the page panel's too.
 TEST_F(OptionsDialogTest, TheHeadersHelpButtonShowsThePagesHelp) {
-    auto* recorder = new RecordingHelpProvider(wxHelpProvider::Get());
-    wxHelpProvider* previous = wxHelpProvider::Set(recorder);
-    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
-        auto* pdfA = Find<wxRadioButton>(dialog, "ID_RADIOBUTTON2");
-        ASSERT_NE(pdfA, nullptr);
-        ShowPageOf(dialog, pdfA);
-        wxWindow* strip = nullptr;
-        for (wxWindow* w = pdfA; w && !strip; w = w->GetParent())
-            strip = w->FindWindow("wxID_STATIC_TOOL");
-        ASSERT_NE(strip, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
-        Click(strip);
-        WaitFor([&] { return !recorder->shown.empty(); });
-        Click(dialog.FindWindow(wxID_CANCEL));
-    });
-    EXPECT_EQ(recorder->shown, std::vector<wxString>{"@@HelpCompliance@@"});
-    delete wxHelpProvider::Set(previous);
+    const std::pair<const char*, const char*> panels[] = {{"ID_PANEL_COMPLIANCE", "@@HelpCompliance@@"},
+                                                          {"ID_PANEL_PAGE", "@@HelpCreatePDFPage@@"}};
+    for (const auto& [name, help] : panels) {
+        auto* recorder = new RecordingHelpProvider(wxHelpProvider::Get());
+        wxHelpProvider* previous = wxHelpProvider::Set(recorder);
+        OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+            wxWindow* panel = dialog.FindWindow(name);
+            ASSERT_NE(panel, nullptr) << name;
+            ShowPageOf(dialog, panel);
+            wxWindow* strip = panel->FindWindow("wxID_STATIC_TOOL");
+            ASSERT_NE(strip, nullptr) << name << " has no help button";
+            ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
+            Click(strip);
+            WaitFor([&] { return !recorder->shown.empty(); });
+            Click(dialog.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_EQ(recorder->shown, std::vector<wxString>{help}) << name;
+        delete wxHelpProvider::Set(previous);
+    }
 }
 
 // Geometry of a sheet for the preview, switched between portrait and landscape.
@@ -304,6 +308,35 @@ TEST_F(OptionsDialogTest, ThePreviewRedrawsPortraitAndLandscape) {
     // Landscape: 150 by 106, so the same point is now on the page and below it is background.
     EXPECT_EQ(pixel(44 + 130, 60), *wxWHITE);
     EXPECT_EQ(pixel(100, 30 + 120), wxColour(240, 240, 240));
+}
+
+// Fault pinned: the labels drawn at 14 pixels of em rather than of line height, so "100 mm"
+// ran over the band's edges onto the frame and the page.
+TEST_F(OptionsDialogTest, ThePreviewsHeightLabelStaysInItsBand) {
+    wxFrame frame(nullptr, wxID_ANY, "preview");
+    auto* preview = new wxStaticBitmapPreviewEx;
+    preview->Create(&frame, wxID_ANY, wxDefaultPosition, wxSize(200, 200), 0, "preview");
+    struct Square : A4Owner {
+        wxSize GetPaperSize() override { return {100000, 100000}; }
+        wxRect GetPaperRect() override { return wxRect(0, 0, 3937, 3937); }
+        Margins GetMarginRect() override { return {0, 0, 0, 0}; }
+    } owner;
+    preview->SetOwner(&owner);
+    frame.SetClientSize(200, 200);
+    frame.Show();
+    ASSERT_TRUE(WaitFor([&] { return preview->LastFrame().IsOk(); }));
+    const wxImage image = preview->LastFrame().ConvertToImage();
+    // The page is 150 pixels square at (44, 30); its height label sits between the arrows, in
+    // rows 97 to 113 of the 45-pixel band left of it.
+    int inked = 0;
+    for (int y = 97; y <= 113; ++y) {
+        for (int x = 2; x <= 42; ++x)
+            inked += image.GetRed(x, y) < 128;
+        EXPECT_EQ(image.GetRed(1, y), 240) << "the label reaches the frame at row " << y;
+        for (int x = 45; x <= 47; ++x)
+            EXPECT_EQ(image.GetRed(x, y), 255) << "the label reaches the page at " << x << "," << y;
+    }
+    EXPECT_GT(inked, 20) << "no label drawn";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/ui_commands/window/fake_command.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/xml/xml.h>
@@ -104,6 +105,33 @@ TEST_F(ToolbarFrameTest, AGripDragOffTheBarsFloatsItAndTheCaptionDocksItAgain) {
     EXPECT_EQ(toolbar->GetOrientation(), toolbars::kOrientationRow);
     EXPECT_TRUE(WaitFor([&] { return !weakFloating; }));
     EXPECT_TRUE(toolbars::Frame::All().empty());
+}
+
+// Fault pinned: a frame dragged to the screen's corner or stored below it lay partly off the
+// screen, its caption out of reach.
+TEST_F(ToolbarFrameTest, TheFrameStaysWhollyInsideTheWorkArea) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    Drag(floating->ClientToScreen(wxPoint(10, 10)), wxPoint(area.GetRight() - 1, area.GetBottom() - 1));
+    ASSERT_TRUE(WaitFor([&] { return !toolbar->IsDragging(); }));
+    ASSERT_EQ(toolbar->GetFloatingFrame(), floating);
+    EXPECT_TRUE(WaitFor([&] { return area.Contains(floating->GetScreenRect()); }))
+        << "dragged to " << floating->GetScreenRect().x << "," << floating->GetScreenRect().y;
+
+    wxXmlNode element(wxXML_ELEMENT_NODE, "toolbarFrames");
+    auto* stored = new wxXmlNode(&element, wxXML_ELEMENT_NODE, "toolbarFrame");
+    stored->AddAttribute("toolbarName", "Test.toolbar");
+    stored->AddAttribute("left", wxString::Format("%d", area.x - 300));
+    stored->AddAttribute("top", wxString::Format("%d", area.GetBottom() - 10));
+    stored->AddAttribute("width", "200");
+    stored->AddAttribute("height", "60");
+    stored->AddAttribute("visible", "true");
+    toolbars::LoadToolbarFrames(element);
+    toolbars::Frame* loaded = toolbar->GetFloatingFrame();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return loaded->IsShownOnScreen() && area.Contains(loaded->GetScreenRect()); }))
+        << "loaded at " << loaded->GetScreenRect().x << "," << loaded->GetScreenRect().y;
 }
 
 TEST_F(ToolbarFrameTest, TheRightEdgeDraggedInWrapsTheButtonsInWholeSteps) {

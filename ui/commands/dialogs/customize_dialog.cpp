@@ -19,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -180,7 +181,20 @@ int CustomizeDlg::ShowModal() {
             FillCommandList(key->GetData());
     }
     toolbars_->SetFocus();
-    SetSize(FromDIP(wxSize(500, 600)));
+    // Never below what its texts need (a language with longer words asks for more): a dialog
+    // smaller than its sizer's least size squeezes its lists below their scroll bars' least size,
+    // and the window manager widens it again after it was centred.
+    wxSize size = FromDIP(wxSize(500, 600));
+    size.IncTo(GetBestSize());
+    SetSize(size);
+    Layout();
+    // The notebook sizes its pages only once it is shown; until then their lists keep the sizes
+    // of the first layout, made before the dialog had its size, and GTK allocates those.
+    if (auto* book = XRCCTRL(*this, "customize_notebook", wxNotebook))
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            book->GetPage(i)->SetSize(book->GetClientSize());
+            book->GetPage(i)->Layout();
+        }
     return EmbeddedResourceDialog::ShowModal();
 }
 

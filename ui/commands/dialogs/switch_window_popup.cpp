@@ -220,7 +220,8 @@ SwitchWindowDlg::SwitchWindowDlg(wxWindow* parent)
     auto* lists = new wxFlexGridSizer(2, 2, 5, 5);
     headers_[0] = new wxStaticText(this, wxID_ANY, res::Translate("Active Tool Windows"));
     headers_[1] = new wxStaticText(this, wxID_ANY, res::Translate("Active Files"));
-    lists->Add(headers_[0]);
+    // A heading longer than its column's buttons (in Russian) would meet the next one 5 pixels on.
+    lists->Add(headers_[0], 0, wxRIGHT, 10);
     lists->Add(headers_[1]);
     toolColumn_ = new WindowListPanel(this, SwitchWindowNavigation::kTools, 1);
     fileColumn_ = new WindowListPanel(this, SwitchWindowNavigation::kFiles, 3);

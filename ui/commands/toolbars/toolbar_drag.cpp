@@ -117,7 +117,9 @@ void ToolBar::MoveDragTo(const wxPoint& mouse) {
         toolbars::Frame* frame = GetFloatingFrame();
         if (!frame)
             return;
-        frame->Move(mouse - dragOffset_);
+        // The frame stops at the work area's edges rather than going under a panel or off the
+        // screen, where its caption could not be reached.
+        frame->MoveInWorkArea(mouse - dragOffset_);
         if (!frame->IsShown()) {
             wxPanel::Show(true);
             // The keyboard stays with the main window, as it does for the other tool windows.

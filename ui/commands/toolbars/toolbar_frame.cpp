@@ -177,8 +177,17 @@ void Frame::FitToToolbar() {
         return;
     const wxSize size = toolbar_->GetSize();
     // Not SetClientSize: on GTK that keeps the frame from ever getting narrower again.
-    SetSize(size.x + kFrameExtraWidth, size.y + kFrameExtraHeight);
+    wxRect rect(GetPosition(), wxSize(size.x + kFrameExtraWidth, size.y + kFrameExtraHeight));
+    FitRectIntoWorkArea(rect);
+    SetSize(rect);
     Relayout(true);
+}
+
+void Frame::MoveInWorkArea(const wxPoint& position) {
+    wxRect rect(position, GetSize());
+    FitRectIntoWorkArea(rect);
+    if (rect != GetRect())
+        SetSize(rect);
 }
 
 void Frame::Relayout(bool relayoutToolbar) {
@@ -369,7 +378,10 @@ void LoadToolbarFrames(const wxXmlNode& node) {
             frame = new Frame();
             toolbar->FloatInFrame(frame);
         }
-        frame->SetSize(record.left, record.top, record.width, record.height);
+        // A frame stored on a monitor that has gone, or larger than this one, comes back on it.
+        wxRect rect(record.left, record.top, record.width, record.height);
+        FitRectIntoWorkArea(rect);
+        frame->SetSize(rect);
         frame->Show(record.visible);
         // The toolbar is shown with its frame (hidden toolbars hide their frame).
         toolbar->Show(record.visible);

@@ -32,8 +32,11 @@ public:
     // Forgets the toolbar (it went elsewhere).
     void DetachToolbar() { toolbar_ = nullptr; }
     layout::ToolBar* GetToolbar() const { return toolbar_; }
-    // Frame size = toolbar size + the caption and edges.
+    // Frame size = toolbar size + the caption and edges; the frame stays inside the work area.
     void FitToToolbar();
+    // Moves the frame to the screen position, or as near to it as keeps the frame wholly inside
+    // the work area of the monitor it lands on.
+    void MoveInWorkArea(const wxPoint& position);
     // Places the caption buttons and, with the flag, the toolbar in its area.
     void Relayout(bool relayoutToolbar);
     // The caption buttons' rectangle in client coordinates.

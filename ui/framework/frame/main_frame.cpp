@@ -16,6 +16,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 namespace tarvo::ui::layout {
 
 namespace {
@@ -120,7 +122,9 @@ void MainFrame::LayoutBars() {
     };
     place(kDockBarTop, h, 0);
     place(kDockBarBottom, h, 0);
-    const int sideHeight = h - thickness[kDockBarBottom] - thickness[kDockBarTop];
+    // A frame lower than its two bars (while the window manager is still sizing it) leaves the
+    // side bars no height rather than a negative one, which GTK refuses with a critical.
+    const int sideHeight = std::max(0, h - thickness[kDockBarBottom] - thickness[kDockBarTop]);
     place(kDockBarLeft, sideHeight, thickness[kDockBarTop]);
     place(kDockBarRight, sideHeight, thickness[kDockBarTop]);
     if (!client_)

@@ -13,6 +13,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
 
 namespace brenwick {
 namespace {
@@ -97,6 +100,13 @@ private:
         grid_->Add(new wxStaticText(this, wxID_ANY, TranslateOr(key, english)), 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
         field->SetName(name);
+        // Wide enough for the whole value, up to half the screen; a longer one scrolls in its field.
+        // Two characters more: the entry's padding is known exactly only once it is shown.
+        const int wanted =
+            field->GetSizeFromTextSize(field->GetTextExtent(value).x).x + 2 * field->GetCharWidth();
+        const int most = std::max(wxGetDisplaySize().x / 2, 200);
+        if (wanted > field->GetBestSize().x)
+            field->SetMinSize(wxSize(std::min(wanted, most), -1));
         grid_->Add(field, 1, wxEXPAND);
     }
 

@@ -2,6 +2,7 @@
 // into it runs its command through the window's accelerators at once, and toolbars are made,
 // renamed and deleted through the new-toolbar dialog.
 #include "tests/support/temp_scope.h"
+#include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
@@ -177,6 +178,8 @@ protected:
     // Runs the Customize command with the script driving the dialog; the script closes it.
     void Customize(std::function<void(CustomizeDlg&)> script) {
         penvale::test::AllowModalDialogs allow;
+        // Its lists, laid out before the dialog had its size, made GTK complain when shown.
+        penvale::test::FailOnToolkitWarnings toolkit;
         ScriptOn<CustomizeDlg> driver(std::move(script));
         ASSERT_TRUE(FindCommandByName("Customize.command")->IsEnabled());
         ExecuteCommandByName("Customize.command");
