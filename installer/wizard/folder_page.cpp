@@ -176,6 +176,9 @@ void CBrowseInstallFolderDlg::OnShown() {
     SetTitleAndHeader(Text(121));
     Frame()->SetNextText(90);
     folder_->SetValue(wxString::FromUTF8(GetOptions().installPath));
+    // The folder is what this page asks for.
+    folder_->SetFocus();
+    folder_->SelectAll();
 }
 
 void CBrowseInstallFolderDlg::OnHidden() {

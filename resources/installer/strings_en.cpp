@@ -224,6 +224,9 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     "The downloaded file %1 is damaged: its contents are not the ones %2 expects. Click Retry to download "
     "it again.",
     /* 155 */ "The package runner reports: %1",
+    /* 156 */ "The following components are being downloaded.",
+    /* 157 */ "The previous version is being removed.",
+    /* 158 */ "The following components are being installed.",
 };
 
 }  // namespace quenby::res
