@@ -101,6 +101,10 @@ struct Options {
     std::string pendingLog;
     bool logReady = false;
     std::vector<std::string> createdFolders;
+    // Why the last failed package run failed, as the runner's log says, and the errno value
+    // behind it (0 when none).
+    std::string runnerReason;
+    int runnerReasonError = 0;
     std::array<FeaturePair, kFeatureCount> features;
     FeaturePair allUsers{true, "ALLUSERS="};
     std::int32_t featureScreen = 0;  // 0 none, 1 the feature page, 2 its variant

@@ -397,6 +397,8 @@ DWORD RunPackageCommand(const RunnerCommand& command, RunLog& log) {
              command.package + " ===");
     PackageRun run(command, log);
     const DWORD result = run.Run();
+    if (result != ERROR_SUCCESS && result != ERROR_SUCCESS_REBOOT_REQUIRED && !run.Reason().empty())
+        log.Line(kFailureReasonTag + std::to_string(run.ReasonError()) + " " + run.Reason());
     log.Line("MainEngineThread is returning " + std::to_string(result));
     log.Line("=== Verbose logging stopped ===");
     return result;

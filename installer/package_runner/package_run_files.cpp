@@ -5,6 +5,8 @@
 #include "platform/cabinet.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sys/stat.h>
@@ -75,8 +77,9 @@ public:
         run_.Log("The file " + info.name + " is refused at " + target.string() + ": " + why);
     }
     void OpenFailed(const platform::cabinet::FileInfo& info, const fs::path& target, int error) override {
-        run_.Log("The file " + info.name + " cannot be written to " + target.string() + " (errno " +
-                 std::to_string(error) + ").");
+        run_.Fail("The file " + info.name + " cannot be written to " + target.string() + ": " +
+                      std::strerror(error) + ".",
+                  error);
     }
     bool FileClosed(const platform::cabinet::FileInfo& info, const fs::path& target) override {
         SetInstalledMode(target);
@@ -150,7 +153,7 @@ bool PackageRun::CreateFolders(const fs::path& folder) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!fs::create_directory(*it, ec) && ec) {
-            Log("The folder " + it->string() + " cannot be created: " + ec.message());
+            Fail("The folder " + it->string() + " cannot be created: " + ec.message() + ".", ec.value());
             return false;
         }
         createdFolders_.push_back(it->string());
@@ -222,7 +225,10 @@ DWORD PackageRun::ExtractCabinet(const std::string& cabinet, std::set<std::strin
         std::ofstream out(cabinetPath, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            Log("The cabinet cannot be written to " + cabinetPath.string());
+            const int error = errno;
+            Fail("The cabinet cannot be written to " + cabinetPath.string() + ": " + std::strerror(error) +
+                     ".",
+                 error);
             return ERROR_INSTALL_FAILURE;
         }
     } else {
@@ -237,7 +243,9 @@ DWORD PackageRun::ExtractCabinet(const std::string& cabinet, std::set<std::strin
     CabinetNotify notify(*this, done);
     if (!decompressor.Copy(cabinetPath, targetDir_, notify)) {
         const auto& error = decompressor.LastError();
-        Log(std::string("The cabinet cannot be extracted: ") + platform::cabinet::ErrorName(error.oper));
+        Fail(std::string("The cabinet cannot be extracted: ") + platform::cabinet::ErrorName(error.oper) +
+                 (error.systemError != 0 ? std::string(": ") + std::strerror(error.systemError) : "") + ".",
+             error.systemError);
         return ERROR_INSTALL_FAILURE;
     }
     return ERROR_SUCCESS;

@@ -79,6 +79,10 @@ public:
 
     // The command's run, committed or rolled back; msiexec's exit code.
     DWORD Run();
+    // Why the run failed, in words, and the errno value behind it (0 when none); empty when no
+    // step named a cause.
+    const std::string& Reason() const { return reason_; }
+    int ReasonError() const { return reasonError_; }
 
 private:
     friend class CabinetNotify;
@@ -126,9 +130,19 @@ private:
     // Scratch files (kept until the run ends) and the log.
     fs::path BackupPath() { return TemporaryFile(".bak"); }
     void Log(const std::string& text) { log_.Line(text); }
+    // Logs a failed step; the first one is the run's reason, which the set-up program shows.
+    void Fail(const std::string& text, int error = 0) {
+        Log(text);
+        if (reason_.empty()) {
+            reason_ = text;
+            reasonError_ = error;
+        }
+    }
 
     const RunnerCommand& command_;
     RunLog& log_;
+    std::string reason_;
+    int reasonError_ = 0;
     std::unique_ptr<msi::PackageDatabase> db_;
     PropertyMap properties_;
     std::string product_;

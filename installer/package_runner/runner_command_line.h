@@ -27,6 +27,10 @@ struct RunnerCommand {
 bool ParseRunnerCommandLine(const std::vector<std::string>& arguments, RunnerCommand& command,
                             std::string& error);
 
+// The line of the runner's log that says why a run failed: the tag, the errno value behind it (0
+// when none), a blank and the reason in words. The set-up program shows it to the user.
+inline constexpr char kFailureReasonTag[] = "Failure reason: ";
+
 // The highest package schema the runner reads (Windows Installer 5.0's), and the version it
 // answers to "/?" on its first line: "Windows Installer. V 5.0.0.0".
 inline constexpr int kRunnerSchema = 500;

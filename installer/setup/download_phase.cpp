@@ -237,6 +237,8 @@ bool DownloadPhase::Download() {
                 };
             }
             const platform::download::Result result = platform::download::DownloadToFile(request);
+            downloader_.damaged = result.hr == platform::download::E_DOWNLOAD_BAD_DIGEST ||
+                                  result.hr == platform::download::E_DOWNLOAD_WRONG_SIZE;
             if (result.hr != S_OK) {
                 WriteLogF(options_, "The download ended with 0x%08X: %s", static_cast<unsigned>(result.hr),
                           result.detail.c_str());
@@ -313,7 +315,7 @@ int DownloadPhase::OnEndDownload() {
             wxWindow* owner = nullptr;
             OnPage([&](DownloadPage& page) { owner = options_.silentMode ? nullptr : page.GetPageWindow(); });
             if (downloader_.state == kDownloadAbortedByUser ||
-                !AskRetryDownload(options_, owner, downloader_.address)) {
+                !AskRetryDownload(options_, owner, downloader_.address, downloader_.damaged)) {
                 WriteLog(options_, "The user aborted the downloading");
                 downloader_.state = kDownloadAbortedByUser;
                 PostAborted();

@@ -128,18 +128,23 @@ std::int32_t CBSCallbackImpl::OnProgress(std::uint32_t progress, std::uint32_t p
     return S_OK;
 }
 
-RetryDialogTexts MakeRetryDialogTexts(const Options& options, const std::string& address) {
+RetryDialogTexts MakeRetryDialogTexts(const Options& options, const std::string& address, bool damaged) {
     RetryDialogTexts texts;
-    texts.caption = options.LabelProductName() + " - " + Translation::LoadString(54);
-    texts.text = WithPlaceholder(Translation::LoadString(55), options.LabelProductName()) +
-                 WithPlaceholder(Translation::LoadString(56), address);
+    if (damaged) {
+        texts.caption = options.LabelProductName();
+        texts.text = WithInserts(Translation::LoadString(154), address, options.LabelProductName());
+    } else {
+        texts.caption = options.LabelProductName() + " - " + Translation::LoadString(54);
+        texts.text = WithPlaceholder(Translation::LoadString(55), options.LabelProductName()) +
+                     WithPlaceholder(Translation::LoadString(56), address);
+    }
     texts.retryLabel = Translation::LoadString(57);
     texts.cancelLabel = Translation::LoadString(6);
     return texts;
 }
 
-bool AskRetryDownload(const Options& options, wxWindow* owner, const std::string& address) {
-    const RetryDialogTexts texts = MakeRetryDialogTexts(options, address);
+bool AskRetryDownload(const Options& options, wxWindow* owner, const std::string& address, bool damaged) {
+    const RetryDialogTexts texts = MakeRetryDialogTexts(options, address, damaged);
     bool retry = false;
     RunOnGuiThread(
         [&] { retry = Question() ? Question()(texts, owner) : DefaultRetryQuestion(texts, owner); });

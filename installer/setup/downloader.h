@@ -59,6 +59,7 @@ public:
     std::int32_t completedBytes = 0;  // approximateSize of the components finished so far
     std::atomic<std::int32_t> lastProgressStatus{kProgressNotReported};
     std::atomic<std::int32_t> state{kDownloadRunning};
+    std::atomic<bool> damaged{false};  // the last file arrived, but not as the configuration names it
 };
 
 // One progress report of a download.
@@ -126,16 +127,20 @@ private:
 
 // The texts of the retry question after a failed download.
 struct RetryDialogTexts {
-    std::string caption;  // label product name, " - ", "Connection Failed."
+    std::string caption;  // label product name, " - ", "Connection Failed." (only the name: damaged)
     std::string text;     // who could not save which file, and what to check
     std::string retryLabel;
     std::string cancelLabel;
 };
-RetryDialogTexts MakeRetryDialogTexts(const Options& options, const std::string& address);
+// `damaged`: the file arrived whole but is not the one expected (its size or checksum), which no
+// connection or firewall setting explains.
+RetryDialogTexts MakeRetryDialogTexts(const Options& options, const std::string& address,
+                                      bool damaged = false);
 
 // Shows the retry question, owned by `owner` (none in a silent run), on the user-interface
 // thread; true when the user chose Retry. Without a display the answer is Cancel.
-bool AskRetryDownload(const Options& options, wxWindow* owner, const std::string& address);
+bool AskRetryDownload(const Options& options, wxWindow* owner, const std::string& address,
+                      bool damaged = false);
 
 // Replaces the question's window (tests); an empty function restores it. Returns the previous one.
 using RetryQuestion = std::function<bool(const RetryDialogTexts& texts, wxWindow* owner)>;

@@ -10,6 +10,7 @@
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"
 #include "installer/setup/sfx_cabinet.h"
+#include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
@@ -326,7 +327,7 @@ DWORD InstallRun::Start(const std::string& program, const std::vector<std::strin
 
 void InstallRun::ShowFailure(const ComponentInfo& component, DWORD code) {
     WriteLogF(o_, "Error code is %d", static_cast<int>(code));
-    ShowMessage(o_, ComponentFailureText(component.friendlyName, code), "", false);
+    ShowMessage(o_, PackageFailureText(o_, component.friendlyName, code), "", false);
 }
 
 bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
@@ -436,6 +437,19 @@ std::string ComponentFailureText(const std::string& friendlyName, unsigned long 
     if (!system.empty())
         return text + " " + Translation::LoadString(13) + " " + system;
     return text + " " + Translation::LoadString(13) + " " + std::to_string(exitCode);
+}
+
+std::string PackageFailureText(const Options& options, const std::string& friendlyName,
+                               unsigned long exitCode) {
+    std::string text = ComponentFailureText(friendlyName, exitCode);
+    if (!options.runnerReason.empty()) {
+        if (const std::string cause =
+                FolderProblemMessage(options, options.runnerReasonError, options.installPath);
+            !cause.empty())
+            text += "\n\n" + cause;
+        text += "\n\n" + WithInserts(Translation::LoadString(155), options.runnerReason);
+    }
+    return text;
 }
 
 bool InstallWorkerThread(Options& options, InstallPage* page) {

@@ -67,5 +67,10 @@ bool CheckNotAborted(Options& options);
 // The failure text of a component's installer: string 68 with the name, then string 13 and the
 // system's text for the exit code, or the code in decimal.
 std::string ComponentFailureText(const std::string& friendlyName, unsigned long exitCode);
+// The box of a failed package run: the component's failure text, then, when the runner named a
+// reason, the cause the user can mend (a full disk, a read-only folder, a file where a folder must
+// be) and the runner's own words.
+std::string PackageFailureText(const Options& options, const std::string& friendlyName,
+                               unsigned long exitCode);
 
 }  // namespace quenby

@@ -8,6 +8,7 @@
 #include "installer/quenby_app.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
+#include "installer/package_runner/runner_command_line.h"
 
 #include "platform/folders.h"
 #include "platform/msi/msi.h"
@@ -17,8 +18,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -302,10 +306,43 @@ int AddLanguageTransform(Options& options, const std::string& package, std::stri
     return static_cast<int>(appended.size());
 }
 
+bool ReadRunnerReason(const std::string& logFile, std::string& reason, int& error) {
+    std::ifstream in(logFile);
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find(runner::kFailureReasonTag);
+        if (at == std::string::npos)
+            continue;
+        const std::string rest = line.substr(at + std::strlen(runner::kFailureReasonTag));
+        const std::size_t blank = rest.find(' ');
+        if (blank == std::string::npos)
+            continue;
+        error = std::atoi(rest.substr(0, blank).c_str());
+        reason = rest.substr(blank + 1);
+        found = true;
+    }
+    return found;
+}
+
 DWORD RunPackageRunner(Options& options, const std::vector<std::string>& arguments, const MsiRunPage& page) {
     platform::Process process;
     const std::string runner = PackageRunnerPath(options.installPath);
-    const DWORD error = process.Start(runner, arguments);
+    // The runner's log tells why a run failed; a log the configuration asks for is kept as it is.
+    std::vector<std::string> withLog = arguments;
+    std::string logFile;
+    options.runnerReason.clear();
+    options.runnerReasonError = 0;
+    const bool logNamed = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+        return a.size() >= 2 && (a[0] == '/' || a[0] == '-') && (a[1] == 'l' || a[1] == 'L');
+    });
+    if (!logNamed && !options.workingFolder.empty()) {
+        logFile = (fs::path(options.workingFolder) / "PackageRun.log").string();
+        std::error_code ec;
+        fs::remove(logFile, ec);
+        withLog.insert(withLog.end(), {"/l*v", logFile});
+    }
+    const DWORD error = process.Start(runner, withLog);
     if (error != ERROR_SUCCESS) {
         WriteLog(options, "The package runner " + runner + " cannot be started (error " +
                               std::to_string(error) + ").");
@@ -328,7 +365,11 @@ DWORD RunPackageRunner(Options& options, const std::vector<std::string>& argumen
     DWORD code = 0;
     if (!process.ExitCode(code))
         code = 0;
-    return PackageRunnerResult(code);
+    const DWORD result = PackageRunnerResult(code);
+    if (result != ERROR_SUCCESS && result != 3010 && !logFile.empty() &&
+        ReadRunnerReason(logFile, options.runnerReason, options.runnerReasonError))
+        WriteLog(options, "The package runner's reason: " + options.runnerReason);
+    return result;
 }
 
 int GetComponentPath(const std::string& product, const std::string& component, char* buffer,

@@ -56,8 +56,13 @@ std::string CommandLineText(const std::vector<std::string>& arguments);
 int AddLanguageTransform(Options& options, const std::string& package, std::string& optionText);
 
 // Runs the package runner with these arguments (never joined into a text) and waits for it; the
-// runner's exit code, or the system's error code when it cannot be started.
+// runner's exit code, or the system's error code when it cannot be started. Unless the arguments
+// name a log, the runner writes one in the working folder; a failed run's reason from it goes to
+// the set-up log and into runnerReason.
 DWORD RunPackageRunner(Options& options, const std::vector<std::string>& arguments, const MsiRunPage& page);
+
+// The reason a failed run wrote into the runner's log, and its errno value; false when none.
+bool ReadRunnerReason(const std::string& logFile, std::string& reason, int& error);
 
 // What the system says about an installer's exit code (FormatMessage's text); empty when unknown.
 std::string SystemMessage(DWORD code);

@@ -5,10 +5,12 @@
 #include "installer/core/options.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
+#include "installer/setup/system_queries.h"
 
 #include "platform/cabinet.h"
 #include "resources/embedded.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,24 +52,39 @@ std::string FormatText(const std::string& pattern, const std::string& first, con
 }
 
 // Writes the bytes under a temporary name beside the file and renames it into place, so a
-// half-written cabinet never stands under its name.
-bool WriteWholeFile(const fs::path& file, std::string_view bytes) {
+// half-written cabinet never stands under its name. 0, or the errno value of the failed step.
+int WriteWholeFile(const fs::path& file, std::string_view bytes) {
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
     if (fd < 0)
-        return false;
+        return errno;
     FILE* out = fdopen(fd, "wb");
     if (!out) {
+        const int error = errno;
         close(fd);
         unlink(temp.c_str());
-        return false;
+        return error;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), file.c_str()) != 0) {
+    int error = written ? 0 : errno;
+    if (std::fclose(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0)
+        error = errno;
+    if (error != 0)
         unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return error;
+}
+
+// The error box for a file that could not be written: its own text where the cause is one the
+// user can mend, else the error table's entry.
+void ReportWriteError(Options& options, int tableEntry, int error, const fs::path& target,
+                      const std::string& extra = {}) {
+    const std::string cause = FolderProblemMessage(options, error, target.parent_path().string());
+    if (cause.empty())
+        ReportErrorWithText(options, tableEntry, extra);
+    else
+        ShowMessage(options, cause, "", false);
 }
 
 bool OpenAsCabinet(Options& options, Decompressor& fdi, const std::string& path,
@@ -161,7 +178,7 @@ public:
 
     void OpenFailed(const FileInfo&, const fs::path& target, int error) override {
         options_.overwriteMode = "NO_TO_ALL";
-        ReportErrorWithText(options_, 3, Translation::LoadString(10) + target.string());
+        ReportWriteError(options_, 3, error, target, Translation::LoadString(10) + target.string());
         WriteLogF(options_, "Extraction failed: GetLastError returned %u\n", static_cast<unsigned>(error));
     }
 
@@ -240,9 +257,10 @@ int TestCabinet(Options& options, const std::string& path) {
     WriteLog(options, "Test the CAB file by path: " + path);
     const auto embedded = EmbeddedCabinet();
     const fs::path written = fs::path(options.workingFolder) / kCabinetFileName;
-    if (!embedded || !WriteWholeFile(written, *embedded)) {
+    const int error = embedded ? WriteWholeFile(written, *embedded) : ENOENT;
+    if (error != 0) {
         // The folder passed its test just before: this is a damaged program or a full disk.
-        ReportError(options, 6);
+        ReportWriteError(options, 6, embedded ? error : 0, written);
         WriteLogF(options, "Unable to write the cabinet to '%s'", written.c_str());
         WriteLog(options, "The testing of CAB file finished incorrectly");
         return 0;
@@ -286,7 +304,7 @@ int ExtractCabinetFiles(Options& options, const std::string& path, ExtractionPro
         progress->SetRange(info.folders + info.files - 1);
     ExtractNotify notify(options, progress);
     if (!fdi.Copy(path, options.workingFolder, notify)) {
-        ReportError(options, 8);
+        ReportWriteError(options, 8, fdi.LastError().systemError, fs::path(options.workingFolder) / "");
         WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
                   ErrorName(fdi.LastError().oper));
         return 0;

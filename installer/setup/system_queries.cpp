@@ -4,6 +4,7 @@
 #include "installer/core/options.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/core/text_util.h"
+#include "installer/core/translation.h"
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -152,8 +153,10 @@ int CreateFolderChain(Options& options, const std::string& path) {
 
 int TestFolderSpace(Options& options, const std::string& folder, std::int64_t needed) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
+    if (!fs::is_directory(folder, ec)) {
+        errno = fs::exists(folder, ec) ? ENOTDIR : ENOENT;
         return 1;
+    }
     std::string probe = (fs::path(folder) / "PVTestXXXXXX").string();
     const int fd = mkstemp(probe.data());
     if (fd < 0)
@@ -169,9 +172,44 @@ int TestFolderSpace(Options& options, const std::string& folder, std::int64_t ne
     if (freeBytes <= needed) {
         WriteLogF(options, "Free space:%lld; Needed space:%lld", static_cast<long long>(freeBytes),
                   static_cast<long long>(needed));
+        errno = ENOSPC;
         return 2;
     }
     return 0;
+}
+
+std::string FolderProblemMessage(const Options& options, int error, const std::string& path) {
+    unsigned text = 0;
+    std::string named = path;
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            text = 151;
+            break;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            text = 152;
+            break;
+        case ENOTDIR:
+        case EEXIST: {
+            // The user must move the file itself, which may stand anywhere above the path.
+            text = 153;
+            std::error_code ec;
+            for (fs::path p = fs::path(path).lexically_normal(); !p.empty(); p = p.parent_path()) {
+                if (fs::exists(fs::symlink_status(p, ec)) && !fs::is_directory(p, ec)) {
+                    named = p.string();
+                    break;
+                }
+                if (p == p.parent_path())
+                    break;
+            }
+            break;
+        }
+        default:
+            return {};
+    }
+    return WithInserts(Translation::LoadString(text), named, options.LabelProductName());
 }
 
 std::int64_t GetNeededSpace(const Options& options) {

@@ -63,8 +63,12 @@ std::string GetUserDataFolder(Options& options);
 // the folder test), else 0.
 int CreateFolderChain(Options& options, const std::string& path);
 // 0 when a file can be created in the folder and its volume has more than `needed` bytes free,
-// 1 when the folder cannot be used, 2 when there is not enough space.
+// 1 when the folder cannot be used, 2 when there is not enough space. errno says why (ENOSPC for 2).
 int TestFolderSpace(Options& options, const std::string& folder, std::int64_t needed);
+// The message that names why `path` could not be written, for a full disk (ENOSPC, EDQUOT), a
+// read-only folder (EROFS, EACCES, EPERM) and a file where a folder must be (ENOTDIR, EEXIST: the
+// file is named); empty for another error.
+std::string FolderProblemMessage(const Options& options, int error, const std::string& path);
 // cabinetSize plus every component's approximateSize.
 std::int64_t GetNeededSpace(const Options& options);
 // The approximateSize of the components whose installable is one of keepSourceFiles (case

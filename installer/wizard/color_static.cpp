@@ -42,6 +42,7 @@ CColorStatic::CColorStatic(wxWindow* parent, wxWindowID id, const wxSize& size)
       textColour_(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT))),
       bkColour_(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE))) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &CColorStatic::OnPaint, this);
 }
 
@@ -96,6 +97,9 @@ CBorderedStatic::CBorderedStatic(wxWindow* parent, const wxString& text, int wra
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(text_, 1, wxEXPAND | wxALL, FromDIP(4));
     SetSizer(sizer);
+    // The toolkit's own Tab order asks the widget, not AcceptsFocus(); set after the child, whose
+    // adding decides it again.
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         // The one-pixel black frame around the text.
         wxPaintDC dc(this);

@@ -35,6 +35,9 @@ public:
     // The paint step: white ground, banner aligned to the lower right corner, text at the left.
     void Paint(wxDC& dc);
 
+    // A static: Tab passes it by, as it could never show the focus.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
 
@@ -50,6 +53,9 @@ public:
     CBorderedStatic(wxWindow* parent, const wxString& text, int wrapWidth);
     void SetLabelText(const wxString& text);
     wxStaticText* Text() const { return text_; }
+
+    // A panel without focusable children takes the focus itself, which a static never shows.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     wxStaticText* text_;

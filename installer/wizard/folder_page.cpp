@@ -84,15 +84,19 @@ std::string CheckInstallFolder(Options& options, const std::string& folder) {
         ec.clear();
         if (!fs::create_directories(folder, ec) || ec) {
             const int error = ec.value();
-            if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
-                message = denied;
             removeMade();
-            return message;
+            if (std::string cause = FolderProblemMessage(options, error, folder); !cause.empty())
+                return cause;
+            return error == ENOENT ? denied : message;
         }
     }
     const bool room = TestFolderSpace(options, folder, GetNeededSpace(options)) == 0;
+    const int error = errno;
     removeMade();
-    return room ? std::string() : denied;
+    if (room)
+        return {};
+    std::string cause = FolderProblemMessage(options, error, folder);
+    return cause.empty() ? denied : cause;
 }
 
 CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
@@ -172,6 +176,9 @@ void CBrowseInstallFolderDlg::OnShown() {
     SetTitleAndHeader(Text(121));
     Frame()->SetNextText(90);
     folder_->SetValue(wxString::FromUTF8(GetOptions().installPath));
+    // The folder is what this page asks for.
+    folder_->SetFocus();
+    folder_->SelectAll();
 }
 
 void CBrowseInstallFolderDlg::OnHidden() {

@@ -1,5 +1,7 @@
 #include "installer/wizard/install_page.h"
 
+#include "installer/wizard/gui_call.h"
+
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/core/text_util.h"
@@ -73,10 +75,8 @@ CInstallDlg::CInstallDlg(CSFXParentWindow* frame) : CHelpDlg(frame), download_(f
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { IncreaseProgressBar(1); }, kProgressTimerId);
 
-    wxString intro = Text(62);
-    intro.Replace("%s", wxString::FromUTF8(o.LabelProductName()));
-    auto* introText = new wxStaticText(this, kIdInstallIntro, intro);
-    introText->Wrap(WrapWidth());
+    intro_ = new wxStaticText(this, kIdInstallIntro, Text(62));
+    auto* introText = intro_;
     auto* caption = new wxStaticText(this, kIdStepsCaption, Text(61));
     list_ = new wxListCtrl(this, kIdStepList, wxDefaultPosition,
                            frame->ConvertDialogToPixels(wxSize(360, 70)), wxLC_REPORT | wxLC_SINGLE_SEL);
@@ -170,6 +170,34 @@ void CInstallDlg::StartWorker() {
     } catch (const std::system_error&) {
         WriteLog(GetOptions(), "Could not create the thread.");
     }
+}
+
+void CInstallDlg::SetPhase(int phase) {
+    // At once, so a status the phase's work sets next is not cleared after it; the phase counts
+    // once the page shows it.
+    RunOnGuiThread([this, phase] {
+        unsigned heading = 62;
+        switch (phase) {
+            case kPhaseDownloading:
+                heading = 156;
+                break;
+            case kPhaseUninstalling:
+                heading = 157;
+                break;
+            case kPhaseInstalling:
+                heading = 158;
+                break;
+            default:
+                break;
+        }
+        intro_->SetLabel(Text(heading));
+        intro_->Wrap(WrapWidth());
+        // The last file unpacked is no news once the download or the installation runs.
+        if (phase != kPhaseExtracting && phase != kPhaseChecking)
+            status_->SetLabel(wxString());
+        Layout();
+    });
+    phase_ = phase;
 }
 
 std::optional<int> CInstallDlg::FindRow(const std::string& key) {

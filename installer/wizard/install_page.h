@@ -57,7 +57,8 @@ public:
     void IncreaseProgressBar(int step) override;
     void EnableWizardCancel(bool enable) override;
     void SetRunningProcess(int pid) override { runningProcess_ = pid; }
-    void SetPhase(int phase) override { phase_ = phase; }
+    // Also puts the phase's heading over the list and clears a finished phase's status line.
+    void SetPhase(int phase) override;
     void Post(PageNotice notice) override;
     DownloadPhase& Phase() override { return download_; }
 
@@ -71,6 +72,7 @@ public:
     wxListCtrl* StepList() const { return list_; }
     wxGauge* ProgressBar() const { return gauge_; }
     wxStaticText* StatusLine() const { return status_; }
+    wxStaticText* Heading() const { return intro_; }
     // Whether the worker has ended (tests).
     bool WorkerEnded() const { return workerEnded_; }
 
@@ -88,6 +90,7 @@ private:
     std::atomic<bool> workerEnded_{false};
     bool started_ = false;
     wxListCtrl* list_ = nullptr;
+    wxStaticText* intro_ = nullptr;
     wxStaticText* status_ = nullptr;
     wxGauge* gauge_ = nullptr;
 };

@@ -5,10 +5,14 @@
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "installer/setup/sfx_cabinet.h"
 
 #include <wx/app.h>
+#include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,6 +23,15 @@ namespace {
 MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
+}
+
+// The longest word a box's line may hold: a part of the screen's width in the dialog font's
+// average characters, leaving room for the icon and the borders.
+std::size_t BoxLineChars() {
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const int charWidth = std::max(1, dc.GetCharWidth());
+    return static_cast<std::size_t>(std::max(20, wxGetDisplaySize().GetWidth() / 2 / charWidth));
 }
 
 int DefaultMessageBox(const std::string& text, const std::string& caption, unsigned style) {
@@ -41,8 +54,8 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
             default:
                 break;
         }
-        const int answer =
-            wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxStyle, GetMainWindow());
+        const int answer = wxMessageBox(wxString::FromUTF8(FitWords(text, BoxLineChars())),
+                                        wxString::FromUTF8(caption), wxStyle, GetMainWindow());
         return answer == wxYES ? kIdYes : answer == wxNO ? kIdNo : kIdOk;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -50,6 +63,21 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
 }
 
 }  // namespace
+
+std::string FitWords(const std::string& text, std::size_t maxChars) {
+    std::string fitted;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+        if (end == at) {
+            fitted += text[at++];
+            continue;
+        }
+        fitted += CompactPath(text.substr(at, end - at), maxChars + 1);
+        at = end;
+    }
+    return fitted;
+}
 
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.

@@ -2,6 +2,7 @@
 // Message boxes of the set-up program. Every box and question goes through one replaceable
 // function, so tests answer them and a run without a display still ends.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,11 @@ int QuenbyMessageBox(const std::string& text, const std::string& caption, unsign
 // Replaces the function behind every box (an empty handler restores the default); returns the
 // previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The text with the middle of every word longer than `maxChars` bytes cut out ("..." in its place,
+// a path keeping its last name): a box wraps only between words, and one long path would widen it
+// past the screen.
+std::string FitWords(const std::string& text, std::size_t maxChars);
 
 // Logs the text (after the system error number when asked) and shows it with the exclamation icon;
 // the caption is the label product name, followed by " - " and the suffix when there is one.

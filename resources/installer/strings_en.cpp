@@ -213,6 +213,20 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     "The package runner msiexec was not found beside the set-up program in %1, in the product's folder "
     "or on the search path. Copy msiexec, which comes with the set-up program, into %1 and start the "
     "installation again.",
+    /* 151 */
+    "The disk that holds '%1' is full: there is not enough free space for %2. Free some space on it or "
+    "choose another folder, and start the installation again.",
+    /* 152 */
+    "The folder '%1' is read-only: %2 cannot write to it. Choose another folder, or start the "
+    "installation as a user who may write there.",
+    /* 153 */ "'%1' is a file, where %2 needs a folder. Move the file away or choose another folder.",
+    /* 154 */
+    "The downloaded file %1 is damaged: its contents are not the ones %2 expects. Click Retry to download "
+    "it again.",
+    /* 155 */ "The package runner reports: %1",
+    /* 156 */ "The following components are being downloaded.",
+    /* 157 */ "The previous version is being removed.",
+    /* 158 */ "The following components are being installed.",
 };
 
 }  // namespace quenby::res

@@ -283,13 +283,23 @@ TEST_F(DownloadPhaseTest, AWrongFileOrASilentServerEndsInTheRetryQuestion) {
     const std::string body = Body(9000, 'w');
     server.Serve("/c/wrong.exe", Route().Body(body));
     const std::string expected = Sha256Text(body + "x");
+    // A damaged file is not blamed on the connection.
     const struct {
         const char* name;
         std::string folder;
         const char* logged;
+        const char* caption;
+        std::string text;
     } kRows[] = {
-        {"wrong.exe", server.Url("/c/"), "the file's SHA-256 is "},
-        {"slow.exe", silentFolder, "The download ended with 0x"},
+        {"wrong.exe", server.Url("/c/"), "the file's SHA-256 is ", "Penvale",
+         "The downloaded file " + server.Url("/c/wrong.exe") +
+             " is damaged: its contents are not the ones Penvale expects. Click Retry to download it again."},
+        {"slow.exe", silentFolder, "The download ended with 0x", "Penvale - Connection Failed.",
+         "Penvale could not save the following required file:\n\n" + silentFolder +
+             "slow.exe\n\nThis may be due to a connection failure. To solve this problem, you can:\n\n1. "
+             "Check the connection, than click Retry below.\n2. Check your firewall settings to ensure that "
+             "they do not block the connection, then click Retry.\n\nIf the problem persists, please "
+             "contact your system administrator."},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.name);
@@ -303,7 +313,8 @@ TEST_F(DownloadPhaseTest, AWrongFileOrASilentServerEndsInTheRetryQuestion) {
         DownloadPhase phase(options, &page);
         EXPECT_FALSE(phase.DownloadComponents());
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0].caption, "Penvale - Connection Failed.");
+        EXPECT_EQ(questions[0].caption, row.caption);
+        EXPECT_EQ(questions[0].text, row.text);
         EXPECT_TRUE(Logged(row.logged)) << options.pendingLog;
         EXPECT_FALSE(fs::exists(Target(row.name)));
         if (row.name == std::string("wrong.exe")) {

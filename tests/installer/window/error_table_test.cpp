@@ -65,5 +65,14 @@ TEST_F(ErrorTableTest, AReportedErrorIsCaptionedWithTheProductAndItsCaption) {
     }
 }
 
+// Pins the box for an over-long folder that was wider than the screen: a word too long for a line
+// loses its middle, a path keeps its last name, the rest of the text stays.
+TEST(FitWords, ALongWordLosesItsMiddle) {
+    const std::string folder = "'/home/user/" + std::string(40, 'x') + "/Penvale'";
+    EXPECT_EQ(FitWords("The specified path " + folder + " is unavailable.\n\nShort  words stay.", 30),
+              "The specified path '/home/user/xxxxxx.../Penvale' is unavailable.\n\nShort  words stay.");
+    EXPECT_EQ(FitWords(folder, folder.size()), folder);
+}
+
 }  // namespace
 }  // namespace quenby

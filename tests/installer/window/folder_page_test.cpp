@@ -28,11 +28,13 @@ TEST_F(FolderCheckTest, FolderTable) {
     } kRows[] = {
         {"existing folder", root, 1 << 30, ""},
         {"made with its parents", root / "new/deep/Penvale", 1 << 30, ""},
-        {"no room", root, 10, "The Penvale has insufficient privileges to access this directory: %F.  "},
+        {"no room", root, 10,
+         "The disk that holds '%F' is full: there is not enough free space for Penvale. Free some space on "
+         "it or choose another folder, and start the installation again."},
         {"cannot be made", "/proc/penvale", 1 << 30,
          "The Penvale has insufficient privileges to access this directory: %F.  "},
         {"below a file", root / "a-file/sub", 1 << 30,
-         "The Penvale has insufficient privileges to access this directory: %F.  "},
+         "'%A' is a file, where Penvale needs a folder. Move the file away or choose another folder."},
         {"empty", "", 1 << 30, "The specified path '' is unavailable."},
         // What the package runner cannot carry is refused before anything is made.
         {"relative", "Penvale/bin", 1 << 30, "The specified path 'Penvale/bin' is unavailable."},
@@ -70,6 +72,8 @@ TEST_F(FolderCheckTest, FolderTable) {
             expected.replace(
                 at, 2,
                 row.name == std::string("not UTF-8") ? (root / "caf\u00e9").string() : row.folder.string());
+        if (const std::size_t at = expected.find("%A"); at != std::string::npos)
+            expected.replace(at, 2, (root / "a-file").string());
         std::error_code ec;
         const bool existed = fs::is_directory(row.folder, ec);
         EXPECT_EQ(CheckInstallFolder(options, row.folder.string()), expected) << row.name;

@@ -35,6 +35,25 @@ inline bool PointAt(const std::string& titlePattern, int seconds = 90) {
     return false;
 }
 
+// Clicks the window whose title matches at `right` and `bottom` pixels from its bottom-right
+// corner, waiting for the window as PointAt does. The search, the window's size and the click are
+// tried again as a whole when the window goes away or changes in between (xdotool then fails with
+// BadWindow), so a window being replaced never ends the test.
+inline bool ClickFromBottomRight(const std::string& titlePattern, int right, int bottom, int seconds = 90) {
+    const std::string script = "w=$(xdotool search --onlyvisible --name '" + titlePattern +
+                               "' | head -n1); [ -n \"$w\" ] || exit 1; eval \"$(xdotool getwindowgeometry "
+                               "--shell \"$w\")\" || exit 1; xdotool mousemove --window \"$w\" $((WIDTH - " +
+                               std::to_string(right) + ")) $((HEIGHT - " + std::to_string(bottom) +
+                               ")) click 1";
+    for (int i = 0; i < seconds * 10; ++i) {
+        DWORD code = 1;
+        if (platform::RunAndWait("sh", {"-c", script}, 10000, code) == platform::WAIT_OBJECT_0 && code == 0)
+            return true;
+        Xdotool({"sleep", "0.1"});
+    }
+    return false;
+}
+
 // Whether a window manager runs on the display (run_in_xvfb.sh --wm).
 inline bool WindowManagerRuns() {
     DWORD code = 1;

@@ -29,6 +29,7 @@ constexpr char kProduct[] = "{6F274144-D431-4E67-BC32-360F1648E999}";
 constexpr char kProgramComponent[] = "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}";
 
 using quenby::test::BuildFolder;
+using quenby::test::ClickFromBottomRight;
 using quenby::test::PointAt;
 using quenby::test::Xdotool;
 
@@ -51,7 +52,8 @@ protected:
         env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}};
         ASSERT_EQ(quenby_.Start(program.string(), {}, env), ERROR_SUCCESS);
         ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
-        ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "Tab", "Return"}));
+        // From the selected installation type: View, the licence box (checked), Cancel, Install.
+        ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "space", "Tab", "Tab", "Return"}));
         ASSERT_TRUE(PointAt("^Penvale - Progress Indicator$")) << "Install did not start the installation";
     }
 
@@ -63,14 +65,7 @@ protected:
     // Clicks the wizard's bottom-right button (Cancel on the installation page, Close on the
     // finish pages): nothing has the keyboard focus on those pages.
     static bool ClickBottomRight(const std::string& titlePattern) {
-        DWORD code = 1;
-        const std::string script =
-            "w=$(xdotool search --onlyvisible --name '" + titlePattern +
-            "' | head -n1); [ -n \"$w\" ] || exit 1; eval \"$(xdotool getwindowgeometry "
-            "--shell \"$w\")\"; xdotool mousemove --window \"$w\" $((WIDTH - 70)) "
-            "$((HEIGHT - 27)) click 1";
-        return platform::RunAndWait("sh", {"-c", script}, 10000, code) == platform::WAIT_OBJECT_0 &&
-               code == 0;
+        return ClickFromBottomRight(titlePattern, 70, 27);
     }
 
     DWORD EndCode() {

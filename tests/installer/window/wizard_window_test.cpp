@@ -52,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace quenby {
@@ -326,6 +327,66 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
     EXPECT_EQ(options.installPath, target.string());
     EXPECT_TRUE(fs::is_directory(target)) << "the package runner made the folder";
     EXPECT_TRUE(options.logReady) << "the welcome page prepared the working folder";
+}
+
+// The windows real Tab presses visit from the focused one until the focus comes back to it.
+std::vector<wxWindow*> TabStops() {
+    std::vector<wxWindow*> stops;
+    wxUIActionSimulator sim;
+    wxWindow* const start = wxWindow::FindFocus();
+    for (int i = 0; i < 16; ++i) {
+        wxWindow* const before = wxWindow::FindFocus();
+        sim.Char(WXK_TAB);
+        if (!WaitFor([&] { return wxWindow::FindFocus() != before; })) {
+            ADD_FAILURE() << "Tab did not move the focus";
+            return stops;
+        }
+        if (wxWindow::FindFocus() == start)
+            return stops;
+        stops.push_back(wxWindow::FindFocus());
+    }
+    ADD_FAILURE() << "Tab never came back to where it started";
+    return stops;
+}
+
+// The controls GTK draws a focus mark on.
+bool ShowsFocus(wxWindow* window) {
+    return dynamic_cast<wxButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+           dynamic_cast<wxRadioButton*>(window) || dynamic_cast<wxTextCtrl*>(window);
+}
+
+// Pins the Tab stops that showed no focus (the header band, the framed note), the folder page that
+// opened with the focus on Install, and the banner that ran past the window's border.
+TEST_F(WizardWindowTest, EveryTabStopShowsItsFocus) {
+    RunProgram([&](CSFXParentWindow& frame) {
+        const wxRect header = frame.Header()->GetRect();
+        EXPECT_TRUE(wxRect(frame.GetClientSize()).Contains(header))
+            << header.x << "," << header.y << " " << header.width << "x" << header.height << " in "
+            << frame.GetClientSize().x << "x" << frame.GetClientSize().y;
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        std::vector<wxWindow*> stops = TabStops();
+        for (wxWindow* stop : stops)
+            EXPECT_TRUE(ShowsFocus(stop)) << "welcome page: " << stop->GetClassInfo()->GetClassName();
+        EXPECT_NE(std::find(stops.begin(), stops.end(), frame.NextButton()), stops.end());
+        EXPECT_NE(std::find(stops.begin(), stops.end(), Find<wxButton>(&frame, kPageWelcome, kIdViewLicense)),
+                  stops.end());
+
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        auto* folder = Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText);
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == folder; }))
+            << "the folder page opened with the focus on "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+        stops = TabStops();
+        for (wxWindow* stop : stops)
+            EXPECT_TRUE(ShowsFocus(stop)) << "folder page: " << stop->GetClassInfo()->GetClassName();
+        Click(frame.CancelButton());  // the question is answered Yes
+    });
+    EXPECT_EQ(finishTitle, "Penvale - Installation Is Not Complete");
 }
 
 TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
@@ -717,6 +778,7 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
         o.totalApproximateSize += extra.approximateSize;
     };
     std::vector<std::string> statuses;
+    std::set<std::string> headings;
     int maximum = 0;
     RunProgram([&](CSFXParentWindow& frame) {
         Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
@@ -728,9 +790,15 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
         ASSERT_EQ(steps->GetItemCount(), 4) << "extraction, download, the product and the extra component";
         EXPECT_EQ(steps->GetItemText(2), "Penvale");
         EXPECT_EQ(steps->GetItemText(3), "Penvale again");
+        // The heading and the status line say what runs now: no "unpacked" or "Extracting" while
+        // a download or a package run goes on.
         ASSERT_TRUE(WaitFor(
             [&] {
                 const std::string status = page->StatusLine()->GetLabel().utf8_string();
+                if (page->GetPhase() == kPhaseDownloading) {
+                    headings.insert(page->Heading()->GetLabel().utf8_string());
+                    EXPECT_EQ(status.rfind("Extracting ", 0), std::string::npos) << status;
+                }
                 if (page->GetPhase() == kPhaseDownloading && status.rfind("Download Total: ", 0) == 0) {
                     statuses.push_back(steps->GetItemText(1).utf8_string() + " | " + status);
                     maximum = std::max(maximum, page->ProgressBar()->GetValue());
@@ -738,6 +806,8 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
                 return page->GetPhase() > kPhaseDownloading;
             },
             60000));
+        EXPECT_EQ(page->GetPhase(), kPhaseInstalling);
+        headings.insert(page->Heading()->GetLabel().utf8_string());
         Screenshot(&frame, "8-download");
     });
     EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
@@ -746,6 +816,8 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
     EXPECT_EQ(statuses.front().rfind("Downloading component extra.msi from Web | Download Total: ", 0), 0u)
         << statuses.front();
     EXPECT_GT(maximum, 0);
+    EXPECT_EQ(headings, (std::set<std::string>{"The following components are being downloaded.",
+                                               "The following components are being installed."}));
     EXPECT_EQ(penvale::test::ReadFile(fs::path(options.workingFolder) / "components" / "extra.msi"), package);
 }
 
