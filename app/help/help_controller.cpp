@@ -41,20 +41,6 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// The viewer's frame, shown at once. wxGTK holds a new top-level window back until the window
-// manager tells how thick its frame is, showing it meanwhile a few pixels large: the viewer's
-// toolbar and lists, laid out at that size, made GTK print criticals and warnings.
-class HelpFrame : public wxHtmlHelpFrame {
-public:
-    explicit HelpFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {}
-    bool Show(bool show = true) override {
-#ifdef __WXGTK__
-        m_deferShow = false;
-#endif
-        return wxHtmlHelpFrame::Show(show);
-    }
-};
-
 }  // namespace
 
 wxCHMTarvoHelpController::wxCHMTarvoHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
@@ -109,13 +95,9 @@ bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
 }
 
 wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data) {
-    // As the toolkit's own controller makes it, from our frame class.
-    auto* frame = new HelpFrame(data);
-    frame->SetController(this);
-    frame->SetTitleFormat(m_titleFormat);
-    frame->Create(GetParentWindow(), wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
-    frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
-    m_helpFrame = frame;
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    if (!frame)
+        return frame;
     // Without a stored place the window manager would put the frame where it likes, in a corner
     // and partly off the screen: it goes over the main window, inside the work area.
     wxRect rect = frame->GetRect();
