@@ -21,6 +21,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <wx/html/helpfrm.h>
 #include <wx/uiaction.h>
 
@@ -129,6 +130,13 @@ TEST_F(ApplicationTest, KeysTypedIntoTheMainWindowRunTheEnginesCommands) {
     wxUIActionSimulator keyboard;
     ASSERT_TRUE(keyboard.Char(WXK_F1));
     EXPECT_TRUE(WaitFor([&] { return helpRequests == 1; }));
+    // The help window comes to the front with the focus; the user goes back to the main window.
+    EXPECT_TRUE(WaitFor([&] {
+        return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                           [&](wxWindow* w) { return w != frame && w->IsShownOnScreen(); });
+    }));
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
     ASSERT_TRUE(keyboard.Char('q', wxMOD_CONTROL));
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
     EXPECT_TRUE(IsApplicationClosed());

@@ -4,6 +4,7 @@
 // with where it was seen. File names and numbers need no mark.
 #include "app/locale/locale_manager.h"
 #include "options/dialogs/option_dialogs.h"
+#include "platform/spooler/spooler.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/scoped_language.h"
 #include "ui/commands/dialogs/customize_dialog.h"
@@ -179,6 +180,21 @@ TEST_F(PseudoLanguageTest, EveryTextOnScreenComesFromTheCatalog) {
         userData_.push_back(wxString::FromUTF8(path.filename().string()));
     // The language list names every other language in that language.
     userData_.push_back(wxString::FromUTF8("Русский"));
+    // The paper list shows the printing system's form names, which are not ours to translate.
+    // The longer first again: "A4 Extra" holds "A4".
+    namespace sp = platform::spooler;
+    sp::PrinterHandle server{};
+    std::vector<sp::FORM_INFO_1> forms;
+    if (sp::OpenPrinter({}, &server) == ERROR_SUCCESS) {
+        sp::EnumForms(server, forms);
+        sp::ClosePrinter(server);
+    }
+    std::vector<wxString> formNames;
+    for (const auto& form : forms)
+        formNames.push_back(wxString::FromUTF8(form.pName));
+    std::sort(formNames.begin(), formNames.end(),
+              [](const wxString& a, const wxString& b) { return a.size() > b.size(); });
+    userData_.insert(userData_.end(), formNames.begin(), formNames.end());
 
     wxMenuBar* bar = PdfMainFrame::Instance()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
