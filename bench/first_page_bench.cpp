@@ -1,15 +1,20 @@
 // What a user waits for to read a PDF: `penvale -i file.pdf` as a whole process (its start, the
-// engine's start, opening the file, the first page on the screen) next to `pdftoppm` drawing
-// that first page as a whole process. The files are text PDFs (bench/text_pdf.h) of 500 and of
-// 50,000 pages; a page counts as on the screen when its magenta bar is (the blank page shown
-// while it renders has none). The three runs go in turns, the medians of the paired ratios are
-// printed, with the resident memory once the first page shows next to pdftoppm's peak.
+// engine's start, opening the file, the first page on the screen) next to `pdftoppm` drawing that
+// first page as a whole process and, when they are installed, next to the GTK viewers zathura and
+// evince showing it (`apt-get install zathura zathura-pdf-poppler evince`). The files are text PDFs
+// (bench/text_pdf.h) of 500 and of 50,000 pages; a page counts as on the screen when its magenta bar
+// is (the blank page shown while it renders has none). The programs run in turns, and the medians
+// of the paired ratios are printed with each one's CPU time (user and system, all its threads) to
+// the first page and its resident memory then (pdftoppm's: its peak).
+// Two series: on the machine as it is, then with a CPU burner on every core, started by the bench;
+// the machine's load is printed with each.
 //
 // Needs an X server, for example:
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/first_page_bench [runs]
 #include "text_pdf.h"
 #include "x_watch.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -18,7 +23,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,7 +38,8 @@ constexpr int kTimeoutMs = 60000;
 
 struct Result {
     double ms = -1;
-    double MiB = -1;  // resident with the page shown (penvale), peak (pdftoppm)
+    double cpuMs = -1;
+    double MiB = -1;  // resident with the page shown; a process's peak for pdftoppm
 };
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -40,10 +50,47 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-// penvale -i pdf, from a fresh home: until its window shows the page's bar.
-Result Penvale(XWatch& x, const std::string& program, const fs::path& pdf) {
+// The CPU time the process's threads have had so far (/proc/<pid>/task/*/schedstat), in ms.
+double CpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double run = 0;
+            if (stat >> run)
+                ns += run;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
+}
+
+bool Installed(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string paths = path ? path : "/usr/bin";
+    size_t start = 0;
+    while (start <= paths.size()) {
+        const size_t end = std::min(paths.find(':', start), paths.size());
+        if (access((paths.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A viewer, started from a fresh home: until its window shows the page's bar.
+Result Viewer(XWatch& x, std::vector<std::string> args) {
     Result result;
-    FreshRun run({program, "-i", pdf.string()});
+    if (args[0].find('/') == std::string::npos)
+        for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+            if (access((dir + args[0]).c_str(), X_OK) == 0) {
+                args[0] = dir + args[0];
+                break;
+            }
+    FreshRun run(args);
     if (!run.Running())
         return result;
     const pid_t pid = run.Pid();
@@ -58,6 +105,7 @@ Result Penvale(XWatch& x, const std::string& program, const fs::path& pdf) {
             shown = shown || x.FindColour(w, kMarkRed, kMarkGreen, kMarkBlue, 40, mx, my);
         if (shown) {
             result.ms = MsSince(started);
+            result.cpuMs = CpuMs(pid);
             result.MiB = StatusMiB(pid);
             break;
         }
@@ -85,9 +133,85 @@ Result Pdftoppm(const fs::path& pdf, const fs::path& out) {
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.ms = MsSince(started);
+        result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
         result.MiB = usage.ru_maxrss / 1024.0;
     }
     return result;
+}
+
+// One spinning process per core, ended by the destructor.
+class Burners {
+public:
+    Burners() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~Burners() {
+        for (pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    size_t Count() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+double LoadNow() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+struct Program {
+    std::string name;
+    std::function<Result()> run;
+};
+
+void Series(const std::vector<Program>& programs, int runs, const char* title) {
+    const size_t n = programs.size();
+    std::vector<std::vector<double>> ms(n), cpu(n), MiB(n), ratio(n), cpuRatio(n);
+    const double loadBefore = LoadNow();
+    for (int run = 0; run < runs; ++run) {
+        std::vector<Result> r(n);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t which = (run + k) % n;
+            r[which] = programs[which].run();
+            if (r[which].ms < 0)
+                std::fprintf(stderr, "run %d of %s failed\n", run, programs[which].name.c_str());
+        }
+        for (size_t k = 0; k < n; ++k) {
+            if (r[k].ms < 0 || r[0].ms < 0)
+                continue;
+            ms[k].push_back(r[k].ms);
+            cpu[k].push_back(r[k].cpuMs);
+            MiB[k].push_back(r[k].MiB);
+            // The second program is penvale with the long file: next to the short one.
+            ratio[k].push_back(k == 1 ? r[1].ms / r[0].ms : r[0].ms / r[k].ms);
+            cpuRatio[k].push_back(k == 1 ? r[1].cpuMs / r[0].cpuMs : r[0].cpuMs / r[k].cpuMs);
+        }
+    }
+    std::printf("%s (load %.1f before, %.1f after); medians of %d runs in turns\n", title, loadBefore,
+                LoadNow(), runs);
+    std::printf("  %-24s %9s %9s %9s  %s\n", "process start to page", "ms", "CPU ms", "MiB",
+                "penvale 500 / it: time, CPU");
+    for (size_t k = 0; k < n; ++k) {
+        if (ms[k].empty())
+            continue;
+        std::printf("  %-24s %9.1f %9.1f %9.1f  %5.2f %5.2f%s\n", programs[k].name.c_str(), Median(ms[k]),
+                    Median(cpu[k]), Median(MiB[k]), Median(ratio[k]), Median(cpuRatio[k]),
+                    k == 1 ? "  (it / penvale 500)" : "");
+    }
 }
 
 }  // namespace
@@ -108,33 +232,33 @@ int main(int argc, char** argv) {
     }
     const std::string penvale = (fs::read_symlink("/proc/self/exe").parent_path() / "penvale").string();
     StoreGtkVisuals(x, penvale);
-    const char* names[3] = {"penvale, 500 pages", "penvale, 50,000 pages", "pdftoppm, 500 pages"};
-    std::vector<double> ms[3], MiB[3], toPdftoppm, largeToSmall;
-    for (int run = 0; run < runs; ++run) {
-        Result r[3];
-        for (int k = 0; k < 3; ++k) {
-            const int which = (run + k) % 3;
-            r[which] = which == 0   ? Penvale(x, penvale, small)
-                       : which == 1 ? Penvale(x, penvale, large)
-                                    : Pdftoppm(small, folder / "page");
-            if (r[which].ms < 0) {
-                std::fprintf(stderr, "run %d of %s failed\n", run, names[which]);
-                return 1;
-            }
-        }
-        for (int k = 0; k < 3; ++k) {
-            ms[k].push_back(r[k].ms);
-            MiB[k].push_back(r[k].MiB);
-        }
-        toPdftoppm.push_back(r[0].ms / r[2].ms);
-        largeToSmall.push_back(r[1].ms / r[0].ms);
+    std::vector<Program> programs = {
+        {"penvale, 500 pages",
+         [&] {
+             return Viewer(x, {penvale, "-i", small.string()});
+         }},
+        {"penvale, 50,000 pages",
+         [&] {
+             return Viewer(x, {penvale, "-i", large.string()});
+         }},
+        {"pdftoppm, 500 pages", [&] { return Pdftoppm(small, folder / "page"); }},
+    };
+    for (const char* peer : {"zathura", "evince"})
+        if (Installed(peer))
+            programs.push_back({std::string(peer) + ", 500 pages", [&x, peer, &small] {
+                                    return Viewer(x, {peer, small.string()});
+                                }});
+    Series(programs, runs, "the machine as it is");
+    {
+        Burners burners;
+        char title[80];
+        std::snprintf(title, sizeof title, "with %zu CPU burners, one per core", burners.Count());
+        Series(programs, runs, title);
     }
-    std::printf("medians of %d runs in turns, process start to first page shown\n", runs);
-    for (int k = 0; k < 3; ++k)
-        std::printf("  %-24s %8.1f ms  %7.1f MiB%s\n", names[k], Median(ms[k]), Median(MiB[k]),
-                    k == 2 ? " (peak)" : " (resident, page shown)");
-    std::printf("  penvale / pdftoppm, 500 pages:       %5.2f (target <= 1.5)\n", Median(toPdftoppm));
-    std::printf("  penvale 50,000 / 500 pages:          %5.2f (target <= 1.2)\n", Median(largeToSmall));
+    std::printf(
+        "targets: penvale / pdftoppm <= 1.2 and / zathura <= 1.0 on a quiet machine, CPU time and\n"
+        "memory at most zathura's; the busy ratios at most 1.5x the quiet ones; 50,000 pages\n"
+        "at most 1.2x 500\n");
     fs::remove_all(folder);
     return 0;
 }

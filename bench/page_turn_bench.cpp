@@ -1,8 +1,10 @@
 // Held Page Down in `penvale -i` on a 500-page text PDF: the key goes down and up at an
 // autorepeat rate (30 a second) for three seconds, then is released; the time from the release to
-// the last movement of the view is printed (median and worst of the runs; the target is 100 ms).
-// The view moves when the grey gaps between pages move in a column of the window's pixels taken
-// at each paint; pages filling in where blanks were do not count as movement.
+// the moment the view is still with every visible page drawn is printed (median and worst of the
+// runs; the target is 100 ms). The view is watched in three columns of the window's pixels that
+// cross the pages' text, taken at each paint: any change in them (a move, a page filling in) is a
+// change, and a stretch of a page without a dark pixel in any column, longer than a page's
+// margins can be, is a page not yet drawn.
 //
 // Needs an X server with a window manager and xdotool, for example:
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/page_turn_bench [runs]
@@ -29,13 +31,38 @@ constexpr int kHoldMs = 3000, kRepeatMs = 33;
 constexpr int kStillMs = 1500;
 constexpr unsigned long kBackground = 0x808080;
 
-// Where the page gaps are in a column: the first row of each run of background grey.
-std::vector<int> Gaps(const std::vector<unsigned long>& column) {
-    std::vector<int> gaps;
-    for (size_t y = 0; y < column.size(); ++y)
-        if (column[y] == kBackground && (y == 0 || column[y - 1] != kBackground))
-            gaps.push_back(static_cast<int>(y));
-    return gaps;
+using Columns = std::vector<std::vector<unsigned long>>;
+
+Columns Take(XWatch& x, Window window, const std::vector<int>& at) {
+    Columns columns;
+    for (int c : at)
+        columns.push_back(x.Column(window, c));
+    return columns;
+}
+
+bool Dark(unsigned long pixel) {
+    return ((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff) < 3 * 0x80;
+}
+
+// Whether every page in sight is drawn: a page's run of rows (between the grey gaps) with no dark
+// pixel in any column for longer than `blank` rows is still the blank page shown while it renders.
+bool AllDrawn(const Columns& columns, int blank) {
+    if (columns.empty() || columns[0].empty())
+        return false;
+    int white = 0;
+    for (size_t y = 0; y < columns[0].size(); ++y) {
+        bool gap = true, dark = false;
+        for (const auto& column : columns) {
+            if (y >= column.size())
+                return false;
+            gap = gap && column[y] == kBackground;
+            dark = dark || Dark(column[y]);
+        }
+        white = gap || dark ? 0 : white + 1;
+        if (white > blank)
+            return false;
+    }
+    return true;
 }
 
 // Presses and releases Page Down at the repeat rate for the hold time (xdotool, a process of its
@@ -54,8 +81,8 @@ int HoldPageDown(pid_t& pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// One run: ms from the release to the last movement; -1 when the run failed, or when the view
-// never moved (the keys did not reach it). `moves` counts the movements seen.
+// One run: ms from the release to the view still with every visible page drawn; -1 when the run
+// failed, or when the view never moved (the keys did not reach it). `moves` counts the changes seen.
 double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf, int& moves) {
     moves = 0;
     FreshRun run({program, "-i", pdf.string()});
@@ -91,8 +118,16 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf, int& 
             wait(50);
             x.Damaged(pid);
         }
-        const int column = mx - 4;  // in the page's white margin, left of the bar
-        std::vector<int> gaps = Gaps(x.Column(window, column));
+        // Through the bar and the text below it. The text's lines leave no more than the page's
+        // margins white: its bottom one, about 14% of the page, is the longest (the bar's width
+        // is 468 of the page's 612 points).
+        int bar = 0;
+        while (bar < 4000 && x.FindColour(window, kMarkRed, kMarkGreen, kMarkBlue, bar + 41, mx, my))
+            bar += 40;
+        const double page = (bar + 40) * 612.0 / 468.0 * 792.0 / 612.0;
+        const int blank = static_cast<int>(page * 0.2);
+        const std::vector<int> at = {mx + 10, mx + 60, mx + 110};
+        Columns seen = Take(x, window, at);
         pid_t keys = -1;
         const int keysFd = HoldPageDown(keys);
         bool released = false;
@@ -107,14 +142,14 @@ double RunOnce(XWatch& x, const std::string& program, const fs::path& pdf, int& 
                 releasedAt = Clock::now();
             }
             if (!x.Damaged(pid).empty()) {
-                std::vector<int> now = Gaps(x.Column(window, column));
-                if (now != gaps) {
+                Columns now = Take(x, window, at);
+                if (now != seen) {
                     ++moves;
-                    gaps = std::move(now);
+                    seen = std::move(now);
                     lastMove = Clock::now();
                 }
             }
-            if (released &&
+            if (released && AllDrawn(seen, blank) &&
                 Clock::now() - std::max(lastMove, releasedAt) > std::chrono::milliseconds(kStillMs)) {
                 settle =
                     std::max(0.0, std::chrono::duration<double, std::milli>(lastMove - releasedAt).count());
@@ -161,9 +196,11 @@ int main(int argc, char** argv) {
         moved.push_back(moves);
     }
     std::printf("held Page Down for %d ms at %d ms a key, %d runs\n", kHoldMs, kRepeatMs, runs);
-    std::printf("  release to a still view: median %7.1f ms, worst %7.1f ms (target <= 100)\n",
-                Median(settle), *std::max_element(settle.begin(), settle.end()));
-    std::printf("  movements of the view seen while the key was held: median %.0f\n", Median(moved));
+    std::printf(
+        "  release to a still view, every visible page drawn: median %7.1f ms, worst %7.1f ms "
+        "(target <= 100)\n",
+        Median(settle), *std::max_element(settle.begin(), settle.end()));
+    std::printf("  changes of the view seen: median %.0f\n", Median(moved));
     fs::remove_all(folder);
     return 0;
 }

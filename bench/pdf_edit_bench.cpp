@@ -2,8 +2,11 @@
 //  - a 500-page text PDF: the engine opens it, stamps a watermark on every page and saves it
 //    under another name, next to `qpdf --overlay` with a one-page stamp of the same text;
 //  - ten text PDFs combined into one by the engine, next to `qpdf --empty --pages`.
-// Times, output sizes and whether every word of the input is in the output are printed.
-// Targets: at most 2x qpdf's time, at most 1.2x its size, no word lost.
+// Each side runs as a process of its own, timed from its start to its end: the engine's side is this
+// program started again to run the one command (its toolkit's and the engine's start included),
+// qpdf is started without a shell. Times, output sizes and whether every word of the input is in
+// the output are printed. Targets: at most 1x qpdf's time for the watermark, 2x for the combine,
+// at most 1.2x its size, no word lost.
 //
 // Needs an X server and the engine library beside the program, for example:
 //   xvfb-run -a build/ci/bin/pdf_edit_bench
@@ -19,6 +22,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -153,20 +159,28 @@ fs::path MakeTextPdf(Engine& engine, const fs::path& folder, const std::string& 
     return kept;
 }
 
-}  // namespace
+// A process's time from its start to its end in ms; -1 when it failed.
+double ProcessMs(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int status = 0;
+    const auto start = Clock::now();
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return Milliseconds(start, Clock::now());
+}
 
-int main(int argc, char** argv) {
-    const fs::path folder = fs::temp_directory_path() / "pdf_edit_bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "home");
-    // A fresh user's options: nothing the user set shapes the files.
-    setenv("HOME", (folder / "home").c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        unsetenv(name);
+ITarvoClientApp* StartEngine(char* program) {
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    int wxArgc = 1;  // the arguments are ours, not the toolkit's
+    char* wxArgv[] = {program, nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "no display: run it under an X server (xvfb-run -a ...)\n");
-        return 1;
+        return nullptr;
     }
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder(wxString::FromUTF8(bin.string()));
@@ -174,19 +188,72 @@ int main(int argc, char** argv) {
     CSessionInfo::getServerApp()->startEngine();
     if (FAILED(tarvo::objects::CreateTarvoClientApp(&client)) || !CSessionInfo::getSession()) {
         std::fprintf(stderr, "the engine did not start\n");
-        return 1;
-    }
-    // A4 with half-inch margins, whatever printer the machine has: 64 lines a page.
-    if (CTarvoPDFCreatorOptions* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions()) {
-        options->GetPageOptions()->SetSelectedForm(u"A4");
-        options->GetPageOptions()->GetMarginOptions()->SetMargins(500, 500, 500, 500);
-        options->Save();
+        return nullptr;
     }
     // Nobody answers a dialog here: one that would show is refused and named instead.
     Tests_BrenwickSetUiHook([](const char* kind, const wxString& text, wxString&) {
         std::fprintf(stderr, "the engine asked (%s): %s\n", kind, text.utf8_string().c_str());
         return static_cast<int>(wxID_CANCEL);
     });
+    return client;
+}
+
+void StopEngine(ITarvoClientApp* client) {
+    client->disconnectFromServer();
+    client->release();
+    wxEntryCleanup();
+}
+
+// The engine's side as a process: `--stamp input output` or `--combine output input...`.
+int RunSide(int argc, char** argv) {
+    ITarvoClientApp* client = StartEngine(argv[0]);
+    if (!client)
+        return 1;
+    Engine engine;
+    HRESULT hr = E_FAIL;
+    if (std::string(argv[1]) == "--stamp" && argc == 4) {
+        engine.Run(L"FileOpen.command", {Engine::Text("FileName", argv[2])});
+        // With its text given the command asks nothing, as a script runs it.
+        engine.Run(L"AddWatermarkOnAllPages.command", {Engine::Text("Text", "DRAFT")});
+        auto* noPrompt = new CTarvoBooleanParameter("PromptBeforeOverwriting", true);
+        noPrompt->setValue(false);
+        hr = engine.Run(L"SaveFileAs.command", {Engine::Text("FileName", argv[3]), noPrompt});
+        engine.TakeActive();
+    } else if (std::string(argv[1]) == "--combine" && argc > 3) {
+        auto* files = new CTarvoArrayParameter("Files");
+        for (int i = 3; i < argc; ++i)
+            files->append(Engine::Text("FileName", argv[i]));
+        hr = engine.Run(L"CreatePDFFromMultipleFiles.command", {files});
+        const fs::path made = engine.TakeActive();
+        if (!made.empty())
+            fs::rename(made, argv[2]);
+    }
+    StopEngine(client);
+    return SUCCEEDED(hr) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-')
+        return RunSide(argc, argv);
+    const fs::path folder = fs::temp_directory_path() / "pdf_edit_bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "home");
+    // A fresh user's options: nothing the user set shapes the files. The sides started later
+    // inherit them.
+    setenv("HOME", (folder / "home").c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        unsetenv(name);
+    ITarvoClientApp* client = StartEngine(argv[0]);
+    if (!client)
+        return 1;
+    // A4 with half-inch margins, whatever printer the machine has: 64 lines a page.
+    if (CTarvoPDFCreatorOptions* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions()) {
+        options->GetPageOptions()->SetSelectedForm(u"A4");
+        options->GetPageOptions()->GetMarginOptions()->SetMargins(500, 500, 500, 500);
+        options->Save();
+    }
     Engine engine;
     const fs::path big = MakeTextPdf(engine, folder, "big", 500);
     std::vector<fs::path> ten;
@@ -198,42 +265,39 @@ int main(int argc, char** argv) {
     std::vector<double> engineStamp, qpdfStamp, engineCombine, qpdfCombine;
     const fs::path stamped = folder / "stamped.pdf", overlaid = folder / "overlaid.pdf";
     const fs::path combined = folder / "combined.pdf", joined = folder / "joined.pdf";
-    std::string qpdfPages = "qpdf --empty --pages";
-    for (const fs::path& part : ten)
-        qpdfPages += " " + Quoted(part);
-    qpdfPages += " -- " + Quoted(joined);
-    const std::string overlay =
-        "qpdf " + Quoted(big) + " --overlay " + Quoted(stamp) + " --repeat=1 -- " + Quoted(overlaid);
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::vector<std::string> qpdfPages = {"qpdf", "--empty", "--pages"},
+                             engineCombineArgs = {self, "--combine", combined.string()};
+    for (const fs::path& part : ten) {
+        qpdfPages.push_back(part.string());
+        engineCombineArgs.push_back(part.string());
+    }
+    qpdfPages.insert(qpdfPages.end(), {"--", joined.string()});
+    const std::vector<std::string> overlay = {"qpdf",       big.string(), "--overlay",      stamp.string(),
+                                              "--repeat=1", "--",         overlaid.string()};
+    const std::vector<std::string> engineStampArgs = {self, "--stamp", big.string(), stamped.string()};
     for (int round = 0; round < 5; ++round) {
-        auto t0 = Clock::now();
-        engine.Run(L"FileOpen.command", {Engine::Text("FileName", big)});
-        // With its text given the command asks nothing, as a script runs it.
-        engine.Run(L"AddWatermarkOnAllPages.command", {Engine::Text("Text", "DRAFT")});
-        auto* noPrompt = new CTarvoBooleanParameter("PromptBeforeOverwriting", true);
-        noPrompt->setValue(false);
-        engine.Run(L"SaveFileAs.command", {Engine::Text("FileName", stamped), noPrompt});
-        auto t1 = Clock::now();
-        engine.TakeActive();
-        const int overlayRc = std::system(overlay.c_str());
-        auto t2 = Clock::now();
-        engineStamp.push_back(Milliseconds(t0, t1));
-        qpdfStamp.push_back(Milliseconds(t1, t2));
-
-        auto* files = new CTarvoArrayParameter("Files");
-        for (const fs::path& part : ten)
-            files->append(Engine::Text("FileName", part));
-        t0 = Clock::now();
-        engine.Run(L"CreatePDFFromMultipleFiles.command", {files});
-        t1 = Clock::now();
-        const fs::path made = engine.TakeActive();
-        if (!made.empty())
-            fs::rename(made, combined);
-        const int pagesRc = std::system(qpdfPages.c_str());
-        t2 = Clock::now();
-        engineCombine.push_back(Milliseconds(t0, t1));
-        qpdfCombine.push_back(Milliseconds(t1, t2));
-        if (overlayRc != 0 || pagesRc != 0)
-            std::fprintf(stderr, "qpdf failed in round %d\n", round);
+        // In turns: which side goes first changes every round.
+        const bool engineFirst = round % 2 == 0;
+        // Runs both sides in this round's order; answers the engine's and qpdf's times.
+        auto pair = [&](const std::vector<std::string>& engineSide,
+                        const std::vector<std::string>& qpdfSide) {
+            double e = -1, q = -1;
+            if (engineFirst)
+                e = ProcessMs(engineSide);
+            q = ProcessMs(qpdfSide);
+            if (!engineFirst)
+                e = ProcessMs(engineSide);
+            return std::make_pair(e, q);
+        };
+        const auto [stampE, stampQ] = pair(engineStampArgs, overlay);
+        engineStamp.push_back(stampE);
+        qpdfStamp.push_back(stampQ);
+        const auto [combineE, combineQ] = pair(engineCombineArgs, qpdfPages);
+        engineCombine.push_back(combineE);
+        qpdfCombine.push_back(combineQ);
+        if (std::min({engineStamp.back(), qpdfStamp.back(), engineCombine.back(), qpdfCombine.back()}) < 0)
+            std::fprintf(stderr, "a side failed in round %d\n", round);
     }
 
     const std::set<std::string> bigWords = Words(big);
@@ -248,16 +312,15 @@ int main(int argc, char** argv) {
     std::printf("  engine: %8.1f ms  %10.0f bytes  every word kept: %s\n", Median(engineStamp), sizeEngine,
                 Keeps(Words(stamped), bigWords) ? "yes" : "NO");
     std::printf("  qpdf --overlay: %8.1f ms  %10.0f bytes\n", Median(qpdfStamp), sizeQpdf);
-    std::printf("  time %.2fx, size %.2fx\n", Median(engineStamp) / Median(qpdfStamp), sizeEngine / sizeQpdf);
+    std::printf("  time %.2fx (target <= 1), size %.2fx\n", Median(engineStamp) / Median(qpdfStamp),
+                sizeEngine / sizeQpdf);
     std::printf("combine of ten %d-page text PDFs; medians of 5\n", Pages(ten.front()));
     std::printf("  engine: %8.1f ms  every word kept: %s\n", Median(engineCombine),
                 Keeps(Words(combined), tenWords) ? "yes" : "NO");
     std::printf("  qpdf --empty --pages: %8.1f ms\n", Median(qpdfCombine));
     std::printf("  time %.2fx\n", Median(engineCombine) / Median(qpdfCombine));
 
-    client->disconnectFromServer();
-    client->release();
+    StopEngine(client);
     fs::remove_all(folder);
-    wxEntryCleanup();
     return 0;
 }

@@ -182,11 +182,16 @@ TEST_F(EngineViewsTest, DrawsTheFirstPageAsPdftoppmDoesAndKeepsRenderedPages) {
     ASSERT_EQ(std::system(command2.c_str()), 0);
     EXPECT_GT(MeanDifference(drawn, wxPoint(page.left, page.top), wxImage(out + "2.png")), 1.0);
 
-    // Painting again, and scrolling to the page read ahead and back, draws from the cache.
+    // Painting again, and scrolling to the page read ahead and back, draws from the cache, each
+    // page where the scroll puts it.
     const size_t rendered = Tests_BrenwickRenderCount();
     viewport_->PaintRendered();
     viewport_->scrollTo(0, 300);
-    viewport_->PaintRendered();
+    const wxImage scrolled = viewport_->PaintRendered();
+    EXPECT_LT(MeanDifference(scrolled, wxPoint(page.left, 0),
+                             expected.GetSubImage(wxRect(0, 300 - page.top, expected.GetWidth(),
+                                                         expected.GetHeight() - (300 - page.top)))),
+              6.0);
     viewport_->scrollTo(0, 0);
     viewport_->PaintRendered();
     EXPECT_EQ(Tests_BrenwickRenderCount(), rendered);

@@ -60,7 +60,7 @@ struct PdfModuleHost {
     METHOD(made, info, PdfSource::FileInfo, PdfSource, Info, const, (), ())                                 \
     METHOD(made, ref, PdfSource::PageRef, PdfSource, Ref, const, (size_t index), (index))                   \
     METHOD(own, fileId, uint64_t, PdfSource::PageRef, FileId, const, (), ())                                \
-    FUNCTION(made, renderOnThisThread, wxImage, PdfSource::RenderOnThisThread,                              \
+    FUNCTION(made, renderOnThisThread, PageRaster, PdfSource::RenderOnThisThread,                           \
              (const PdfSource::PageRef& ref, double scale, const wxRect& part), (ref, scale, part))         \
     FUNCTION(loads, setSizesReadHandler, void, PdfSource::SetSizesReadHandler,                              \
              (std::function<void()> handler), (std::move(handler)))                                         \

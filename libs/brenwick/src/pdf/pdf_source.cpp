@@ -6,6 +6,7 @@
 #include "file_names.h"
 #include "view/render_threads.h"
 
+#include <cairo.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-image.h>
@@ -68,12 +69,13 @@ PageSize ReadSize(poppler::document& doc, int index) {
     return {w, h};
 }
 
-wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect& part) {
+// The renderer's picture of the page or of its part; invalid for a bad page or scale.
+poppler::image RenderImage(poppler::document& doc, int index, double scale, const wxRect& part) {
     if (!(scale > 0))
-        return wxImage();
+        return poppler::image();
     std::unique_ptr<poppler::page> page(doc.create_page(index));
     if (!page)
-        return wxImage();
+        return poppler::image();
     poppler::page_renderer renderer;
     renderer.set_render_hints(poppler::page_renderer::antialiasing |
                               poppler::page_renderer::text_antialiasing);
@@ -83,6 +85,13 @@ wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect
     poppler::image image =
         renderer.render_page(page.get(), dpi, dpi, part.x, part.y, part.width, part.height);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
+        return poppler::image();
+    return image;
+}
+
+wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect& part) {
+    const poppler::image image = RenderImage(doc, index, scale, part);
+    if (!image.is_valid())
         return wxImage();
     const int w = image.width(), h = image.height();
     wxImage out(w, h, false);
@@ -99,6 +108,27 @@ wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect
         }
     }
     return out;
+}
+
+// The renderer's own buffer, drawn from as it is: the page is opaque (white paper), so its ARGB32
+// pixels read as cairo's RGB24, and the surface keeps the image alive until it goes.
+PageRaster RasterOf(poppler::image image) {
+    if (!image.is_valid())
+        return nullptr;
+    static cairo_user_data_key_t kImage;
+    auto* held = new poppler::image(std::move(image));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<char*>(held->const_data())), CAIRO_FORMAT_RGB24,
+        held->width(), held->height(), held->bytes_per_row());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kImage, held, [](void* p) {
+            delete static_cast<poppler::image*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete held;
+        return nullptr;
+    }
+    return PageRaster(surface, cairo_surface_destroy);
 }
 
 }  // namespace
@@ -548,9 +578,9 @@ wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const 
     return s ? RenderPage(s->file->Gui(), page, scale, part) : wxImage();
 }
 
-wxImage PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
+PageRaster PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
     poppler::document* doc = ref.file ? ThreadDocumentOf(ref.file) : nullptr;
-    return doc ? RenderPage(*doc, ref.page, scale, part) : wxImage();
+    return doc ? RasterOf(RenderImage(*doc, ref.page, scale, part)) : nullptr;
 }
 
 wxString PdfSource::PageText(size_t index) const {

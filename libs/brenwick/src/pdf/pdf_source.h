@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace brenwick {
 
 class PdfFile;
+
+// A rendering as it is painted: a cairo image surface (RGB24) over the renderer's own buffer.
+using PageRaster = std::shared_ptr<cairo_surface_t>;
 
 class PdfSource {
 public:
@@ -67,8 +72,8 @@ public:
     };
     PageRef Ref(size_t index) const;
     // Draws on the calling thread with that thread's own document of the file (poppler
-    // documents are not shared between threads). Any thread.
-    static wxImage RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part);
+    // documents are not shared between threads); null for a bad page. Any thread.
+    static PageRaster RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part);
 
     // Called on the GUI thread when the sizes of a file's pages have been read in the background.
     static void SetSizesReadHandler(std::function<void()> handler);

@@ -10,10 +10,12 @@
 #include "brenwick/render_probes.h"
 
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +47,9 @@ struct TileKeyHash {
     }
 };
 
-ByteBoundedCache<TileKey, wxBitmap, TileKeyHash>& Cache() {
-    static ByteBoundedCache<TileKey, wxBitmap, TileKeyHash> cache(kRenderCacheBytes);
+// A null rendering stands for a page that could not be drawn: it shows white.
+ByteBoundedCache<TileKey, PageRaster, TileKeyHash>& Cache() {
+    static ByteBoundedCache<TileKey, PageRaster, TileKeyHash> cache(kRenderCacheBytes);
     return cache;
 }
 
@@ -87,28 +90,19 @@ void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale
 }
 
 // A rendering arrived on the GUI thread.
-void Deliver(const TileKey& key, const std::shared_ptr<wxImage>& image) {
+// Kept as it came: a paint draws straight from the renderer's buffer. A failed rendering is kept
+// too, as white, rather than asked for again and again.
+void Deliver(const TileKey& key, PageRaster raster) {
     {
         std::lock_guard lock(g_startedMutex);
         g_started.erase(key);
     }
     ++g_renderCount;
-    // The image is read here but not copied: a copy would share its reference count with the
-    // thread that made it.
-    wxBitmap bitmap;
-    if (image && image->IsOk()) {
-        bitmap = wxBitmap(*image);
-    } else {
-        // Drawn white rather than asked for again and again.
-        wxImage white(std::max(1, key.w), std::max(1, key.h));
-        white.SetRGB(wxRect(0, 0, white.GetWidth(), white.GetHeight()), 0xff, 0xff, 0xff);
-        bitmap = wxBitmap(white);
-    }
     // A rendering no view waits for any more (the view moved on while it was made) is kept, but
     // as the first to go: it must not push out a page a view shows or reads ahead.
     const bool waited = std::any_of(g_views.begin(), g_views.end(),
                                     [&](const PageView* v) { return v->Waits(key.file, key.page); });
-    Cache().Put(key, bitmap, BytesOf(key), waited);
+    Cache().Put(key, std::move(raster), BytesOf(key), waited);
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
         view->OnRendered(key.file, key.page);
@@ -265,17 +259,38 @@ bool PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
     const PageBox box = layout_.Page(index);
     PdfSource* source = model_.Source();
     const PdfSource::PageRef ref = source ? source->Ref(index) : PdfSource::PageRef{};
+    // The DC's own cairo context (every DC of wxGTK 3 has one), prepared for the scroll position.
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    // Paints source over target, source's pixels being f times the layout's; blank when null.
+    auto paint = [&](const wxRect& target, cairo_surface_t* surface, double x, double y, double f) {
+        if (!cr || !surface) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRectangle(target);
+            return;
+        }
+        cairo_save(cr);
+        cairo_rectangle(cr, target.x, target.y, target.width, target.height);
+        cairo_clip(cr);
+        cairo_translate(cr, x, y);
+        if (f != 1)
+            cairo_scale(cr, 1 / f, 1 / f);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
     // The nearest whole rendering of the page at another scale stands in for what is missing.
-    const wxBitmap* standIn = nullptr;
+    cairo_surface_t* standIn = nullptr;
     double standInScale = 0;
     bool looked = false;
     auto findStandIn = [&] {
         looked = true;
-        Cache().ForEach([&](const TileKey& key, const wxBitmap& bitmap) {
-            if (key.whole && key.file == ref.FileId() && key.page == ref.page &&
+        Cache().ForEach([&](const TileKey& key, const PageRaster& raster) {
+            if (raster && key.whole && key.file == ref.FileId() && key.page == ref.page &&
                 (!standIn || std::abs(std::log(key.scale / layout_.scale)) <
                                  std::abs(std::log(standInScale / layout_.scale)))) {
-                standIn = &bitmap;
+                standIn = raster.get();
                 standInScale = key.scale;
             }
         });
@@ -284,35 +299,19 @@ bool PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
     ForEachTile(ref, box, layout_.scale, area, [&](const TileKey& key) {
         drewAny = true;
         const wxRect tile(box.left + key.x, box.top + key.y, key.w, key.h);
-        if (const wxBitmap* bitmap = Cache().Find(key)) {
+        const wxRect target = tile.Intersect(area);
+        if (const PageRaster* raster = Cache().Find(key)) {
             drewRendering = true;
-            dc.DrawBitmap(*bitmap, tile.x, tile.y);
+            paint(target, raster->get(), tile.x, tile.y, 1);
             return;
         }
-        const wxRect target = tile.Intersect(area);
         if (!looked)
             findStandIn();
-        if (standIn) {
-            const double f = standInScale / layout_.scale;
-            wxMemoryDC memory;
-            memory.SelectObjectAsSource(*standIn);
-            const int sx = static_cast<int>((target.x - box.left) * f),
-                      sy = static_cast<int>((target.y - box.top) * f);
-            const int sw = std::max(1, static_cast<int>(std::ceil(target.width * f)));
-            const int sh = std::max(1, static_cast<int>(std::ceil(target.height * f)));
-            if (dc.StretchBlit(target.x, target.y, target.width, target.height, &memory, sx, sy, sw, sh))
-                return;
-        }
         // Nothing yet: a blank page.
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(target);
+        paint(target, standIn, box.left, box.top, standIn ? standInScale / layout_.scale : 1);
     });
-    if (!drewAny) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(wxRect(box.left, box.top, box.width, box.height).Intersect(area));
-    }
+    if (!drewAny)
+        paint(wxRect(box.left, box.top, box.width, box.height).Intersect(area), nullptr, 0, 0, 1);
     return drewRendering;
 }
 
@@ -343,9 +342,10 @@ void PageView::RequestRenders(const wxRect& visible) {
                         std::lock_guard lock(g_startedMutex);
                         g_started.insert(key);
                     }
-                    auto image = std::make_shared<wxImage>(
-                        PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h)));
-                    render_threads::Post([key, image = std::move(image)] { Deliver(key, image); });
+                    PageRaster raster =
+                        PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h));
+                    render_threads::Post(
+                        [key, raster = std::move(raster)]() mutable { Deliver(key, std::move(raster)); });
                 };
                 jobs.push_back(std::move(job));
             });

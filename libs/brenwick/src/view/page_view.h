@@ -9,8 +9,6 @@
 #include "brenwick/panes.h"
 #include "brenwick/view.h"
 
-#include <wx/bitmap.h>
-
 #include <cstdint>
 #include <vector>
 

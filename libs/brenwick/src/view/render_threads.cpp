@@ -1,6 +1,9 @@
 #include "view/render_threads.h"
 
 #include <wx/event.h>
+#include <wx/timer.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +17,10 @@ namespace {
 
 // Two threads: pages render in parallel while the machine keeps cores for everything else.
 constexpr unsigned kThreads = 2;
+// A rendering leaves the heaps of the threads that drew it (poppler's documents, fonts and
+// renderer) with free memory the C library keeps; once the work has stopped for this long it goes
+// back to the system.
+constexpr int kTrimAfterMs = 500;
 
 struct State {
     // At exit without an orderly stop: the threads end, the handler is left to the toolkit.
@@ -27,10 +34,12 @@ struct State {
         for (std::thread& t : threads)
             t.join();
         (void)gui.release();
+        (void)trim.release();
     }
     JobQueue queue;
     std::vector<std::thread> threads;
     std::unique_ptr<wxEvtHandler> gui;  // lives on the GUI thread; its queued calls die with it
+    std::unique_ptr<wxTimer> trim;      // on the GUI thread
     std::atomic<size_t> busy{0};
     std::mutex holdMutex;
     std::condition_variable holdChanged;
@@ -64,6 +73,10 @@ void Start() {
     s.queue.Restart();
     if (!s.gui)
         s.gui = std::make_unique<wxEvtHandler>();
+    if (!s.trim) {
+        s.trim = std::make_unique<wxTimer>();
+        s.trim->Bind(wxEVT_TIMER, [](wxTimerEvent&) { malloc_trim(0); });
+    }
     for (unsigned i = 0; i < kThreads; ++i)
         s.threads.emplace_back(Work);
 }
@@ -91,6 +104,8 @@ void Post(std::function<void()> f) {
     s.gui->CallAfter([f = std::move(f)] {
         --S().busy;
         f();
+        if (S().busy == 0 && S().trim)
+            S().trim->StartOnce(kTrimAfterMs);
     });
 }
 
@@ -101,6 +116,7 @@ void Stop() {
     for (std::thread& t : s.threads)
         t.join();
     s.threads.clear();
+    s.trim.reset();
     s.gui.reset();
     s.busy = 0;
 }
