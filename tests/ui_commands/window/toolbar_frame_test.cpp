@@ -115,7 +115,10 @@ TEST_F(ToolbarFrameTest, TheFrameStaysWhollyInsideTheWorkArea) {
     const wxRect area = wxDisplay(0u).GetClientArea();
     Drag(floating->ClientToScreen(wxPoint(10, 10)), wxPoint(area.GetRight() - 1, area.GetBottom() - 1));
     ASSERT_TRUE(WaitFor([&] { return !toolbar->IsDragging(); }));
-    ASSERT_EQ(toolbar->GetFloatingFrame(), floating);
+    // On its way the drag may cross a bar, which docks the toolbar and floats it again in a new
+    // frame: the frame it ends in is the one that counts.
+    floating = toolbar->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(WaitFor([&] { return area.Contains(floating->GetScreenRect()); }))
         << "dragged to " << floating->GetScreenRect().x << "," << floating->GetScreenRect().y;
 
