@@ -59,6 +59,9 @@ void AddSaveCommands();
 // Converting to rich text (convert_commands.cpp).
 void AddConvertCommands();
 
+// The file dialogs' filter of PDF documents, in the user's language ("PDF documents (*.pdf)|*.pdf").
+wxString PdfDocumentsFilter();
+
 // Builds the commands once (startEngine).
 void BuildCommandTable();
 uint32_t CommandCount();

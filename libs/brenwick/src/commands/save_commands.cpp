@@ -35,9 +35,9 @@ wxString AskForSaveName(Session& session, const Model& model) {
     if (!MayAskUser("save", suggested, "cancel"))
         return wxString();
     ITarvoClientApp* client = session.Client();
-    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(),
-                        client ? client->getDocumentsFolderA() : wxString(), suggested, "PDF (*.pdf)|*.pdf",
-                        wxFD_SAVE);
+    wxFileDialog dialog(
+        client ? client->getMainWindowHandle() : nullptr, TranslateOr(L"SaveFileAs.command", "Save As"),
+        client ? client->getDocumentsFolderA() : wxString(), suggested, PdfDocumentsFilter(), wxFD_SAVE);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
