@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(Application);
 
@@ -52,7 +54,17 @@ int main(int argc, char** argv) {
     StartReadingFontConfiguration();
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);
-    wxEntry(argc, argv);
+    // The toolkit converts byte arguments through the locale and warns about (and drops) a file
+    // name that is not valid in it; it gets them as the program reads file names instead.
+    std::vector<std::wstring> wide;
+    for (const wxString& argument : GetProgramArguments())
+        wide.push_back(argument.ToStdWstring());
+    std::vector<wchar_t*> wideArgv;
+    for (std::wstring& argument : wide)
+        wideArgv.push_back(argument.data());
+    wideArgv.push_back(nullptr);
+    int wideArgc = static_cast<int>(wide.size());
+    wxEntry(wideArgc, wideArgv.data());
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();

@@ -9,6 +9,7 @@
 #include "brenwick/view.h"
 #include "options/model/printer_environment.h"
 #include "ui/framework/frame/window_registry.h"
+#include "ui/framework/controls/file_display_name.h"
 
 #include <wx/window.h>
 
@@ -144,7 +145,7 @@ HRESULT CTarvoClientApp::renameDocumentWindow(const wchar_t* oldName, const wcha
         if (!info)
             return S_OK;
         info->SetParam(to);
-        info->SetTitle(GetFileNamePart(to));
+        info->SetTitle(tarvo::ui::FileNameForDisplay(GetFileNamePart(to)));
         if (wxWindow* window = info->GetWindow())
             window->SetLabel(info->GetTitle());
         return S_OK;

@@ -7,6 +7,7 @@
 
 #include "ui/framework/docking/palettes_tab_control.h"
 #include "ui/framework/docking/tabbed_palettes_holder.h"
+#include "ui/framework/controls/file_display_name.h"
 
 #include <wx/artprov.h>
 
@@ -58,7 +59,7 @@ tarvo::ui::layout::WindowCreateInfo* WidgetFactory::CreateWindowInfo(wxWindow* p
         tarvo::ui::layout::RegisterDocumentId(id);
         auto* view = new tarvo::ui::document::PdfView(parent);
         return new Window(id, param, view, wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU),
-                          GetFileNamePart(param));
+                          tarvo::ui::FileNameForDisplay(GetFileNamePart(param)));
     }
     ITarvoPaletteDescription* description = FindPaletteDescription(id);
     if (!description)

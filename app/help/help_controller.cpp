@@ -114,6 +114,15 @@ bool wxCHMTarvoHelpController::DisplayContents() {
     return book && wxHtmlHelpController::DisplayContents();
 }
 
+wxString HelpFolderFor(const wxString& programFolder, const wxString& languageCode,
+                       const wxString& helpFile) {
+    const wxString folder = programFolder + "docs/" + languageCode + "/";
+    std::error_code ec;
+    if (!languageCode.empty() && fs::is_regular_file(fs::path((folder + helpFile).utf8_string()), ec))
+        return folder;
+    return programFolder + "docs/en/";
+}
+
 wxCHMTarvoHelpController* GetProgramHelpController() {
     if (g_testController)
         return g_testController;

@@ -44,6 +44,10 @@ private:
     std::optional<wxString> pendingFile;
 };
 
+// "<program folder>docs/<language code>/" when it holds the help file, else the English help's
+// folder: a language whose help is not installed reads the English help.
+wxString HelpFolderFor(const wxString& programFolder, const wxString& languageCode, const wxString& helpFile);
+
 // The help controller of the run (the one its owner set, or the one a test set); null when none.
 wxCHMTarvoHelpController* GetProgramHelpController();
 // The owner (the application) names its controller here, and null before it deletes it.

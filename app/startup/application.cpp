@@ -16,6 +16,7 @@
 #include "app/startup/art_provider.h"
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
+#include "app/locale/language_table.h"
 
 #include "app/client/client_app.h"
 #include "app/client/engine_window_commands.h"
@@ -719,8 +720,12 @@ bool Application::FireEvent(uint32_t event, void* argument) {
     return SUCCEEDED(events->fire(event, argument));
 }
 
-wxString Application::GetHelpFolder() const {
-    return GetProgramFolder() + "docs/en/";
+wxString Application::GetHelpFolder() {
+    const tarvo::locale::LanguageEntry* language =
+        tarvo::locale::FindLanguage(localeManager.getCurrentLanguage());
+    const wxString code =
+        language ? wxString(std::string(tarvo::locale::LanguageCode(*language))) : wxString("en");
+    return HelpFolderFor(GetProgramFolder(), code, GetHelpFileName());
 }
 
 void Application::SetApplicationName() {

@@ -63,8 +63,9 @@ public:
     // The CHM help controller made at start-up; null before and after the run.
     wxCHMTarvoHelpController* GetHelpController() { return helpController.get(); }
     wxString GetHelpFileName() const { return "index.chm"; }
-    // The program's folder followed by "docs/en/".
-    wxString GetHelpFolder() const;
+    // The program's folder followed by "docs/<code of the interface language>/", or "docs/en/"
+    // when that language's help is not installed.
+    wxString GetHelpFolder();
     void SetApplicationName();
     bool IsFirstRun() override;
     void ShowAbout() override;

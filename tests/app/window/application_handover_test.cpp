@@ -13,6 +13,9 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "ui/commands/core/internal_commands.h"
+#include "ui/framework/docking/palette.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,38 @@ TEST_F(HandOverTest, TheHandedOverFilesOpenInTheRunningProgram) {
     EXPECT_EQ(PendingFiles::GetCount(), 0u);
     EXPECT_TRUE(GetCommandLineOptions().GetSwitches().empty());
     EXPECT_FALSE(IsApplicationClosed());
+}
+
+// A second start of the real program with a file name that is not UTF-8 hands it over without a
+// word on its error output, and the tab shows U+FFFD for the byte, as GLib's display names do.
+TEST_F(HandOverTest, ASecondStartHandsOverAFileNameThatIsNotUtf8) {
+    const std::string file = (scope_.Home() / "caf").string() + "\xE9.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(file, 1));
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+
+    const std::string errors = (scope_.Root() / "second.err").string();
+    const std::string command =
+        "'" + std::string(std::getenv("PENVALE_BIN_DIR")) + "/penvale' -i '" + file + "' 2>'" + errors + "'";
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread second([&] {
+        status = std::system(command.c_str());
+        done = true;
+    });
+    WaitFor([&] { return done.load(); }, 30000);
+    second.join();
+    EXPECT_EQ(status, 0);
+    const std::string said = penvale::test::ReadFile(errors);
+    EXPECT_EQ(said.find("couldn't be converted"), std::string::npos) << said;
+
+    const wxString shown = wxString::FromUTF8("caf\uFFFD.pdf");
+    const auto title = [] {
+        auto* document = tarvo::ui::commands::GetActiveDocumentPalette();
+        auto* record = document ? tarvo::ui::layout::FindWindowCreateInfoByWindow(document) : nullptr;
+        return record ? record->GetTitle() : wxString();
+    };
+    EXPECT_TRUE(WaitFor([&] { return title() == shown; })) << title();
 }
 
 // A program that has begun to close takes no more work: the start that handed over learns it,

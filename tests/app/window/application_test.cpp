@@ -4,6 +4,7 @@
 #include "app/startup/application.h"
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
+#include "app/help/help_controller.h"
 #include "app/hooks/window_hooks.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "libs/ostrel/window_message.h"
@@ -17,12 +18,15 @@
 #include "brenwick/session_info.h"
 
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -163,6 +167,41 @@ TEST_F(ApplicationTest, AHelpWindowLeftOpenGoesBeforeItsController) {
     EndApplication();
     EXPECT_EQ(helpWindows(), 0);
 }
+
+// F1 opens the help in the interface's language; a language without help of its own (German
+// has neither catalog nor help here) reads the English help.
+struct HelpLanguage {
+    const char* lang;
+    const char* heading;  // the first page's heading
+};
+
+class ApplicationHelpLanguageTest : public ApplicationTest,
+                                    public testing::WithParamInterface<HelpLanguage> {};
+
+TEST_P(ApplicationHelpLanguageTest, F1ShowsTheHelpOfTheInterfaceLanguage) {
+    penvale::test::ScopedLanguage language(GetParam().lang);
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+    const auto shownText = [] {
+        wxCHMTarvoHelpController* help = GetProgramHelpController();
+        wxHtmlHelpWindow* window = help ? help->GetHelpWindow() : nullptr;
+        wxHtmlWindow* html = window ? window->GetHtmlWindow() : nullptr;
+        return html ? html->ToText() : wxString();
+    };
+    wxUIActionSimulator keyboard;
+    ASSERT_TRUE(keyboard.Char(WXK_F1));
+    ASSERT_TRUE(WaitFor([&] { return !shownText().empty(); }));
+    EXPECT_TRUE(shownText().Contains(wxString::FromUTF8(GetParam().heading))) << shownText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ApplicationHelpLanguageTest,
+                         testing::Values(HelpLanguage{"ru_RU.UTF-8", "Запуск Penvale"},
+                                         HelpLanguage{"de_DE.UTF-8", "Starting Penvale"}),
+                         [](const testing::TestParamInfo<HelpLanguage>& info) {
+                             return std::string(info.param.lang).substr(0, 2);
+                         });
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
     ASSERT_TRUE(StartAndWaitForTheMainWindow());

@@ -1,6 +1,7 @@
 // The CHM help file: extraction into a folder, its system records and context table, the help
 // project file, and the leading numbers of help.ini values.
 #include "app/help/help_chm.h"
+#include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
 #include "tests/support/temp_scope.h"
 
@@ -45,6 +46,22 @@ TEST_F(HelpChmTest, ExtractsThePagesAndReadsTheBooksRecords) {
     EXPECT_EQ(ReadFile(*project),
               "[OPTIONS]\nContents file=toc.hhc\nIndex file=index.hhk\nTitle=Penvale Help\n"
               "Default topic=start.html\n");
+}
+
+TEST_F(HelpChmTest, TheHelpFolderIsTheLanguagesWhenItHoldsTheHelpFileElseTheEnglishOne) {
+    const fs::path program = scope_.Root() / "program";
+    WriteFile(program / "docs/en/index.chm", "en");
+    WriteFile(program / "docs/ru/index.chm", "ru");
+    // A folder of the language without the help file in it does not count.
+    fs::create_directories(program / "docs/de");
+    const wxString folder = wxString::FromUTF8((program / "").string());
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"ru", "docs/ru/"}, {"en", "docs/en/"}, {"de", "docs/en/"}, {"fr", "docs/en/"}, {"", "docs/en/"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpFolderFor(folder, c.code, "index.chm"), folder + c.expected) << c.code;
 }
 
 TEST_F(HelpChmTest, AFileThatIsNotACHMLeavesTheFolderAsItWas) {

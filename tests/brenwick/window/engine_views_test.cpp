@@ -689,6 +689,29 @@ TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
     EXPECT_EQ(found, 3u) << text;
 }
 
+// Open takes a picture or a text file as a drop does: it becomes a new document made from it.
+TEST_F(EngineViewsTest, APictureOrTextFileChosenInOpenBecomesANewDocument) {
+    const std::filesystem::path text = scope_.Temp() / "notes.txt";
+    std::ofstream(text) << "a line\n";
+    const std::filesystem::path picture = scope_.Temp() / "chart.png";
+    ASSERT_TRUE(wxImage(40, 30).SaveFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG));
+    for (const auto& [file, made] : {std::pair{text, "notes.pdf"}, std::pair{picture, "chart.pdf"}}) {
+        const std::filesystem::path chosen = file;
+        Tests_BrenwickSetUiHook([chosen](const char* kind, const wxString&, wxString& answer) {
+            answer = wxString::FromUTF8(chosen.string());
+            return std::string(kind) == "open" ? wxID_OK : wxID_CANCEL;
+        });
+        ASSERT_EQ(Run(L"FileOpen.command"), S_OK) << chosen;
+        ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+        int32_t kind = -1;
+        model_.query<ITarvoModelInfoExt>()->getKind(&kind);
+        EXPECT_EQ(kind, 1) << chosen;
+        wxString name;
+        model_->getName(name);
+        EXPECT_TRUE(name.EndsWith(wxString("/") + made)) << name;
+    }
+}
+
 TEST_F(EngineViewsTest, CreatePdfMakesADocumentThatSaveFileNamesOnItsFirstSave) {
     const std::filesystem::path text = scope_.Temp() / "notes.txt";
     std::ofstream(text) << "a line\n";

@@ -2,6 +2,7 @@
 
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_commands.h"
+#include "ui/framework/controls/file_display_name.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/palettes_holder.h"
@@ -486,7 +487,7 @@ void SwitchWindowDlg::ShowDetails(wxWindow* window) {
     if (record) {
         title = record->GetTitle();
         if (layout::IsDocumentWindow(window)) {
-            path = record->GetParam();
+            path = FileNameForDisplay(record->GetParam());
             type = FileTypeName(path);
         }
     }

@@ -3,6 +3,7 @@
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_services.h"
 #include "ui/commands/core/internal_commands.h"
+#include "ui/framework/controls/file_display_name.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"
@@ -106,7 +107,7 @@ void WindowsDlg::FillList() {
         if (!info)
             continue;
         const long row = list_->InsertItem(list_->GetItemCount(), info->GetTitle());
-        list_->SetItem(row, 1, info->GetParam());
+        list_->SetItem(row, 1, FileNameForDisplay(info->GetParam()));
         list_->SetItemPtrData(row, static_cast<wxUIntPtr>(windows_.size()));
         windows_.emplace_back(document);
     }

@@ -7,6 +7,7 @@
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"
+#include "ui/framework/controls/file_display_name.h"
 
 #include <wx/app.h>
 #include <wx/xml/xml.h>
@@ -129,7 +130,7 @@ RecentFilesMenu::MenuItem::MenuItem(wxMenu* menu, Command* command)
 }
 
 wxString RecentFilesMenu::MenuItem::GetDisplayLabel() {
-    const wxString label = EscapeMenuText(fileCommand_->GetFileName());
+    const wxString label = EscapeMenuText(FileNameForDisplay(fileCommand_->GetFileName()));
     return label.empty() ? wxString(" ") : label;
 }
 

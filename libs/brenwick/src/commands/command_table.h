@@ -61,8 +61,17 @@ void AddSaveCommands();
 // Converting to rich text (convert_commands.cpp).
 void AddConvertCommands();
 
-// Asks for files to open (through the UI hook when a test set one); empty when the user cancelled.
-wxArrayString AskForFiles(Session& session, bool multiple);
+// What a file dialog offers: PDF documents and then all files, or all files alone (to make a
+// document from).
+enum class Offer { PdfFirst, AllFiles };
+
+// Asks for files to open under the title (a command's name key and its English), through the UI
+// hook when a test set one; empty when the user cancelled.
+wxArrayString AskForFiles(Session& session, bool multiple, const wchar_t* titleKey, const char* title,
+                          Offer offer);
+
+// The file dialogs' filter of PDF documents, in the user's language ("PDF documents (*.pdf)|*.pdf").
+wxString PdfDocumentsFilter();
 
 // Builds the commands once (startEngine).
 void BuildCommandTable();

@@ -73,7 +73,8 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     wxString path = StringParameter(p, 0);
     // From the menu or a toolbar (no file named) the user chooses the file, as Open does.
     if (path.empty()) {
-        const wxArrayString chosen = AskForFiles(s, false);
+        const wxArrayString chosen =
+            AskForFiles(s, false, L"InsertPages.command", "Insert Pages from File", Offer::PdfFirst);
         if (chosen.empty())
             return S_FALSE;
         path = chosen[0];

@@ -118,6 +118,13 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
     return LoadDocument(output, false, true, !showWarnings, model.put(), 1, content);
 }
 
+// A file chosen to open, as a dropped one: a PDF opens, any other file becomes a new document.
+HRESULT OpenOrCreateFrom(Session& session, const wxString& path, const Parameters& p) {
+    if (LooksLikePdf(path))
+        return OpenPdf(session, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
+    return CreateFrom(session, {path}, p);
+}
+
 void DeclareFileName(Parameters& p) {
     p.push_back(new CTarvoStringParameter("FileName"));
 }
@@ -130,7 +137,8 @@ void DeclareCreateFlags(Parameters& p) {
 
 }  // namespace
 
-wxArrayString AskForFiles(Session& session, bool multiple) {
+wxArrayString AskForFiles(Session& session, bool multiple, const wchar_t* titleKey, const char* title,
+                          Offer offer) {
     wxArrayString paths;
     wxString answer;
     if (const TarvoUiHook& hook = UiHook()) {
@@ -141,12 +149,18 @@ wxArrayString AskForFiles(Session& session, bool multiple) {
     if (!MayAskUser("open", wxString(), "cancel"))
         return paths;
     ITarvoClientApp* client = session.Client();
-    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, wxString(), wxString(), wxString(),
-                        wxFileSelectorDefaultWildcardStr,
+    const wxString allFiles = TranslateOr(L"Engine.FileDialog.AllFiles", "All files") + " (*)|*";
+    wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr, TranslateOr(titleKey, title),
+                        wxString(), wxString(),
+                        offer == Offer::PdfFirst ? PdfDocumentsFilter() + "|" + allFiles : allFiles,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
     if (dialog.ShowModal() == wxID_OK)
         dialog.GetPaths(paths);
     return paths;
+}
+
+wxString PdfDocumentsFilter() {
+    return TranslateOr(L"Engine.FileDialog.PdfDocuments", "PDF documents") + " (*.pdf)|*.pdf";
 }
 
 void AddFileCommands() {
@@ -163,12 +177,11 @@ void AddFileCommands() {
                     p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
                 },
                 [](Session& s, const Parameters& p) {
-                    wxString path = StringValue(p, "FileName");
+                    const wxString path = StringValue(p, "FileName");
                     if (path.empty()) {
-                        const wxArrayString chosen = AskForFiles(s, false);
-                        if (chosen.empty())
-                            return S_FALSE;
-                        path = chosen[0];
+                        const wxArrayString chosen =
+                            AskForFiles(s, false, L"FileOpen.command", "Open", Offer::PdfFirst);
+                        return chosen.empty() ? S_FALSE : OpenOrCreateFrom(s, chosen[0], p);
                     }
                     return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
                 }});
@@ -180,7 +193,8 @@ void AddFileCommands() {
                 0,
                 nullptr,
                 [](Session& s, const Parameters&) {
-                    const wxArrayString chosen = AskForFiles(s, true);
+                    const wxArrayString chosen =
+                        AskForFiles(s, true, L"CreatePDF.command", "Create PDF", Offer::AllFiles);
                     if (chosen.empty())
                         return S_FALSE;
                     if (chosen.size() == 1 && LooksLikePdf(chosen[0]))
@@ -200,14 +214,13 @@ void AddFileCommands() {
                 [](Session& s, const Parameters& p) {
                     wxString path = StringValue(p, "FileName");
                     if (path.empty()) {
-                        const wxArrayString chosen = AskForFiles(s, false);
+                        const wxArrayString chosen = AskForFiles(s, false, L"CreatePDFFromFile.command",
+                                                                 "Create PDF from File", Offer::AllFiles);
                         if (chosen.empty())
                             return S_FALSE;
                         path = chosen[0];
                     }
-                    if (LooksLikePdf(path))
-                        return OpenPdf(s, path, false, BoolValue(p, "ShowWarnings", true));
-                    return CreateFrom(s, {path}, p);
+                    return OpenOrCreateFrom(s, path, p);
                 }});
     AddCommand(
         {"CreatePDFFromMultipleFiles.command",
@@ -232,7 +245,8 @@ void AddFileCommands() {
                              !name.empty())
                              inputs.push_back(name);
              if (inputs.empty()) {
-                 const wxArrayString chosen = AskForFiles(s, true);
+                 const wxArrayString chosen = AskForFiles(s, true, L"CreatePDFFromMultipleFiles.command",
+                                                          "Combine Files", Offer::AllFiles);
                  if (chosen.empty())
                      return S_FALSE;
                  inputs.assign(chosen.begin(), chosen.end());

@@ -60,7 +60,7 @@ wxString AskForSaveName(Session& session, const Model& model, const CreationOpti
     ITarvoClientApp* client = session.Client();
     wxFileDialog dialog(client ? client->getMainWindowHandle() : nullptr,
                         TranslateOr(L"Engine.Save.Title", "Save the Document As"), folder, suggested,
-                        "PDF (*.pdf)|*.pdf", wxFD_SAVE);
+                        PdfDocumentsFilter(), wxFD_SAVE);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
