@@ -144,7 +144,7 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
 
 // Opens a modal dialog and looks at it while it runs. `open` makes the dialog run modally and
 // returns once it has ended; a timer inside its loop finds the new modal dialog, waits until the
-// window manager has placed it (the same place three ticks running), hands it to `inside` and
+// window manager has placed it (the same place three ticks running, and the X server agrees), hands it to `inside` and
 // ends it. Nests: `inside` may visit a dialog of its own.
 class ModalVisit {
 public:
@@ -170,7 +170,8 @@ public:
             if (still < 3)
                 return;
             timer.Stop();
-            seen = true;
+            // A busy window manager may not have placed it yet: still is not placed.
+            seen = penvale::test::WaitForPlacement(dialog);
             inside(*dialog);
             dialog->EndModal(wxID_CANCEL);
         });
