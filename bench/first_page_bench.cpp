@@ -42,14 +42,6 @@ struct Result {
     double MiB = -1;  // resident with the page shown; a process's peak for pdftoppm
 };
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings)
-        out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
 // The CPU time the process's threads have had so far (/proc/<pid>/task/*/schedstat), in ms.
 double CpuMs(pid_t pid) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -124,10 +116,9 @@ Result Pdftoppm(const fs::path& pdf, const fs::path& out) {
     Result result;
     std::vector<std::string> args = {"pdftoppm", "-f", "1",    "-l",         "1",
                                      "-r",       "96", "-png", pdf.string(), out.string()};
-    auto argv = Pointers(args);
     pid_t pid = -1;
     const auto started = Clock::now();
-    if (posix_spawnp(&pid, "pdftoppm", nullptr, nullptr, argv.data(), environ) != 0)
+    if (!Spawn(std::move(args), pid))
         return result;
     int status = 0;
     rusage usage{};

@@ -72,11 +72,7 @@ int HoldPageDown(pid_t& pid) {
                                      "--delay",  std::to_string(kRepeatMs),
                                      "--repeat", std::to_string(kHoldMs / kRepeatMs),
                                      "Next"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+    if (!Spawn(std::move(args), pid))
         return -1;
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }

@@ -26,14 +26,10 @@ constexpr int kBurst = 40, kRepeatMs = 25;
 bool PageDownBurst() {
     std::vector<std::string> args = {
         "xdotool", "key", "--delay", std::to_string(kRepeatMs), "--repeat", std::to_string(kBurst), "Next"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     pid_t pid = -1;
     int status = 0;
-    return posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return Spawn(std::move(args), pid) && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 }  // namespace

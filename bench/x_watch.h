@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -38,6 +39,16 @@ inline double MsSince(Clock::time_point start) {
 inline int RemainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+// Starts the program args[0] names (looked up on PATH) with the arguments; false when it could
+// not be started.
+inline bool Spawn(std::vector<std::string> args, pid_t& pid) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
 }
 
 // A memory figure of /proc/<pid>/status in MiB: "VmRSS" now, "VmHWM" at its peak; -1 when unread.
