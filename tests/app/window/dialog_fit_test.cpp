@@ -5,6 +5,7 @@
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/tree_panes_dialog.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using penvale::test::ModalVisit;
 using penvale::test::WaitFor;
 using tarvo::ui::commands::ExecuteCommandByName;
 using tarvo::ui::dialogs::wxStaticCaption;
@@ -141,46 +143,6 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
         if (!child->IsTopLevel() && child->IsShown())
             CollectCutTexts(child, where, probes, cut);
 }
-
-// Opens a modal dialog and looks at it while it runs. `open` makes the dialog run modally and
-// returns once it has ended; a timer inside its loop finds the new modal dialog, waits until the
-// window manager has placed it (the same place three ticks running, and the X server agrees), hands it to `inside` and
-// ends it. Nests: `inside` may visit a dialog of its own.
-class ModalVisit {
-public:
-    bool Run(const std::function<void()>& open, const std::function<void(wxDialog&)>& inside) {
-        std::set<wxDialog*> before;
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
-                before.insert(d);
-        bool seen = false;
-        wxPoint last(-1, -1);
-        int still = 0;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxDialog* dialog = nullptr;
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && !before.count(d))
-                    dialog = d;
-            if (!dialog || !dialog->IsShownOnScreen())
-                return;
-            const wxPoint now = dialog->GetScreenPosition();
-            still = now == last ? still + 1 : 0;
-            last = now;
-            if (still < 3)
-                return;
-            timer.Stop();
-            // A busy window manager may not have placed it yet: still is not placed.
-            seen = penvale::test::WaitForPlacement(dialog);
-            inside(*dialog);
-            dialog->EndModal(wxID_CANCEL);
-        });
-        timer.Start(100);
-        open();
-        timer.Stop();
-        return seen;
-    }
-};
 
 // Whether the dialog lies centred on the rectangle `around` (screen coordinates), moved into the
 // work area where it would stick out.

@@ -3,6 +3,7 @@
 // opens centred on the main window.
 #include "options/dialogs/tree_panes_dialog.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/modal_visit.h"
 #include "tests/support/pdf_maker.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_commands.h"
@@ -38,35 +39,17 @@ TEST_F(DocumentPropertiesDialog, ShowsEveryRowAndOpensCentredOnTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "two.pdf"));
     PdfMainFrame* frame = PdfMainFrame::Instance();
 
-    // The dialog runs modally: a timer inside its loop looks at it once the window manager has
-    // placed it (the same place three ticks running) and closes it.
     std::vector<wxString> cut;
     std::size_t controls = 0;
     wxRect dialogRect, frameRect;
-    wxPoint last(-1, -1);
-    int still = 0;
-    bool seen = false;
     penvale::test::AllowModalDialogs modal;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        TreePanesDialog* dialog = TreePanesDialog::GetOpenDialog();
-        if (!dialog || !dialog->IsShownOnScreen())
-            return;
-        const wxPoint now = dialog->GetScreenPosition();
-        still = now == last ? still + 1 : 0;
-        last = now;
-        if (still < 3)
-            return;
-        dialogRect = dialog->GetScreenRect();
-        frameRect = frame->GetScreenRect();
-        CollectCutControls(dialog, cut, controls);
-        seen = true;
-        timer.Stop();
-        dialog->EndModal(wxID_CANCEL);
-    });
-    timer.Start(100);
-    frame->CallAfter([] { tarvo::ui::commands::ExecuteCommandByName("DocumentProperties.command"); });
-    ASSERT_TRUE(WaitFor([&] { return seen; }));
+    ASSERT_TRUE(penvale::test::ModalVisit().Run(
+        [] { tarvo::ui::commands::ExecuteCommandByName("DocumentProperties.command"); },
+        [&](wxDialog& dialog) {
+            dialogRect = dialog.GetScreenRect();
+            frameRect = frame->GetScreenRect();
+            CollectCutControls(&dialog, cut, controls);
+        }));
 
     EXPECT_GE(controls, 14u) << "the seven rows' labels and fields";
     for (const wxString& control : cut)
