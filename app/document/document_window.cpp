@@ -19,7 +19,12 @@ DocumentWindow::DocumentWindow(wxWindow* parent) : TarvoClientWindow(parent) {
     Bind(wxEVT_SASH_DRAGGED, &DocumentWindow::OnSashDragged, this, kSashId);
 }
 
-DocumentWindow::~DocumentWindow() = default;
+// The base classes' destructors still lay the tab group out, which sizes this window: by then
+// its handlers would run on a window that is no longer a DocumentWindow.
+DocumentWindow::~DocumentWindow() {
+    Unbind(wxEVT_SIZE, &DocumentWindow::OnSize, this);
+    Unbind(wxEVT_SASH_DRAGGED, &DocumentWindow::OnSashDragged, this, kSashId);
+}
 
 void DocumentWindow::CreateChildren(wxWindow* canvas) {
     if (holder_)
