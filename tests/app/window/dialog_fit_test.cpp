@@ -25,12 +25,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
-#include <set>
 
 namespace {
 

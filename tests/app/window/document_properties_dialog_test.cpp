@@ -9,7 +9,6 @@
 #include "ui/commands/core/internal_commands.h"
 
 #include <gtest/gtest.h>
-#include <wx/timer.h>
 
 namespace {
 
