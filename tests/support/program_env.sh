@@ -1,10 +1,46 @@
 # Sourced by the tests that start the program itself: gives the run a home, settings, runtime
 # and machine folders of its own, removed when the test ends, and helpers to watch the program.
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/run TMPDIR=$home/tmp VELBROOK_MACHINE_DIR=$home/machine
 mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# A critical or warning the toolkit prints in a program the test started (GTK, GDK, GLib, Pango:
+# "(penvale:123): Gtk-CRITICAL **: ...") fails the test when it ends, naming the line. The programs'
+# standard error is read wherever the script sent it inside $home, and the script's own standard
+# error, which programs started without a redirection share, is kept there too as it goes by.
+toolkit_warning='^(\*\* )?\([^:()]*:[0-9]+\): ([A-Za-z][A-Za-z0-9_-]*-)?(CRITICAL|WARNING) \*\*'
+# The X server's and the window manager's logs are not kept here; these tools share the stream.
+outside_program='\((openbox|xdotool|wmctrl|Xvfb|python3?):'
+exec {program_env_stderr}>&2
+mkfifo "$home/.stderr.pipe"
+tee -a "$home/.test-stderr" <"$home/.stderr.pipe" >&"$program_env_stderr" &
+program_env_tee=$!
+# Out of the job table, so a script's bare `wait` does not wait for it.
+disown "$program_env_tee"
+exec 2>"$home/.stderr.pipe"
+
+# Runs at the end of every script: a script that needs more done first defines at_exit.
+program_env_end() {
+    local status=$? found
+    [ "$(type -t at_exit)" = function ] && at_exit
+    exec 2>&"$program_env_stderr"
+    # tee ends once no program holds the stream; one left running keeps it open.
+    for _ in $(seq 1 100); do
+        kill -0 "$program_env_tee" 2>/dev/null || break
+        sleep 0.05
+    done
+    rm -f "$home/.stderr.pipe"
+    found=$(cd "$home" && grep -ran -D skip -E "$toolkit_warning" . | sed "s,^\./,," | grep -v -E "^[^:]*:[0-9]+:(\\*\\* )?$outside_program")
+    rm -rf "$home"
+    if [ -n "$found" ]; then
+        echo "the toolkit complained of what the program gave it (file:line: message):" >&2
+        echo "$found" >&2
+        exit 1
+    fi
+    exit "$status"
+}
+trap program_env_end EXIT
 
 # Ends the test with a message, after killing the program started as $pid and showing what it
 # wrote to $log, where a script sets them. Scripts that need more define their own.

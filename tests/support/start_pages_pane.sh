@@ -58,9 +58,5 @@ echo "after F4 again: $closed"
 wmctrl -ic "$wid"
 wait_for_exit "$pid"
 [ "$rc" = running ] && { echo "the program did not end after its window was closed" >&2; exit 1; }
-if grep -E "(Gtk|Gdk|GLib)-(CRITICAL|WARNING)" "$err"; then
-    echo "the toolkit warned of what the program gave it" >&2
-    exit 1
-fi
 [ "$rc" = 0 ] || echo "the program ended with $rc" >&2
 exit "$rc"

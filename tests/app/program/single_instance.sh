@@ -11,7 +11,7 @@ support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 log=$home/stderr.log
 busy=()
-trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$home"' EXIT
+at_exit() { kill "${busy[@]}" 2>/dev/null; }
 
 python3 "$support/screen_page.py" makepdf "$home/page.pdf" 1 || exit 1
 python3 "$support/screen_page.py" makepdf "$home/large.pdf" 2 || exit 1
