@@ -1,5 +1,5 @@
-// The engine's side of the PDF module (pdf_module.h): loading it from beside this library on the
-// first call, and each function of the PDF headers passed through to it.
+// The engine's side of the PDF modules (pdf_module.h): loading each from beside this library on its
+// first call, and each function of the PDF headers passed through to its module.
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "pdf/pdf_create.h"
@@ -8,7 +8,9 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace brenwick {
@@ -25,11 +27,11 @@ const PdfModuleHost kHost = {
 };
 
 struct Loaded {
-    const PdfModule* module = nullptr;
+    const void* table = nullptr;
     wxString error;
 };
 
-Loaded Load() {
+Loaded Load(const char* file, const char* entryName, size_t tableSize) {
     Loaded loaded;
     // Beside this library, wherever the program's folder is.
     Dl_info self{};
@@ -37,13 +39,13 @@ Loaded Load() {
         loaded.error = EngineText("Engine.Module.NoFolder");
         return loaded;
     }
-    const std::filesystem::path path = std::filesystem::path(self.dli_fname).parent_path() / kPdfModuleFile;
+    const std::filesystem::path path = std::filesystem::path(self.dli_fname).parent_path() / file;
     // Never unloaded: documents, pages and threads of the module live until the process ends.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const char* why = handle ? nullptr : dlerror();
-    auto entry = handle ? reinterpret_cast<PdfModuleEntry>(dlsym(handle, kPdfModuleEntry)) : nullptr;
-    loaded.module = entry ? entry(&kHost, sizeof(PdfModuleHost), sizeof(PdfModule)) : nullptr;
-    if (!loaded.module) {
+    auto entry = handle ? reinterpret_cast<PdfModuleEntry>(dlsym(handle, entryName)) : nullptr;
+    loaded.table = entry ? entry(&kHost, sizeof(PdfModuleHost), tableSize) : nullptr;
+    if (!loaded.table) {
         loaded.error = why ? EngineText("Engine.Module.NotLoaded",
                                         {wxString::FromUTF8(path.string()), wxString::FromUTF8(why)})
                            : EngineText("Engine.Module.NotFitting", {wxString::FromUTF8(path.string())});
@@ -58,18 +60,81 @@ const PdfModule& Module() {
     return *PdfModuleLoaded(unused);
 }
 
+// The start's read ahead of the file it opens (ReadAheadOnWorker): a job that loads the module and
+// takes the file, then reads it.
+struct ReadAheadJob {
+    enum class State { Waiting, Dropped, Loading, Begun };
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::Waiting;
+};
+
+std::shared_ptr<ReadAheadJob>& TheReadAheadJob() {
+    static std::shared_ptr<ReadAheadJob> job;
+    return job;
+}
+
+// Before an open: a read ahead not yet begun is dropped, one loading the module is waited for until
+// it has taken its file, so the open finds the file read or being read.
+void SettleReadAhead() {
+    std::shared_ptr<ReadAheadJob> job = std::move(TheReadAheadJob());
+    if (!job)
+        return;
+    std::unique_lock lock(job->mutex);
+    if (job->state == ReadAheadJob::State::Waiting)
+        job->state = ReadAheadJob::State::Dropped;
+    job->changed.wait(lock, [&] { return job->state != ReadAheadJob::State::Loading; });
+}
+
 }  // namespace
 
+void ReadAheadOnWorker(const wxString& path) {
+    auto job = std::make_shared<ReadAheadJob>();
+    TheReadAheadJob() = job;
+    JobQueue::Job work;
+    work.owner = render_threads::NewOwner();
+    work.run = [job, path] {
+        {
+            std::lock_guard lock(job->mutex);
+            if (job->state == ReadAheadJob::State::Dropped)
+                return;
+            job->state = ReadAheadJob::State::Loading;
+        }
+        wxString error;  // traced by the load
+        const PdfModule* module = PdfModuleLoaded(error);
+        const bool begun = module && module->beginReadAhead(path);
+        {
+            std::lock_guard lock(job->mutex);
+            job->state = ReadAheadJob::State::Begun;
+        }
+        job->changed.notify_all();
+        if (begun)
+            module->finishReadAhead();
+    };
+    const uint64_t owner = work.owner;
+    std::vector<JobQueue::Job> jobs;
+    jobs.push_back(std::move(work));
+    render_threads::Queue(owner, std::move(jobs));
+}
+
 const PdfModule* PdfModuleLoaded(wxString& error) {
-    static const Loaded loaded = Load();
+    static const Loaded loaded = Load(kPdfModuleFile, kPdfModuleEntry, sizeof(PdfModule));
     error = loaded.error;
-    return loaded.module;
+    return static_cast<const PdfModule*>(loaded.table);
+}
+
+// Viewing never needs it: only a document that is made or written brings libqpdf in.
+const PdfWriterModule* PdfWriterLoaded(wxString& error) {
+    static const Loaded loaded = Load(kPdfWriterFile, kPdfWriterEntry, sizeof(PdfWriterModule));
+    error = loaded.error;
+    return static_cast<const PdfWriterModule*>(loaded.table);
 }
 
 std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, const std::string& password, wxString& error,
                                            bool* locked) {
     if (locked)
         *locked = false;
+    SettleReadAhead();
     const PdfModule* module = PdfModuleLoaded(error);
     return module ? module->open(path, password, error, locked) : nullptr;
 }
@@ -96,17 +161,22 @@ uint64_t PdfSource::PageRef::FileId() const {
 #define BRENWICK_PDF_FORWARD_FUNCTION_loads(entry, result, function, parameters, arguments) \
     result function parameters {                                                            \
         wxString error; /* traced by the load */                                            \
-        const PdfModule* module = PdfModuleLoaded(error);                                   \
+        const auto* module = BRENWICK_PDF_LOADED(error);                                    \
         return module ? module->entry arguments : result();                                 \
     }
 #define BRENWICK_PDF_FORWARD_FUNCTION_reports(entry, result, function, parameters, arguments) \
     result function parameters {                                                              \
-        const PdfModule* module = PdfModuleLoaded(error);                                     \
+        const auto* module = BRENWICK_PDF_LOADED(error);                                      \
         return module ? module->entry arguments : result();                                   \
     }
 #define BRENWICK_PDF_FORWARD_FUNCTION_own(...)
 
-BRENWICK_PDF_MODULE_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
+#define BRENWICK_PDF_LOADED PdfModuleLoaded
+BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
+#undef BRENWICK_PDF_LOADED
+#define BRENWICK_PDF_LOADED PdfWriterLoaded
+BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
+#undef BRENWICK_PDF_LOADED
 
 #undef BRENWICK_PDF_FORWARD_METHOD
 #undef BRENWICK_PDF_FORWARD_METHOD_made

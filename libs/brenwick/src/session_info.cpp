@@ -3,6 +3,7 @@
 #include "commands/command_table.h"
 #include "document_model.h"
 #include "engine_text.h"
+#include "pdf/pdf_module.h"
 #include "pdf/pdf_source.h"
 #include "ui_hook.h"
 
@@ -89,7 +90,7 @@ extern "C" void TarvoSetTraceSink(TarvoTraceSink sink) {
 }
 
 void TarvoReadAheadPdf(const wxString& path) {
-    brenwick::PdfSource::ReadAhead(path);
+    brenwick::ReadAheadOnWorker(path);
 }
 
 namespace brenwick {

@@ -157,11 +157,12 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so",
-                             "lang/en/pven.mo", "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf",
+    for (const char* file : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so",
+                             "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf",
                              "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
-    for (const char* program : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libhollin.so"})
+    for (const char* program :
+         {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
                   "\x7f"
                   "ELF")

@@ -55,8 +55,9 @@ BRENWICK_API wxString TarvoGetTranslation(const wchar_t* key);
 using TarvoTraceSink = void (*)(int level, const wxString& text);
 extern "C" BRENWICK_API void TarvoSetTraceSink(TarvoTraceSink sink);
 
-// Starts reading a PDF file the program is about to open (a file named on its command line) on a
-// worker while the program builds its windows; the first open of that file takes what was read.
+// Starts loading the engine's PDF reading module and reading a PDF file the program is about to
+// open (a file named on its command line) on a worker while the program builds its windows; the
+// first open of that file takes what was read.
 BRENWICK_API void TarvoReadAheadPdf(const wxString& path);
 
 // Replaces the engine's dialogs and message boxes in tests: called with the kind ("message",

@@ -1,6 +1,7 @@
 #pragma once
 // A PDF file's outline (its bookmarks) with the page and place each entry goes to, read with
-// libqpdf: poppler-cpp's table of contents gives the titles but not where they lead.
+// poppler's GLib interface: poppler-cpp's table of contents gives the titles but not where they
+// lead.
 
 #include <wx/string.h>
 

@@ -145,9 +145,10 @@ public:
             *locked = file->locked_;
         return read ? file : nullptr;
     }
-    // Opening in two halves, so that a worker can do the long second one: the file and the first
-    // render's read started (on the GUI thread, which owns the job queue) ...
-    static std::shared_ptr<PdfFile> Begin(const wxString& path, const std::string& password = {}) {
+    // Opening in two halves, so that a worker can do the long second one: the file, and on the GUI
+    // thread (which owns the job queue) the first render's read started ...
+    static std::shared_ptr<PdfFile> Begin(const wxString& path, const std::string& password = {},
+                                          bool onGuiThread = true) {
         auto file = std::shared_ptr<PdfFile>(new PdfFile);
         file->password_ = password;
         // Without O_NONBLOCK, opening a named pipe waits for a writer for good; only a regular
@@ -160,7 +161,7 @@ public:
             file->fd_ = -1;
         }
         // A worker reads the file for the first render while the document below is read too.
-        if (file->fd_ >= 0)
+        if (file->fd_ >= 0 && onGuiThread)
             file->OpenForWorkers();
         return file;
     }
@@ -224,6 +225,12 @@ public:
             sizesPending_ = false;
             ReadSizesInBackground();
         }
+    }
+    // On a worker: reads the document for the first render here, unless a render has begun to.
+    void OpenForWorkersHere() {
+        std::unique_lock lock(spareMutex_);
+        if (spare_ == Spare::None)
+            OpenSpare(lock, false);
     }
     uint64_t Id() const { return id_; }
     int Pages() const { return pages_; }
@@ -415,7 +422,7 @@ poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) 
 
 // The file named on the command line, read on a worker while the program builds its windows.
 struct ReadAheadSlot {
-    enum class State { None, Waiting, Reading, Done, Over };
+    enum class State { None, Reading, Done, Over };
     std::mutex mutex;
     std::condition_variable done;
     State state = State::None;
@@ -431,7 +438,7 @@ ReadAheadSlot& TheReadAhead() {
 }
 
 // The file read ahead when it is path's and still what path names, else null; the read ahead is
-// over after the first open either way. A read not yet begun is dropped rather than waited for.
+// over after the first open either way.
 std::shared_ptr<PdfFile> TakeReadAhead(const wxString& path) {
     ReadAheadSlot& ahead = TheReadAhead();
     std::unique_lock lock(ahead.mutex);
@@ -450,40 +457,44 @@ std::shared_ptr<PdfFile> TakeReadAhead(const wxString& path) {
 
 }  // namespace
 
-void PdfSource::ReadAhead(const wxString& path) {
+bool PdfSource::BeginReadAhead(const wxString& path) {
+    ReadAheadSlot& ahead = TheReadAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.state != ReadAheadSlot::State::None && ahead.state != ReadAheadSlot::State::Over)
+        return false;
+    ahead.path = path;
+    ahead.file = PdfFile::Begin(path, {}, false);
+    ahead.read = false;
+    // Read at once by the caller (FinishReadAhead), so an open of the file waits for it.
+    ahead.state = ReadAheadSlot::State::Reading;
+    ++ahead.turn;
+    return true;
+}
+
+void PdfSource::FinishReadAhead() {
     ReadAheadSlot& ahead = TheReadAhead();
     std::shared_ptr<PdfFile> file;
     uint64_t turn = 0;
     {
         std::lock_guard lock(ahead.mutex);
-        if (ahead.state != ReadAheadSlot::State::None && ahead.state != ReadAheadSlot::State::Over)
+        if (ahead.state != ReadAheadSlot::State::Reading)
             return;
-        file = PdfFile::Begin(path);
-        ahead.path = path;
-        ahead.file = file;
-        ahead.read = false;
-        ahead.state = ReadAheadSlot::State::Waiting;
-        turn = ++ahead.turn;
+        file = ahead.file;
+        turn = ahead.turn;
     }
-    QueueAlone([file, turn] {
-        ReadAheadSlot& ahead = TheReadAhead();
-        {
-            std::lock_guard lock(ahead.mutex);
-            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Waiting)
-                return;
-            ahead.state = ReadAheadSlot::State::Reading;
-        }
-        wxString error;  // a file that cannot be read is read again by the open, which says why
-        const bool read = PdfFile::Finish(file, error);
-        {
-            std::lock_guard lock(ahead.mutex);
-            if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Reading)
-                return;
-            ahead.read = read;
-            ahead.state = ReadAheadSlot::State::Done;
-        }
-        ahead.done.notify_all();
-    });
+    wxString error;  // a file that cannot be read is read again by the open, which says why
+    const bool read = PdfFile::Finish(file, error);
+    {
+        std::lock_guard lock(ahead.mutex);
+        if (ahead.turn != turn || ahead.state != ReadAheadSlot::State::Reading)
+            return;
+        ahead.read = read;
+        ahead.state = ReadAheadSlot::State::Done;
+    }
+    ahead.done.notify_all();
+    // Then the first render's document, which the open does not wait for.
+    if (read)
+        file->OpenForWorkersHere();
 }
 
 uint64_t PdfSource::PageRef::FileId() const {

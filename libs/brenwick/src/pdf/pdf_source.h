@@ -34,9 +34,11 @@ public:
     // it stays in memory, for the threads that read the file.
     static std::unique_ptr<PdfSource> Open(const wxString& path, const std::string& password, wxString& error,
                                            bool* locked = nullptr);
-    // Starts reading a file the program is about to open, on a worker, so that the next Open of
-    // it (on the GUI thread) finds it read; one file at a time. On the GUI thread.
-    static void ReadAhead(const wxString& path);
+    // Reading a file the program is about to open, on a worker, so that the next Open of it (on
+    // the GUI thread) finds it read; one file at a time. Begin takes the file (false when another
+    // is being read ahead), Finish then reads it and the first render's document on the same thread.
+    static bool BeginReadAhead(const wxString& path);
+    static void FinishReadAhead();
     // Reads the file again as all of this source's pages, after it changed on disk; false with a
     // reason, the pages left as they were.
     bool Reload(const wxString& path, wxString& error);
