@@ -367,6 +367,8 @@ TEST_F(EngineViewsTest, ARenderingThatArrivesAfterItsViewMovedOnIsNotKept) {
     const size_t before = Tests_BrenwickRenderCount();
     viewport_->scrollTo(0, pages[6].top);
     viewport_->Paint();  // the threads take pages 7 and 8 and wait
+    EXPECT_TRUE(
+        penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() > Tests_BrenwickRendersWaiting(); }));
     viewport_->scrollTo(0, 0);
     viewport_->Paint();  // back among rendered pages: nothing more is asked for
     Tests_BrenwickHoldRenders(false);

@@ -715,6 +715,10 @@ size_t Tests_BrenwickRendersBusy() {
     return brenwick::render_threads::Busy();
 }
 
+size_t Tests_BrenwickRendersWaiting() {
+    return brenwick::render_threads::Waiting();
+}
+
 void Tests_BrenwickHoldRenders(bool held) {
     brenwick::render_threads::Hold(held);
 }
