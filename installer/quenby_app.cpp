@@ -155,8 +155,12 @@ CQuenbyApp* CQuenbyApp::Get() {
     return theApp;
 }
 
-bool CQuenbyApp::InitInstance(const std::vector<std::string>& arguments) {
+bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     Options& o = options_;
+    // The switches come out first: what is left may name a continuation folder.
+    std::vector<std::string> arguments = given;
+    if (std::erase(arguments, std::string(kSharedPrinterSwitch)) != 0)
+        o.sharedPrinter = true;
     if (!WriteLog(o, "Start Application") || !WriteLog(o, "The temporary directory is " + o.tempFolder)) {
         o.installResult = kResultFailed;
         return false;

@@ -21,6 +21,8 @@ constexpr std::uint32_t kComeForwardRequest = 0x401;  // WM_USER + 1
 // Name of the single-instance lock: the product name before the configuration is read, so two
 // set-up programs of any products exclude each other.
 inline constexpr const char* kInstanceName = "Tarvo SFX";
+// The switch with which a per-user installation (a silent one too) adds the shared printer.
+inline constexpr const char* kSharedPrinterSwitch = "/SharedPrinter";
 
 class CQuenbyApp {
 public:
@@ -35,7 +37,7 @@ public:
 
     // The whole run over the program's arguments (without the program name). Returns false, as
     // the original does: the process ends afterwards.
-    bool InitInstance(const std::vector<std::string>& arguments);
+    bool InitInstance(const std::vector<std::string>& given);
     // The process exit code: 0 after a successful run, else the run's result (3 when it failed
     // without one).
     int ExitCode() const;

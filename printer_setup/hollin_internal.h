@@ -63,6 +63,36 @@ void PrinterSetDown(const std::string& name);
 // Bounded wait for the spooler's restart, in place of waiting for "net stop/start spooler".
 inline constexpr DWORD kSpoolerRestartTimeoutMs = 30000;
 
+// The owners of the shared printer: REG_MULTI_SZ "PrinterOwners" under HKLM GetRegistryKey,
+// one "<product code>;<all-users|per-user>;<uid>" per installation that added or reuses it.
+inline constexpr char kOwnersValue[] = "PrinterOwners";
+struct PrinterOwner {
+    std::string productCode;
+    bool allUsers = true;
+    unsigned uid = 0;
+};
+// The installation running this action: its product code, scope and the process's user.
+PrinterOwner ThisInstallation(const std::string& productCode, bool allUsers);
+// The session's "ProductCode"; empty when it has none.
+std::string ReadProductCode(platform::msi::MSIHANDLE handle);
+bool PrinterPresent(const std::string& name);
+// After an installation attempt: a printer this run added gets a record of this owner alone; one
+// that was there and has recorded owners gets this owner too. A printer without a record, or
+// with one that cannot be read, is not claimed. Failures are logged.
+void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added);
+// Before a removal: takes this owner out of the record and answers whether the printer is to be
+// deleted: when this was its last owner, or when no printer is there to protect. An owner that
+// is not recorded, a missing or unreadable record with a printer present: false, and logged.
+bool ReleasePrinter(const PrinterOwner& owner, bool present);
+// The printer actions' data: an optional scope, "(1)" for all users and "(0)" for one user,
+// followed by the text the action takes (the installation's folder). Data without the scope comes
+// from a package that installed for all users only.
+struct ScopedData {
+    bool allUsers = true;
+    std::string rest;
+};
+ScopedData SplitScopedData(const std::string& data);
+
 // Desktop shortcut.
 // "CustomActionData" read with the property's sizing rule; none when it cannot be read or is empty.
 std::optional<std::string> ReadCustomActionData(platform::msi::MSIHANDLE handle);

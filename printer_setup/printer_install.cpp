@@ -282,14 +282,18 @@ UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle) {
     WriteStartLine("installation");
     try {
         // The folder comes whole, however long; the original cut it at 2048 units.
-        const std::string sourceFolder = ReadCustomActionData(handle).value_or(std::string()) + "i386/";
+        const ScopedData data = SplitScopedData(ReadCustomActionData(handle).value_or(std::string()));
+        const std::string sourceFolder = data.rest + "i386/";
         const std::string name = PrinterName();
         WriteSetupLog("\nInstalling %s from %s", name.c_str(), sourceFolder.c_str());
-        if (PrinterSetup(name, sourceFolder)) {
+        const bool wasPresent = PrinterPresent(name);
+        const bool added = PrinterSetup(name, sourceFolder) != FALSE;
+        if (added) {
             WriteSetupLog("\n%s was succesfully installed.", name.c_str());
         } else {
             WriteSetupLog("\nFailure when installing %s.", name.c_str());
         }
+        ClaimPrinter(ThisInstallation(ReadProductCode(handle), data.allUsers), wasPresent, added);
         RegKey key;
         if (RegKey::Create(RegHive::CurrentUser, kRebootKey, key) == ERROR_SUCCESS) {
             key.SetDword("NeedReboot", 1);

@@ -230,9 +230,15 @@ void PrinterSetDown(const std::string& name) {
     }
 }
 
-UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE /*handle*/) {
+UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle) {
     try {
-        PrinterSetDown(PrinterName());
+        const std::string name = PrinterName();
+        const ScopedData data = SplitScopedData(ReadCustomActionData(handle).value_or(std::string()));
+        if (!ReleasePrinter(ThisInstallation(ReadProductCode(handle), data.allUsers), PrinterPresent(name))) {
+            WriteSetupLog("\nUnInstallPrinterDrv: %s is not removed.", name.c_str());
+            return ERROR_SUCCESS;
+        }
+        PrinterSetDown(name);
     } catch (...) {
         WriteCaughtLog("UnInstallPrinterDrv", std::current_exception());
     }

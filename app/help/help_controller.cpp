@@ -6,8 +6,10 @@
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/filename.h>
 #include <wx/html/helpfrm.h>
+#include <wx/splitter.h>
 
 #include <fstream>
 #include <sstream>
@@ -39,6 +41,24 @@ std::string ReadText(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Gives every pane under window the size its parent's layout gives it, each notebook page the
+// notebook's page area, and lays out what they hold.
+void LayOutPanes(wxWindow* window) {
+    if (auto* splitter = dynamic_cast<wxSplitterWindow*>(window))
+        splitter->SizeWindows();
+    else
+        window->Layout();
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) {
+        wxSize page = book->GetSize() - book->CalcSizeFromPage(wxSize(0, 0));
+        page.IncTo(wxSize(0, 0));
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            book->GetPage(i)->SetSize(page);
+    }
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            LayOutPanes(child);
 }
 
 }  // namespace
@@ -105,6 +125,11 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
         rect.SetPosition(tarvo::ui::CentredOnOwner(main, rect.GetSize()));
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
+    // The panes were made at a default size, and once the window manager's frame size is known
+    // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
+    // them room, the lists of the notebook's pages would first get less than their scroll bars
+    // need, and GTK complains.
+    LayOutPanes(frame);
     return frame;
 }
 

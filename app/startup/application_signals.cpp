@@ -26,6 +26,9 @@ constexpr auto kCloseGrace = std::chrono::milliseconds(4500);
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_received{0};
+// Set when the close has run to its end (the program leaves its event loop): what the exit does
+// after that (destructors, a leak checker's report) has nothing on screen to wait for.
+std::atomic<bool> g_closed{false};
 // Never destroyed while it runs: a process may end without RemoveCloseSignals.
 std::thread* g_watcher = nullptr;
 std::function<void()> g_close;
@@ -54,6 +57,8 @@ void Watch() {
         EventTracer::Trace("Application - signal %d: closing", number);
         std::thread([] {
             std::this_thread::sleep_for(kCloseGrace);
+            if (g_closed)
+                return;
             EventTracer::TraceText("Application - the close did not end in time: ending the process");
             std::fprintf(stderr, "%s: the close did not end in time; ending now.\n",
                          EventTracer::ProgramName().c_str());
@@ -79,6 +84,7 @@ void InstallCloseSignals(std::function<void()> close) {
     TrackModalDialogs();
     g_close = std::move(close);
     g_received = 0;
+    g_closed = false;
     g_watcher = new std::thread(Watch);
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
@@ -91,6 +97,7 @@ void InstallCloseSignals(std::function<void()> close) {
 void RemoveCloseSignals() {
     if (!g_watcher)
         return;
+    g_closed = true;
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     for (int signal : kCloseSignals)

@@ -10,5 +10,6 @@
 // From now on the first of these signals runs `close` on the GUI thread. Call once, on the GUI
 // thread; the toolkit's application object must exist.
 void InstallCloseSignals(std::function<void()> close);
-// Restores the signals' default actions (tests; the process's end needs nothing).
+// Restores the signals' default actions; a close a signal began has ended, and its time limit
+// no longer ends the process (the program's exit calls it once its event loop is over).
 void RemoveCloseSignals();

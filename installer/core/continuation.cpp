@@ -64,6 +64,8 @@ std::string BuildContinuationArguments(const Options& options, const std::string
         text += "|AFTER_REBOOT=1";
     if (options.forceClrInstall)
         text += "|FORCE_CLR_INSTALL=1";
+    if (options.sharedPrinter)
+        text += "|SHARED_PRINTER=1";
     return text;
 }
 
@@ -138,6 +140,8 @@ void ApplyArguments(Options& options, ArgumentList& list) {
             options.afterReboot = value == "1";
         } else if (name == "FORCE_CLR_INSTALL") {
             options.forceClrInstall = value == "1";
+        } else if (name == "SHARED_PRINTER") {
+            options.sharedPrinter = value == "1";
         } else {
             for (FeaturePair& feature : options.features)
                 if (feature.property == name + "=")

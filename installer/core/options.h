@@ -60,6 +60,8 @@ struct ComponentInfo {
 };
 
 constexpr std::size_t kFeatureCount = 8;
+// The printer driver's place among the features.
+constexpr std::size_t kPrinterDriverFeature = 6;
 // Property names of the features, in the order of the fields and of the continuation file.
 extern const std::array<const char*, kFeatureCount> kFeatureProperties;
 // String ids of the features' check boxes.
@@ -107,6 +109,10 @@ struct Options {
     int runnerReasonError = 0;
     std::array<FeaturePair, kFeatureCount> features;
     FeaturePair allUsers{true, "ALLUSERS="};
+    // A per-user installation adds the printer, which every user of the machine shares, only when
+    // its user asks for it (the Services page or /SharedPrinter) and may add printers; the
+    // printer feature above is the all-users installation's choice.
+    bool sharedPrinter = false;
     std::int32_t featureScreen = 0;  // 0 none, 1 the feature page, 2 its variant
     bool needsAdministrator = true;
     bool startFromFirstPage = false;

@@ -6,6 +6,7 @@
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
+#include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 #include "installer/package_runner/runner_command_line.h"
@@ -246,11 +247,15 @@ std::vector<std::string> BuildComponentCommand(const Options& options, const std
     for (std::string& word : SplitArguments(optionText))
         arguments.push_back(std::move(word));
     if (options.featureScreen != 0) {
-        for (const FeaturePair& feature : options.features) {
-            if (!feature.selected)
-                arguments.push_back(feature.property + "1");
+        for (std::size_t i = 0; i < kFeatureCount; ++i) {
+            if (!options.features[i].selected && i != kPrinterDriverFeature)
+                arguments.push_back(options.features[i].property + "1");
         }
     }
+    // The printer is shared by every user of the machine, so a per-user installation leaves it out
+    // unless its user asked for it.
+    if (!AddsSharedPrinter(options))
+        arguments.push_back(options.features[kPrinterDriverFeature].property + "1");
     arguments.push_back(options.allUsers.selected ? "ALLUSERS=2" : "ALLUSERS=");
     arguments.push_back("TARGETDIR=" + options.installPath);
     for (std::string& word : SplitArguments(options.extraProperties))

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -48,6 +49,21 @@ std::string UserName() {
     return {};
 }
 
+// CUPS lets its system group administer queues; Debian's is lpadmin.
+bool InPrinterAdminGroup() {
+    const group* admin = getgrnam("lpadmin");
+    if (admin == nullptr)
+        return false;
+    if (getegid() == admin->gr_gid)
+        return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, admin->gr_gid) != groups.begin() + got;
+}
+
 SystemQueries RealQueries() {
     SystemQueries queries;
     queries.isPlatformKind = [](int kind) { return IsPlatformKind(kind); };
@@ -75,6 +91,7 @@ SystemQueries RealQueries() {
         }
         return true;
     };
+    queries.mayAddPrinters = [] { return geteuid() == 0 || InPrinterAdminGroup(); };
     return queries;
 }
 
@@ -87,6 +104,12 @@ SystemQueries& System() {
 
 void ResetSystemQueries() {
     System() = RealQueries();
+}
+
+bool AddsSharedPrinter(const Options& options) {
+    if (options.allUsers.selected)
+        return options.featureScreen == 0 || options.features[kPrinterDriverFeature].selected;
+    return options.sharedPrinter && System().mayAddPrinters();
 }
 
 int GetSpecialFolder(int csidl, std::string& out) {

@@ -38,6 +38,9 @@ struct SystemQueries {
     // Whether the user this process runs for is the one at the desktop (not an elevated relaunch
     // for another user).
     std::function<bool()> isInteractiveUser;
+    // Whether the process may add a printer for every user: root, or a member of the group that
+    // administers CUPS queues (lpadmin).
+    std::function<bool()> mayAddPrinters;
 };
 
 // The process-wide queries; every member starts with the real answer.
@@ -87,5 +90,8 @@ bool IsProcessRunning(const std::string& name);
 void RestartExplorer(Options& options);
 // Whether this process runs for the user at the desktop.
 bool IsInteractiveUser();
+// Whether the printer is added: for all users as the printer feature says (always without a
+// Services page), for one user only when asked for and allowed.
+bool AddsSharedPrinter(const Options& options);
 
 }  // namespace quenby

@@ -1,6 +1,7 @@
 #include "installer/wizard/feature_pages.h"
 
 #include "installer/setup/prerequisites.h"
+#include "installer/setup/system_queries.h"
 #include "installer/core/translation.h"
 
 #include <wx/checkbox.h>
@@ -17,7 +18,8 @@ wxString Text(unsigned id) {
 
 constexpr std::size_t kExcel = 2;
 constexpr std::size_t kPowerPoint = 3;
-constexpr std::size_t kPrinterDriver = 6;
+constexpr std::size_t kPrinterDriver = kPrinterDriverFeature;
+constexpr int kIdPrinterReason = 1044;
 constexpr std::size_t kAutoUpdate = 7;
 
 }  // namespace
@@ -41,8 +43,18 @@ CFeatureDlg::CFeatureDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
         boxes_[i]->SetValue(o.features[i].selected);
         column->Add(boxes_[i], 0, wxTOP, i == 0 ? gap * 2 : gap);
         boxes_[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
-            GetOptions().features[i].selected = event.IsChecked();
+            Options& options = GetOptions();
+            if (i == kPrinterDriver && !options.allUsers.selected)
+                options.sharedPrinter = event.IsChecked();
+            else
+                options.features[i].selected = event.IsChecked();
         });
+        if (i == kPrinterDriver) {
+            printerReason_ = new wxStaticText(this, kIdPrinterReason, Text(160));
+            printerReason_->Wrap(WrapWidth());
+            printerReason_->Hide();
+            column->Add(printerReason_, 0, wxLEFT, margin * 2);
+        }
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(column, 0, wxLEFT | wxRIGHT | wxBOTTOM, margin);
@@ -53,10 +65,36 @@ CFeatureDlg::CFeatureDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
         boxes_[kPrinterDriver]->SetValue(false);
         o.features[kPrinterDriver].selected = false;
     }
+    ShowPrinterChoice();
 }
 
 void CFeatureDlg::OnShown() {
     SetTitleAndHeader(Text(120));
+    // The scope may have changed on the folder page since the page was last shown.
+    ShowPrinterChoice();
+}
+
+void CFeatureDlg::ShowPrinterChoice() {
+    const Options& o = GetOptions();
+    wxCheckBox* box = boxes_[kPrinterDriver];
+    bool showReason = false;
+    if (o.allUsers.selected) {
+        box->SetLabel(Text(kFeatureStringIds[kPrinterDriver]));
+        box->Enable(IsAdministrator());
+        box->SetValue(o.features[kPrinterDriver].selected);
+    } else {
+        const bool may = System().mayAddPrinters();
+        box->SetLabel(Text(159));
+        box->Enable(may);
+        box->SetValue(may && o.sharedPrinter);
+        showReason = !may;
+    }
+    if (!offersPrinter_) {
+        box->Disable();
+        showReason = false;
+    }
+    printerReason_->Show(showReason);
+    Layout();
 }
 
 CStdPdfFeatureDlg::CStdPdfFeatureDlg(CSFXParentWindowUI* frame) : CFeatureDlg(frame) {
@@ -64,7 +102,8 @@ CStdPdfFeatureDlg::CStdPdfFeatureDlg(CSFXParentWindowUI* frame) : CFeatureDlg(fr
         boxes_[i]->Disable();
         boxes_[i]->Hide();
     }
-    Layout();
+    offersPrinter_ = false;
+    ShowPrinterChoice();
 }
 
 }  // namespace quenby

@@ -8,6 +8,7 @@
 #include <array>
 
 class wxCheckBox;
+class wxStaticText;
 
 namespace quenby {
 
@@ -19,9 +20,17 @@ public:
     explicit CFeatureDlg(CSFXParentWindowUI* frame);
     void OnShown() override;
     wxCheckBox* Box(std::size_t feature) const { return boxes_[feature]; }
+    // Why a per-user installation cannot add the shared printer; hidden otherwise.
+    wxStaticText* PrinterReason() const { return printerReason_; }
 
 protected:
+    // The printer box shows the choice of the installation's scope: the printer feature for all
+    // users, the shared printer (unticked unless asked for) for one user.
+    void ShowPrinterChoice();
+
     std::array<wxCheckBox*, kFeatureCount> boxes_{};
+    wxStaticText* printerReason_ = nullptr;
+    bool offersPrinter_ = true;
 };
 
 class CStdPdfFeatureDlg : public CFeatureDlg {

@@ -227,6 +227,8 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 156 */ "The following components are being downloaded.",
     /* 157 */ "The previous version is being removed.",
     /* 158 */ "The following components are being installed.",
+    /* 159 */ "Shared PDF printer for every user of this computer",
+    /* 160 */ "Only an administrator or a member of the lpadmin group may add a printer for every user.",
 };
 
 }  // namespace quenby::res

@@ -36,6 +36,9 @@ TEST(BuildContinuationArguments, WritesTheEntriesInOrder) {
     Options perUser = Custom(1);
     perUser.allUsers.selected = false;
     perUser.afterReboot = true;
+    Options sharedPrinter = Custom(1);
+    sharedPrinter.allUsers.selected = false;
+    sharedPrinter.sharedPrinter = true;
     const struct {
         const char* name;
         Options options;
@@ -58,6 +61,10 @@ TEST(BuildContinuationArguments, WritesTheEntriesInOrder) {
          "MSI_TARGET_PATH=/w/"
          "|INSTALL_TYPE=CUSTOM_INSTALL|MSWORD_OPEN=\"1\"|PRINTER_DRIVER=\"1\"|ALLUSERS=\"\"|"
          "TARGETDIR=\"/opt/Velbrook/Penvale\"|AFTER_REBOOT=1"},
+        {"per user with the shared printer", sharedPrinter,
+         "MSI_TARGET_PATH=/w/"
+         "|INSTALL_TYPE=CUSTOM_INSTALL|MSWORD_OPEN=\"1\"|PRINTER_DRIVER=\"1\"|ALLUSERS=\"\"|"
+         "TARGETDIR=\"/opt/Velbrook/Penvale\"|SHARED_PRINTER=1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildContinuationArguments(c.options, "/w/"), c.expected) << c.name;
@@ -69,8 +76,8 @@ TEST(ApplyArguments, SetsTheNamedFields) {
     ArgumentList list(
         "||MSI_TARGET_PATH=/w/"
         "||INSTALL_TYPE=CUSTOM_INSTALL|MSEXCEL_CREATE=\"1\"|AUTO_UPDATE=\"0\"|ALLUSERS=\"\"|"
-        "TARGETDIR=\"\"|UNKNOWN=1|AFTER_REBOOT=1|START_FROM_FIRST_PAGE=0|");
-    EXPECT_EQ(list.Entries().size(), 9u);
+        "TARGETDIR=\"\"|UNKNOWN=1|AFTER_REBOOT=1|START_FROM_FIRST_PAGE=0|SHARED_PRINTER=1|");
+    EXPECT_EQ(list.Entries().size(), 10u);
     o.features[7].selected = false;
     ApplyArguments(o, list);
     EXPECT_EQ(o.workingFolder, "/w/");
@@ -83,6 +90,7 @@ TEST(ApplyArguments, SetsTheNamedFields) {
     EXPECT_EQ(o.installPath, "/configured");  // an empty TARGETDIR keeps the path
     EXPECT_TRUE(o.afterReboot);
     EXPECT_FALSE(o.startFromFirstPage);
+    EXPECT_TRUE(o.sharedPrinter);
 }
 
 TEST(ApplyArguments, MatchesNamesWholeNotAsSubstrings) {

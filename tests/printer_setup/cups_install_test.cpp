@@ -42,6 +42,35 @@ protected:
         return Run({"lpstat", "-p"}).text.find("printer " + printer + " ") != std::string::npos;
     }
 
+    // The queue is shared by every user of the machine: only the removal of its last owner
+    // deletes it. An installation's sessions carry its product code and scope, as the package
+    // hands them over.
+    struct Installation {
+        platform::msi::Session install;
+        platform::msi::Session remove;
+    };
+    void Prepare(Installation& installation, const std::string& product, bool allUsers) const {
+        const std::string scope = allUsers ? "(1)" : "(0)";
+        for (platform::msi::Session* session : {&installation.install, &installation.remove}) {
+            session->SetProperty("ProductCode", product);
+        }
+        installation.install.SetProperty("CustomActionData", scope + medium_.string() + "/");
+        installation.remove.SetProperty("CustomActionData", scope);
+    }
+    using HollinTest::Install;
+    using HollinTest::Remove;
+    static UINT Install(Installation& i) { return Lib().InstallPrinterDrv(&i.install); }
+    static UINT Remove(Installation& i) { return Lib().UnInstallPrinterDrv(&i.remove); }
+    static std::vector<std::string> Owners() {
+        platform::RegKey key;
+        std::vector<std::string> owners;
+        if (platform::RegKey::Open(platform::RegHive::LocalMachine, kProductKey, key) == ERROR_SUCCESS) {
+            key.GetMultiString("PrinterOwners", owners);
+        }
+        return owners;
+    }
+    static std::string Uid() { return std::to_string(getuid()); }
+
     std::optional<PrivateCupsd> cupsd_;
 };
 
@@ -150,6 +179,62 @@ TEST_F(CupsInstallTest, TheQueueFormsAreItsMedia) {
                                        std::abs(dots(f.Size.cy) - caps.physicalHeight) <= 1;
                             }))
         << caps.physicalWidth << "x" << caps.physicalHeight;
+}
+
+TEST_F(CupsInstallTest, TwoInstallationsShareTheQueueAndTheLastRemovalDeletesIt) {
+    Installation perUser;
+    Installation everyone;
+    Prepare(perUser, "{11111111-2222-3333-4444-555555555555}", false);
+    Prepare(everyone, "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}", true);
+    const std::string before = CupsState();
+
+    EXPECT_EQ(Install(perUser), ERROR_SUCCESS);
+    EXPECT_TRUE(Lists("Penvale")) << CupsState() << Log();
+    EXPECT_EQ(Install(everyone), ERROR_SUCCESS);
+    EXPECT_EQ(Owners(),
+              (std::vector<std::string>{"{11111111-2222-3333-4444-555555555555};per-user;" + Uid(),
+                                        "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;" + Uid()}));
+
+    EXPECT_EQ(Remove(perUser), ERROR_SUCCESS);
+    EXPECT_TRUE(Lists("Penvale")) << "the other installation still uses it\n" << Log();
+    EXPECT_EQ(Remove(perUser), ERROR_SUCCESS);
+    EXPECT_TRUE(Lists("Penvale")) << "a second removal of the same installation owns nothing";
+    EXPECT_EQ(Remove(everyone), ERROR_SUCCESS);
+    EXPECT_FALSE(Lists("Penvale")) << Log();
+    EXPECT_EQ(CupsState(), before);
+    EXPECT_TRUE(Owners().empty());
+}
+
+TEST_F(CupsInstallTest, ARemovalThatDidNotAddTheQueueLeavesIt) {
+    // A queue of that name that no installation added.
+    ASSERT_EQ(Run({"lpadmin", "-p", "Penvale", "-E", "-v", "socket://127.0.0.1:9"}).code, 0);
+    Installation stranger;
+    Prepare(stranger, "{11111111-2222-3333-4444-555555555555}", false);
+    const std::string planted = CupsState();
+
+    // Installing over it does not make it this installation's.
+    EXPECT_EQ(Install(stranger), ERROR_SUCCESS);
+    EXPECT_EQ(Remove(stranger), ERROR_SUCCESS);
+    EXPECT_EQ(CupsState(), planted) << Log();
+    EXPECT_TRUE(InOrder(Log(), {"No installation is recorded as the printer's owner: it is left alone.",
+                                "Penvale is not removed."}));
+
+    // Nor does a record that names other installations or cannot be read.
+    const std::vector<std::vector<std::string>> records = {
+        {"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;0"},
+        {"garbage"},
+    };
+    for (const auto& record : records) {
+        {
+            platform::RegKey key;
+            ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kProductKey, key),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(key.SetMultiString("PrinterOwners", record), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(Remove(stranger), ERROR_SUCCESS);
+        EXPECT_EQ(CupsState(), planted) << record.front() << Log();
+        EXPECT_EQ(Owners(), record);
+    }
 }
 
 }  // namespace

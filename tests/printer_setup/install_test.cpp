@@ -73,7 +73,9 @@ TEST_F(HollinTest, InstallsMonitorPortDriverAndPrinterAndRemembersTheDefault) {
                   "\r\n\tIsPrintMonitorInstalled: Print monitor is installed."
                   "\r\nAddProductPort: adding printer port: Tarvo PDF Port:"
                   "\r\nPrinterSetDown: GetImDefaultFlag()..."
-                  "\r\nPenvale was succesfully installed.");
+                  "\r\nPenvale was succesfully installed."
+                  "\r\nClaimPrinter: ;all-users;" +
+                  std::to_string(getuid()) + " is recorded as an owner of the printer (1 in all).");
 }
 
 TEST_F(HollinTest, InstallingTwiceFailsAtThePrinterAndKeepsWhatIsThere) {

@@ -37,10 +37,10 @@ bool CXRCPanel::Validate() {
 }
 
 void CXRCPanel::ReportInputError() {
-    if (auto* text = wxDynamicCast(failedControl_, wxTextCtrl)) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(failedControl_)) {
         text->SelectAll();
         text->SetFocus();
-    } else if (auto* combo = wxDynamicCast(failedControl_, wxComboBox)) {
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(failedControl_)) {
         combo->SetFocus();
     }
     ShowOptionsMessage(failedMessage_, GetMessageCaption(), wxOK | wxCENTRE);

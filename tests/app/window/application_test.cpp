@@ -157,7 +157,7 @@ TEST_F(ApplicationTest, AHelpWindowLeftOpenGoesBeforeItsController) {
     auto helpWindows = [] {
         int count = 0;
         for (wxWindow* window : wxTopLevelWindows)
-            count += wxDynamicCast(window, wxHtmlHelpFrame) != nullptr;
+            count += dynamic_cast<wxHtmlHelpFrame*>(window) != nullptr;
         return count;
     };
     wxUIActionSimulator keyboard;

@@ -12,15 +12,18 @@
 
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -159,6 +162,36 @@ TEST_F(HelpTest, TheControllerShowsTheCHMsNumberedPagesAndContents) {
     EXPECT_FALSE(std::filesystem::exists(folder / "start.html"));
     EXPECT_FALSE(
         wxCHMTarvoHelpController().Initialize(wxString::FromUTF8((scope_.Root() / "none.chm").string())));
+}
+
+// After an earlier viewer (the suite's test above, then this test's first round) the window
+// manager's frame is known and a new viewer's frame is shown at once: its panes must have their
+// sizes by then, or GTK complains of scroll bars given too little room. Each viewer lies wholly
+// inside the work area.
+TEST_F(HelpTest, TheViewerOpensAgainInsideTheWorkAreaWithoutToolkitComplaints) {
+    penvale::test::FailOnToolkitWarnings toolkit;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        wxCHMTarvoHelpController controller;
+        ASSERT_TRUE(controller.Initialize(wxString::FromUTF8((DataDir() / "help" / "index.chm").string())));
+        ASSERT_TRUE(controller.DisplaySection(12));
+        wxWindow* frame = controller.GetFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return OpenedPage(controller).EndsWith("options.html"); }))
+            << OpenedPage(controller);
+        const wxRect area = wxDisplay(frame).GetClientArea();
+        EXPECT_TRUE(WaitFor([&] {
+            return frame->IsShownOnScreen() && area.Contains(frame->GetScreenRect());
+        })) << "frame "
+            << frame->GetScreenRect().x << "," << frame->GetScreenRect().y << " "
+            << frame->GetScreenRect().width << "x" << frame->GetScreenRect().height << ", work area "
+            << area.x << "," << area.y << " " << area.width << "x" << area.height;
+        controller.Quit();
+        EXPECT_TRUE(WaitFor([&] {
+            return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) ==
+                   wxTopLevelWindows.end();
+        }));
+    }
 }
 
 TEST_F(HelpTest, TheHelpBookIsReadWhenHelpIsFirstAskedForNotAtStart) {

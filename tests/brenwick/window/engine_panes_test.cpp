@@ -241,17 +241,17 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     ASSERT_NE(palette, nullptr);
     EXPECT_NE(tarvo::ui::layout::GetPalettesHolderOf(palette), nullptr);
     EXPECT_EQ(info->GetTitle(), "Create PDF");
-    auto* panel = wxDynamicCast(palette->GetPaneWindow(), GenericPalettePanel);
+    auto* panel = dynamic_cast<GenericPalettePanel*>(palette->GetPaneWindow());
     ASSERT_NE(panel, nullptr);
 
     // View > Palettes brings it to the front.
     ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
     ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen() && panel->GetSize().y > 60; }));
 
-    auto* fromFile = wxDynamicCast(panel->FindWindow("CreateFromFile"), wxButton);
-    auto* combine = wxDynamicCast(panel->FindWindow("CombineFiles"), wxButton);
+    auto* fromFile = dynamic_cast<wxButton*>(panel->FindWindow("CreateFromFile"));
+    auto* combine = dynamic_cast<wxButton*>(panel->FindWindow("CombineFiles"));
     // The list box is made when the run has created a file; until then an empty field stands in.
-    const auto createdList = [panel] { return wxDynamicCast(panel->FindWindow("CreatedFiles"), wxListBox); };
+    const auto createdList = [panel] { return dynamic_cast<wxListBox*>(panel->FindWindow("CreatedFiles")); };
     ASSERT_TRUE(fromFile && combine && panel->FindWindow("CreatedFiles"));
     EXPECT_EQ(fromFile->GetLabel(), "From file...");
     EXPECT_EQ(combine->GetLabel(), "Combine files...");
@@ -315,7 +315,7 @@ TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4Shows
     ASSERT_NE(window, nullptr);
     tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetParent(), pane);
     ASSERT_EQ(list->GetItemCount(), 3);
@@ -408,7 +408,7 @@ TEST_F(EnginePanesTest, APagesPaneWithoutADocumentIsEmpty) {
     EXPECT_EQ(caption, "DocPane.Pages.Title");
     // The caption is a key the program translates: the strip showed the bare key without an entry.
     EXPECT_EQ(TarvoGetTranslation(caption.wc_str()), "Pages");
-    auto* list = wxDynamicCast(pane->getWindow(), wxListView);
+    auto* list = dynamic_cast<wxListView*>(pane->getWindow());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(pane.query<ITarvoSelectionSetBase>()->canSelectAll(), S_FALSE);
@@ -466,7 +466,7 @@ TEST_F(EnginePanesTest, BookmarksShareTheCreateGroupAndAClickedEntryMovesTheView
     ASSERT_NE(Open(pdf, model), nullptr);
 
     ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
     // The outline is read on a worker; its entries follow.
@@ -524,7 +524,7 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
     auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
     ASSERT_NE(bookmarks, nullptr);
     ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == std::size(rows); }))
         << tree->GetCount();
@@ -688,7 +688,7 @@ TEST_F(EnginePanesTest, APaletteBehindATabIsMadeWhenItsTabIsFirstClicked) {
     const wxRect tab = strip->GetTabs()[static_cast<size_t>(index)]->GetRect();
     ASSERT_TRUE(penvale::test::ClickAt(strip, tab.GetPosition() + wxSize(tab.width / 2, tab.height / 2)));
     ASSERT_TRUE(WaitFor([&] { return bookmarks->GetPaneWindow() != nullptr; }));
-    auto* tree = wxDynamicCast(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"), wxTreeCtrl);
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetSize().y > 60; }));
     EXPECT_EQ(tarvo::ui::layout::GetActivePalette(), bookmarks);
@@ -749,7 +749,7 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     ASSERT_NE(window, nullptr);
     tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemText(0), "Page 1");
     list->Select(1);
@@ -790,7 +790,7 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
         tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
     tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
     ASSERT_NE(pane, nullptr);
-    auto* list = wxDynamicCast(pane->GetEnginePane()->getWindow(), wxListView);
+    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
     ASSERT_NE(list, nullptr);
     wxWindow* targetCanvas = target->GetCanvas();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));

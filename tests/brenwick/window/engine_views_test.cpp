@@ -352,6 +352,31 @@ TEST_F(EngineViewsTest, PagesScrolledPastAreNotRenderedAndLateRenderingsKeepTheS
     EXPECT_EQ(Tests_BrenwickRenderCount(), settled) << "a shown page was pushed out of the cache";
 }
 
+// A rendering the view no longer waits for when it arrives is not kept, even with room for it:
+// under a held Page Down such renderings, all of pages passed, would fill the cache.
+TEST_F(EngineViewsTest, ARenderingThatArrivesAfterItsViewMovedOnIsNotKept) {
+    pdf_ = (scope_.Temp() / "twelve.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 12));
+    // Taller than a page: the cache has a screen's worth of room beyond what the view needs.
+    OpenAndView(wxSize(300, 500));
+    viewport_->PaintRendered();
+    const size_t kept = Tests_BrenwickRenderCacheBytes();
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 12u);
+    Tests_BrenwickHoldRenders(true);
+    const size_t before = Tests_BrenwickRenderCount();
+    viewport_->scrollTo(0, pages[6].top);
+    viewport_->Paint();  // the threads take pages 7 and 8 and wait
+    EXPECT_TRUE(
+        penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() > Tests_BrenwickRendersWaiting(); }));
+    viewport_->scrollTo(0, 0);
+    viewport_->Paint();  // back among rendered pages: nothing more is asked for
+    Tests_BrenwickHoldRenders(false);
+    EXPECT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+    EXPECT_GT(Tests_BrenwickRenderCount(), before) << "nothing was rendered late";
+    EXPECT_EQ(Tests_BrenwickRenderCacheBytes(), kept);
+}
+
 TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {
     pdf_ = (scope_.Temp() / "poster.pdf").string();
     ASSERT_TRUE(penvale::test::WritePdf(pdf_, 1, 5000, 5000));

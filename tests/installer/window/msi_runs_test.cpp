@@ -105,6 +105,42 @@ TEST(BuildComponentCommand, ComposesTheRunnersArguments) {
     }
 }
 
+// The printer is shared by every user: a per-user installation adds it only when its user asked
+// and may add printers; an all-users one as the printer feature says.
+TEST(BuildComponentCommand, APerUserInstallationAddsTheSharedPrinterOnlyWhenAskedAndAllowed) {
+    const struct {
+        const char* name;
+        int featureScreen;
+        bool allUsers;
+        bool printerFeature;
+        bool sharedPrinter;
+        bool mayAddPrinters;
+        bool addsPrinter;
+    } cases[] = {
+        {"all users, feature kept", 1, true, true, false, false, true},
+        {"all users, feature cleared", 1, true, false, false, true, false},
+        {"all users without a Services page", 0, true, false, false, false, true},
+        {"per user, not asked", 1, false, true, false, true, false},
+        {"per user without a Services page, not asked", 0, false, true, false, true, false},
+        {"per user, asked and allowed", 1, false, false, true, true, true},
+        {"per user, silent, asked and allowed", 0, false, true, true, true, true},
+        {"per user, asked but not allowed", 1, false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.featureScreen = c.featureScreen;
+        options.allUsers.selected = c.allUsers;
+        options.features[6].selected = c.printerFeature;
+        options.sharedPrinter = c.sharedPrinter;
+        System().mayAddPrinters = [may = c.mayAddPrinters] { return may; };
+        const Arguments arguments = BuildComponentCommand(options, "/w/penvale.msi", "/qn");
+        const int cleared =
+            static_cast<int>(std::count(arguments.begin(), arguments.end(), "PRINTER_DRIVER=1"));
+        EXPECT_EQ(cleared, c.addsPrinter ? 0 : 1) << c.name;
+    }
+    ResetSystemQueries();
+}
+
 // Pins the folder that installed elsewhere: typed with a quote, it added ALLUSERS="" and
 // cut TARGETDIR when the command was glued into one text and split again.
 TEST(BuildComponentCommand, EveryFolderComesBackWholeFromTheRunnersCommandLine) {

@@ -8,6 +8,7 @@
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
+#include "tests/support/private_cupsd.h"
 
 #include "platform/folders.h"
 #include "platform/msi/msi.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +110,7 @@ protected:
         sp::EnumMonitors(monitors);
         options_.installPath = target_.string();
         options_.allUsers.selected = false;
+        System().mayAddPrinters = [] { return true; };
     }
     void TearDown() override {
         SetPackageRunnerPath("");
@@ -152,6 +155,7 @@ protected:
 };
 
 TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
+    options_.sharedPrinter = true;
     const std::set<std::string> filesBefore = Files();
     const std::set<std::string> databaseBefore = MachineDatabase();
 
@@ -212,6 +216,30 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
+}
+
+// The CUPS queue is every user's: a per-user installation leaves the machine's queues alone unless
+// its user asked for the shared printer, and then its removal deletes the queue it added.
+TEST_F(PackageRunTest, APerUserInstallationAddsTheCupsQueueOnlyWhenAsked) {
+    std::optional<penvale::test::PrivateCupsd> cupsd(std::in_place, scope_.Root() / "cups");
+    if (!cupsd->Why().empty())
+        GTEST_SKIP() << "no private CUPS server: " << cupsd->Why();
+    const auto queues = [] { return penvale::test::RunProgram({"lpstat", "-v"}).text; };
+    const std::string before = queues();
+    const auto install = [&] {
+        ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+            << penvale::test::ReadFile(scope_.Root() / "install.log");
+    };
+
+    install();
+    EXPECT_EQ(queues(), before) << "not asked for";
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+
+    options_.sharedPrinter = true;
+    install();
+    EXPECT_NE(queues().find("device for Penvale: cups-pdf:/"), std::string::npos) << queues();
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(queues(), before);
 }
 
 // The set-up folder goes after the installation; the uninstall entry's command, run by a shell

@@ -507,6 +507,40 @@ TEST_F(WizardWindowTest, TheShortFeaturePageKeepsTheFeaturesItDoesNotOffer) {
     EXPECT_TRUE(options.features[6].selected) << "an administrator keeps the printer driver";
 }
 
+// The printer is shared by every user: a per-user installation offers it unticked to a user who
+// may add printers, and says why it cannot to one who may not.
+TEST_F(WizardWindowTest, APerUserInstallationOffersTheSharedPrinterUnticked) {
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may add printers" : "may not add printers");
+        beforeWizard = [may](Options& o) {
+            o.needsAdministrator = false;
+            o.allUsers.selected = false;
+            System().mayAddPrinters = [may] { return may; };
+        };
+        RunProgram([&](CSFXParentWindow& frame) {
+            Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+            Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+            ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+            Click(frame.NextButton());
+            ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+            auto* printer = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[6]);
+            auto* reason = Find<wxStaticText>(&frame, kPageFeatures, 1044);
+            EXPECT_EQ(printer->GetLabel(), wxString::FromUTF8(test::CatalogueText(159)));
+            EXPECT_EQ(printer->IsEnabled(), may);
+            EXPECT_FALSE(printer->GetValue());
+            EXPECT_EQ(reason->IsShown(), !may);
+            EXPECT_EQ(reason->GetLabel(), wxString::FromUTF8(test::CatalogueText(160)));
+            if (may) {
+                Click(printer);
+                EXPECT_TRUE(WaitFor([&] { return frame.GetOptions().sharedPrinter; }));
+                EXPECT_TRUE(frame.GetOptions().features[6].selected) << "the all-users choice stays";
+            }
+            Click(frame.CancelButton());
+        });
+        EXPECT_EQ(options.sharedPrinter, may);
+    }
+}
+
 TEST_F(WizardWindowTest, AWorkingFolderThatCannotBePreparedEndsTheWizardAtOnce) {
     Tests_SetEmbeddedCabinet(std::string("not a cabinet"));
     expectWizard = false;

@@ -510,10 +510,10 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
         answer = wxString::FromUTF8(picture.string());
         return wxID_OK;
     });
-    auto* fromFile = wxDynamicCast(wxWindow::FindWindowByName("CreateFromFile"), wxButton);
+    auto* fromFile = dynamic_cast<wxButton*>(wxWindow::FindWindowByName("CreateFromFile"));
     // The list box is made when the run first creates a file.
     const auto createdList = [] {
-        return wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
+        return dynamic_cast<wxListBox*>(wxWindow::FindWindowByName("CreatedFiles"));
     };
     ASSERT_TRUE(fromFile);
     ASSERT_TRUE(WaitFor([&] { return fromFile->IsShownOnScreen(); }));
@@ -577,7 +577,7 @@ TEST_F(SecurityPageTest, EachLevelWritesTheEncryptionItsLabelNames) {
         return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
     });
     const auto createdList = [] {
-        return wxDynamicCast(wxWindow::FindWindowByName("CreatedFiles"), wxListBox);
+        return dynamic_cast<wxListBox*>(wxWindow::FindWindowByName("CreatedFiles"));
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -599,7 +599,7 @@ TEST_F(SecurityPageTest, EachLevelWritesTheEncryptionItsLabelNames) {
         });
         ASSERT_TRUE(messages_.empty()) << messages_[0];
 
-        auto* fromFile = wxDynamicCast(wxWindow::FindWindowByName("CreateFromFile"), wxButton);
+        auto* fromFile = dynamic_cast<wxButton*>(wxWindow::FindWindowByName("CreateFromFile"));
         ASSERT_TRUE(fromFile);
         ASSERT_TRUE(WaitFor([&] { return fromFile->IsShownOnScreen(); }));
         const unsigned before = createdList() ? createdList()->GetCount() : 0;

@@ -6,6 +6,7 @@
 #include "ui/framework/docking/drag_manager.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -268,6 +269,29 @@ TEST_F(DragManagerTest, ARealPointerDragsThroughTheControllingWindow) {
     EXPECT_EQ(g_log.back(), "B dock");
 }
 
+// The program closes during a drag (the floating command's drag holds the grab until a click):
+// the window that holds the grab is the main window's child and goes with it. It gives the grab
+// back first, which the toolkit asserts, and the drag ends with it.
+TEST_F(DragManagerTest, AnOwnerClosedDuringADragEndsTheDragAndGivesTheGrabBack) {
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(100, 500), wxSize(200, 100));
+    wxWindow* top = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(owner);
+    ASSERT_TRUE(ShowAt(owner, wxPoint(100, 500)));
+    manager().Shutdown();
+    manager().PrepareForDrag();
+    wxTheApp->SetTopWindow(top);
+    PumpEvents();
+    manager().BeginDrag(dragged_, dragged_->GetScreenRect());
+    wxWindow* controlling = manager().GetControllingWindow();
+    ASSERT_EQ(controlling->GetParent(), owner);
+    ASSERT_TRUE(controlling->HasCapture());
+    owner->Destroy();
+    PumpEvents();
+    EXPECT_FALSE(manager().IsDragging());
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    EXPECT_TRUE(dragged_->moves.empty());
+}
+
 class CountingSource : public wxWindow, public DragSource {
 public:
     // No source window: no capture (the caption drag of the palette test takes it for real).
@@ -315,6 +339,34 @@ TEST(DragSources, StartOnlyBeyondTheThresholdAndEndOnRelease) {
     source->HandleMouseEvent(Mouse(wxEVT_LEFT_UP, 5, 5, false));
     EXPECT_FALSE(source->IsPressed());
     EXPECT_FALSE(source->HasCapture());
+    DragManager::Get().Shutdown();
+    frame->Destroy();
+    PumpEvents();
+}
+
+class GrabbingSource : public wxWindow, public DragSource {
+public:
+    explicit GrabbingSource(wxWindow* parent) : wxWindow(parent, wxID_ANY), DragSource(this) {}
+    bool StartDrag() override { return true; }
+};
+
+// The system may break the grab a press took (another program grabs the pointer): the toolkit
+// tells the window, which must handle it, and the press is over.
+TEST(DragSources, ABrokenGrabEndsThePress) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(200, 200));
+    auto* source = new GrabbingSource(frame);
+    frame->Show();
+    // Painted: the server shows it, and only a window it shows can take the pointer.
+    ASSERT_TRUE(penvale::test::WaitForPaint(source));
+    source->HandleMouseEvent(Mouse(wxEVT_LEFT_DOWN, 5, 5, true));
+    EXPECT_TRUE(source->IsPressed());
+    EXPECT_TRUE(source->HasCapture());
+    wxMouseCaptureLostEvent lost(source->GetId());
+    lost.SetEventObject(source);
+    EXPECT_TRUE(source->GetEventHandler()->ProcessEvent(lost));
+    EXPECT_FALSE(source->IsPressed());
+    if (source->HasCapture())
+        source->ReleaseMouse();
     DragManager::Get().Shutdown();
     frame->Destroy();
     PumpEvents();

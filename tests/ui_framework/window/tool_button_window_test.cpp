@@ -19,24 +19,30 @@ using penvale::test::WaitFor;
 
 namespace {
 
-// Stands in for a palette: a pane whose title strip holds the close button.
-class PaneCloseButton : public CloseGlyphButton {
-public:
-    PaneCloseButton(ControlContainer* container, wxWindow* pane) : CloseGlyphButton(container), pane_(pane) {}
-    void OnClick() override {
-        ++clicks;
-        wxWindow* pane = pane_;
-        RunAfterClick(pane, [pane] { pane->Destroy(); });
-        // The close waits until the click's handling is over.
-        paneAliveAfterHandler = pane_ != nullptr;
-        buttonAliveAfterHandler = Control::IsAlive(this);
-    }
+// What a click did, kept apart from the button: the click closes the pane, which deletes the button.
+struct ClickRecord {
     int clicks = 0;
     bool paneAliveAfterHandler = false;
     bool buttonAliveAfterHandler = false;
+};
+
+// Stands in for a palette: a pane whose title strip holds the close button.
+class PaneCloseButton : public CloseGlyphButton {
+public:
+    PaneCloseButton(ControlContainer* container, wxWindow* pane, ClickRecord& record)
+        : CloseGlyphButton(container), pane_(pane), record_(record) {}
+    void OnClick() override {
+        ++record_.clicks;
+        wxWindow* pane = pane_;
+        RunAfterClick(pane, [pane] { pane->Destroy(); });
+        // The close waits until the click's handling is over.
+        record_.paneAliveAfterHandler = pane_ != nullptr;
+        record_.buttonAliveAfterHandler = Control::IsAlive(this);
+    }
 
 private:
     wxWeakRef<wxWindow> pane_;
+    ClickRecord& record_;
 };
 
 class CloseButton : public penvale::test::ScopedTest {
@@ -46,7 +52,7 @@ protected:
         pane = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 150));
         titleBar = new WindowBasedControlContainer(pane);
         titleBar->SetSize(0, 0, 200, 20);
-        button = new PaneCloseButton(titleBar, pane);
+        button = new PaneCloseButton(titleBar, pane, record);
         button->SetBounds(180, 3, 13, 14);
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && titleBar->IsShownOnScreen(); }));
@@ -83,6 +89,7 @@ protected:
     wxWeakRef<wxWindow> pane;
     WindowBasedControlContainer* titleBar = nullptr;
     PaneCloseButton* button = nullptr;
+    ClickRecord record;
     wxPoint lastMotion = wxDefaultPosition;
     int releases = 0;
 };
@@ -92,10 +99,10 @@ TEST_F(CloseButton, AClickClosesThePaneAfterTheHandler) {
     ASSERT_TRUE(PointerTo(over));
     ASSERT_TRUE(wxUIActionSimulator().MouseDown());
     ASSERT_TRUE(Release());
-    EXPECT_EQ(button->clicks, 1);
+    EXPECT_EQ(record.clicks, 1);
     // The pane, its title bar and the button still stood when the click's handler returned.
-    EXPECT_TRUE(button->paneAliveAfterHandler);
-    EXPECT_TRUE(button->buttonAliveAfterHandler);
+    EXPECT_TRUE(record.paneAliveAfterHandler);
+    EXPECT_TRUE(record.buttonAliveAfterHandler);
     EXPECT_TRUE(WaitFor([&] { return !pane; }));
     EXPECT_FALSE(Control::IsAlive(button));
 }
@@ -108,7 +115,7 @@ TEST_F(CloseButton, PressLeaveAndReturnDoesNotClose) {
     ASSERT_TRUE(PointerTo(over));
     ASSERT_TRUE(Release());
     penvale::test::PumpEvents();
-    EXPECT_EQ(button->clicks, 0);
+    EXPECT_EQ(record.clicks, 0);
     EXPECT_TRUE(pane);
 }
 

@@ -74,6 +74,13 @@ public:
         Bind(wxEVT_LEFT_UP, &ControllingWindow::OnLeftUp, this);
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { manager_.OnCaptureEnded(); });
     }
+    // Its owner, the main window, may close during a drag (the program ends): the drag ends
+    // without a drop, and the grab is given back before the window goes.
+    ~ControllingWindow() override {
+        manager_.EndDrag(false);
+        if (HasCapture())
+            ReleaseMouse();
+    }
 
     wxPoint lastTracked;
 
@@ -488,6 +495,15 @@ wxSize DragSource::GetDragThreshold() {
     int y = wxSystemSettings::GetMetric(wxSYS_DRAG_Y);
     // The toolkit may not say; the usual desktop value then.
     return wxSize(x > 0 ? x : 4, y > 0 ? y : 4);
+}
+
+DragSource::DragSource(wxWindow* source) : source_(source) {
+    // A grab the system breaks (another program grabs the pointer) ends the press.
+    if (source_)
+        source_->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+            pressed_ = false;
+            press_ = wxPoint(0, 0);
+        });
 }
 
 bool DragSource::HandleMouseEvent(const wxMouseEvent& event) {

@@ -149,7 +149,8 @@ private:
 // moves further than the system's drag threshold.
 class DragSource {
 public:
-    explicit DragSource(wxWindow* source = nullptr) : source_(source) {}
+    // `source` takes the pointer while the button is down (none: nothing is grabbed).
+    explicit DragSource(wxWindow* source = nullptr);
 
     // Feed it the host's left-button presses, motions and releases; true when the event started
     // a drag (the host then lets the event go).

@@ -275,9 +275,20 @@ void MainFrame::ApplyPlacementAndShow() {
         areas.push_back(ToLayoutRect(wxDisplay(i).GetClientArea()));
     // Without a stored placement the frame keeps the rectangle it was made with.
     const LayoutRect wanted = placementLoaded_ ? placement_.normal : ToLayoutRect(GetRect());
-    const LayoutRect r = FitPlacement(wanted, areas);
-    SetSize(r.x, r.y, r.width, r.height);
-    normal_ = wxRect(r.x, r.y, r.width, r.height);
+    const LayoutRect fitted = FitPlacement(wanted, areas);
+    wxRect r(fitted.x, fitted.y, fitted.width, fitted.height);
+    if (centreOnWorkArea_) {
+        // The program's own rectangle may lie partly off a small screen, or off-centre on a large one.
+        centreOnWorkArea_ = false;
+        if (const gdi::Monitor* monitor = gdi::Monitor::FromPoint(r.GetPosition() + r.GetSize() / 2)) {
+            const wxRect work = monitor->GetWorkArea();
+            r.width = std::min(r.width, work.width);
+            r.height = std::min(r.height, work.height);
+            FitRectToMonitor(*monitor, r, kFitCenter | kFitWorkArea);
+        }
+    }
+    SetSize(r);
+    normal_ = r;
     placed_ = normal_;
     placedDecorations_ = DecorationSize();
     awaitingDecorations_ = true;

@@ -31,6 +31,9 @@ public:
     void HideFrameAndFloatingChildren();
     // Gives the frame the loaded placement (fitted to the monitors there are now) and shows it.
     void ApplyPlacementAndShow();
+    // The loaded placement is the program's own, not one the user left: ApplyPlacementAndShow
+    // fits its normal rectangle to the work area of the frame's monitor and centres it there.
+    void CentrePlacementOnWorkArea() { centreOnWorkArea_ = true; }
     // Places the dock bars at the edges and the client window between them.
     void LayoutBars();
     // Keeps the floating windows (tool windows, toolbar frames) above the frame: the window
@@ -76,6 +79,7 @@ private:
     DockBar* bars_[4] = {};
     FramePlacement placement_;
     bool placementLoaded_ = false;
+    bool centreOnWorkArea_ = false;
     wxRect normal_;
     // The latest normal rectangles seen, newest last: a maximise may move or size the window
     // before it says it is maximised, and those rectangles are dropped again.

@@ -5,6 +5,7 @@
 #include "ui/framework/docking/docked_palettes_holder.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/frame/main_client_window.h"
+#include "ui/framework/frame/main_frame.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/palettes_holder.h"
 #include "ui/framework/docking/panes_place_holder.h"
@@ -144,7 +145,12 @@ std::unique_ptr<wxXmlDocument> LoadBuiltInWorkspace() {
 
 bool ApplyBuiltInWorkspace() {
     std::unique_ptr<wxXmlDocument> document = LoadBuiltInWorkspace();
-    return document && ApplyWorkspace(*document);
+    if (!document || !ApplyWorkspace(*document))
+        return false;
+    // No one chose the built-in rectangle: the frame centres it on the screen it comes up on.
+    if (auto* frame = dynamic_cast<MainFrame*>(TopWindowPersistent()))
+        frame->CentrePlacementOnWorkArea();
+    return true;
 }
 
 void RestoreDefaultLayout() {

@@ -38,6 +38,7 @@ bool ApplyWorkspace(const wxXmlDocument& document);
 // The layout built into the program; null when the resource is missing, empty or not
 // well-formed.
 std::unique_ptr<wxXmlDocument> LoadBuiltInWorkspace();
+// Applies the built-in layout; the main frame then centres its normal rectangle on the screen.
 bool ApplyBuiltInWorkspace();
 // Resets the window layout: the main workspace takes the built-in arrangement, palettes it does
 // not place stay open in a tool window, and the first of them is activated.

@@ -98,11 +98,14 @@ void Deliver(const TileKey& key, PageRaster raster) {
         g_started.erase(key);
     }
     ++g_renderCount;
-    // A rendering no view waits for any more (the view moved on while it was made) is kept, but
-    // as the first to go: it must not push out a page a view shows or reads ahead.
+    // A rendering no view waits for any more (the view moved on while it was made, as under a
+    // held Page Down) goes at once: kept, such renderings would fill the cache while the key is
+    // held and every one of them is a page the reader has passed.
     const bool waited = std::any_of(g_views.begin(), g_views.end(),
                                     [&](const PageView* v) { return v->Waits(key.file, key.page); });
-    Cache().Put(key, std::move(raster), BytesOf(key), waited);
+    if (!waited)
+        return;
+    Cache().Put(key, std::move(raster), BytesOf(key));
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
         view->OnRendered(key.file, key.page);
@@ -713,6 +716,10 @@ size_t Tests_BrenwickRenderCount() {
 
 size_t Tests_BrenwickRendersBusy() {
     return brenwick::render_threads::Busy();
+}
+
+size_t Tests_BrenwickRendersWaiting() {
+    return brenwick::render_threads::Waiting();
 }
 
 void Tests_BrenwickHoldRenders(bool held) {

@@ -125,6 +125,10 @@ size_t Busy() {
     return S().busy;
 }
 
+size_t Waiting() {
+    return S().queue.Waiting();
+}
+
 void Hold(bool held) {
     State& s = S();
     {

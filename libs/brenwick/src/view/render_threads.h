@@ -21,6 +21,8 @@ void Post(std::function<void()> f);
 void Stop();
 // Jobs waiting, running, or finished and not yet handed back.
 size_t Busy();
+// Jobs no thread has taken yet.
+size_t Waiting();
 // Tests: while held, the threads start no job.
 void Hold(bool held);
 
