@@ -115,6 +115,9 @@ bool wxCHMTarvoHelpController::DisplaySection(int sectionNo) {
 }
 
 wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data) {
+    // The title is put into words when the frame is made: the controller is made before the
+    // interface language is known.
+    SetTitleFormat(_("Help: %s"));
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     if (!frame)
         return frame;

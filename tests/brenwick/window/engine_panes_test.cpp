@@ -442,7 +442,9 @@ TEST_F(EnginePanesTest, DocumentPropertiesShowWhatTheFileIs) {
     EXPECT_EQ(title, "Document Properties");
     EXPECT_EQ(shown["Path"], wxString::FromUTF8(pdf.string()));
     EXPECT_EQ(shown["Pages"], "3");
-    EXPECT_EQ(shown["PageSize"], "612 x 792 pt");
+    // A Letter page, in the user's measurement system.
+    EXPECT_EQ(shown["PageSize"],
+              tarvo::objects::GetClientAppObject()->isMetricSystem() ? "216 x 279 mm" : "8.50 x 11.00 in");
     EXPECT_FALSE(shown["Version"].empty());
 }
 

@@ -65,10 +65,7 @@ public:
         Row(L"DocProps.Path", "Path:", model->Path(), "Path");
         Row(L"DocProps.Pages", "Pages:", wxString::Format("%zu", source ? source->PageCount() : 0), "Pages");
         if (source && source->PageCount() > 0)
-            Row(L"DocProps.PageSize", "Page size:",
-                InWords(EngineText("DocProps.PageSize.Points",
-                                   {wxString::Format("%.0f", source->PageWidth(0)),
-                                    wxString::Format("%.0f", source->PageHeight(0))})),
+            Row(L"DocProps.PageSize", "Page size:", PageSize(source->PageWidth(0), source->PageHeight(0)),
                 "PageSize");
         Row(L"DocProps.Version", "PDF version:", file.version, "Version");
         Row(L"DocProps.DocTitle", "Title:", file.title, "Title");
@@ -96,6 +93,19 @@ public:
     }
 
 private:
+    // The size given in points, in the user's measurement system: whole millimetres, or inches
+    // to two decimals.
+    static wxString PageSize(double width, double height) {
+        Session* session = CurrentSession();
+        ITarvoClientApp* client = session ? session->Client() : nullptr;
+        if (!client || client->isMetricSystem())
+            return InWords(EngineText(
+                "DocProps.PageSize.Millimetres",
+                {wxString::Format("%.0f", width * 25.4 / 72), wxString::Format("%.0f", height * 25.4 / 72)}));
+        return InWords(EngineText("DocProps.PageSize.Inches", {wxString::Format("%.2f", width / 72),
+                                                               wxString::Format("%.2f", height / 72)}));
+    }
+
     void Row(const wchar_t* key, const char* english, const wxString& value, const char* name) {
         grid_->Add(new wxStaticText(this, wxID_ANY, TranslateOr(key, english)), 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
