@@ -357,10 +357,8 @@ void PageView::RequestRenders(const wxRect& visible) {
     // Without a session the threads are stopped for good (the engine is about to be unloaded).
     if (source && CurrentSession()) {
         ask(visible, 0);
-        // One screen ahead, after what shows; not before the first page has shown, which would
-        // then share the processor with them between its render and its paint.
-        if (shownPage_ || waiting_.empty())
-            ask(wxRect(visible.x, visible.GetBottom() + 1, visible.width, visible.height), 1);
+        // One screen ahead, after what shows.
+        ask(wxRect(visible.x, visible.GetBottom() + 1, visible.width, visible.height), 1);
     }
     render_threads::Queue(owner_, std::move(jobs));
     // What the views show and read ahead, and a screen more for the stand-ins at other scales.
@@ -425,7 +423,6 @@ HRESULT PageView::redraw(const wxRect* rect) {
             dc->DrawRectangle(page.Inflate(2));
         }
     });
-    shownPage_ = shownPage_ || drewRendering;
     RequestRenders(wxRect(scroll, client));
     // Sizes still to be read are read once a page shows, so the read does not slow the first.
     if (drewRendering)

@@ -119,7 +119,6 @@ private:
     // The pages (file, page in file) of its last request, for repaints when they arrive.
     std::vector<std::pair<uint64_t, int>> waiting_;
     size_t neededBytes_ = 0;  // what its visible area and the screen ahead take
-    bool shownPage_ = false;  // a paint has drawn a rendering: pages ahead may be asked for
 };
 
 // Engine-side handling of an event fired through the event manager, before its subscribers.
