@@ -13,7 +13,8 @@ namespace penvale::test {
 
 // Opens a modal dialog and looks at it while it runs. `open` makes the dialog run modally and
 // returns once it has ended; a timer inside its loop finds the new modal dialog, waits until the
-// window manager has placed it (the same place three ticks running, and the X server agrees),
+// window manager has placed it (the same place three ticks running, and the X server agrees or
+// holds it still),
 // hands it to `inside` and ends it. Nests: `inside` may visit a dialog of its own.
 class ModalVisit {
 public:
@@ -39,8 +40,20 @@ public:
             if (still < 3)
                 return;
             timer.Stop();
-            // A busy window manager may not have placed it yet: still is not placed.
-            seen = WaitForPlacement(dialog);
+            // A busy window manager may not have placed it yet: still is not placed. The toolkit
+            // can also miss where the window manager put a frameless dialog, so once the X server's
+            // frame holds still that is where the dialog is.
+            wxRect placed, previous;
+            int steady = 0;
+            seen = WaitFor([&] {
+                if (!ScreenFrameRect(dialog, &placed))
+                    return false;
+                if (placed == dialog->GetScreenRect())
+                    return true;
+                steady = placed == previous ? steady + 1 : 0;
+                previous = placed;
+                return steady >= 50;
+            });
             inside(*dialog);
             dialog->EndModal(wxID_CANCEL);
         });

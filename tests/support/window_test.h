@@ -28,6 +28,10 @@ bool WaitForPaint(wxWindow* window, int timeoutMs = 30000);
 // its position and size read before then are not the ones a user sees.
 bool WaitForPlacement(wxWindow* window, int timeoutMs = 30000);
 
+// The frame of the window's top-level window as the X server has it, once it is mapped there:
+// where a user sees it, whatever the toolkit last heard from the window manager.
+bool ScreenFrameRect(wxWindow* window, wxRect* rect);
+
 // Waits until the toolkit has laid out and drawn the window's top-level window at a frame begun
 // after the call: GTK sizes and places a control that was shown or moved only at its next frame,
 // and until then the control is not where the program says it is.

@@ -211,6 +211,11 @@ bool WaitForPlacement(wxWindow* window, int timeoutMs) {
     return placed;
 }
 
+bool ScreenFrameRect(wxWindow* window, wxRect* rect) {
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    return top && top->IsShownOnScreen() && FrameExtents(top, rect);
+}
+
 namespace {
 void CountFrame(void*, void* frames) {
     ++*static_cast<int*>(frames);

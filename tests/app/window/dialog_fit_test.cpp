@@ -146,7 +146,9 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
 // work area where it would stick out.
 void CheckCentred(wxDialog& dialog, const wxRect& around, const wxString& where,
                   std::vector<wxString>& faults) {
-    const wxRect d = dialog.GetScreenRect();
+    // Where the user sees it: the toolkit may not have heard where the window manager put it.
+    wxRect d = dialog.GetScreenRect();
+    penvale::test::ScreenFrameRect(&dialog, &d);
     const int index = wxDisplay::GetFromWindow(&dialog);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     int x = around.x + (around.width - d.width) / 2, y = around.y + (around.height - d.height) / 2;
