@@ -21,31 +21,20 @@ namespace {
 // Deeper outlines are cut here; poppler itself refuses loops.
 constexpr int kMaxDepth = 32;
 
-struct GObjectFree {
-    void operator()(gpointer object) const { g_object_unref(object); }
+// Owns a GLib-style object, freed by the library's own function.
+template <typename T, auto free>
+struct Freed {
+    struct Free {
+        void operator()(T* object) const { free(object); }
+    };
+    using Ptr = std::unique_ptr<T, Free>;
 };
-using Document = std::unique_ptr<PopplerDocument, GObjectFree>;
-using Page = std::unique_ptr<PopplerPage, GObjectFree>;
-
-struct IterFree {
-    void operator()(PopplerIndexIter* iter) const { poppler_index_iter_free(iter); }
-};
-using Iter = std::unique_ptr<PopplerIndexIter, IterFree>;
-
-struct ActionFree {
-    void operator()(PopplerAction* action) const { poppler_action_free(action); }
-};
-using Action = std::unique_ptr<PopplerAction, ActionFree>;
-
-struct DestFree {
-    void operator()(PopplerDest* dest) const { poppler_dest_free(dest); }
-};
-using Dest = std::unique_ptr<PopplerDest, DestFree>;
-
-struct TreeFree {
-    void operator()(GTree* tree) const { g_tree_destroy(tree); }
-};
-using Tree = std::unique_ptr<GTree, TreeFree>;
+using Document = Freed<PopplerDocument, g_object_unref>::Ptr;
+using Page = Freed<PopplerPage, g_object_unref>::Ptr;
+using Iter = Freed<PopplerIndexIter, poppler_index_iter_free>::Ptr;
+using Action = Freed<PopplerAction, poppler_action_free>::Ptr;
+using Dest = Freed<PopplerDest, poppler_dest_free>::Ptr;
+using Tree = Freed<GTree, g_tree_destroy>::Ptr;
 
 // The document being read. Its pages' rotation is not in the GLib interface: poppler-cpp's document
 // of the file answers it, opened when an entry first names a height.
