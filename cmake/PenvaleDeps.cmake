@@ -39,11 +39,6 @@ function(penvale_wx_target name libs)
 endfunction()
 penvale_wx_target(wx_base "base,xml")
 penvale_wx_target(wx_gui "std,xrc,html,aui")
-# The two libraries most of a program's symbols resolve to, as link options that name them ahead of
-# all others: ld.so looks symbols up in the order a program names its libraries.
-execute_process(COMMAND ${WX_CONFIG} --libs core,base OUTPUT_VARIABLE PENVALE_WX_LOOKUP_FIRST
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-separate_arguments(PENVALE_WX_LOOKUP_FIRST UNIX_COMMAND "${PENVALE_WX_LOOKUP_FIRST}")
 
 if(PENVALE_TESTS)
     find_package(GTest REQUIRED)
