@@ -74,7 +74,8 @@ bool Installed(const char* program) {
 }
 
 // A viewer, started from a fresh home: until its window shows the page's bar.
-Result Viewer(XWatch& x, std::vector<std::string> args) {
+Result Viewer(XWatch& x, std::vector<std::string> args,
+              const std::vector<std::pair<fs::path, std::string>>& files = {}) {
     Result result;
     if (args[0].find('/') == std::string::npos)
         for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
@@ -82,7 +83,7 @@ Result Viewer(XWatch& x, std::vector<std::string> args) {
                 args[0] = dir + args[0];
                 break;
             }
-    FreshRun run(args);
+    FreshRun run(args, files);
     if (!run.Running())
         return result;
     const pid_t pid = run.Pid();
@@ -239,6 +240,17 @@ int main(int argc, char** argv) {
             programs.push_back({std::string(peer) + ", 500 pages", [&x, peer, &small] {
                                     return Viewer(x, {peer, small.string()});
                                 }});
+    // zathura opens at 800x600 where penvale fills the screen: also at the screen's size, as the
+    // page is then drawn about as large as penvale draws it.
+    if (Installed("zathura")) {
+        Screen* screen = DefaultScreenOfDisplay(x.Connection());
+        const std::string rc = "set window-width " + std::to_string(WidthOfScreen(screen)) +
+                               "\nset window-height " + std::to_string(HeightOfScreen(screen)) + "\n";
+        programs.push_back(
+            {"zathura, screen-sized", [&x, rc, &small] {
+                 return Viewer(x, {"zathura", small.string()}, {{".config/zathura/zathurarc", rc}});
+             }});
+    }
     Series(programs, runs, "the machine as it is");
     {
         Burners burners;

@@ -306,13 +306,19 @@ inline bool WaitForExit(int pidfd, Clock::time_point deadline) {
 // still runs, reaps it and removes the folder.
 class FreshRun {
 public:
-    // args[0] is the program's path.
-    explicit FreshRun(std::vector<std::string> args) {
+    // args[0] is the program's path; files (paths in the home folder and their text) are written
+    // before it starts.
+    explicit FreshRun(std::vector<std::string> args,
+                      const std::vector<std::pair<fs::path, std::string>>& files = {}) {
         char pattern[] = "/tmp/penvale-bench-XXXXXX";
         if (!mkdtemp(pattern))
             return;
         home_ = pattern;
         std::vector<std::string> env = FreshEnvironment(home_);
+        for (const auto& [path, text] : files) {
+            fs::create_directories((home_ / path).parent_path());
+            std::ofstream(home_ / path) << text;
+        }
         std::vector<char*> envp, argv;
         for (auto& e : env)
             envp.push_back(e.data());

@@ -9,8 +9,10 @@
 
 namespace penvale::test {
 
-// width and height in points. Answers false when the file cannot be written.
-inline bool WritePdf(const std::filesystem::path& path, int pages, double width = 612, double height = 792) {
+// width and height in points; pageEntries go into every page's dictionary as they are (a /Rotate,
+// a /CropBox). Answers false when the file cannot be written.
+inline bool WritePdf(const std::filesystem::path& path, int pages, double width = 612, double height = 792,
+                     const std::string& pageEntries = {}) {
     std::string out = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     auto object = [&](const std::string& body) {
@@ -25,8 +27,8 @@ inline bool WritePdf(const std::filesystem::path& path, int pages, double width 
     char box[64];
     std::snprintf(box, sizeof box, "[0 0 %g %g]", width, height);
     for (int i = 0; i < pages; ++i) {
-        object("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Contents " +
-               std::to_string(4 + 2 * i) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " " + pageEntries +
+               " /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
         std::string content;
         char line[160];
         // A frame, a bar whose height tells the page, and a grey block.

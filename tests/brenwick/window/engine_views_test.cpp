@@ -395,6 +395,26 @@ TEST_F(EngineViewsTest, AHugePageIsDrawnInTilesOfItsVisiblePart) {
     EXPECT_LT(MeanDifference(drawn, wxPoint(8, 8), wxImage(out + ".png")), 6.0);
 }
 
+// A page turned by its /Rotate and cut to its crop box is drawn turned and cut, as pdftoppm draws
+// it from the crop box.
+TEST_F(EngineViewsTest, ARotatedPageIsDrawnTurnedAndCutToItsCropBox) {
+    pdf_ = (scope_.Temp() / "turned.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 1, 612, 792, "/Rotate 90 /CropBox [40 50 560 700]"));
+    OpenAndView();
+    const wxImage drawn = viewport_->PaintRendered();
+    const auto page = Pages()[0];
+    // Turned: as wide as the crop box is high.
+    const double dpi = 72.0 * (page.right - page.left) / 650.0;
+    EXPECT_NEAR((page.bottom - page.top) * 72.0 / dpi, 520.0, 2.0);
+    const std::string out = (scope_.Temp() / "turned").string();
+    const std::string command =
+        "pdftoppm -cropbox -r " + std::to_string(dpi) + " -singlefile -png '" + pdf_ + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const wxImage expected(out + ".png");
+    ASSERT_TRUE(expected.IsOk());
+    EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+}
+
 TEST_F(EngineViewsTest, ALongDocumentOpensAtOnceAndDrawsItsFirstPage) {
     // Past the pages whose sizes are read while the file opens: the rest come from a worker.
     pdf_ = (scope_.Temp() / "long.pdf").string();

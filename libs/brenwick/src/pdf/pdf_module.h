@@ -56,9 +56,6 @@ struct PdfModuleHost {
     METHOD(made, pageHeight, double, PdfSource, PageHeight, const, (size_t index), (index))                 \
     METHOD(made, layoutSizes, PageSizes, PdfSource, LayoutSizes, const, (), ())                             \
     METHOD(made, readPendingSizes, void, PdfSource, ReadPendingSizes, , (), ())                             \
-    METHOD(made, render, wxImage, PdfSource, Render, const, (size_t index, double scale), (index, scale))   \
-    METHOD(made, renderPart, wxImage, PdfSource, Render, const,                                             \
-           (size_t index, double scale, const wxRect& part), (index, scale, part))                          \
     METHOD(made, pageText, wxString, PdfSource, PageText, const, (size_t index), (index))                   \
     METHOD(made, info, PdfSource::FileInfo, PdfSource, Info, const, (), ())                                 \
     METHOD(made, ref, PdfSource::PageRef, PdfSource, Ref, const, (size_t index), (index))                   \

@@ -1,4 +1,5 @@
-// Reading and drawing PDF pages with poppler.
+// Reading and drawing PDF pages with poppler: the GUI thread reads a file with poppler-cpp, the
+// render threads draw its pages with poppler's GLib interface and cairo.
 #include "pdf/pdf_source.h"
 
 #include "brenwick_internal.h"
@@ -9,9 +10,8 @@
 #include <cairo.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <poppler.h>
 #include <wx/thread.h>
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -69,66 +70,43 @@ PageSize ReadSize(poppler::document& doc, int index) {
     return {w, h};
 }
 
-// The renderer's picture of the page or of its part; invalid for a bad page or scale.
-poppler::image RenderImage(poppler::document& doc, int index, double scale, const wxRect& part) {
+// Owns a GLib object.
+struct Unref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using RenderDocument = std::unique_ptr<PopplerDocument, Unref>;
+
+// The page, or the part of it given in pixels from its top left corner, drawn at scale pixels per
+// point on white by poppler's cairo renderer straight into the image surface that is painted;
+// null for a bad page or scale.
+PageRaster RenderRaster(PopplerDocument* doc, int index, double scale, const wxRect& part) {
     if (!(scale > 0))
-        return poppler::image();
-    std::unique_ptr<poppler::page> page(doc.create_page(index));
+        return nullptr;
+    const std::unique_ptr<PopplerPage, Unref> page(poppler_document_get_page(doc, index));
     if (!page)
-        return poppler::image();
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(poppler::page_renderer::antialiasing |
-                              poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_argb32);
-    renderer.set_paper_color(0xffffffff);
-    const double dpi = 72.0 * scale;
-    poppler::image image =
-        renderer.render_page(page.get(), dpi, dpi, part.x, part.y, part.width, part.height);
-    if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
-        return poppler::image();
-    return image;
-}
-
-wxImage RenderPage(poppler::document& doc, int index, double scale, const wxRect& part) {
-    const poppler::image image = RenderImage(doc, index, scale, part);
-    if (!image.is_valid())
-        return wxImage();
-    const int w = image.width(), h = image.height();
-    wxImage out(w, h, false);
-    unsigned char* rgb = out.GetData();
-    const char* data = image.const_data();
-    for (int y = 0; y < h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint8_t*>(data + static_cast<size_t>(y) * image.bytes_per_row());
-        for (int x = 0; x < w; ++x, rgb += 3) {
-            // ARGB32 in native little-endian order: B, G, R, A.
-            rgb[0] = row[x * 4 + 2];
-            rgb[1] = row[x * 4 + 1];
-            rgb[2] = row[x * 4 + 0];
-        }
-    }
-    return out;
-}
-
-// The renderer's own buffer, drawn from as it is: the page is opaque (white paper), so its ARGB32
-// pixels read as cairo's RGB24, and the surface keeps the image alive until it goes.
-PageRaster RasterOf(poppler::image image) {
-    if (!image.is_valid())
         return nullptr;
-    static cairo_user_data_key_t kImage;
-    auto* held = new poppler::image(std::move(image));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<char*>(held->const_data())), CAIRO_FORMAT_RGB24,
-        held->width(), held->height(), held->bytes_per_row());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kImage, held, [](void* p) {
-            delete static_cast<poppler::image*>(p);
-        }) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        delete held;
-        return nullptr;
+    int w = part.width, h = part.height;
+    if (w < 0 || h < 0) {
+        double width = 0, height = 0;
+        poppler_page_get_size(page.get(), &width, &height);
+        w = static_cast<int>(std::ceil(width * scale));
+        h = static_cast<int>(std::ceil(height * scale));
     }
-    return PageRaster(surface, cairo_surface_destroy);
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    PageRaster raster(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+    if (cairo_surface_status(raster.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_t* cr = cairo_create(raster.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, -part.x, -part.y);
+    cairo_scale(cr, scale, scale);
+    poppler_page_render(page.get(), cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(raster.get());
+    return drawn ? raster : nullptr;
 }
 
 }  // namespace
@@ -246,6 +224,17 @@ public:
             doc.reset();
         return doc;
     }
+    // The same for drawing pages, with poppler's GLib interface, whose cairo renderer draws into
+    // the surface that is painted.
+    static RenderDocument LoadForRendering(const std::string& path, const std::string& password) {
+        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        if (!uri)
+            return nullptr;
+        RenderDocument doc(
+            poppler_document_new_from_file(uri, password.empty() ? nullptr : password.c_str(), nullptr));
+        g_free(uri);
+        return doc;
+    }
 
     PageSize Size(int page) const {
         if (known_) {
@@ -284,7 +273,7 @@ public:
     // A document of the file for the calling worker thread to keep: the one a worker opened
     // for the first render when it is still unclaimed (waiting while it is being read, rather
     // than reading the file a second time), else a new one; null when the file cannot be read.
-    std::unique_ptr<poppler::document> TakeWorkerDocument() const {
+    RenderDocument TakeWorkerDocument() const {
         {
             std::unique_lock lock(spareMutex_);
             if (spare_ == Spare::None)
@@ -295,7 +284,7 @@ public:
                 return std::move(spareDoc_);
             }
         }
-        return Load(ThreadPath(), password_);
+        return LoadForRendering(ThreadPath(), password_);
     }
 
 private:
@@ -313,13 +302,14 @@ private:
     }
     // Reads the document for the first render (the caller holds the lock and found no one had
     // begun): answered to the caller, or kept for the first worker that asks.
-    std::unique_ptr<poppler::document> OpenSpare(std::unique_lock<std::mutex>& lock, bool forCaller) const {
+    RenderDocument OpenSpare(std::unique_lock<std::mutex>& lock, bool forCaller) const {
         spare_ = Spare::Opening;
         lock.unlock();
-        std::unique_ptr<poppler::document> doc = Load(ThreadPath(), password_);
+        RenderDocument doc = LoadForRendering(ThreadPath(), password_);
         // The page tree too, as far as the first page: a large file's first render waited for it.
         if (doc && !forCaller)
-            std::unique_ptr<poppler::page>(doc->create_page(0));
+            if (PopplerPage* first = poppler_document_get_page(doc.get(), 0))
+                g_object_unref(first);
         lock.lock();
         spareChanged_.notify_all();
         if (forCaller) {
@@ -390,7 +380,7 @@ private:
     mutable std::mutex spareMutex_;
     mutable std::condition_variable spareChanged_;
     mutable Spare spare_ = Spare::None;
-    mutable std::unique_ptr<poppler::document> spareDoc_;
+    mutable RenderDocument spareDoc_;
 };
 
 namespace {
@@ -399,19 +389,19 @@ namespace {
 struct ThreadDocument {
     uint64_t id;
     std::weak_ptr<const PdfFile> file;
-    std::unique_ptr<poppler::document> doc;
+    RenderDocument doc;
 };
 constexpr size_t kThreadDocuments = 4;
 thread_local std::vector<ThreadDocument> t_documents;
 
-poppler::document* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) {
+PopplerDocument* ThreadDocumentOf(const std::shared_ptr<const PdfFile>& file) {
     std::erase_if(t_documents, [](const ThreadDocument& d) { return d.file.expired(); });
     for (auto it = t_documents.begin(); it != t_documents.end(); ++it)
         if (it->id == file->Id()) {
             std::rotate(it, it + 1, t_documents.end());
             return t_documents.back().doc.get();
         }
-    std::unique_ptr<poppler::document> doc = file->TakeWorkerDocument();
+    RenderDocument doc = file->TakeWorkerDocument();
     if (!doc)
         return nullptr;
     if (t_documents.size() >= kThreadDocuments)
@@ -579,19 +569,9 @@ PdfSource::PageRef PdfSource::Ref(size_t index) const {
     return s ? PageRef{s->file, page} : PageRef{};
 }
 
-wxImage PdfSource::Render(size_t index, double scale) const {
-    return Render(index, scale, wxRect(0, 0, -1, -1));
-}
-
-wxImage PdfSource::Render(size_t index, double scale, const wxRect& part) const {
-    int page = 0;
-    const Segment* s = Find(index, page);
-    return s ? RenderPage(s->file->Gui(), page, scale, part) : wxImage();
-}
-
 PageRaster PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
-    poppler::document* doc = ref.file ? ThreadDocumentOf(ref.file) : nullptr;
-    return doc ? RasterOf(RenderImage(*doc, ref.page, scale, part)) : nullptr;
+    PopplerDocument* doc = ref.file ? ThreadDocumentOf(ref.file) : nullptr;
+    return doc ? RenderRaster(doc, ref.page, scale, part) : nullptr;
 }
 
 wxString PdfSource::PageText(size_t index) const {

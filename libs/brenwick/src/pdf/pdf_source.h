@@ -51,11 +51,6 @@ public:
     PageSizes LayoutSizes() const;
     // Starts reading the sizes still to be read (see above).
     void ReadPendingSizes();
-    // The page drawn at scale pixels per point on white; an empty image for a bad index. On the
-    // GUI thread.
-    wxImage Render(size_t index, double scale) const;
-    // Only the part of that picture inside part (pixels from the page's top left corner).
-    wxImage Render(size_t index, double scale, const wxRect& part) const;
     // Plain text of the page (empty for a bad index).
     wxString PageText(size_t index) const;
     // What the first page's file says of itself; empty texts where it says nothing.
@@ -73,8 +68,10 @@ public:
         uint64_t FileId() const;
     };
     PageRef Ref(size_t index) const;
-    // Draws on the calling thread with that thread's own document of the file (poppler
-    // documents are not shared between threads); null for a bad page. Any thread.
+    // The page drawn at scale pixels per point on white, or only the part of it inside part
+    // (pixels from the page's top left corner; a width of -1 for all of it), on the calling thread
+    // with that thread's own document of the file (poppler documents are not shared between
+    // threads); null for a bad page. Any thread.
     static PageRaster RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part);
 
     // Called on the GUI thread when the sizes of a file's pages have been read in the background.
