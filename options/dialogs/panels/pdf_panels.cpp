@@ -5,6 +5,7 @@
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/model/pdf_options.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include "brenwick/session_info.h"
 
@@ -354,6 +355,9 @@ FolderBrowserDialog::FolderBrowserDialog(wxWindow* parent, const wxString& start
     if (!start.empty())
         SelectPath(ExistingFolderOrParent(start));
     UpdateOk();
+    // On the dialog it was opened from, frame on frame: GTK's own placement centres the client
+    // areas, which sets it lower by the difference of the title bar and the bottom border.
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 wxString FolderBrowserDialog::GetPath() const {

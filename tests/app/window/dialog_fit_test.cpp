@@ -142,24 +142,35 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
             CollectCutTexts(child, where, probes, cut);
 }
 
-// Whether the dialog lies centred on the rectangle `around` (screen coordinates), moved into the
-// work area where it would stick out.
+// Whether the dialog's frame lies centred on the rectangle `around` (screen coordinates), moved
+// into the work area where it would stick out. Both are the frames the window manager drew, as the
+// X server has them once they hold still.
 void CheckCentred(wxDialog& dialog, const wxRect& around, const wxString& where,
                   std::vector<wxString>& faults) {
-    // Where the user sees it: the toolkit may not have heard where the window manager put it.
-    wxRect d = dialog.GetScreenRect();
-    penvale::test::ScreenFrameRect(&dialog, &d);
+    wxRect d;
+    if (!penvale::test::ScreenFrameRect(&dialog, &d)) {
+        faults.push_back(where + ": not on the screen");
+        return;
+    }
     const int index = wxDisplay::GetFromWindow(&dialog);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     int x = around.x + (around.width - d.width) / 2, y = around.y + (around.height - d.height) / 2;
     x = std::max(area.x, std::min(x, area.GetRight() + 1 - d.width));
     y = std::max(area.y, std::min(y, area.GetBottom() + 1 - d.height));
-    // The window manager adds its frame once the dialog is placed, which moves its centre by
-    // up to half a title bar.
-    constexpr int kSlack = 24;
+    // Halving odd sizes, and a frame border the toolkit counts a pixel apart from the window
+    // manager, move the centre by a pixel or two.
+    constexpr int kSlack = 4;
     if (std::abs(d.x - x) > kSlack || std::abs(d.y - y) > kSlack)
-        faults.push_back(wxString::Format("%s: at %d,%d %dx%d, centred it would be at %d,%d", where, d.x, d.y,
-                                          d.width, d.height, x, y));
+        faults.push_back(wxString::Format(
+            "%s: frame at %d,%d %dx%d, centred on %d,%d %dx%d it would be at %d,%d", where, d.x, d.y, d.width,
+            d.height, around.x, around.y, around.width, around.height, x, y));
+}
+
+// The owner's frame as the X server has it.
+wxRect OwnerFrame(wxWindow* owner) {
+    wxRect frame = owner->GetScreenRect();
+    penvale::test::ScreenFrameRect(owner, &frame);
+    return frame;
 }
 
 class DialogFit : public penvale::test::ApplicationFixture,
@@ -167,7 +178,7 @@ class DialogFit : public penvale::test::ApplicationFixture,
 protected:
     // Looks at the dialog as it is shown: its place, then its texts once the toolkit has laid it out.
     void Look(wxDialog& dialog, const wxString& where, wxWindow* owner) {
-        Look(dialog, where, (owner ? owner : PdfMainFrame::Instance())->GetScreenRect());
+        Look(dialog, where, OwnerFrame(owner ? owner : PdfMainFrame::Instance()));
     }
     void Look(wxDialog& dialog, const wxString& where, const wxRect& around) {
         CheckCentred(dialog, around, where, faults_);
@@ -187,7 +198,7 @@ protected:
                      const std::function<void(wxWindow& page)>& onPage = nullptr) {
         auto* panes = dynamic_cast<tarvo::ui::dialogs::TreePanesDialog*>(&dialog);
         ASSERT_NE(panes, nullptr) << where;
-        CheckCentred(dialog, PdfMainFrame::Instance()->GetScreenRect(), where, faults_);
+        CheckCentred(dialog, OwnerFrame(PdfMainFrame::Instance()), where, faults_);
         ++dialogs_;
         for (std::size_t i = 0; i < panes->GetPageCount(); ++i) {
             panes->SelectPage(i);

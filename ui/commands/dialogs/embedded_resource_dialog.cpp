@@ -53,6 +53,8 @@ void EmbeddedResourceDialog::ApplyMenuFont(wxWindow* window) {
 }
 
 int EmbeddedResourceDialog::ShowModal() {
+    // Every control here has the menu font set before the window exists (see ApplyMenuFont).
+    FitAsShown(this);
     CentreOnOwner(this);
 #ifdef __WXGTK__
     // wxGTK holds the first dialog of a run back until the window manager tells how thick its

@@ -139,8 +139,12 @@ void FitRectIntoWorkArea(wxRect& rect);
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);
 // Centres the dialog on its owner (default: its parent, else the application's top window) and
 // keeps it wholly in the work area of the owner's monitor; on the owner's monitor when the owner
-// is not on screen.
+// is not on screen. Centred again, once, should the toolkit learn the window manager's frame only
+// as it shows the dialog.
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
+// Gives a dialog not shown yet the size showing it will give it: never smaller than its sizer
+// needs once the toolkit measures its controls as shown. Before centring it.
+void FitAsShown(wxDialog* dialog);
 // Where a window of the size goes when centred so on the owner (null: the screen's origin).
 wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size);
 // Makes the toolkit's own message boxes (wxMessageBox, wxMessageDialog, also those the document

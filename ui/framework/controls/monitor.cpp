@@ -4,11 +4,17 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 namespace tarvo::ui {
 
@@ -122,6 +128,63 @@ wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size) {
     return rect.GetPosition();
 }
 
+namespace {
+
+bool HasWindowManagerFrame(const wxDialog* dialog) {
+    return !dialog->HasFlag(wxNO_BORDER) && !dialog->HasFlag(wxSIMPLE_BORDER);
+}
+
+// wxGTK learns how thick the window manager's frame is when it first shows a framed window that
+// is not maximised; until then it counts a dialog's frame as its client area. A dialog centred
+// before that grows by the frame once shown, down and to the right: it is centred again on its new
+// size, once.
+void CentreAgainWhenFramed(wxDialog* dialog, wxWindow* owner) {
+    if (!HasWindowManagerFrame(dialog) || dialog->GetSize() != dialog->GetClientSize())
+        return;
+    auto done = std::make_shared<bool>(false);
+    dialog->Bind(wxEVT_SIZE, [dialog, done, owner = wxWeakRef<wxWindow>(owner)](wxSizeEvent& event) {
+        event.Skip();
+        if (*done || dialog->GetSize() == dialog->GetClientSize())
+            return;
+        *done = true;
+        if (owner && dialog->IsShown())
+            dialog->Move(CentredOnOwner(owner.get(), dialog->GetSize()));
+    });
+}
+
+void InvalidateBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            InvalidateBestSizes(child);
+}
+
+}  // namespace
+
+void FitAsShown(wxDialog* dialog) {
+    if (!dialog || dialog->IsShown() || !dialog->GetSizer())
+        return;
+#ifdef __WXGTK__
+    // GTK measures a control whose font was set before its window exists only once it does, and
+    // wxGTK then fits the dialog to its sizer again as it shows it: its text fields come out
+    // taller, and a dialog centred before that opens below its owner's centre. Made now, the
+    // window measures its controls as they will show.
+    using Realize = void (*)(void*);
+    static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
+    if (!realize || !dialog->GetHandle())
+        return;
+    realize(dialog->GetHandle());
+    InvalidateBestSizes(dialog);
+    const wxSize need = dialog->ClientToWindowSize(dialog->GetSizer()->GetMinSize());
+    wxSize size = dialog->GetSize();
+    if (size.x >= need.x && size.y >= need.y)
+        return;
+    size.IncTo(need);
+    dialog->SetSize(size);
+    dialog->Layout();
+#endif
+}
+
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
     if (!dialog)
         return;
@@ -134,6 +197,7 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
         return;
     }
     dialog->Move(CentredOnOwner(owner, dialog->GetSize()));
+    CentreAgainWhenFramed(dialog, owner);
 }
 
 }  // namespace tarvo::ui
