@@ -12,6 +12,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -107,14 +108,25 @@ inline void ClickOn(wxWindow* window) {
     ASSERT_TRUE(Click(window)) << window->GetName().utf8_string();
 }
 
-// A real double click on a list's item, once the pointer is over it.
+// A real double click on a list's item of a modal dialog, once the pointer is over it, until the
+// dialog ends. On a busy machine the simulator's second click can come after the toolkit's
+// double-click time, so it sees two single clicks: then the user's way, clicking again. A dialog
+// still open after a few tries ends with Cancel rather than holding the test.
 inline void DoubleClickItem(wxListCtrl* list, long item) {
     ASSERT_NE(list, nullptr);
+    auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(list));
+    ASSERT_NE(dialog, nullptr);
     wxRect r;
     ASSERT_TRUE(list->GetItemRect(item, r));
     ASSERT_TRUE(MovePointerTo(list, wxPoint(r.x + 8, r.y + r.height / 2)));
     wxUIActionSimulator mouse;
-    mouse.MouseDblClick();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        mouse.MouseDblClick();
+        if (WaitFor([&] { return !dialog->IsModal(); }, 5000))
+            return;
+    }
+    dialog->EndModal(wxID_CANCEL);
+    FAIL() << "a double click on item " << item << " did not close the dialog";
 }
 
 // Replaces a field's text by typing, as the user does.
