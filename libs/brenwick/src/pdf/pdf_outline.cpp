@@ -3,6 +3,8 @@
 // and pages given by object, so viewing needs no library but poppler.
 #include "pdf/pdf_outline.h"
 
+#include "pdf/glib_owned.h"
+
 #include <fcntl.h>
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -21,20 +23,12 @@ namespace {
 // Deeper outlines are cut here; poppler itself refuses loops.
 constexpr int kMaxDepth = 32;
 
-// Owns a GLib-style object, freed by the library's own function.
-template <typename T, auto free>
-struct Freed {
-    struct Free {
-        void operator()(T* object) const { free(object); }
-    };
-    using Ptr = std::unique_ptr<T, Free>;
-};
-using Document = Freed<PopplerDocument, g_object_unref>::Ptr;
-using Page = Freed<PopplerPage, g_object_unref>::Ptr;
-using Iter = Freed<PopplerIndexIter, poppler_index_iter_free>::Ptr;
-using Action = Freed<PopplerAction, poppler_action_free>::Ptr;
-using Dest = Freed<PopplerDest, poppler_dest_free>::Ptr;
-using Tree = Freed<GTree, g_tree_destroy>::Ptr;
+using Document = GlibOwned<PopplerDocument, g_object_unref>;
+using Page = GlibOwned<PopplerPage, g_object_unref>;
+using Iter = GlibOwned<PopplerIndexIter, poppler_index_iter_free>;
+using Action = GlibOwned<PopplerAction, poppler_action_free>;
+using Dest = GlibOwned<PopplerDest, poppler_dest_free>;
+using Tree = GlibOwned<GTree, g_tree_destroy>;
 
 // The document being read. Its pages' rotation is not in the GLib interface: poppler-cpp's document
 // of the file answers it, opened when an entry first names a height.

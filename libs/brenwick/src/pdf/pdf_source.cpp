@@ -5,6 +5,7 @@
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "file_names.h"
+#include "pdf/glib_owned.h"
 #include "view/render_threads.h"
 
 #include <cairo.h>
@@ -70,11 +71,8 @@ PageSize ReadSize(poppler::document& doc, int index) {
     return {w, h};
 }
 
-// Owns a GLib object.
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-using RenderDocument = std::unique_ptr<PopplerDocument, Unref>;
+using RenderDocument = GlibOwned<PopplerDocument, g_object_unref>;
+using RenderPage = GlibOwned<PopplerPage, g_object_unref>;
 
 // The page, or the part of it given in pixels from its top left corner, drawn at scale pixels per
 // point on white by poppler's cairo renderer straight into the image surface that is painted;
@@ -82,7 +80,7 @@ using RenderDocument = std::unique_ptr<PopplerDocument, Unref>;
 PageRaster RenderRaster(PopplerDocument* doc, int index, double scale, const wxRect& part) {
     if (!(scale > 0))
         return nullptr;
-    const std::unique_ptr<PopplerPage, Unref> page(poppler_document_get_page(doc, index));
+    const RenderPage page(poppler_document_get_page(doc, index));
     if (!page)
         return nullptr;
     int w = part.width, h = part.height;
@@ -308,8 +306,7 @@ private:
         RenderDocument doc = LoadForRendering(ThreadPath(), password_);
         // The page tree too, as far as the first page: a large file's first render waited for it.
         if (doc && !forCaller)
-            if (PopplerPage* first = poppler_document_get_page(doc.get(), 0))
-                g_object_unref(first);
+            RenderPage(poppler_document_get_page(doc.get(), 0));
         lock.lock();
         spareChanged_.notify_all();
         if (forCaller) {
