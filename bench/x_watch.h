@@ -5,10 +5,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -88,8 +91,12 @@ public:
         return true;
     }
     ~XWatch() {
+        if (display_ && shm_.shmaddr)
+            XShmDetach(display_, &shm_);
         if (display_)
             XCloseDisplay(display_);
+        if (shm_.shmaddr)
+            shmdt(shm_.shmaddr);
     }
 
     int Fd() const { return ConnectionNumber(display_); }
@@ -107,7 +114,7 @@ public:
         int left = 0, top = 0, width = 0, height = 0;
         if (!OnScreen(window, left, top, width, height))
             return false;
-        XImage* image = XGetImage(display_, window, left, top, width, height, AllPlanes, ZPixmap);
+        XImage* image = Pixels(window, left, top, width, height);
         if (!image)
             return false;
         const unsigned long want = (static_cast<unsigned long>(r) << 16) | (g << 8) | b;
@@ -124,7 +131,7 @@ public:
                 }
             }
         }
-        XDestroyImage(image);
+        Release(image);
         return found;
     }
     // One column of the window's pixels on the screen, as 0xRRGGBB values from top to bottom.
@@ -207,6 +214,66 @@ public:
     }
 
 private:
+    // The window's pixels in the rectangle, through shared memory where the server offers it: read
+    // through the connection, a screen-sized window takes the server 60-90 ms, so a watcher
+    // would see a page drawn meanwhile that much late. Given back with Release.
+    XImage* Pixels(Window window, int left, int top, int width, int height) {
+        XWindowAttributes attributes;
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        if (XGetWindowAttributes(display_, window, &attributes) && SharedMemory(bytes)) {
+            if (XImage* image = XShmCreateImage(
+                    display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                    shm_.shmaddr, &shm_, static_cast<unsigned>(width), static_cast<unsigned>(height))) {
+                if (static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height) <= shmBytes_ &&
+                    XShmGetImage(display_, window, image, left, top, AllPlanes))
+                    return image;
+                image->data = nullptr;
+                XDestroyImage(image);
+            }
+        }
+        return XGetImage(display_, window, left, top, width, height, AllPlanes, ZPixmap);
+    }
+    void Release(XImage* image) {
+        if (shm_.shmaddr && image->data == shm_.shmaddr)
+            image->data = nullptr;  // the segment is kept for the next picture
+        XDestroyImage(image);
+    }
+    // A shared segment of at least `bytes`; false when the server has none to share.
+    bool SharedMemory(size_t bytes) {
+        if (shmBytes_ >= bytes)
+            return true;
+        if (shmRefused_ || !XShmQueryExtension(display_))
+            return false;
+        if (shm_.shmaddr) {
+            XShmDetach(display_, &shm_);
+            XSync(display_, False);
+            shmdt(shm_.shmaddr);
+            shm_ = {};
+            shmBytes_ = 0;
+        }
+        shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (shm_.shmid < 0) {
+            shmRefused_ = true;
+            return false;
+        }
+        void* address = shmat(shm_.shmid, nullptr, 0);
+        shm_.shmaddr = address == reinterpret_cast<void*>(-1) ? nullptr : static_cast<char*>(address);
+        shm_.readOnly = False;
+        const bool attached = shm_.shmaddr && XShmAttach(display_, &shm_);
+        XSync(display_, False);
+        // Gone with the last process detached from it.
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            if (shm_.shmaddr)
+                shmdt(shm_.shmaddr);
+            shm_ = {};
+            shmRefused_ = true;
+            return false;
+        }
+        shmBytes_ = bytes;
+        return true;
+    }
+
     // The window's part on the screen, in its own coordinates. Reading pixels outside it fails:
     // the window manager may place a large window partly below the screen's edge.
     bool OnScreen(Window window, int& left, int& top, int& width, int& height) {
@@ -268,6 +335,9 @@ private:
     Atom pidAtom_ = None, protocols_ = None, deleteWindow_ = None, clientListAtom_ = None;
     std::map<Window, Damage> damages_;
     std::map<pid_t, Clock::time_point> listed_;
+    XShmSegmentInfo shm_ = {};
+    size_t shmBytes_ = 0;
+    bool shmRefused_ = false;
 };
 
 // The environment of a run: the caller's, with a fresh, empty home and its XDG folders.

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace tarvo::ui::document;
 using tarvo::objects::CTarvoClientApp;
@@ -214,6 +216,41 @@ TEST_F(PdfViewTest, ADocumentKeepsPaintingABlankPageWhileItsRenderIsSlowThenTheP
     const int red = redOfBlock(GrabRendered(canvas));
     EXPECT_GE(red, 0);
     EXPECT_LT(red, 0x40);
+}
+
+// A page rendered while the event loop is busy elsewhere (a window being built, the start's
+// other work) shows in the next paint: the paint takes the finished rendering itself rather than
+// waiting for the loop to hand it over.
+TEST_F(PdfViewTest, APaintShowsAPageRenderedBeforeTheEventLoopHandedItOver) {
+    Tests_BrenwickHoldRenders(true);
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
+    auto redOfBlock = [&](const wxImage& image) {
+        const TarvoPageRecord page = Pages(canvas)[0];
+        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+        EXPECT_TRUE(wxRect(image.GetSize()).Contains(block)) << block.x << "," << block.y;
+        return wxRect(image.GetSize()).Contains(block) ? image.GetRed(block.x, block.y) : -1;
+    };
+    // The requests of the view as it is laid out now; none has rendered yet.
+    EXPECT_EQ(redOfBlock(Grab(canvas)), 0xff);
+    ASSERT_GT(Tests_BrenwickRendersWaiting(), 0u);
+    // Every page asked for is rendered while the event loop does not run.
+    Tests_BrenwickHoldRenders(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(Tests_BrenwickRendersArrived() > 0 &&
+             Tests_BrenwickRendersBusy() == Tests_BrenwickRendersArrived()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GT(Tests_BrenwickRendersArrived(), 0u);
+    ASSERT_EQ(Tests_BrenwickRendersBusy(), Tests_BrenwickRendersArrived());
+    const int red = redOfBlock(Grab(canvas));
+    EXPECT_GE(red, 0);
+    EXPECT_LT(red, 0x40);
+    EXPECT_EQ(Tests_BrenwickRendersArrived(), 0u);
+    ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
 }
 
 // A file named on the command line is read while the windows are made; what the open shows is

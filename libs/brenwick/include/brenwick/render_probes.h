@@ -9,6 +9,8 @@
 // Render jobs waiting, running, or done and not yet handed to the views; 0 once every page the
 // views asked for is in the cache.
 BRENWICK_API size_t Tests_BrenwickRendersBusy();
+// Of those, the renderings finished and not yet taken by the GUI thread.
+BRENWICK_API size_t Tests_BrenwickRendersArrived();
 // Of those, the jobs no thread has taken yet.
 BRENWICK_API size_t Tests_BrenwickRendersWaiting();
 // While held, the render threads start no page (a slow render).

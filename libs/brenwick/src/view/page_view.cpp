@@ -21,6 +21,8 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace brenwick {
 namespace {
@@ -91,8 +93,9 @@ void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale
 
 // A rendering arrived on the GUI thread.
 // Kept as it came: a paint draws straight from the renderer's buffer. A failed rendering is kept
-// too, as white, rather than asked for again and again.
-void Deliver(const TileKey& key, PageRaster raster) {
+// too, as white, rather than asked for again and again. The views that wait for it are asked to
+// paint again, but for the one painting now, which draws it anyway.
+void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
     {
         std::lock_guard lock(g_startedMutex);
         g_started.erase(key);
@@ -108,7 +111,25 @@ void Deliver(const TileKey& key, PageRaster raster) {
     Cache().Put(key, std::move(raster), BytesOf(key));
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
-        view->OnRendered(key.file, key.page);
+        if (view != painting)
+            view->OnRendered(key.file, key.page);
+}
+
+// Renderings the threads have finished and the GUI thread has not taken yet. The event loop runs
+// what the threads post only once it is idle, after the paints and the start's other work; a
+// paint takes what has arrived itself, so a page rendered while the window was being built shows
+// in the window's first paint.
+std::mutex g_arrivedMutex;
+std::vector<std::pair<TileKey, PageRaster>> g_arrived;
+
+void DeliverArrived(const PageView* painting) {
+    std::vector<std::pair<TileKey, PageRaster>> arrived;
+    {
+        std::lock_guard lock(g_arrivedMutex);
+        arrived.swap(g_arrived);
+    }
+    for (auto& [key, raster] : arrived)
+        Deliver(key, std::move(raster), painting);
 }
 
 // Whether the window shows at the size it keeps. A top-level window shown maximized (or full
@@ -347,8 +368,11 @@ void PageView::RequestRenders(const wxRect& visible) {
                     }
                     PageRaster raster =
                         PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h));
-                    render_threads::Post(
-                        [key, raster = std::move(raster)]() mutable { Deliver(key, std::move(raster)); });
+                    {
+                        std::lock_guard lock(g_arrivedMutex);
+                        g_arrived.emplace_back(key, std::move(raster));
+                    }
+                    render_threads::Post([] { DeliverArrived(nullptr); });
                 };
                 jobs.push_back(std::move(job));
             });
@@ -407,6 +431,7 @@ HRESULT PageView::redraw(const wxRect* rect) {
     // The DC is prepared for the scroll position: it takes document pixels.
     wxRect area = rect ? *rect : wxRect(client);
     area.Offset(scroll);
+    DeliverArrived(this);
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(wxBrush(kBackground));
     dc->DrawRectangle(area);
@@ -702,6 +727,10 @@ void StopRendering() {
         std::lock_guard lock(g_startedMutex);
         g_started.clear();
     }
+    {
+        std::lock_guard lock(g_arrivedMutex);
+        g_arrived.clear();
+    }
     Cache().Clear();
 }
 
@@ -713,6 +742,11 @@ size_t Tests_BrenwickRenderCount() {
 
 size_t Tests_BrenwickRendersBusy() {
     return brenwick::render_threads::Busy();
+}
+
+size_t Tests_BrenwickRendersArrived() {
+    std::lock_guard lock(brenwick::g_arrivedMutex);
+    return brenwick::g_arrived.size();
 }
 
 size_t Tests_BrenwickRendersWaiting() {
