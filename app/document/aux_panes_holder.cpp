@@ -206,6 +206,7 @@ void AuxPanesHolder::ActivatePane(wxWindow* paneWindow) {
     for (AuxPane* pane : created_)
         if (pane == paneWindow)
             open_.insert(pane);
+    LayoutChildren();
     Refresh();
 }
 
@@ -253,8 +254,11 @@ void AuxPanesHolder::LayoutChildren() {
     // below their own least size (it warns of negative room): in a closed or tiny strip a pane
     // keeps that size and the holder clips it.
     const wxSize size(std::max(l.pane.width, kLeastPaneSize), std::max(l.pane.height, kLeastPaneSize));
+    // A hidden pane is sized when it is shown: each size of its list reaches the toolkit's
+    // scroll bars, which lay themselves out anew.
     for (AuxPane* pane : created_)
-        pane->SetSize(wxRect(l.pane.GetPosition(), size));
+        if (pane->IsShown())
+            pane->SetSize(wxRect(l.pane.GetPosition(), size));
 }
 
 void AuxPanesHolder::OnMouse(wxMouseEvent& event) {

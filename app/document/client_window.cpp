@@ -81,6 +81,7 @@ TarvoViewport::~TarvoViewport() {
 void TarvoViewport::AttachCanvas(wxScrolledCanvas* canvas) {
     canvas_ = canvas;
     canvasWindow_ = canvas;
+    extentUnits_ = wxSize(-1, -1);
 }
 
 wxScrolledCanvas* TarvoViewport::GetCanvas() const {
@@ -157,7 +158,16 @@ HRESULT TarvoViewport::setExtent(int width, int height, const wxPoint* position)
     constexpr int kUnit = 5;
     const int x = position ? position->x / kUnit : 0;
     const int y = position ? position->y / kUnit : 0;
-    canvas->SetScrollbars(kUnit, kUnit, width / kUnit, height / kUnit, x, y, true);
+    // Setting the same range again would still reach the toolkit, which lays the scroll bars
+    // out anew each time.
+    int ux = 0, uy = 0;
+    canvas->GetScrollPixelsPerUnit(&ux, &uy);
+    const int unitsX = width / kUnit, unitsY = height / kUnit;
+    if (ux == kUnit && uy == kUnit && extentUnits_ == wxSize(unitsX, unitsY) &&
+        canvas->GetViewStart() == wxPoint(x, y))
+        return E_FAIL;
+    canvas->SetScrollbars(kUnit, kUnit, unitsX, unitsY, x, y, true);
+    extentUnits_ = wxSize(unitsX, unitsY);
     return E_FAIL;
 }
 

@@ -83,6 +83,7 @@ private:
     wxScrolledCanvas* canvas_ = nullptr;  // valid while canvasWindow_ is
     int32_t modelId_;
     wxDC* paintDC_ = nullptr;
+    wxSize extentUnits_{-1, -1};  // the scroll range last set on the canvas, in units
 };
 
 }  // namespace tarvo::objects

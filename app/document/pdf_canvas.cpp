@@ -140,11 +140,7 @@ void PdfCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (!viewport_)
         return;
-    if (auto layout = QueryView<ITarvoPageLayout>()) {
-        int w = 0, h = 0;
-        if (layout->getDocumentSize(&w, &h) == S_OK)
-            SetVirtualSize(w, h);
-    }
+    // The view lays itself out again for the new size and sets the scroll range then.
     FireForDocument(ev::kCanvasSized);
 }
 

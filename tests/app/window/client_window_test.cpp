@@ -20,6 +20,17 @@ public:
     HRESULT applyPanesState(ITarvoPanesState*) override { return S_OK; }
 };
 
+// Counts how often the scroll bars are laid out anew.
+class CountingCanvas : public wxScrolledCanvas {
+public:
+    using wxScrolledCanvas::wxScrolledCanvas;
+    void AdjustScrollbars() override {
+        ++adjusted;
+        wxScrolledCanvas::AdjustScrollbars();
+    }
+    int adjusted = 0;
+};
+
 class ClientWindowTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
@@ -97,6 +108,44 @@ TEST_F(ClientWindowTest, TheViewportMapsExtentAndScrollingOntoFivePixelUnits) {
     wxWeakRef<wxWindow> watched(canvas);
     viewport = nullptr;
     EXPECT_FALSE(watched);
+}
+
+TEST_F(ClientWindowTest, TheViewportLeavesTheScrollBarsAloneWhenNothingChanged) {
+    ITarvoComPtr<TarvoViewport> viewport(new TarvoViewport(3));
+    auto* canvas = new CountingCanvas(frame_, wxID_ANY, wxPoint(0, 0), wxSize(200, 100));
+    viewport->AttachCanvas(canvas);
+    const wxPoint place(10, 5);
+    viewport->setExtent(1003, 498, &place);
+    EXPECT_EQ(canvas->GetViewStart(), wxPoint(2, 1));
+
+    struct Step {
+        wxSize extent;
+        wxPoint position;
+        bool userScrollsHome;  // the user scrolls to the top left corner first
+        bool adjusts;
+        wxPoint viewStart;
+        wxSize virtualSize;
+    };
+    const Step steps[] = {
+        {{1003, 498}, {10, 5}, false, false, {2, 1}, {1000, 495}},
+        {{1004, 499}, {14, 9}, false, false, {2, 1}, {1000, 495}},  // the same units
+        {{1003, 498}, {20, 10}, false, true, {4, 2}, {1000, 495}},
+        {{1003, 498}, {20, 10}, true, true, {4, 2}, {1000, 495}},
+        {{2003, 498}, {20, 10}, false, true, {4, 2}, {2000, 495}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.extent.x << "x" << step.extent.y << " at " << step.position.x
+                                        << "," << step.position.y);
+        if (step.userScrollsHome)
+            canvas->Scroll(0, 0);
+        const int before = canvas->adjusted;
+        EXPECT_EQ(viewport->setExtent(step.extent.x, step.extent.y, &step.position), E_FAIL);
+        EXPECT_EQ(canvas->adjusted > before, step.adjusts);
+        EXPECT_EQ(canvas->GetViewStart(), step.viewStart);
+        wxSize size;
+        ASSERT_EQ(viewport->getExtent(&size), S_OK);
+        EXPECT_EQ(size, step.virtualSize);
+    }
 }
 
 }  // namespace

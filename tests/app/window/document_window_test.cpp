@@ -187,6 +187,21 @@ TEST_F(DocumentWindowTest, APaneOpensFromItsButtonAndClosesFromTheCross) {
     EXPECT_EQ(StripWidth(), 60);
 }
 
+TEST_F(DocumentWindowTest, APaneShownAfterTheStripWasResizedFillsItsPlace) {
+    Open({&pages_, &bookmarks_});
+    // The strip opens and the window changes while "Pages" is hidden.
+    document_->ShowDocPane("Bookmarks");
+    frame_->SetClientSize(700, 500);
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return document_->GetSize() == frame_->GetClientSize(); }));
+    AuxPanesHolder* holder = document_->GetHolder();
+    const wxRect place = holder->FindPane("Bookmarks")->GetRect();
+    document_->ShowDocPane("Pages");
+    AuxPane* pages = holder->FindPane("Pages");
+    ASSERT_TRUE(pages && pages->IsShown());
+    EXPECT_EQ(pages->GetRect(), place);
+    EXPECT_EQ(pages->GetEnginePane()->getWindow()->GetSize(), place.GetSize());
+}
+
 TEST_F(DocumentWindowTest, APaneTypeThatMakesNoPaneAddsNothing) {
     pages_.fail = true;
     Open({&pages_});
