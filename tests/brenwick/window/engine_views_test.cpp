@@ -323,6 +323,31 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     Tests_BrenwickHoldRenders(false);
 }
 
+// Every row of a page's left margin inside the picture, below its top edge and above its bottom
+// one, is the page's white: none is left as the grey around the pages.
+testing::AssertionResult MarginIsWhite(const wxImage& drawn, const TarvoPageRecord& page) {
+    const int x = static_cast<int>(page.left) + 4;
+    const int top = std::max(0, static_cast<int>(page.top) + 2);
+    const int bottom = std::min(drawn.GetHeight(), static_cast<int>(page.bottom) - 2);
+    if (bottom - top < 100)
+        return testing::AssertionFailure() << "the page shows in " << bottom - top << " rows only";
+    for (int y = top; y < bottom; ++y)
+        if (drawn.GetRed(x, y) < 0xf0 || drawn.GetGreen(x, y) < 0xf0 || drawn.GetBlue(x, y) < 0xf0)
+            return testing::AssertionFailure() << "row " << y << " of the margin is not white";
+    return testing::AssertionSuccess();
+}
+
+// A page is painted in bands of a few hundred rows; together they leave no row out, at the
+// rendering's scale and while a rendering at another scale stands in, scaled.
+TEST_F(EngineViewsTest, APageIsPaintedWholeBandAfterBand) {
+    OpenAndView(wxSize(500, 1200));
+    EXPECT_TRUE(MarginIsWhite(viewport_->PaintRendered(), Pages()[0]));
+    Tests_BrenwickHoldRenders(true);
+    ASSERT_EQ(Run(L"ZoomIn.command"), S_OK);
+    EXPECT_TRUE(MarginIsWhite(viewport_->Paint(), Pages()[0]));
+    Tests_BrenwickHoldRenders(false);
+}
+
 // As while a key is held: the view moves on page by page faster than anything renders, then
 // leaves for the far end and comes back. Only what the render threads had in hand when the view
 // moved on is still drawn (two threads, one page each), and those late renderings push no page

@@ -5,6 +5,7 @@
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "file_names.h"
+#include "layout/pixel_block.h"
 #include "pdf/glib_owned.h"
 #include "view/render_threads.h"
 
@@ -92,7 +93,21 @@ PageRaster RenderRaster(PopplerDocument* doc, int index, double scale, const wxR
     }
     if (w <= 0 || h <= 0)
         return nullptr;
-    PageRaster raster(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+    // Over pixels of its own (see PixelBlock).
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+    if (stride <= 0)
+        return nullptr;
+    std::unique_ptr<PixelBlock> block = PixelBlock::Map(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    if (!block)
+        return nullptr;
+    PageRaster raster(cairo_image_surface_create_for_data(block->Data(), CAIRO_FORMAT_RGB24, w, h, stride),
+                      cairo_surface_destroy);
+    static cairo_user_data_key_t blockKey;
+    if (cairo_surface_set_user_data(raster.get(), &blockKey, block.get(), [](void* b) {
+            delete static_cast<PixelBlock*>(b);
+        }) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    (void)block.release();
     if (cairo_surface_status(raster.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_t* cr = cairo_create(raster.get());

@@ -149,6 +149,11 @@ bool ShownAtFinalSize(wxWindow* window) {
 }
 
 const wxColour kBackground(0x80, 0x80, 0x80);
+// A picture is painted in bands of at most this many bytes. cairo sends each part it paints to
+// the X server through a block of its shared-memory segment, the part's size rounded up to a
+// power of two, and keeps every page of the segment it has touched: parts of every size, as
+// pages scrolled by, spread over the segment; bands of one size reuse the same few blocks.
+constexpr int64_t kBandBytes = 256 * 1024;
 const wxColour kSelection(0x33, 0x66, 0xcc);
 
 // A mouse record's actions.
@@ -294,15 +299,21 @@ bool PageView::DrawPage(wxDC& dc, size_t index, const wxRect& area) {
             dc.DrawRectangle(target);
             return;
         }
-        cairo_save(cr);
-        cairo_rectangle(cr, target.x, target.y, target.width, target.height);
-        cairo_clip(cr);
-        cairo_translate(cr, x, y);
-        if (f != 1)
-            cairo_scale(cr, 1 / f, 1 / f);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        // In bands: see kBandBytes.
+        const int bottom = target.GetBottom() + 1;
+        const int rows =
+            static_cast<int>(std::max<int64_t>(1, kBandBytes / (std::max(1, target.width) * int64_t{4})));
+        for (int top = target.y; top < bottom; top += rows) {
+            cairo_save(cr);
+            cairo_rectangle(cr, target.x, top, target.width, std::min(rows, bottom - top));
+            cairo_clip(cr);
+            cairo_translate(cr, x, y);
+            if (f != 1)
+                cairo_scale(cr, 1 / f, 1 / f);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
     };
     // The nearest whole rendering of the page at another scale stands in for what is missing.
     cairo_surface_t* standIn = nullptr;
