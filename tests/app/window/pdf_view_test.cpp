@@ -136,6 +136,16 @@ protected:
         return Grab(canvas);
     }
 
+    // Page 1 has a black block right of its middle; the placeholder is white there. The window
+    // manager may still resize the document's frame, so the block is found in each picture.
+    int RedOfBlock(PdfCanvas* canvas, const wxImage& image) {
+        const TarvoPageRecord page = Pages(canvas)[0];
+        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+        EXPECT_TRUE(wxRect(image.GetSize()).Contains(block)) << block.x << "," << block.y;
+        return wxRect(image.GetSize()).Contains(block) ? image.GetRed(block.x, block.y) : -1;
+    }
+
     ITarvoClientApp* client_ = nullptr;
     ITarvoComPtr<ITarvoSessionExt> session_;
     wxFrame* frame_ = nullptr;
@@ -199,21 +209,12 @@ TEST_F(PdfViewTest, ADocumentKeepsPaintingABlankPageWhileItsRenderIsSlowThenTheP
         canvas->Update();
         penvale::test::PumpEvents();
     }
-    // Page 1 has a black block right of its middle; the placeholder is white there. The window
-    // manager may still resize the document's frame, so the block is found in each picture.
-    auto redOfBlock = [&](const wxImage& image) {
-        const TarvoPageRecord page = Pages(canvas)[0];
-        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
-                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
-        EXPECT_TRUE(wxRect(image.GetSize()).Contains(block)) << block.x << "," << block.y;
-        return wxRect(image.GetSize()).Contains(block) ? image.GetRed(block.x, block.y) : -1;
-    };
-    EXPECT_EQ(redOfBlock(Grab(canvas)), 0xff);
+    EXPECT_EQ(RedOfBlock(canvas, Grab(canvas)), 0xff);
     EXPECT_GT(Tests_BrenwickRendersBusy(), 0u);
     Tests_BrenwickHoldRenders(false);
     // The page arrives and the canvas shows it without being asked again.
     ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
-    const int red = redOfBlock(GrabRendered(canvas));
+    const int red = RedOfBlock(canvas, GrabRendered(canvas));
     EXPECT_GE(red, 0);
     EXPECT_LT(red, 0x40);
 }
@@ -227,15 +228,8 @@ TEST_F(PdfViewTest, APaintShowsAPageRenderedBeforeTheEventLoopHandedItOver) {
     ASSERT_NE(view, nullptr);
     PdfCanvas* canvas = view->GetPdfCanvas();
     ASSERT_TRUE(penvale::test::WaitFor([&] { return canvas->IsShownOnScreen() && !Pages(canvas).empty(); }));
-    auto redOfBlock = [&](const wxImage& image) {
-        const TarvoPageRecord page = Pages(canvas)[0];
-        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
-                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
-        EXPECT_TRUE(wxRect(image.GetSize()).Contains(block)) << block.x << "," << block.y;
-        return wxRect(image.GetSize()).Contains(block) ? image.GetRed(block.x, block.y) : -1;
-    };
     // The requests of the view as it is laid out now; none has rendered yet.
-    EXPECT_EQ(redOfBlock(Grab(canvas)), 0xff);
+    EXPECT_EQ(RedOfBlock(canvas, Grab(canvas)), 0xff);
     ASSERT_GT(Tests_BrenwickRendersWaiting(), 0u);
     // Every page asked for is rendered while the event loop does not run.
     Tests_BrenwickHoldRenders(false);
@@ -246,7 +240,7 @@ TEST_F(PdfViewTest, APaintShowsAPageRenderedBeforeTheEventLoopHandedItOver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GT(Tests_BrenwickRendersArrived(), 0u);
     ASSERT_EQ(Tests_BrenwickRendersBusy(), Tests_BrenwickRendersArrived());
-    const int red = redOfBlock(Grab(canvas));
+    const int red = RedOfBlock(canvas, Grab(canvas));
     EXPECT_GE(red, 0);
     EXPECT_LT(red, 0x40);
     EXPECT_EQ(Tests_BrenwickRendersArrived(), 0u);
