@@ -1,14 +1,7 @@
 # Sourced by the tests that open the program's Options dialog as a user does (Tools > Options
 # through the menu bar's mnemonics, Alt+T, O) to have a modal dialog open in it.
 
-# Waits up to 10 s until window $1 has the focus.
-wait_for_focus() {
-    for _ in $(seq 1 200); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# Needs program_env.sh (its wait_for_focus) sourced first.
 
 # Activates main window $1 and opens the Options dialog; prints the dialog's id (empty when it
 # did not open).
