@@ -32,6 +32,7 @@
 #include "brenwick/view.h"
 
 #include "tests/app/window/pointer_drag.h"
+#include "tests/support/foreign_pdfs.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -572,6 +573,50 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
                 EXPECT_NEAR(top, 8, 5.0);  // the gap above the page shows
         }
         item = tree->GetNextSibling(item);
+    }
+}
+
+TEST_F(EnginePanesTest, OutlinesThatOtherProgramsWroteLeadToTheirPages) {
+    // Ghostscript's pdfmarks, the same outline inside qpdf's object streams, and a file whose byte
+    // offsets are all wrong: the palette lists every entry, nested where the file nests it.
+    std::string error;
+    auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
+    ASSERT_FALSE(files.empty()) << error;
+    std::erase_if(files, [](const penvale::test::ForeignPdf& f) { return f.maker == "cairo"; });  // none
+    const auto& entries = penvale::test::ForeignOutline();
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
+    ASSERT_NE(tree, nullptr);
+    wxUIActionSimulator keys;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.maker);
+        ITarvoComPtr<ITarvoModelInfo> model;
+        ASSERT_NE(Open(file.path, model), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == entries.size(); }))
+            << tree->GetCount();
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        ASSERT_TRUE(first.IsOk());
+        wxRect r;
+        ASSERT_TRUE(tree->GetBoundingRect(first, r, true));
+        ASSERT_TRUE(penvale::test::ClickAt(tree, r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+        int depth = 0;
+        for (const auto& entry : entries) {
+            SCOPED_TRACE(entry.title);
+            if (entry.depth > depth)
+                ASSERT_TRUE(keys.Char(WXK_RIGHT));  // opens the entry above
+            if (entry.title != entries.front().title)
+                ASSERT_TRUE(keys.Char(WXK_DOWN));
+            depth = entry.depth;
+            ASSERT_TRUE(WaitFor([&] {
+                const wxTreeItemId at = tree->GetSelection();
+                return at.IsOk() && tree->GetItemText(at) == entry.title;
+            })) << tree->GetItemText(tree->GetSelection());
+            EXPECT_EQ(tree->GetItemParent(tree->GetSelection()) == tree->GetRootItem(), entry.depth == 0);
+            EXPECT_TRUE(WaitFor([&] { return PageOf(model.get()) == entry.page; })) << PageOf(model.get());
+        }
     }
 }
 

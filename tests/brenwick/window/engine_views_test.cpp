@@ -12,6 +12,7 @@
 
 #include "tests/app/window/client_app_fixture.h"
 #include "tests/support/bitmap_viewport.h"
+#include "tests/support/foreign_pdfs.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -438,6 +439,34 @@ TEST_F(EngineViewsTest, ARotatedPageIsDrawnTurnedAndCutToItsCropBox) {
     const wxImage expected(out + ".png");
     ASSERT_TRUE(expected.IsOk());
     EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+}
+
+TEST_F(EngineViewsTest, FilesOtherProgramsWroteOpenWithEveryPageDrawnAsPdftoppmDrawsIt) {
+    std::string error;
+    const auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
+    ASSERT_FALSE(files.empty()) << error;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.maker);
+        pdf_ = file.path.string();
+        OpenAndView(wxSize(500, 2400));
+        ASSERT_EQ(Pages().size(), 3u);
+        const wxImage drawn = viewport_->PaintRendered();
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            const auto page = Pages()[n - 1];
+            EXPECT_EQ(page.width, 595);
+            EXPECT_EQ(page.height, 842);
+            const double dpi = 72.0 * (page.right - page.left) / 595.0;
+            const std::string out = (scope_.Temp() / "expected").string();
+            const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(n) +
+                                        " -l " + std::to_string(n) + " -singlefile -png '" + pdf_ + "' '" +
+                                        out + "' 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const wxImage expected(out + ".png");
+            ASSERT_TRUE(expected.IsOk());
+            EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+        }
+    }
 }
 
 TEST_F(EngineViewsTest, ALongDocumentOpensAtOnceAndDrawsItsFirstPage) {
