@@ -275,6 +275,51 @@ TEST_F(EngineViewsTest, ALockedFileOpensNothingWhenItsPasswordIsRefusedOrNotGive
     }
 }
 
+TEST_F(EngineViewsTest, EveryKindOfEncryptionOpensWithItsOpenPasswordOrWithoutOne) {
+    // Office suites and printers protect a file with only a permissions password (nothing to ask),
+    // older ones with RC4; qpdf writes each kind.
+    const struct {
+        const char* kind;
+        const char* user;  // the open password; empty: none
+        const char* options;
+    } rows[] = {
+        {"RC4 40-bit, permissions only", "", "40"},
+        {"RC4 128-bit", "user-secret", "128 --use-aes=n"},
+        {"AES 128-bit, permissions only", "", "128 --use-aes=y"},
+        {"AES 256-bit, permissions only", "", "256"},
+    };
+    const std::string plain = (scope_.Temp() / "plain.pdf").string();
+    std::filesystem::rename(pdf_, plain);
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        pdf_ = (scope_.Temp() / ("locked" + std::to_string(++n) + ".pdf")).string();
+        const std::string lock = "qpdf --allow-weak-crypto --encrypt '" + std::string(row.user) + "' owner-secret " + row.options +
+                                 " -- '" + plain + "' '" + pdf_ + "'";
+        ASSERT_EQ(std::system(lock.c_str()), 0) << lock;
+        size_t asks = 0;
+        Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+            if (std::string(kind) == "password") {
+                ++asks;
+                answer = wxString::FromUTF8(row.user);
+            }
+            return static_cast<int>(wxID_OK);
+        });
+        OpenAndView();
+        EXPECT_EQ(asks, *row.user ? 1u : 0u);
+        const wxImage drawn = viewport_->PaintRendered();
+        const auto page = Pages()[0];
+        const std::string out = (scope_.Temp() / "expected").string();
+        const std::string command = "pdftoppm -upw '" + std::string(row.user) + "' -r " +
+                                    std::to_string(72.0 * (page.right - page.left) / 612.0) +
+                                    " -f 1 -l 1 -singlefile -png '" + pdf_ + "' '" + out + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const wxImage expected(out + ".png");
+        ASSERT_TRUE(expected.IsOk());
+        EXPECT_LT(MeanDifference(drawn, wxPoint(page.left, page.top), expected), 6.0);
+    }
+}
+
 TEST_F(EngineViewsTest, AFolderOrANamedPipeIsRefusedAtOnce) {
     // Opening a named pipe used to wait for a writer for good, on the GUI thread.
     const std::filesystem::path pipe = scope_.Temp() / "pipe.pdf";
