@@ -1,10 +1,10 @@
 #pragma once
 // PDF files as other programs write them: Ghostscript from PostScript with pdfmarks (an outline
-// with a nested entry and a named destination), cairo rewriting that file (pdftocairo), qpdf
-// linearizing it into object and cross-reference streams, and the Ghostscript file with every
-// byte offset of its cross-reference table wrong (bytes put in after the header, as a mail or an
-// editor that adds a line does). Each has the same three A4 pages: "Page N" and a bar N*100 points
-// wide.
+// with a nested entry and a named destination), pdfTeX from plain TeX (its own outline and
+// destinations, in object and cross-reference streams), cairo rewriting the Ghostscript file
+// (pdftocairo), qpdf linearizing it into object streams, and the Ghostscript file with every byte
+// offset of its cross-reference table wrong (bytes put in after the header, as a mail or an
+// editor that adds a line does). Each has three A4 pages that begin with "Page N".
 
 #include "tests/support/tool_output.h"
 
@@ -55,15 +55,36 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
         if (!out)
             return error = "cannot write " + ps.string(), std::vector<ForeignPdf>();
     }
+    const std::filesystem::path tex = folder / "pdftex.tex";
+    {
+        std::ofstream out(tex);
+        out << "\\pdfoutput=1 \\pdfobjcompresslevel=2 \\pdfminorversion=5\n"
+               "\\pdfpagewidth=595bp \\pdfpageheight=842bp \\hsize=451bp \\vsize=700bp\n"
+               "\\pdfoutline goto num 1 count 0 {Chapter 1}\n"
+               "\\pdfoutline goto num 2 count -1 {Chapter 2}\n"
+               "\\pdfoutline goto name{sec21} count 0 {Section 2.1}\n"
+               "\\pdfoutline goto name{appendix} count 0 {Appendix}\n"
+               "\\font\\big=cmr10 at 48pt \\parindent=0pt\n"
+               "\\pdfdest num 1 fit {\\big Page 1}\\par\\vfill\\eject\n"
+               "\\pdfdest num 2 fit {\\big Page 2}\\par\\vskip 100pt\n"
+               "\\pdfdest name{sec21} xyz Section two point one.\\vfill\\eject\n"
+               "\\pdfdest name{appendix} fith {\\big Page 3}\\par\\vfill\\eject\n"
+               "\\bye\n";
+        if (!out)
+            return error = "cannot write " + tex.string(), std::vector<ForeignPdf>();
+    }
     const std::vector<ForeignPdf> files = {{"Ghostscript", folder / "ghostscript.pdf"},
+                                           {"pdfTeX", folder / "pdftex.pdf"},
                                            {"cairo", folder / "cairo.pdf"},
                                            {"qpdf (linearized, object streams)", folder / "qpdf.pdf"},
                                            {"Ghostscript, offsets wrong", folder / "offsets.pdf"}};
     const std::string gs = Quoted(files[0].path.string());
     for (const std::string& command :
          {"gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + gs + " " + Quoted(ps.string()),
-          "pdftocairo -pdf " + gs + " " + Quoted(files[1].path.string()),
-          "qpdf --object-streams=generate --linearize " + gs + " " + Quoted(files[2].path.string())}) {
+          "pdftex -interaction=nonstopmode -halt-on-error -output-directory=" + Quoted(folder.string()) + " " +
+              Quoted(tex.string()),
+          "pdftocairo -pdf " + gs + " " + Quoted(files[2].path.string()),
+          "qpdf --object-streams=generate --linearize " + gs + " " + Quoted(files[3].path.string())}) {
         const ToolOutput made = RunTool(command);
         if (made.status != 0)
             return error = command + ": " + made.text, std::vector<ForeignPdf>();
@@ -74,10 +95,10 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
     if (header == std::string::npos)
         return error = "no header line in " + files[0].path.string(), std::vector<ForeignPdf>();
     bytes.insert(header + 1, "% a line put in after the file was written\n");
-    std::ofstream out(files[3].path, std::ios::binary);
+    std::ofstream out(files[4].path, std::ios::binary);
     out << bytes;
     if (!out)
-        return error = "cannot write " + files[3].path.string(), std::vector<ForeignPdf>();
+        return error = "cannot write " + files[4].path.string(), std::vector<ForeignPdf>();
     return files;
 }
 

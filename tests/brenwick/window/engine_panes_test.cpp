@@ -577,8 +577,9 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
 }
 
 TEST_F(EnginePanesTest, OutlinesThatOtherProgramsWroteLeadToTheirPages) {
-    // Ghostscript's pdfmarks, the same outline inside qpdf's object streams, and a file whose byte
-    // offsets are all wrong: the palette lists every entry, nested where the file nests it.
+    // Ghostscript's pdfmarks, pdfTeX's outline and destinations, Ghostscript's outline inside qpdf's
+    // object streams and in a file whose byte offsets are all wrong: the palette lists every entry,
+    // nested where the file nests it.
     std::string error;
     auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
     ASSERT_FALSE(files.empty()) << error;
