@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -831,6 +832,53 @@ TEST_F(EngineViewsTest, AWatermarkShowsOnThePagesAndIsSavedAsText) {
     for (size_t at = text.find("DRAFT"); at != std::string::npos; at = text.find("DRAFT", at + 1))
         ++found;
     EXPECT_EQ(found, 3u) << text;
+}
+
+TEST_F(EngineViewsTest, FilesOtherProgramsWroteTakePagesAndAWatermarkAndKeepTheirOutlineWhenSaved) {
+    std::string error;
+    const auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
+    ASSERT_FALSE(files.empty()) << error;
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return static_cast<int>(wxID_OK); });
+    int n = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.maker);
+        pdf_ = file.path.string();
+        OpenAndView();
+        // Another program's three pages go in after the first page.
+        const std::string other = files[file.path == files[1].path ? 0 : 1].path.string();
+        ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", other)}), S_OK);
+        auto* opacity = new CTarvoDoubleParameter("Opacity", 0.25, 0, 1);
+        opacity->setValue(1.0);
+        ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {opacity}), S_OK);
+        const std::string target = (scope_.Temp() / ("saved" + std::to_string(++n) + ".pdf")).string();
+        ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+        EXPECT_EQ(PdfPageCount(target), 6);
+        const penvale::test::ToolOutput check = penvale::test::RunTool("qpdf --check '" + target + "'");
+        EXPECT_EQ(check.status, 0) << check.text;
+        // Every page in its place, each with the watermark.
+        std::string text = PdfText(target);
+        std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        std::string order;
+        size_t marks = 0;
+        for (size_t at = text.find("Page"); at != std::string::npos; at = text.find("Page", at + 1))
+            order += text.substr(at + 4, 1);
+        for (size_t at = text.find("DRAFT"); at != std::string::npos; at = text.find("DRAFT", at + 1))
+            ++marks;
+        EXPECT_EQ(order, "112323") << text;
+        EXPECT_EQ(marks, 6u) << text;
+        if (file.maker == "cairo")
+            continue;  // pdftocairo writes no outline
+        // The outline still leads to its pages, now moved: "Chapter 2" to page 5, the named
+        // "appendix" to page 6.
+        const penvale::test::ToolOutput outline =
+            penvale::test::RunTool("qpdf --json --json-key=outlines '" + target + "'");
+        for (const auto& entry : penvale::test::ForeignOutline())
+            EXPECT_NE(outline.text.find(std::string("\"title\": \"") + entry.title + "\""), std::string::npos)
+                << entry.title;
+        EXPECT_NE(outline.text.find("\"destpageposfrom1\": 5"), std::string::npos) << outline.text;
+        const penvale::test::ToolOutput dests = penvale::test::RunTool("pdfinfo -dests '" + target + "'");
+        EXPECT_TRUE(std::regex_search(dests.text, std::regex(R"(\n +6 \[.*\] "appendix")"))) << dests.text;
+    }
 }
 
 // Open takes a picture or a text file as a drop does: it becomes a new document made from it.
