@@ -904,6 +904,48 @@ TEST_F(EngineViewsTest, APictureOrTextFileChosenInOpenBecomesANewDocument) {
     }
 }
 
+TEST_F(EngineViewsTest, PicturesOtherProgramsWroteKeepTheirColoursInTheirPdf) {
+    // ImageMagick writes each: a JPEG in RGB, in CMYK (with Adobe's inverted samples, as
+    // Photoshop writes them) and in grey, and PNGs of 16 bits and with a palette.
+    const struct {
+        const char* file;
+        const char* make;  // ImageMagick's arguments after the picture's colour
+        int r, g, b;
+    } rows[] = {
+        {"rgb.jpg", "", 200, 30, 40},
+        {"cmyk.jpg", "-colorspace CMYK", 200, 30, 40},
+        {"grey.jpg", "-colorspace Gray", 90, 90, 90},
+        {"deep.png", "-define png:bit-depth=16", 200, 30, 40},
+        {"palette.png", "-type Palette", 200, 30, 40},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::filesystem::path picture = scope_.Temp() / row.file;
+        const std::string colour = row.r == row.g ? "gray(" + std::to_string(row.r) + ")"
+                                                  : "rgb(" + std::to_string(row.r) + "," + std::to_string(row.g) +
+                                                        "," + std::to_string(row.b) + ")";
+        const std::string make =
+            "convert -size 120x80 'xc:" + colour + "' " + row.make + " '" + picture.string() + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        Tests_BrenwickSetUiHook([picture](const char* kind, const wxString&, wxString& answer) {
+            answer = wxString::FromUTF8(picture.string());
+            return std::string(kind) == "open" ? wxID_OK : wxID_CANCEL;
+        });
+        ASSERT_EQ(Run(L"FileOpen.command"), S_OK);
+        const std::string target = (scope_.Temp() / (std::string(row.file) + ".pdf")).string();
+        ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+        const std::string out = (scope_.Temp() / "shown").string();
+        const std::string show = "pdftoppm -r 20 -singlefile -png '" + target + "' '" + out + "'";
+        ASSERT_EQ(std::system(show.c_str()), 0) << show;
+        const wxImage shown(out + ".png");
+        ASSERT_TRUE(shown.IsOk());
+        const int x = shown.GetWidth() / 2, y = shown.GetHeight() / 2;
+        EXPECT_NEAR(shown.GetRed(x, y), row.r, 40);
+        EXPECT_NEAR(shown.GetGreen(x, y), row.g, 40);
+        EXPECT_NEAR(shown.GetBlue(x, y), row.b, 40);
+    }
+}
+
 TEST_F(EngineViewsTest, CreatePdfMakesADocumentThatSaveFileNamesOnItsFirstSave) {
     const std::filesystem::path text = scope_.Temp() / "notes.txt";
     std::ofstream(text) << "a line\n";

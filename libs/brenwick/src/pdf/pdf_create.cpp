@@ -150,7 +150,30 @@ Surface PlacedPicture(wxImage image, const std::string& jpeg, double w, double h
     return surface;
 }
 
-// The bytes of a JPEG file (it starts with the start-of-image marker); empty for any other file.
+// The number of colour components in a JPEG's frame header; 0 when none is found.
+int JpegComponents(const std::string& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return at + 9 < jpeg.size() ? static_cast<unsigned char>(jpeg[at + 9]) : 0;
+        if (marker == 0xDA || length < 2)  // the scan begins: no frame header before it
+            return 0;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+// The bytes of a JPEG file (it starts with the start-of-image marker) to embed as they are; empty
+// for any other file, and for a CMYK one: cairo would embed its samples without the inversion
+// that Adobe's CMYK JPEGs (Photoshop's, ImageMagick's) carry, and its colours would show as their
+// negatives. Its decoded pixels are stored instead.
 std::string JpegBytes(const wxString& path) {
     char head[3] = {};
     {
@@ -160,7 +183,9 @@ std::string JpegBytes(const wxString& path) {
             return std::string();
     }
     std::string bytes;
-    return ReadBytes(path, bytes) ? bytes : std::string();
+    if (!ReadBytes(path, bytes) || JpegComponents(bytes) == 4)
+        return std::string();
+    return bytes;
 }
 
 // Draws the picture as large as fits inside the margins, centred, on a page of its own.
