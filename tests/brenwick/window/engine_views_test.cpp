@@ -100,6 +100,22 @@ protected:
         return page;
     }
 
+    // The picture chosen in Open (it becomes a new document), saved as picture.pdf and shown by
+    // pdftoppm at 20 dots an inch; an empty image when a step fails.
+    wxImage PictureMadeIntoPdf(const std::filesystem::path& picture) {
+        Tests_BrenwickSetUiHook([picture](const char* kind, const wxString&, wxString& answer) {
+            answer = wxString::FromUTF8(picture.string());
+            return std::string(kind) == "open" ? wxID_OK : wxID_CANCEL;
+        });
+        const std::string target = picture.string() + ".pdf";
+        const std::string out = (scope_.Temp() / "shown").string();
+        const std::string show = "pdftoppm -r 20 -singlefile -png '" + target + "' '" + out + "'";
+        if (Run(L"FileOpen.command") != S_OK || Run(L"SaveFileAs.command", {Text("FileName", target)}) != S_OK ||
+            std::system(show.c_str()) != 0)
+            return wxImage();
+        return wxImage(out + ".png");
+    }
+
     std::string pdf_;
     ITarvoComPtr<ITarvoModelInfo> model_;
     BitmapViewport* viewport_ = nullptr;  // held by viewportRef_
@@ -927,22 +943,71 @@ TEST_F(EngineViewsTest, PicturesOtherProgramsWroteKeepTheirColoursInTheirPdf) {
         const std::string make =
             "convert -size 120x80 'xc:" + colour + "' " + row.make + " '" + picture.string() + "'";
         ASSERT_EQ(std::system(make.c_str()), 0) << make;
-        Tests_BrenwickSetUiHook([picture](const char* kind, const wxString&, wxString& answer) {
-            answer = wxString::FromUTF8(picture.string());
-            return std::string(kind) == "open" ? wxID_OK : wxID_CANCEL;
-        });
-        ASSERT_EQ(Run(L"FileOpen.command"), S_OK);
-        const std::string target = (scope_.Temp() / (std::string(row.file) + ".pdf")).string();
-        ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
-        const std::string out = (scope_.Temp() / "shown").string();
-        const std::string show = "pdftoppm -r 20 -singlefile -png '" + target + "' '" + out + "'";
-        ASSERT_EQ(std::system(show.c_str()), 0) << show;
-        const wxImage shown(out + ".png");
+        const wxImage shown = PictureMadeIntoPdf(picture);
         ASSERT_TRUE(shown.IsOk());
         const int x = shown.GetWidth() / 2, y = shown.GetHeight() / 2;
         EXPECT_NEAR(shown.GetRed(x, y), row.r, 40);
         EXPECT_NEAR(shown.GetGreen(x, y), row.g, 40);
         EXPECT_NEAR(shown.GetBlue(x, y), row.b, 40);
+    }
+}
+
+// A camera's JPEG: the picture with an Exif block that records the orientation (big-endian TIFF,
+// one entry: tag 0x0112, a SHORT).
+std::string WithExifOrientation(const std::string& jpeg, int orientation) {
+    std::string tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
+    tiff[19] = static_cast<char>(orientation);
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = payload.size() + 2;
+    const std::string segment =
+        std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+TEST_F(EngineViewsTest, APhotoIsPlacedTheWayUpItsCameraRecorded) {
+    // A camera stores the picture as its sensor saw it and says in the Exif data how it was held:
+    // the page shows it upright, as picture viewers (and ImageMagick's -auto-orient) do. The stored
+    // picture: red left, blue right.
+    const struct {
+        int orientation;
+        bool portrait;
+        const char* red;  // where the red half shows
+    } rows[] = {
+        {1, false, "left"}, {2, false, "right"}, {3, false, "right"}, {4, false, "left"},
+        {5, true, "top"},   {6, true, "top"},    {7, true, "bottom"}, {8, true, "bottom"},
+    };
+    const std::filesystem::path plain = scope_.Temp() / "plain.jpg";
+    const std::string make = "convert -size 60x80 xc:red -size 60x80 xc:blue +append '" + plain.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    std::ifstream in(plain, std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        const std::filesystem::path photo = scope_.Temp() / ("photo" + std::to_string(row.orientation) + ".jpg");
+        std::ofstream(photo, std::ios::binary) << WithExifOrientation(jpeg, row.orientation);
+        const wxImage shown = PictureMadeIntoPdf(photo);
+        ASSERT_TRUE(shown.IsOk());
+        // The picture's box: what is not white.
+        int left = shown.GetWidth(), right = -1, top = shown.GetHeight(), bottom = -1;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                if (shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) < 600) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left);
+        EXPECT_EQ(bottom - top > right - left, row.portrait) << right - left << "x" << bottom - top;
+        const int cx = (left + right) / 2, cy = (top + bottom) / 2, dx = (right - left) / 4, dy = (bottom - top) / 4;
+        const std::string red = row.red;
+        const wxPoint redAt = red == "left" ? wxPoint(cx - dx, cy)
+                              : red == "right" ? wxPoint(cx + dx, cy)
+                              : red == "top"   ? wxPoint(cx, cy - dy)
+                                               : wxPoint(cx, cy + dy);
+        const wxPoint blueAt(2 * cx - redAt.x, 2 * cy - redAt.y);
+        EXPECT_GT(shown.GetRed(redAt.x, redAt.y), 200);
+        EXPECT_LT(shown.GetBlue(redAt.x, redAt.y), 60);
+        EXPECT_GT(shown.GetBlue(blueAt.x, blueAt.y), 200);
+        EXPECT_LT(shown.GetRed(blueAt.x, blueAt.y), 60);
     }
 }
 

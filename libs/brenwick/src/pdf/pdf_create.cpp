@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace brenwick {
 namespace {
@@ -150,8 +151,10 @@ Surface PlacedPicture(wxImage image, const std::string& jpeg, double w, double h
     return surface;
 }
 
-// The number of colour components in a JPEG's frame header; 0 when none is found.
-int JpegComponents(const std::string& jpeg) {
+// Calls visit(marker, segment) for each marker segment of a JPEG's header, the segment's bytes
+// after its length field, until visit answers false or the scan data begins.
+template <typename Visit>
+void ForEachJpegSegment(const std::string& jpeg, Visit visit) {
     size_t at = 2;
     while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
         const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
@@ -159,21 +162,65 @@ int JpegComponents(const std::string& jpeg) {
             ++at;
             continue;
         }
-        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame)
-            return at + 9 < jpeg.size() ? static_cast<unsigned char>(jpeg[at + 9]) : 0;
-        if (marker == 0xDA || length < 2)  // the scan begins: no frame header before it
-            return 0;
+        const size_t length =
+            static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker == 0xDA || length < 2 || at + 2 + length > jpeg.size())
+            return;
+        if (!visit(marker, std::string_view(jpeg).substr(at + 4, length - 2)))
+            return;
         at += 2 + length;
     }
-    return 0;
 }
 
-// The bytes of a JPEG file (it starts with the start-of-image marker) to embed as they are; empty
-// for any other file, and for a CMYK one: cairo would embed its samples without the inversion
-// that Adobe's CMYK JPEGs (Photoshop's, ImageMagick's) carry, and its colours would show as their
-// negatives. Its decoded pixels are stored instead.
+// The number of colour components in a JPEG's frame header; 0 when none is found.
+int JpegComponents(const std::string& jpeg) {
+    int components = 0;
+    ForEachJpegSegment(jpeg, [&](unsigned char marker, std::string_view segment) {
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && segment.size() > 5)
+            components = static_cast<unsigned char>(segment[5]);
+        return !frame;
+    });
+    return components;
+}
+
+// The orientation a camera recorded in a JPEG's Exif data (1 to 8, as Exif numbers them); 1, as
+// stored, when there is none.
+int ExifOrientation(const std::string& jpeg) {
+    int orientation = 1;
+    ForEachJpegSegment(jpeg, [&](unsigned char marker, std::string_view segment) {
+        if (marker != 0xE1 || segment.substr(0, 6) != std::string_view("Exif\0\0", 6))
+            return true;
+        const std::string_view tiff = segment.substr(6);
+        if (tiff.size() < 8 || (tiff.substr(0, 2) != "II" && tiff.substr(0, 2) != "MM"))
+            return false;
+        const bool little = tiff[0] == 'I';
+        auto number = [&](size_t at, int bytes) -> uint32_t {
+            uint32_t value = 0;
+            for (int i = 0; i < bytes; ++i) {
+                const auto byte = static_cast<unsigned char>(tiff[at + (little ? bytes - 1 - i : i)]);
+                value = value << 8 | byte;
+            }
+            return value;
+        };
+        const size_t ifd = number(4, 4);
+        if (ifd + 2 > tiff.size())
+            return false;
+        const size_t entries = number(ifd, 2);
+        for (size_t i = 0; i < entries && ifd + 2 + 12 * (i + 1) <= tiff.size(); ++i) {
+            const size_t entry = ifd + 2 + 12 * i;
+            if (number(entry, 2) == 0x0112 && number(entry + 2, 2) == 3) {  // Orientation, a SHORT
+                const uint32_t value = number(entry + 8, 2);
+                if (value >= 1 && value <= 8)
+                    orientation = static_cast<int>(value);
+            }
+        }
+        return false;
+    });
+    return orientation;
+}
+
+// The bytes of a JPEG file (it starts with the start-of-image marker); empty for any other file.
 std::string JpegBytes(const wxString& path) {
     char head[3] = {};
     {
@@ -183,9 +230,24 @@ std::string JpegBytes(const wxString& path) {
             return std::string();
     }
     std::string bytes;
-    if (!ReadBytes(path, bytes) || JpegComponents(bytes) == 4)
-        return std::string();
-    return bytes;
+    return ReadBytes(path, bytes) ? bytes : std::string();
+}
+
+// The transformation that shows a picture stored sw by sh points as the Exif orientation says,
+// in a box of sw by sh (orientations 1 to 4) or sh by sw (5 to 8) whose top left is the origin.
+cairo_matrix_t Oriented(int orientation, double sw, double sh) {
+    cairo_matrix_t m;
+    switch (orientation) {
+    case 2: cairo_matrix_init(&m, -1, 0, 0, 1, sw, 0); break;    // mirrored
+    case 3: cairo_matrix_init(&m, -1, 0, 0, -1, sw, sh); break;  // turned half round
+    case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, sh); break;    // mirrored top to bottom
+    case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;      // transposed
+    case 6: cairo_matrix_init(&m, 0, 1, -1, 0, sh, 0); break;    // turned a quarter clockwise
+    case 7: cairo_matrix_init(&m, 0, -1, -1, 0, sh, sw); break;  // transposed the other way
+    case 8: cairo_matrix_init(&m, 0, -1, 1, 0, 0, sw); break;    // turned a quarter anticlockwise
+    default: cairo_matrix_init_identity(&m); break;
+    }
+    return m;
 }
 
 // Draws the picture as large as fits inside the margins, centred, on a page of its own.
@@ -196,11 +258,22 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
         error = EngineText("Engine.Create.PictureUnreadable", {path});
         return false;
     }
+    // A photo is shown the way up its camera recorded, as picture viewers show it.
+    std::string jpeg = JpegBytes(path);
+    const int orientation = ExifOrientation(jpeg);
+    const bool across = orientation >= 5;
+    const int shown_w = across ? image.GetHeight() : image.GetWidth();
+    const int shown_h = across ? image.GetWidth() : image.GetHeight();
     const double room_w = std::max(1.0, o.paperWidth - o.marginLeft - o.marginRight);
     const double room_h = std::max(1.0, o.paperHeight - o.marginTop - o.marginBottom);
-    const double scale = std::min(room_w / image.GetWidth(), room_h / image.GetHeight());
-    const double w = image.GetWidth() * scale, h = image.GetHeight() * scale;
-    Surface picture = PlacedPicture(image, JpegBytes(path), w, h, o);
+    const double scale = std::min(room_w / shown_w, room_h / shown_h);
+    const double w = shown_w * scale, h = shown_h * scale;
+    const double stored_w = across ? h : w, stored_h = across ? w : h;
+    // cairo would embed a CMYK JPEG's samples without the inversion Adobe's CMYK JPEGs
+    // (Photoshop's, ImageMagick's) carry, showing the picture's negative: its pixels go in instead.
+    if (JpegComponents(jpeg) == 4)
+        jpeg.clear();
+    Surface picture = PlacedPicture(image, jpeg, stored_w, stored_h, o);
     if (!picture) {
         error = EngineText("Engine.Create.PictureTooLarge", {path});
         return false;
@@ -208,8 +281,10 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
     Context cr(cairo_create(surface.get()));
     cairo_translate(cr.get(), o.marginLeft + (room_w - w) / 2, o.marginTop + (room_h - h) / 2);
-    cairo_scale(cr.get(), w / cairo_image_surface_get_width(picture.get()),
-                h / cairo_image_surface_get_height(picture.get()));
+    const cairo_matrix_t turn = Oriented(orientation, stored_w, stored_h);
+    cairo_transform(cr.get(), &turn);
+    cairo_scale(cr.get(), stored_w / cairo_image_surface_get_width(picture.get()),
+                stored_h / cairo_image_surface_get_height(picture.get()));
     cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
     cairo_paint(cr.get());
     cairo_show_page(cr.get());
