@@ -1084,6 +1084,38 @@ TEST_F(EngineViewsTest, ATextFileLongerThanAPageKeepsEveryLineInItsPdf) {
         EXPECT_NE(got.find("line " + std::to_string(n) + " of the long text\n"), std::string::npos) << n;
 }
 
+TEST_F(EngineViewsTest, TextFilesInTheEncodingsEditorsWriteKeepTheirCharacters) {
+    // iconv writes each as an editor would: Windows Notepad's "Unicode" (UTF-16 with its byte-order
+    // mark and CR LF line ends), its UTF-8 with a mark, big-endian UTF-16, plain UTF-8 and Latin-1.
+    const std::string lines = "Caf\xC3\xA9 \xE2\x80\x94 \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82\nsecond line\n";
+    const struct {
+        const char* name;
+        const char* make;  // the shell turning UTF-8 on standard input into the file
+        std::string expected;
+    } rows[] = {
+        {"utf16le.txt", "sed 's/$/\\r/' | iconv -t UTF-16LE | { printf '\\377\\376'; cat; }", lines},
+        {"utf8bom.txt", "cat | { printf '\\357\\273\\277'; cat; }", lines},
+        {"utf16be.txt", "iconv -t UTF-16BE | { printf '\\376\\377'; cat; }", lines},
+        {"utf8.txt", "cat", lines},
+        {"latin1.txt", "sed 's/ \xE2\x80\x94.*//' | iconv -t LATIN1", "Caf\xC3\xA9\nsecond line\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path text = scope_.Temp() / row.name;
+        const std::filesystem::path source = scope_.Temp() / "source.txt";
+        std::ofstream(source, std::ios::binary) << lines;
+        const std::string make = "< '" + source.string() + "' " + row.make + " > '" + text.string() + "'";
+        ASSERT_EQ(std::system(("bash -c \"" + make + "\"").c_str()), 0) << make;
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
+        ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+        wxString name;
+        model_->getName(name);
+        std::string got = PdfText(name.utf8_string());
+        std::erase(got, '\f');
+        EXPECT_EQ(got, row.expected);
+    }
+}
+
 TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
     const std::filesystem::path folder = scope_.Temp() / "out";
     std::filesystem::create_directories(folder);

@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -334,15 +335,28 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
     return lines;
 }
 
+// A text file's characters: UTF-8, else Latin-1; a byte-order mark says UTF-16 (Windows Notepad's
+// "Unicode") or UTF-8, and is not part of the text.
+wxString DecodeText(const std::string& bytes) {
+    const std::string_view b(bytes);
+    if (b.starts_with("\xFF\xFE"))
+        return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
+    if (b.starts_with("\xFE\xFF"))
+        return wxString(bytes.data() + 2, wxMBConvUTF16BE(), bytes.size() - 2);
+    const size_t mark = b.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    wxString text = wxString::FromUTF8(bytes.data() + mark, bytes.size() - mark);
+    if (text.empty() && bytes.size() > mark)
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
 bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
     std::string bytes;
     if (!ReadBytes(path, bytes)) {
         error = EngineText("Engine.Create.FileUnreadable", {path});
         return false;
     }
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    const wxString text = DecodeText(bytes);
     const double room_w = o.paperWidth - o.marginLeft - o.marginRight;
     const double room_h = o.paperHeight - o.marginTop - o.marginBottom;
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
