@@ -1,7 +1,8 @@
 #pragma once
 // PDF files as other programs write them: Ghostscript from PostScript with pdfmarks (an outline
 // with a nested entry and a named destination), pdfTeX from plain TeX (its own outline and
-// destinations, in object and cross-reference streams), cairo rewriting the Ghostscript file
+// destinations, in object and cross-reference streams; page 1 links to the named "appendix" on
+// page 3 and to page 2 by its number), cairo rewriting the Ghostscript file
 // (pdftocairo), qpdf linearizing it into object streams, and the Ghostscript file with every byte
 // offset of its cross-reference table wrong (bytes put in after the header, as a mail or an
 // editor that adds a line does). Each has three A4 pages that begin with "Page N".
@@ -65,7 +66,9 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
                "\\pdfoutline goto name{sec21} count 0 {Section 2.1}\n"
                "\\pdfoutline goto name{appendix} count 0 {Appendix}\n"
                "\\font\\big=cmr10 at 48pt \\parindent=0pt\n"
-               "\\pdfdest num 1 fit {\\big Page 1}\\par\\vfill\\eject\n"
+               "\\pdfdest num 1 fit {\\big Page 1}\\par\n"
+               "\\leavevmode\\pdfstartlink goto name{appendix} To the appendix\\pdfendlink\\par\n"
+               "\\leavevmode\\pdfstartlink goto page 2 {/Fit} To page two\\pdfendlink\\par\\vfill\\eject\n"
                "\\pdfdest num 2 fit {\\big Page 2}\\par\\vskip 100pt\n"
                "\\pdfdest name{sec21} xyz Section two point one.\\vfill\\eject\n"
                "\\pdfdest name{appendix} fith {\\big Page 3}\\par\\vfill\\eject\n"

@@ -13,6 +13,7 @@
 #include "options/model/print_options.h"
 
 #include "tests/app/window/client_app_fixture.h"
+#include "tests/support/foreign_pdfs.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/tool_output.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -307,6 +309,71 @@ TEST_F(EnginePdfOutputTest, InsertPagesCopiesOnlyTheListedSourcePagesAndTheViewF
     EXPECT_NE(LastShown().find(other), std::string::npos) << LastShown();
     ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
     EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // still as saved
+}
+
+// The pages (from 1) the links on a page of a file lead to, in order, as qpdf reads the file (and
+// pdfinfo its named places); 0 for a link whose place is no page of the file.
+std::vector<int> LinkTargets(const std::string& pdf, int page) {
+    std::map<std::string, int> pages;  // object number -> page
+    std::string pageObject;
+    std::istringstream shown(Tool("qpdf --show-pages " + Quoted(pdf)).text);
+    std::smatch m;
+    for (std::string line; std::getline(shown, line);)
+        if (std::regex_match(line, m, std::regex(R"(page (\d+): (\d+) 0 R)"))) {
+            pages[m[2]] = std::stoi(m[1]);
+            if (std::stoi(m[1]) == page)
+                pageObject = m[2];
+        }
+    auto object = [&](const std::string& number) {
+        return Tool("qpdf --show-object=" + number + " " + Quoted(pdf)).text;
+    };
+    std::string annots;
+    const std::string shownPage = object(pageObject);
+    if (std::regex_search(shownPage, m, std::regex(R"(/Annots \[([^\]]*)\])")))
+        annots = m[1];
+    else if (std::regex_search(shownPage, m, std::regex(R"(/Annots (\d+) 0 R)")))
+        annots = object(m[1]);
+    std::map<std::string, int> named;
+    std::istringstream dests(Tool("pdfinfo -dests " + Quoted(pdf)).text);
+    for (std::string line; std::getline(dests, line);)
+        if (std::regex_search(line, m, std::regex(R"re(^ *(\d+) \[.*\] "(.*)"$)re")))
+            named[m[2]] = std::stoi(m[1]);
+    std::vector<int> targets;
+    const std::regex ref(R"((\d+) 0 R)"), dest(R"(/(?:Dest|D) \[ ?(\d+) 0 R)"),
+        name(R"(/(?:Dest|D) (?:\(([^)]*)\)|/(\w+)))");
+    for (std::sregex_iterator it(annots.begin(), annots.end(), ref), end; it != end; ++it) {
+        const std::string annotation = object((*it)[1]);
+        if (annotation.find("/Link") == std::string::npos)
+            continue;
+        if (std::regex_search(annotation, m, dest))
+            targets.push_back(pages.count(m[1]) ? pages[m[1]] : 0);
+        else if (std::regex_search(annotation, m, name))
+            targets.push_back(named.count(m[1].matched ? m[1] : m[2]) ? named[m[1].matched ? m[1] : m[2]] : 0);
+        else
+            targets.push_back(0);
+    }
+    return targets;
+}
+
+TEST_F(EnginePdfOutputTest, LinksOfPagesCopiedIntoAnotherFileStillLeadToTheirPages) {
+    // pdfTeX's links (hyperref's too) name their places, which the file they come from keeps in
+    // its names; copied into another file, a link still leads to its page.
+    std::string error;
+    const auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
+    ASSERT_FALSE(files.empty()) << error;
+    const std::string gs = files[0].path.string(), tex = files[1].path.string();
+    ASSERT_EQ(LinkTargets(tex, 1), (std::vector<int>{3, 2}));  // to the appendix, to page two
+
+    // Combined after Ghostscript's three pages.
+    ASSERT_EQ(Run(L"CreatePDFFromMultipleFiles.command", {Files({gs, tex})}), S_OK);
+    EXPECT_EQ(LinkTargets(ActivePath(), 4), (std::vector<int>{6, 5}));
+
+    // Inserted after Ghostscript's first page.
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", gs)}), S_OK);
+    ASSERT_EQ(Run(L"InsertPages.command", {Text("FileName", tex)}), S_OK);
+    const std::string target = (scope_.Temp() / "inserted.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK);
+    EXPECT_EQ(LinkTargets(target, 2), (std::vector<int>{4, 3}));
 }
 
 TEST_F(EnginePdfOutputTest, CombineCopiesPdfPagesAndDrawsPicturesAndText) {

@@ -11,6 +11,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -145,6 +146,68 @@ void TakePages(QPDF& from, const std::vector<int>& pages, const wxString& name,
     }
 }
 
+// Copies pages of `from` into `into` and answers the copies, in order (a page listed twice has one
+// copy, which the page tree takes twice). qpdf copies a page without the other pages its links
+// lead to (their places become null), and a link that names its place (pdfTeX's, hyperref's)
+// would look the name up in a file that is left behind, or find the same name of the file the
+// pages go into. So each link among the copied pages is given its place on the copy itself; a
+// link to a page left behind leads nowhere, as qpdf leaves it.
+std::vector<QPDFObjectHandle> CopyPages(QPDF& into, QPDF& from, const std::vector<QPDFPageObjectHelper>& pages) {
+    QPDFPageDocumentHelper(from).pushInheritedAttributesToPage();
+    QPDFOutlineDocumentHelper names(from);
+    struct Link {
+        QPDFObjGen page;   // the page the link is on, in `from`
+        int annotation;    // its place in that page's /Annots
+        QPDFObjectHandle place;  // [page /Fit...] in `from`
+    };
+    std::vector<Link> links;
+    std::map<QPDFObjGen, QPDFObjectHandle> copies;
+    std::vector<QPDFObjectHandle> out;
+    for (const QPDFPageObjectHelper& taken : pages) {
+        QPDFObjectHandle page = taken.getObjectHandle();
+        const bool first = !copies.count(page.getObjGen());
+        if (first) {
+            QPDFObjectHandle annots = page.getKey("/Annots");
+            for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+                QPDFObjectHandle link = annots.getArrayItem(i);
+                if (!link.isDictionary() || !link.getKey("/Subtype").isNameAndEquals("/Link"))
+                    continue;
+                QPDFObjectHandle place = link.getKey("/Dest");
+                QPDFObjectHandle action = link.getKey("/A");
+                if (place.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+                    place = action.getKey("/D");
+                if (place.isName() || place.isString())
+                    place = names.resolveNamedDest(place);
+                if (place.isDictionary())
+                    place = place.getKey("/D");
+                if (place.isArray() && place.getArrayNItems() > 0)
+                    links.push_back({page.getObjGen(), i, place});
+            }
+            copies[page.getObjGen()] = into.copyForeignObject(page);
+        }
+        out.push_back(copies[page.getObjGen()]);
+    }
+    for (Link& link : links) {
+        QPDFObjectHandle annots = copies[link.page].getKey("/Annots");
+        QPDFObjectHandle copied = annots.isArray() ? annots.getArrayItem(link.annotation) : QPDFObjectHandle();
+        if (!copied.isDictionary())
+            continue;
+        const auto target = copies.find(link.place.getArrayItem(0).getObjGen());
+        const bool kept = link.place.getArrayItem(0).isIndirect() && target != copies.end();
+        QPDFObjectHandle place = QPDFObjectHandle::newArray();
+        place.appendItem(kept ? target->second : QPDFObjectHandle::newNull());
+        for (int i = 1; i < link.place.getArrayNItems(); ++i) {
+            QPDFObjectHandle item = link.place.getArrayItem(i);
+            place.appendItem(item.isIndirect() ? QPDFObjectHandle::newNull() : item.unsafeShallowCopy());
+        }
+        if (copied.hasKey("/Dest"))
+            copied.replaceKey("/Dest", place);
+        else if (QPDFObjectHandle action = copied.getKey("/A"); action.isDictionary())
+            action.replaceKey("/D", place);
+    }
+    return out;
+}
+
 // The page's size as it is shown: the crop box turned by the page's rotation.
 void ShownSize(QPDFPageObjectHelper& page, double& width, double& height, int& rotation) {
     const QPDFObjectHandle::Rectangle box = page.getCropBox(false).getArrayAsRectangle();
@@ -277,8 +340,8 @@ bool WritePagesOf(const std::vector<std::pair<PdfInput, std::vector<int>>>& inpu
             sources.push_back(OpenPdf(input));
             std::vector<QPDFPageObjectHelper> taken;
             TakePages(*sources.back(), listed, input.path, taken);
-            for (QPDFPageObjectHelper& page : taken)
-                pages.addPage(page, false);
+            for (QPDFObjectHandle& page : CopyPages(combined, *sources.back(), taken))
+                pages.addPage(QPDFPageObjectHelper(page), false);
         }
         WriteAtomically(combined, output, PlainWriter);
     });
@@ -308,8 +371,9 @@ bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t befor
         TakePages(*other, pages, inserted.path, taken);
         QPDFPageDocumentHelper helper(*document);
         const std::vector<QPDFPageObjectHelper> existing = helper.getAllPages();
-        // qpdf copies a page of another file, and a page listed twice comes out twice.
-        for (QPDFPageObjectHelper& page : taken) {
+        // A page listed twice comes out twice (the page tree takes a copy of the copy).
+        for (QPDFObjectHandle& copy : CopyPages(*document, *other, taken)) {
+            QPDFPageObjectHelper page(copy);
             if (before < existing.size())
                 helper.addPageAt(page, true, existing[before]);
             else
