@@ -1094,6 +1094,10 @@ TEST_F(EngineViewsTest, TextFilesInTheEncodingsEditorsWriteKeepTheirCharacters) 
         std::string expected;
     } rows[] = {
         {"utf16le.txt", "sed 's/$/\\r/' | iconv -t UTF-16LE | { printf '\\377\\376'; cat; }", lines},
+        {"utf16cut.txt", "sed 's/$/\\r/' | iconv -t UTF-16LE | { printf '\\377\\376'; cat; } | head -c -1",
+         lines},  // cut short inside its last character
+        {"utf16bad.txt", "true; printf '\\377\\376o\\0k\\0 \\0\\0\\330 \\0e\\0n\\0d\\0\\n\\0'",
+         "ok \xEF\xBF\xBD end\n"},  // a lone surrogate
         {"utf8bom.txt", "cat | { printf '\\357\\273\\277'; cat; }", lines},
         {"utf16be.txt", "iconv -t UTF-16BE | { printf '\\376\\377'; cat; }", lines},
         {"utf8.txt", "cat", lines},

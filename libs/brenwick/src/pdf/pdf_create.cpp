@@ -12,7 +12,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -335,14 +334,33 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
     return lines;
 }
 
+// UTF-16 text; a unit that makes no character (a lone surrogate) shows as U+FFFD, and a byte
+// left over at the end of a file cut short is left out.
+wxString FromUtf16(std::string_view bytes, bool little) {
+    auto unit = [&](size_t at) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+        return little ? a | b << 8 : a << 8 | b;
+    };
+    wxString text;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        char32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        text += wxUniChar(static_cast<wxUint32>(c));
+    }
+    return text;
+}
+
 // A text file's characters: UTF-8, else Latin-1; a byte-order mark says UTF-16 (Windows Notepad's
 // "Unicode") or UTF-8, and is not part of the text.
 wxString DecodeText(const std::string& bytes) {
     const std::string_view b(bytes);
-    if (b.starts_with("\xFF\xFE"))
-        return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
-    if (b.starts_with("\xFE\xFF"))
-        return wxString(bytes.data() + 2, wxMBConvUTF16BE(), bytes.size() - 2);
+    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
+        return FromUtf16(b.substr(2), b[0] == '\xFF');
     const size_t mark = b.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     wxString text = wxString::FromUTF8(bytes.data() + mark, bytes.size() - mark);
     if (text.empty() && bytes.size() > mark)
