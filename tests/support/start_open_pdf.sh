@@ -9,12 +9,6 @@ here=$(dirname "$0")
 . "$here/program_env.sh"
 page=("python3" "$here/screen_page.py")
 
-fail() {
-    echo "$*" >&2
-    kill "$pid" 2>/dev/null
-    exit 1
-}
-
 pdf=$home/three.pdf
 "${page[@]}" makepdf "$pdf" 3 || exit 1
 "$prog" -i "$pdf" &
@@ -23,16 +17,7 @@ wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
 wait_for_focus "$wid" || fail "the main window did not get the focus"
 
-# The page's blank top margin: left, top and width on the screen.
-find_page() {
-    local found= _
-    for _ in $(seq 1 100); do
-        found=$("${page[@]}" find)
-        [ -n "$found" ] && [ "$found" != "${1:-}" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
+# The page's blank top margin: left, top and width on the screen (find_page).
 read -r left top width <<<"$(find_page)"
 [ -n "${width:-}" ] || fail "no page was drawn"
 height=$(((width * 792 + 306) / 612))
