@@ -606,10 +606,12 @@ TEST_F(EnginePanesTest, OutlinesThatOtherProgramsWroteLeadToTheirPages) {
         int depth = 0;
         for (const auto& entry : entries) {
             SCOPED_TRACE(entry.title);
-            if (entry.depth > depth)
+            if (entry.depth > depth) {
                 ASSERT_TRUE(keys.Char(WXK_RIGHT));  // opens the entry above
-            if (entry.title != entries.front().title)
+            }
+            if (entry.title != entries.front().title) {
                 ASSERT_TRUE(keys.Char(WXK_DOWN));
+            }
             depth = entry.depth;
             ASSERT_TRUE(WaitFor([&] {
                 const wxTreeItemId at = tree->GetSelection();
