@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace penvale::test {
@@ -37,10 +38,15 @@ inline const std::vector<ForeignOutlineEntry>& ForeignOutline() {
 // Writes the files into folder; an empty list, with the failing tool's answer in error, when
 // one of the tools is missing or fails.
 inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& folder, std::string& error) {
-    const std::filesystem::path ps = folder / "pdfmarks.ps";
-    {
-        std::ofstream out(ps);
-        out << "%!PS\n"
+    auto write = [&](const std::filesystem::path& path, std::string_view bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            error = "cannot write " + path.string();
+        return static_cast<bool>(out);
+    };
+    const std::filesystem::path ps = folder / "pdfmarks.ps", tex = folder / "pdftex.tex";
+    if (!write(ps, "%!PS\n"
                "[ /Title (Made by Ghostscript) /DOCINFO pdfmark\n"
                "[ /Title (Chapter 1) /Page 1 /View [/XYZ null null null] /OUT pdfmark\n"
                "[ /Title (Chapter 2) /Count 1 /Page 2 /View [/Fit] /OUT pdfmark\n"
@@ -52,14 +58,8 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
                "1 1 3 { /n exch def\n"
                "  72 700 moveto (Page ) show n 3 string cvs show\n"
                "  0.2 0.4 0.8 setrgbcolor 72 200 n 100 mul 50 rectfill 0 setgray\n"
-               "  showpage } for\n";
-        if (!out)
-            return error = "cannot write " + ps.string(), std::vector<ForeignPdf>();
-    }
-    const std::filesystem::path tex = folder / "pdftex.tex";
-    {
-        std::ofstream out(tex);
-        out << "\\pdfoutput=1 \\pdfobjcompresslevel=2 \\pdfminorversion=5\n"
+               "  showpage } for\n") ||
+        !write(tex, "\\pdfoutput=1 \\pdfobjcompresslevel=2 \\pdfminorversion=5\n"
                "\\pdfpagewidth=595bp \\pdfpageheight=842bp \\hsize=451bp \\vsize=700bp\n"
                "\\pdfoutline goto num 1 count 0 {Chapter 1}\n"
                "\\pdfoutline goto num 2 count -1 {Chapter 2}\n"
@@ -72,10 +72,8 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
                "\\pdfdest num 2 fit {\\big Page 2}\\par\\vskip 100pt\n"
                "\\pdfdest name{sec21} xyz Section two point one.\\vfill\\eject\n"
                "\\pdfdest name{appendix} fith {\\big Page 3}\\par\\vfill\\eject\n"
-               "\\bye\n";
-        if (!out)
-            return error = "cannot write " + tex.string(), std::vector<ForeignPdf>();
-    }
+               "\\bye\n"))
+        return {};
     const std::vector<ForeignPdf> files = {{"Ghostscript", folder / "ghostscript.pdf"},
                                            {"pdfTeX", folder / "pdftex.pdf"},
                                            {"cairo", folder / "cairo.pdf"},
@@ -98,10 +96,8 @@ inline std::vector<ForeignPdf> MakeForeignPdfs(const std::filesystem::path& fold
     if (header == std::string::npos)
         return error = "no header line in " + files[0].path.string(), std::vector<ForeignPdf>();
     bytes.insert(header + 1, "% a line put in after the file was written\n");
-    std::ofstream out(files[4].path, std::ios::binary);
-    out << bytes;
-    if (!out)
-        return error = "cannot write " + files[4].path.string(), std::vector<ForeignPdf>();
+    if (!write(files[4].path, bytes))
+        return {};
     return files;
 }
 
