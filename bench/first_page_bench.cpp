@@ -14,7 +14,6 @@
 #include "text_pdf.h"
 #include "x_watch.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -41,24 +40,6 @@ struct Result {
     double cpuMs = -1;
     double MiB = -1;  // resident with the page shown; a process's peak for pdftoppm
 };
-
-// The CPU time the process's threads have had so far (/proc/<pid>/task/*/schedstat), in ms.
-double CpuMs(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double ns = 0;
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-            double run = 0;
-            if (stat >> run)
-                ns += run;
-        }
-        closedir(dir);
-    }
-    return ns / 1e6;
-}
 
 bool Installed(const char* program) {
     const char* path = std::getenv("PATH");

@@ -11,7 +11,9 @@
 //
 // Two program names from the bench's folder may follow the runs, the measured one and its
 // yardstick (by default penvale and startup_bench_bare); startup_bench_menus is a window with
-// menus, icon-theme pictures and a text field, which tells what any such window costs.
+// menus, icon-theme pictures and a text field, which tells what any such window costs, and
+// startup_bench_gtk a bare GTK window, which tells what wxWidgets adds to any start. Its CPU time
+// (all its threads) to the first paint is printed too.
 //
 // Needs an X server with a window manager, for example:
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/startup_bench [runs [program yardstick]]
@@ -44,6 +46,7 @@ constexpr int kIdleMs = 500;
 struct Times {
     double listedMs = -1;
     double shownMs = -1;
+    double cpuMs = -1;  // all its threads, up to the first paint
     double closedMs = -1;
     double idleMiB = -1;
 };
@@ -70,6 +73,7 @@ Times MeasureOnce(XWatch& x, const std::string& program) {
     }
     if (window != None) {
         times.shownMs = MsSince(started);
+        times.cpuMs = CpuMs(pid);
         // The window manager lists the window as it takes it on, before its first paint.
         Clock::time_point listed;
         if (x.ListedAt(pid, listed))
@@ -109,8 +113,8 @@ int main(int argc, char** argv) {
         programs[k] = (folder / names[k]).string();
     }
     StoreGtkVisuals(x, (folder / "startup_bench_bare").string());
-    std::vector<double> listed[2], shown[2], closed[2], idle[2], listedRatio, shownRatio, closedRatio,
-        idleRatio;
+    std::vector<double> listed[2], shown[2], cpu[2], closed[2], idle[2], listedRatio, shownRatio, cpuRatio,
+        closedRatio, idleRatio;
     for (int run = 0; run < runs; ++run) {
         Times t[2];
         // Turns: neither program always runs first.
@@ -125,11 +129,13 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 2; ++k) {
             listed[k].push_back(t[k].listedMs);
             shown[k].push_back(t[k].shownMs);
+            cpu[k].push_back(t[k].cpuMs);
             closed[k].push_back(t[k].closedMs);
             idle[k].push_back(t[k].idleMiB);
         }
         listedRatio.push_back(t[0].listedMs / t[1].listedMs);
         shownRatio.push_back(t[0].shownMs / t[1].shownMs);
+        cpuRatio.push_back(t[0].cpuMs / t[1].cpuMs);
         closedRatio.push_back(t[0].closedMs / t[1].closedMs);
         idleRatio.push_back(t[0].idleMiB / t[1].idleMiB);
     }
@@ -140,6 +146,8 @@ int main(int argc, char** argv) {
                 Median(listed[1]), Median(listedRatio));
     std::printf("start to first paint        %8.1f ms  %8.1f ms  %6.2f\n", Median(shown[0]), Median(shown[1]),
                 Median(shownRatio));
+    std::printf("CPU time to first paint     %8.1f ms  %8.1f ms  %6.2f\n", Median(cpu[0]), Median(cpu[1]),
+                Median(cpuRatio));
     std::printf("close request to exit       %8.1f ms  %8.1f ms  %6.2f\n", Median(closed[0]),
                 Median(closed[1]), Median(closedRatio));
     std::printf("idle resident memory        %8.1f MiB %8.1f MiB %6.2f\n", Median(idle[0]), Median(idle[1]),

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -64,6 +65,24 @@ inline double StatusMiB(pid_t pid, const char* field = "VmRSS") {
             return std::atof(line.c_str() + prefix.size()) / 1024.0;
     }
     return -1;
+}
+
+// The CPU time the process's threads have had so far (/proc/<pid>/task/*/schedstat), in ms.
+inline double CpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double run = 0;
+            if (stat >> run)
+                ns += run;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
 }
 
 // Windows come and go, and some take no damage object (input-only ones): those errors are
