@@ -1120,6 +1120,58 @@ TEST_F(EngineViewsTest, TextFilesInTheEncodingsEditorsWriteKeepTheirCharacters) 
     }
 }
 
+// Line ends of every system, and form feeds as printers take them: a page break, with no blank
+// page where a report already filled its page, began with one or ended with one.
+TEST_F(EngineViewsTest, TextFileLineEndsAndFormFeedsPlaceTheLinesOnTheirPages) {
+    auto created = [&](const std::string& file, const std::string& content) {
+        const std::filesystem::path text = scope_.Temp() / file;
+        std::ofstream(text, std::ios::binary) << content;
+        EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
+        EXPECT_EQ(session_->getActiveModel(model_.put()), S_OK);
+        wxString name;
+        model_->getName(name);
+        return name.utf8_string();
+    };
+    // pdftotext ends each page with a form feed.
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } rows[] = {
+        {"break.txt", "first\n\fsecond\n", "first\n\fsecond\n\f"},
+        {"mac.txt", "one\rtwo\rthree", "one\ntwo\nthree\n\f"},
+        {"windows.txt", "one\r\ntwo\r\n", "one\ntwo\n\f"},
+        {"midline.txt", "left\fright\n", "left\n\fright\n\f"},
+        {"spare.txt", "\fcover\n\f\fbody\n\f", "cover\n\fbody\n\f"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PdfText(created(row.name, row.content)), row.expected);
+    }
+    // A report whose pages hold as many lines as the engine's, each ended by a form feed.
+    std::string probe;
+    for (int n = 1; n <= 300; ++n)
+        probe += "probe " + std::to_string(n) + "\n";
+    const std::string probed = PdfText(created("probe.txt", probe));
+    const size_t pageEnd = probed.find('\f');
+    ASSERT_NE(pageEnd, std::string::npos);
+    const auto perPage = std::count(probed.begin(), probed.begin() + static_cast<std::ptrdiff_t>(pageEnd), '\n');
+    ASSERT_GT(perPage, 10);
+    std::string report, expected;
+    for (int page = 1; page <= 3; ++page) {
+        for (int n = 1; n <= perPage; ++n) {
+            const std::string line = "page " + std::to_string(page) + " line " + std::to_string(n) + "\n";
+            report += line;
+            expected += line;
+        }
+        report += "\f";
+        expected += "\f";
+    }
+    const std::string pdf = created("report.txt", report);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(PdfText(pdf), expected);
+}
+
 TEST_F(EngineViewsTest, ConvertingFilesGoesOnPastAFileThatFails) {
     const std::filesystem::path folder = scope_.Temp() / "out";
     std::filesystem::create_directories(folder);

@@ -295,13 +295,21 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     return true;
 }
 
-// Text lines with tabs expanded and long lines broken at the page's width: after the last space
-// that fits, or inside a word only when the word alone is wider than the line.
-std::vector<wxString> TextLines(const wxString& text, size_t columns) {
-    std::vector<wxString> lines;
+// Text in pages of at most `perPage` lines, tabs expanded and long lines broken at the page's
+// width: after the last space that fits, or inside a word only when the word alone is wider than
+// the line. A line ends at LF, CR LF or a lone CR (old Mac files); a form feed ends the page, as
+// printers take it, unless the page has nothing on it yet (a report that fills its pages to
+// the line would otherwise get a blank page after each).
+std::vector<std::vector<wxString>> TextPages(const wxString& text, size_t columns, size_t perPage) {
+    std::vector<std::vector<wxString>> pages(1);
     wxString line;
+    auto put = [&](const wxString& done) {
+        if (pages.back().size() == perPage)
+            pages.emplace_back();
+        pages.back().push_back(done);
+    };
     auto flush = [&] {
-        lines.push_back(line);
+        put(line);
         line.clear();
     };
     auto wrap = [&] {
@@ -309,17 +317,27 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
             const size_t space = line.find_last_of(' ', columns);
             const bool atSpace = space != wxString::npos && space > 0;
             const size_t cut = atSpace ? space : columns;
-            lines.push_back(line.substr(0, cut));
+            put(line.substr(0, cut));
             line = line.substr(atSpace ? cut + 1 : cut);
         }
     };
+    bool afterCr = false;
     for (wxUniChar c : text) {
-        if (c == '\n') {
+        const bool lfOfCrLf = afterCr && c == '\n';
+        afterCr = c == '\r';
+        if (lfOfCrLf)
+            continue;
+        if (c == '\n' || c == '\r') {
             flush();
             continue;
         }
-        if (c == '\r')
+        if (c == '\f') {
+            if (!line.empty())
+                flush();
+            if (!pages.back().empty())
+                pages.emplace_back();
             continue;
+        }
         if (c == '\t') {
             do
                 line += ' ';
@@ -329,9 +347,11 @@ std::vector<wxString> TextLines(const wxString& text, size_t columns) {
         }
         wrap();
     }
-    if (!line.empty() || lines.empty())
+    if (!line.empty() || (pages.size() == 1 && pages.back().empty()))
         flush();
-    return lines;
+    if (pages.size() > 1 && pages.back().empty())
+        pages.pop_back();  // a form feed at the end begins no page
+    return pages;
 }
 
 // UTF-16 text; a unit that makes no character (a lone surrogate) shows as U+FFFD, and a byte
@@ -387,11 +407,10 @@ bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, 
     const double charWidth = advance.x_advance > 0 ? advance.x_advance : kCharWidth;
     const size_t columns = std::max<size_t>(1, static_cast<size_t>(room_w / charWidth));
     const size_t perPage = std::max<size_t>(1, static_cast<size_t>(room_h / kLineHeight));
-    const std::vector<wxString> lines = TextLines(text, columns);
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    for (size_t first = 0; first < lines.size(); first += perPage) {
-        for (size_t i = first; i < std::min(lines.size(), first + perPage); ++i) {
-            cairo_move_to(cr.get(), o.marginLeft, o.marginTop + kLineHeight * (i - first + 1) - 2);
+    for (const std::vector<wxString>& lines : TextPages(text, columns, perPage)) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            cairo_move_to(cr.get(), o.marginLeft, o.marginTop + kLineHeight * (i + 1) - 2);
             cairo_show_text(cr.get(), lines[i].utf8_string().c_str());
         }
         cairo_show_page(cr.get());
