@@ -604,6 +604,29 @@ TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndPdfAIsNeverClaimed) {
     EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "a.pdf"));
 }
 
+// Files other programs wrote that are neither pictures nor text (an archive, a program): a message
+// names the file and nothing is made, where their bytes came out as pages of stray characters.
+TEST_F(EnginePdfOutputTest, AFileThatIsNeitherPictureNorTextIsRefusedWithAMessage) {
+    const std::string notes = WriteText("notes.txt", 40);
+    const struct {
+        const char* name;
+        std::string make;
+    } rows[] = {
+        {"notes.gz", "gzip -c " + Quoted(notes)},
+        {"program", "cat /bin/true"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = scope_.Temp() / row.name;
+        ASSERT_EQ(Tool(row.make + " > " + Quoted(file.string())).status, 0);
+        shown_.clear();
+        EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", file.string())}), E_FAIL);
+        EXPECT_NE(LastShown().find("Engine.Create.NotText"), std::string::npos) << LastShown();
+        EXPECT_NE(LastShown().find(file.string()), std::string::npos) << LastShown();
+        EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / (file.stem().string() + ".pdf")));
+    }
+}
+
 TEST_F(EnginePdfOutputTest, PromptOptionsShowsTheCreateOptionsDialogFirst) {
     const std::string notes = WriteText("prompted.txt", 2);
     answer_ = wxID_CANCEL;

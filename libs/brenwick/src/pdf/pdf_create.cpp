@@ -388,10 +388,21 @@ wxString DecodeText(const std::string& bytes) {
     return text;
 }
 
+// Text holds no NUL outside UTF-16: a file with one (a word processor's, an archive, a program)
+// would come out as pages of stray characters.
+bool IsText(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+           bytes.find('\0') == std::string_view::npos;
+}
+
 bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
     std::string bytes;
     if (!ReadBytes(path, bytes)) {
         error = EngineText("Engine.Create.FileUnreadable", {path});
+        return false;
+    }
+    if (!IsText(bytes)) {
+        error = EngineText("Engine.Create.NotText", {path});
         return false;
     }
     const wxString text = DecodeText(bytes);
