@@ -8,6 +8,8 @@
 #include "pdf/pdf_create.h"
 #include "safe_write.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -16,6 +18,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -35,6 +40,38 @@ struct EditError : std::runtime_error {
     explicit EditError(const wxString& text) : std::runtime_error(text.utf8_string()) {}
 };
 
+// Files up to this size are read whole and parsed from memory: read from the file, every object
+// costs qpdf a seek and a read (a tenth of a watermark's time, a fifth of a combine's).
+constexpr off_t kReadWholeBytes = off_t{64} << 20;
+
+// Parses the file at name (its bytes) into pdf.
+void ProcessFile(QPDF& pdf, const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    std::unique_ptr<Buffer> whole;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kReadWholeBytes) {
+        whole = std::make_unique<Buffer>(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < whole->getSize()) {
+            const ssize_t n = ::read(fd, whole->getBuffer() + got, whole->getSize() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != whole->getSize())
+            whole.reset();  // changed while read: qpdf reads it as it is now
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!whole) {
+        pdf.processFile(name.c_str());
+        return;
+    }
+    pdf.processInputSource(std::make_shared<BufferInputSource>(name, whole.release(), true));
+}
+
 // Opens a PDF for copying or changing. A damaged file that qpdf can rebuild (offsets shifted by
 // an added line, a lost cross-reference table) is taken as the viewer takes it, and the repair
 // is noted in the log; an encrypted file or one without pages is refused, since what came out
@@ -45,7 +82,7 @@ std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
     const std::string name = FileNameBytes(input.path);
     try {
         if (input.drawn.empty())
-            pdf->processFile(name.c_str());
+            ProcessFile(*pdf, name);
         else
             pdf->processMemoryFile(name.c_str(), input.drawn.data(), input.drawn.size());
     } catch (const QPDFExc& e) {
