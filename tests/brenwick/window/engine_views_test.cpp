@@ -952,6 +952,34 @@ TEST_F(EngineViewsTest, PicturesOtherProgramsWroteKeepTheirColoursInTheirPdf) {
     }
 }
 
+// A scan or a fax saved as one TIFF of several pages: each page of the file is a page of the PDF.
+TEST_F(EngineViewsTest, EveryPageOfAMultiPageTiffBecomesAPage) {
+    const std::filesystem::path scan = scope_.Temp() / "scan.tif";
+    const std::string make = "convert -size 120x80 xc:'rgb(200,30,40)' xc:'rgb(30,200,40)' xc:'rgb(30,40,200)' '" +
+                             scan.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(scan.string()))}), S_OK);
+    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
+    wxString name;
+    model_->getName(name);
+    const std::string pdf = name.utf8_string();
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+    const int colours[3][3] = {{200, 30, 40}, {30, 200, 40}, {30, 40, 200}};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string out = (scope_.Temp() / ("page" + std::to_string(n))).string();
+        const std::string show = "pdftoppm -r 20 -f " + std::to_string(n) + " -l " + std::to_string(n) +
+                                 " -singlefile -png '" + pdf + "' '" + out + "'";
+        ASSERT_EQ(std::system(show.c_str()), 0) << show;
+        const wxImage shown(out + ".png");
+        ASSERT_TRUE(shown.IsOk());
+        const int x = shown.GetWidth() / 2, y = shown.GetHeight() / 2;
+        EXPECT_NEAR(shown.GetRed(x, y), colours[n - 1][0], 40);
+        EXPECT_NEAR(shown.GetGreen(x, y), colours[n - 1][1], 40);
+        EXPECT_NEAR(shown.GetBlue(x, y), colours[n - 1][2], 40);
+    }
+}
+
 // A camera's JPEG: the picture with an Exif block that records the orientation (big-endian TIFF,
 // one entry: tag 0x0112, a SHORT).
 std::string WithExifOrientation(const std::string& jpeg, int orientation) {

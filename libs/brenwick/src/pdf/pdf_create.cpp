@@ -250,16 +250,10 @@ cairo_matrix_t Oriented(int orientation, double sw, double sh) {
     return m;
 }
 
-// Draws the picture as large as fits inside the margins, centred, on a page of its own.
-bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
-    wxLogNull quiet;
-    wxImage image;
-    if (!image.LoadFile(path) || !image.IsOk()) {
-        error = EngineText("Engine.Create.PictureUnreadable", {path});
-        return false;
-    }
+// Places the picture as large as fits inside the margins, centred, on the page being drawn; false
+// when it is too large to place. jpeg: the file's bytes when it is a JPEG, else empty.
+bool PlacePicture(cairo_t* cr, const wxImage& image, std::string jpeg, const CreationOptions& o) {
     // A photo is shown the way up its camera recorded, as picture viewers show it.
-    std::string jpeg = JpegBytes(path);
     const int orientation = ExifOrientation(jpeg);
     const bool across = orientation >= 5;
     const int shown_w = across ? image.GetHeight() : image.GetWidth();
@@ -274,20 +268,54 @@ bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pd
     if (JpegComponents(jpeg) == 4)
         jpeg.clear();
     Surface picture = PlacedPicture(image, jpeg, stored_w, stored_h, o);
-    if (!picture) {
-        error = EngineText("Engine.Create.PictureTooLarge", {path});
+    if (!picture)
         return false;
-    }
+    cairo_save(cr);
+    cairo_translate(cr, o.marginLeft + (room_w - w) / 2, o.marginTop + (room_h - h) / 2);
+    const cairo_matrix_t turn = Oriented(orientation, stored_w, stored_h);
+    cairo_transform(cr, &turn);
+    cairo_scale(cr, stored_w / cairo_image_surface_get_width(picture.get()),
+                stored_h / cairo_image_surface_get_height(picture.get()));
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+// The pages of a TIFF file (a scan, a fax holds several); 1 for any other picture, whose frames
+// (a GIF's, an icon's sizes) are not pages.
+int PictureCount(const wxString& path) {
+    char head[4] = {};
+    wxFFile file(path, "rb");
+    if (!file.IsOpened() || file.Read(head, sizeof head) != sizeof head)
+        return 1;
+    const std::string_view magic(head, sizeof head);
+    if (magic != std::string_view("II*\0", 4) && magic != std::string_view("MM\0*", 4))
+        return 1;
+    file.Close();
+    return std::max(1, wxImage::GetImageCount(path, wxBITMAP_TYPE_TIFF));
+}
+
+// Draws each picture of the file on a page of its own.
+bool DrawPicture(const wxString& path, const CreationOptions& o, std::string& pdf, wxString& error) {
+    wxLogNull quiet;
+    const int count = PictureCount(path);
+    const std::string jpeg = JpegBytes(path);
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
     Context cr(cairo_create(surface.get()));
-    cairo_translate(cr.get(), o.marginLeft + (room_w - w) / 2, o.marginTop + (room_h - h) / 2);
-    const cairo_matrix_t turn = Oriented(orientation, stored_w, stored_h);
-    cairo_transform(cr.get(), &turn);
-    cairo_scale(cr.get(), stored_w / cairo_image_surface_get_width(picture.get()),
-                stored_h / cairo_image_surface_get_height(picture.get()));
-    cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
-    cairo_paint(cr.get());
-    cairo_show_page(cr.get());
+    for (int index = 0; index < count; ++index) {
+        wxImage image;
+        const bool read = count == 1 ? image.LoadFile(path) : image.LoadFile(path, wxBITMAP_TYPE_TIFF, index);
+        if (!read || !image.IsOk()) {
+            error = EngineText("Engine.Create.PictureUnreadable", {path});
+            return false;
+        }
+        if (!PlacePicture(cr.get(), image, jpeg, o)) {
+            error = EngineText("Engine.Create.PictureTooLarge", {path});
+            return false;
+        }
+        cairo_show_page(cr.get());
+    }
     if (!Finish(surface, cr)) {
         error = EngineText("Engine.Create.PictureNotDrawn", {path});
         return false;
