@@ -39,21 +39,24 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
             return false;
         parts.push_back(std::move(part));
     }
+    // Unprotected, the combined pages are written once, with the options; protected, they are kept
+    // plain too, to be shown.
+    if (!options.encrypt) {
+        content = output;
+        return CombinePdfsWithOptions(parts, output, options, creator, error);
+    }
     const wxString combined = NewWorkingFile();
     if (combined.empty()) {
         error = EngineText("Engine.Create.NoRoom");
         return false;
     }
-    bool ok = CombinePdfs(parts, combined, error) &&
-              WritePdfWithOptions(combined, output, options, true, creator, error);
     // An encrypted file cannot be shown without its password: the plain pages are shown instead.
-    if (ok && options.encrypt) {
+    if (CombinePdfs(parts, combined, error) && WritePdfWithOptions(combined, output, options, true, creator, error)) {
         content = combined;
         return true;
     }
     wxRemoveFile(combined);
-    content = output;
-    return ok;
+    return false;
 }
 
 }  // namespace brenwick

@@ -363,34 +363,82 @@ wxString NewWorkingFile() {
 
 namespace {
 
+using PagesOf = std::vector<std::pair<PdfInput, std::vector<int>>>;
+
+// Copies the listed pages of each input (all of them for an empty list), in order, into an empty
+// `into`. `sources` keeps the inputs, which the copies read from until they are written.
+void GatherPages(QPDF& into, const PagesOf& inputs, std::vector<std::unique_ptr<QPDF>>& sources) {
+    if (inputs.empty())
+        throw EditError(EngineText("Engine.Pdf.NoInputs"));
+    into.emptyPDF();
+    QPDFPageDocumentHelper pages(into);
+    for (const auto& [input, listed] : inputs) {
+        sources.push_back(OpenPdf(input));
+        std::vector<QPDFPageObjectHelper> taken;
+        TakePages(*sources.back(), listed, input.path, taken);
+        for (QPDFObjectHandle& page : CopyPages(into, *sources.back(), taken))
+            pages.addPage(QPDFPageObjectHelper(page), false);
+    }
+}
+
 // Writes the listed pages of each input (all of them for an empty list), in order, to output.
-bool WritePagesOf(const std::vector<std::pair<PdfInput, std::vector<int>>>& inputs, const wxString& output,
-                  wxString& error) {
+bool WritePagesOf(const PagesOf& inputs, const wxString& output, wxString& error) {
     return Guarded(error, [&] {
-        if (inputs.empty())
-            throw EditError(EngineText("Engine.Pdf.NoInputs"));
-        std::vector<std::unique_ptr<QPDF>> sources;  // outlive the copies
+        std::vector<std::unique_ptr<QPDF>> sources;
         QPDF combined;
-        combined.emptyPDF();
-        QPDFPageDocumentHelper pages(combined);
-        for (const auto& [input, listed] : inputs) {
-            sources.push_back(OpenPdf(input));
-            std::vector<QPDFPageObjectHelper> taken;
-            TakePages(*sources.back(), listed, input.path, taken);
-            for (QPDFObjectHandle& page : CopyPages(combined, *sources.back(), taken))
-                pages.addPage(QPDFPageObjectHelper(page), false);
-        }
+        GatherPages(combined, inputs, sources);
         WriteAtomically(combined, output, PlainWriter);
+    });
+}
+
+// PDF/A asked for of a document made here: nothing here makes it, so no file claims to be one.
+void RefuseOrNotePdfA(const CreationOptions& options, const wxString& output) {
+    if (!options.pdfA)
+        return;
+    if (options.refuseWhenNotPdfA)
+        throw EditError(EngineText("Engine.Pdf.NoPdfA", {output}));
+    Trace(3, "PDF/A is asked for but not made; a plain PDF is written to " + output);
+}
+
+// Writes the document with what the options give it (WritePdfWithOptions).
+void WriteWithOptions(QPDF& document, const wxString& output, const CreationOptions& options, bool created,
+                      const wxString& creator) {
+    ApplyInformation(document, options, created, creator);
+    // A saved document keeps its own opening view and security; the options are for the
+    // documents made here.
+    if (created)
+        ApplyView(document, options);
+    WriteAtomically(document, output, [&](QPDFWriter& writer) {
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setStreamDataMode(qpdf_s_preserve);
+        if (created) {
+            writer.setLinearization(options.linearize);
+            ApplySecurity(writer, options);
+        }
     });
 }
 
 }  // namespace
 
 bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
-    std::vector<std::pair<PdfInput, std::vector<int>>> all;
+    PagesOf all;
     for (const PdfInput& input : inputs)
         all.emplace_back(input, std::vector<int>());
     return WritePagesOf(all, output, error);
+}
+
+bool CombinePdfsWithOptions(const std::vector<PdfInput>& inputs, const wxString& output,
+                            const CreationOptions& options, const wxString& creator, wxString& error) {
+    return Guarded(error, [&] {
+        RefuseOrNotePdfA(options, output);
+        PagesOf all;
+        for (const PdfInput& input : inputs)
+            all.emplace_back(input, std::vector<int>());
+        std::vector<std::unique_ptr<QPDF>> sources;
+        QPDF combined;
+        GatherPages(combined, all, sources);
+        WriteWithOptions(combined, output, options, true, creator);
+    });
 }
 
 bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
@@ -479,26 +527,10 @@ bool StampPdf(const wxString& input, const wxString& output, const wxString& tex
 bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
                          bool created, const wxString& creator, wxString& error) {
     return Guarded(error, [&] {
-        if (created && options.pdfA) {
-            // Nothing here makes PDF/A, so no file claims to be one.
-            if (options.refuseWhenNotPdfA)
-                throw EditError(EngineText("Engine.Pdf.NoPdfA", {output}));
-            Trace(3, "PDF/A is asked for but not made; a plain PDF is written to " + output);
-        }
-        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
-        ApplyInformation(*document, options, created, creator);
-        // A saved document keeps its own opening view and security; the options are for the
-        // documents made here.
         if (created)
-            ApplyView(*document, options);
-        WriteAtomically(*document, output, [&](QPDFWriter& writer) {
-            writer.setObjectStreamMode(qpdf_o_generate);
-            writer.setStreamDataMode(qpdf_s_preserve);
-            if (created) {
-                writer.setLinearization(options.linearize);
-                ApplySecurity(writer, options);
-            }
-        });
+            RefuseOrNotePdfA(options, output);
+        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
+        WriteWithOptions(*document, output, options, created, creator);
     });
 }
 

@@ -26,6 +26,11 @@ struct PdfInput {
 // encrypted.
 bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error);
 
+// Writes all pages of the inputs, in order, to output as WritePdfWithOptions writes a document the
+// engine created, in one pass.
+bool CombinePdfsWithOptions(const std::vector<PdfInput>& inputs, const wxString& output,
+                            const CreationOptions& options, const wxString& creator, wxString& error);
+
 // Writes the listed 1-based pages of input (all for an empty list), in that order, to output.
 bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
                      wxString& error);

@@ -79,6 +79,10 @@ struct PdfModuleHost {
     FUNCTION(reports, combinePdfs, bool, CombinePdfs,                                                       \
              (const std::vector<PdfInput>& inputs, const wxString& output, wxString& error),                \
              (inputs, output, error))                                                                       \
+    FUNCTION(reports, combinePdfsWithOptions, bool, CombinePdfsWithOptions,                                 \
+             (const std::vector<PdfInput>& inputs, const wxString& output, const CreationOptions& options,  \
+              const wxString& creator, wxString& error),                                                    \
+             (inputs, output, options, creator, error))                                                     \
     FUNCTION(                                                                                               \
         reports, extractPdfPages, bool, ExtractPdfPages,                                                    \
         (const wxString& input, const std::vector<int>& pages, const wxString& output, wxString& error),    \
