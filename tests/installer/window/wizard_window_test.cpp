@@ -280,8 +280,10 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         // The folder is typed as a user types it.
         auto* folder = Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText);
         Click(folder);
-        folder->SelectAll();
+        // Ctrl+A as a key press, after the click in the server's order: selecting from here could
+        // come before the click reaches the field, which then puts the cursor inside the text.
         wxUIActionSimulator sim;
+        sim.Char('A', wxMOD_CONTROL);
         sim.Text(target.string().c_str());
         ASSERT_TRUE(WaitFor([&] { return folder->GetValue() == target.string(); })) << folder->GetValue();
         Click(next);
