@@ -354,11 +354,6 @@ TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {
         (first.left + first.right) / 2, std::min<double>(first.bottom - 5, canvas->GetClientSize().y - 5)));
     canvas->OnDropData(data, at.x, at.y);
     data->Release();
-    // The sizes of pages not yet shown come from a worker: wait for the new pages' own.
-    penvale::test::WaitFor([&] {
-        const auto pages = Pages(canvas);
-        return pages.size() == 5 && pages[1].width == 300 && pages[2].width == 300;
-    });
     const auto pages = Pages(canvas);
     ASSERT_EQ(pages.size(), 5u);
     EXPECT_DOUBLE_EQ(pages[1].width, 300);
