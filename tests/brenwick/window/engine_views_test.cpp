@@ -102,6 +102,17 @@ protected:
 
     // The picture chosen in Open (it becomes a new document), saved as picture.pdf and shown by
     // pdftoppm at 20 dots an inch; an empty image when a step fails.
+    // The PDF the engine makes of a file (CreatePDFFromFile), as the created document names it;
+    // empty when none was made.
+    std::string CreatedPdf(const std::filesystem::path& file) {
+        if (Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(file.string()))}) != S_OK ||
+            session_->getActiveModel(model_.put()) != S_OK)
+            return std::string();
+        wxString name;
+        model_->getName(name);
+        return name.utf8_string();
+    }
+
     wxImage PictureMadeIntoPdf(const std::filesystem::path& picture) {
         Tests_BrenwickSetUiHook([picture](const char* kind, const wxString&, wxString& answer) {
             answer = wxString::FromUTF8(picture.string());
@@ -958,11 +969,8 @@ TEST_F(EngineViewsTest, EveryPageOfAMultiPageTiffBecomesAPage) {
     const std::string make = "convert -size 120x80 xc:'rgb(200,30,40)' xc:'rgb(30,200,40)' xc:'rgb(30,40,200)' '" +
                              scan.string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
-    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(scan.string()))}), S_OK);
-    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
-    wxString name;
-    model_->getName(name);
-    const std::string pdf = name.utf8_string();
+    const std::string pdf = CreatedPdf(scan);
+    ASSERT_FALSE(pdf.empty());
     ASSERT_EQ(PdfPageCount(pdf), 3);
     const int colours[3][3] = {{200, 30, 40}, {30, 200, 40}, {30, 40, 200}};
     for (int n = 1; n <= 3; ++n) {
@@ -1100,12 +1108,9 @@ TEST_F(EngineViewsTest, ATextFileLongerThanAPageKeepsEveryLineInItsPdf) {
         for (int n = 1; n <= kLines; ++n)
             out << "line " << n << " of the long text\n";
     }
-    ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
     // The engine names and places the file it creates: ask the created document for it.
-    ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
-    wxString name;
-    model_->getName(name);
-    const std::string pdf = name.utf8_string();
+    const std::string pdf = CreatedPdf(text);
+    ASSERT_FALSE(pdf.empty());
     EXPECT_GT(PdfPageCount(pdf), 1);
     const std::string got = PdfText(pdf);
     for (int n = 1; n <= kLines; ++n)
@@ -1138,11 +1143,9 @@ TEST_F(EngineViewsTest, TextFilesInTheEncodingsEditorsWriteKeepTheirCharacters) 
         std::ofstream(source, std::ios::binary) << lines;
         const std::string make = "< '" + source.string() + "' " + row.make + " > '" + text.string() + "'";
         ASSERT_EQ(std::system(("bash -c \"" + make + "\"").c_str()), 0) << make;
-        ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
-        ASSERT_EQ(session_->getActiveModel(model_.put()), S_OK);
-        wxString name;
-        model_->getName(name);
-        std::string got = PdfText(name.utf8_string());
+        const std::string pdf = CreatedPdf(text);
+        ASSERT_FALSE(pdf.empty());
+        std::string got = PdfText(pdf);
         std::erase(got, '\f');
         EXPECT_EQ(got, row.expected);
     }
@@ -1154,11 +1157,9 @@ TEST_F(EngineViewsTest, TextFileLineEndsAndFormFeedsPlaceTheLinesOnTheirPages) {
     auto created = [&](const std::string& file, const std::string& content) {
         const std::filesystem::path text = scope_.Temp() / file;
         std::ofstream(text, std::ios::binary) << content;
-        EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(text.string()))}), S_OK);
-        EXPECT_EQ(session_->getActiveModel(model_.put()), S_OK);
-        wxString name;
-        model_->getName(name);
-        return name.utf8_string();
+        const std::string pdf = CreatedPdf(text);
+        EXPECT_FALSE(pdf.empty());
+        return pdf;
     };
     // pdftotext ends each page with a form feed.
     const struct {
