@@ -180,11 +180,7 @@ bool MayReplaceFile(const wxString& path) {
         return hook("question", text, answer) == wxID_YES;
     if (!MayAskUser("question", text, "no: the file stays"))
         return false;
-    wxString caption;
-    Session* session = CurrentSession();
-    if (session && session->Client())
-        session->Client()->getApplicationName(caption);
-    return wxMessageBox(ShortenedForDisplay(text), caption, wxYES_NO | wxICON_QUESTION,
+    return wxMessageBox(ShortenedForDisplay(text), MessageCaption(), wxYES_NO | wxICON_QUESTION,
                         CSessionInfo::getClientMainWnd()) == wxYES;
 }
 
@@ -196,11 +192,15 @@ void ShowEngineMessage(const wxString& whole, wxString& answer) {
     }
     if (!MayAskUser("message", text, "acknowledged"))
         return;
-    wxString caption = "Brenwick";
+    wxMessageBox(text, MessageCaption(), wxOK | wxICON_ERROR, CSessionInfo::getClientMainWnd());
+}
+
+wxString MessageCaption() {
+    wxString caption;
     Session* session = CurrentSession();
     if (session && session->Client())
         session->Client()->getApplicationName(caption);
-    wxMessageBox(text, caption, wxOK | wxICON_ERROR, CSessionInfo::getClientMainWnd());
+    return caption.empty() ? wxString("Brenwick") : caption;
 }
 }  // namespace brenwick
 
