@@ -17,6 +17,8 @@
 #include <wx/defs.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -100,8 +102,10 @@ PdfInput Model::Content() const {
 }
 
 void Model::SetWorkingFile(const wxString& path) {
+    // Quietly: the session's end may have removed the working folder before the last reference
+    // to the document went.
     if (!working_.empty() && working_ != path && working_ != path_)
-        wxRemoveFile(working_);
+        ::unlink(FileNameBytes(working_).c_str());
     working_ = path;
 }
 
