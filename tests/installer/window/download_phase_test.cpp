@@ -328,6 +328,27 @@ TEST_F(DownloadPhaseTest, AWrongFileOrASilentServerEndsInTheRetryQuestion) {
     ::close(silent);
 }
 
+// A server that stops sending part-way through the file: at a limit of one second the set-up
+// gives up while the server still waits (five of its seconds) and says the connection failed.
+// A set-up that waited out its limit several times over would still be connected when the rest
+// came, and would have the whole file.
+TEST_F(DownloadPhaseTest, AStalledServerIsLeftAtTheLimitWithTheLimitsMessage) {
+    SetDownloadTimeoutSeconds(1);
+    const std::string body = Body(9000, 's');
+    Serve("/c/stalled.exe", Route().Body(body).StallAfter(3000, 5000));
+    AddComponent("stalled.exe", server.Url("/c/"), 9000);
+    retryAnswers = {false};
+    DownloadPhase phase(options, &page);
+    EXPECT_FALSE(phase.DownloadComponents());
+    SetDownloadTimeoutSeconds(0);
+
+    EXPECT_EQ(server.StallsTheClientLeft(1), std::vector<bool>{true}) << "the set-up waited the stall out";
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].caption, "Penvale - Connection Failed.");
+    EXPECT_TRUE(Logged("no data arrived within the limit of 1 s")) << options.pendingLog;
+    EXPECT_FALSE(fs::exists(Target("stalled.exe")));
+}
+
 // A component without a checksum is never fetched.
 TEST_F(DownloadPhaseTest, AComponentWithoutAChecksumIsNotFetched) {
     server.Serve("/c/plain.exe", Route().Body("program"));
