@@ -7,6 +7,8 @@
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"
 
+#include "tests/support/scoped_language.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -480,6 +482,17 @@ TEST(ByteSizeTextTest, ShowsThreeDigitsCutNotRounded) {
         {2400016, "2.28 MB"},
         {10 * 1024 * 1024, "10.0 MB"},
         {2400000000LL, "2.23 GB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ByteSizeText(bytes), text) << bytes;
+}
+
+// Pins the finish page's "8.57 MB" in a Russian text.
+TEST(ByteSizeTextTest, SpeaksTheUsersLanguage) {
+    penvale::test::ScopedLanguage russian("ru_RU.UTF-8");
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {1023, "1023 байт"}, {2400016, "2,28 МБ"},      {8995328, "8,57 МБ"},
+        {23506, "22,9 КБ"},  {2400000000LL, "2,23 ГБ"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(ByteSizeText(bytes), text) << bytes;

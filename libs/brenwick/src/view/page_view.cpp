@@ -158,6 +158,7 @@ const wxColour kSelection(0x33, 0x66, 0xcc);
 
 // A mouse record's actions.
 constexpr int32_t kLeftDown = 0;
+constexpr int32_t kRightDown = 1;
 constexpr int32_t kLeftDoubleClick = 4;
 
 }  // namespace
@@ -683,7 +684,8 @@ HRESULT PageView::onEvent(uint32_t event, void* sender) {
     const auto* record = static_cast<const TarvoMouseRecord*>(sender);
     if (record->view && record->view != static_cast<ITarvoView*>(this))
         return S_OK;
-    if (record->action == kLeftDown) {
+    // A right click selects the page under it too, so the context menu's Copy has a page to copy.
+    if (record->action == kLeftDown || record->action == kRightDown) {
         uint32_t page = 0;
         hitTestPage(wxPoint(record->x, record->y), &page);
         if (!page)
