@@ -50,7 +50,7 @@ bool ConfirmClose(Model& model) {
     } else if (!MayAskUser("question", question, "cancel: the document stays open")) {
         return false;
     } else {
-        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, wxString(),
+        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, MessageCaption(),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(InWords(EngineText("Engine.Close.Save")),
                                  InWords(EngineText("Engine.Close.DontSave")),

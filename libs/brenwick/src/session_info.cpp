@@ -180,12 +180,16 @@ bool MayReplaceFile(const wxString& path) {
         return hook("question", text, answer) == wxID_YES;
     if (!MayAskUser("question", text, "no: the file stays"))
         return false;
+    return wxMessageBox(ShortenedForDisplay(text), MessageCaption(), wxYES_NO | wxICON_QUESTION,
+                        CSessionInfo::getClientMainWnd()) == wxYES;
+}
+
+wxString MessageCaption() {
     wxString caption;
     Session* session = CurrentSession();
     if (session && session->Client())
         session->Client()->getApplicationName(caption);
-    return wxMessageBox(ShortenedForDisplay(text), caption, wxYES_NO | wxICON_QUESTION,
-                        CSessionInfo::getClientMainWnd()) == wxYES;
+    return caption.empty() ? wxString("Brenwick") : caption;
 }
 
 namespace {
@@ -197,11 +201,7 @@ void ShowEngineBox(const char* kind, long icon, const wxString& whole, wxString&
     }
     if (!MayAskUser(kind, text, "acknowledged"))
         return;
-    wxString caption = "Brenwick";
-    Session* session = CurrentSession();
-    if (session && session->Client())
-        session->Client()->getApplicationName(caption);
-    wxMessageBox(text, caption, wxOK | icon, CSessionInfo::getClientMainWnd());
+    wxMessageBox(text, MessageCaption(), wxOK | icon, CSessionInfo::getClientMainWnd());
 }
 }  // namespace
 
