@@ -15,15 +15,15 @@
 #include "brenwick/session_info.h"
 
 #include <wx/defs.h>
-
-#include <algorithm>
-
-#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 namespace brenwick {
 namespace {
