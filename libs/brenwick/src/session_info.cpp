@@ -184,23 +184,34 @@ bool MayReplaceFile(const wxString& path) {
                         CSessionInfo::getClientMainWnd()) == wxYES;
 }
 
-void ShowEngineMessage(const wxString& whole, wxString& answer) {
-    const wxString text = ShortenedForDisplay(InWords(whole));
-    if (const TarvoUiHook& hook = UiHook()) {
-        hook("message", text, answer);
-        return;
-    }
-    if (!MayAskUser("message", text, "acknowledged"))
-        return;
-    wxMessageBox(text, MessageCaption(), wxOK | wxICON_ERROR, CSessionInfo::getClientMainWnd());
-}
-
 wxString MessageCaption() {
     wxString caption;
     Session* session = CurrentSession();
     if (session && session->Client())
         session->Client()->getApplicationName(caption);
     return caption.empty() ? wxString("Brenwick") : caption;
+}
+
+namespace {
+void ShowEngineBox(const char* kind, long icon, const wxString& whole, wxString& answer) {
+    const wxString text = ShortenedForDisplay(InWords(whole));
+    if (const TarvoUiHook& hook = UiHook()) {
+        hook(kind, text, answer);
+        return;
+    }
+    if (!MayAskUser(kind, text, "acknowledged"))
+        return;
+    wxMessageBox(text, MessageCaption(), wxOK | icon, CSessionInfo::getClientMainWnd());
+}
+}  // namespace
+
+void ShowEngineMessage(const wxString& whole, wxString& answer) {
+    ShowEngineBox("message", wxICON_ERROR, whole, answer);
+}
+
+void ShowEngineNote(const wxString& whole) {
+    wxString answer;
+    ShowEngineBox("note", wxICON_INFORMATION, whole, answer);
 }
 }  // namespace brenwick
 

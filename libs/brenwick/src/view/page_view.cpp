@@ -255,7 +255,10 @@ void PageView::Relayout() {
     // named another point) stays under it in the new layout.
     wxPoint scroll;
     const bool kept = layout_.PageCount() > 0 && SUCCEEDED(viewport_->getScrollPosition(&scroll));
-    const ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
+    ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
+    // Not moved since the last relayout: the place it kept, not what the rounded position shows.
+    if (kept && anchor_ == wxPoint() && scroll == keptScroll_ && keptPlace_.page)
+        place = ReadingPlace{keptPlace_.page, keptPlace_.fraction, keptPlace_.beyond, keptPlace_.xFraction};
     sizes_ = source ? source->LayoutSizes() : PageSizes();
     runStarts_.clear();
     size_t start = 0;
@@ -276,6 +279,12 @@ void PageView::Relayout() {
     }
     viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, &position);
     layingOut_ = false;
+    keptPlace_ = KeptPlace{};
+    keptScroll_ = wxPoint(-1, -1);
+    if (place.page && anchor_ == wxPoint() && SUCCEEDED(viewport_->getScrollPosition(&scroll))) {
+        keptPlace_ = KeptPlace{place.page, place.fraction, place.beyond, place.xFraction};
+        keptScroll_ = scroll;
+    }
     // The pages in sight are known now: their renders need not wait for the window's first
     // paint, which a new document window reaches only after its panes are built and laid out.
     if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
