@@ -66,7 +66,9 @@ PdfCanvas::PdfCanvas(tarvo::objects::TarvoViewport* viewport, DocumentWindow* do
     Bind(wxEVT_ERASE_BACKGROUND, &PdfCanvas::OnEraseBackground, this);
     Bind(wxEVT_KEY_DOWN, &PdfCanvas::OnKeyDown, this);
     Bind(wxEVT_SIZE, &PdfCanvas::OnSize, this);
-    for (const auto& type : {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
+    // A right press reaches the engine too: it selects the page under it for the context menu.
+    for (const auto& type :
+         {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_DOWN})
         Bind(type, &PdfCanvas::OnMouse, this);
     Bind(wxEVT_RIGHT_UP, &PdfCanvas::OnContextMenu, this);
     for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
