@@ -1,6 +1,7 @@
 // Message boxes and the settings event of the option dialogs.
 #include "options/dialogs/dialog_support.h"
 
+#include "platform/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/msgdlg.h>
@@ -9,7 +10,7 @@ namespace tarvo::ui::dialogs {
 
 wxDEFINE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
 
-const wxString kProductName = "Penvale";
+const wxString kProductName = platform::storage_paths::kProduct;
 
 namespace {
 OptionsMessageHook& Hook() {

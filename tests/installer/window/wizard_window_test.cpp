@@ -232,7 +232,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         wxButton* next = frame.NextButton();
         EXPECT_EQ(frame.CurrentPage(), kPageWelcome);
         EXPECT_EQ(frame.GetTitle(), "Penvale - Product Installation");
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Product Installation");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Product Installation");
         EXPECT_FALSE(next->IsEnabled()) << "Next waits for the licence";
         EXPECT_FALSE(frame.BackButton()->IsEnabled());
         Screenshot(&frame, "1-welcome");
@@ -258,7 +258,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
 
         Click(next);
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Services");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Services");
         EXPECT_TRUE(frame.BackButton()->IsEnabled());
         auto* wordOpen = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[0]);
         ASSERT_TRUE(wordOpen->GetValue());
