@@ -20,6 +20,7 @@
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
 #include "app/locale/language_table.h"
+#include "platform/storage_paths.h"
 
 #include "app/client/client_app.h"
 #include "app/client/engine_window_commands.h"
@@ -488,7 +489,7 @@ void Application::CreateMainFrame() {
         [](wxWindow* area) -> wxWindow* { return tarvo::ui::layout::GetTabbedDocsPane(area); });
     // The program's own commands; the command registry owns them.
     auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
-    commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
+    commandServices.showOptions = [this] { ShowOptionsDialog(*this); };
     commandServices.closeAllDocuments = [] {
         if (auto* client = tarvo::objects::GetClientAppObject())
             client->closeAllDocuments();
@@ -826,7 +827,8 @@ void InstallSaveFailureReport() {
             manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
         if (text.empty())
             text = file + ": " + reason;
-        ShowMessageBox(text, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"),
+        ShowMessageBox(text,
+                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(platform::storage_paths::kProduct),
                        wxOK | wxICON_WARNING);
     });
 }
