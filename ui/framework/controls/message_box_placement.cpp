@@ -133,9 +133,14 @@ wxWindow* OwnerOf(void* dialog) {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-// The GTK dialogs shown and not yet settled, with the size they were last centred for.
-std::map<void*, wxSize>& Unsettled() {
-    static std::map<void*, wxSize> dialogs;
+// The GTK dialogs shown and not yet settled, with the size they were last centred for and how
+// often they were centred again.
+struct Placing {
+    wxSize size;
+    int again = 0;
+};
+std::map<void*, Placing>& Unsettled() {
+    static std::map<void*, Placing> dialogs;
     return dialogs;
 }
 std::set<void*>& Watched() {
@@ -148,14 +153,15 @@ void CentreGtkDialog(void* widget, const wxSize& size) {
     wxWindow* owner = OwnerOf(widget);
     if (!owner)
         return;
-    Unsettled()[widget] = size;
+    Unsettled()[widget].size = size;
     // The position asked for is where the frame's corner goes: the frame is centred.
     const wxPoint at = CentredOnOwner(owner, size + FrameAddsTo(owner));
     Gtk().move(widget, at.x, at.y);
 }
 
 // A file chooser takes its size as it maps, a message box wraps its text to the width it gets:
-// the first other size the X server gives the dialog centres it again. Later sizes are the user's.
+// the first few other sizes the X server gives the dialog (a file chooser passes through one on
+// its way) centre it again. Later sizes are the user's.
 struct ConfigureEvent {
     int type;
     void* window;
@@ -167,10 +173,9 @@ int OnGtkDialogConfigured(void* widget, ConfigureEvent* event, void*) {
     if (it == Unsettled().end() || !event)
         return 0;
     const wxSize size(event->width, event->height);
-    if (size != it->second) {
+    constexpr int kMostCentredAgain = 3;
+    if (size != it->second.size && ++it->second.again <= kMostCentredAgain)
         CentreGtkDialog(widget, size);
-        Unsettled().erase(widget);
-    }
     return 0;
 }
 void OnGtkDialogDestroyed(void* widget, void*) {
