@@ -342,7 +342,7 @@ void Application::InstallToolkitServices() {
     delete wxHelpProvider::Set(new wxHelpProviderEx);
     wxInitAllImageHandlers();
     wxArtProvider::Push(new wxTarvoArtProvider);
-    tarvo::ui::CentreMessageBoxesOnOwner();
+    tarvo::ui::CentreToolkitDialogsOnOwner();
 }
 
 void Application::InstallResourceLoader() {

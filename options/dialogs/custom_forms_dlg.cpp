@@ -5,6 +5,7 @@
 #include "options/dialogs/measurement_validator.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -37,7 +38,6 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->InsertColumn(0, Translate("Form_Name"), wxLIST_FORMAT_LEFT, 130);
     list_->InsertColumn(1, Translate("_Width_x_Height"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(2, Translate("_Units"), wxLIST_FORMAT_LEFT, 80);
-    tarvo::ui::WidenColumnsToHeaders(list_);
     FillList();
     UpdateButtons();
     atOpening_ = current_;
@@ -50,7 +50,7 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 bool wxCustomFormsDlg::FormExists(const wxString& name) const {
@@ -78,6 +78,10 @@ void wxCustomFormsDlg::FillList() {
         list_->SetItem(item, 1, size);
         list_->SetItem(item, 2, units);
     }
+    // The unit's name is longer in some languages than the column the resources give it.
+    tarvo::ui::WidenColumnsToTexts(list_);
+    if (IsShown() && GetSize().x < GetBestSize().x)
+        Fit();
     list_->SetFocus();
     if (list_->GetItemCount() > 0)
         list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -195,11 +199,16 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
         height_ = 279400;
     }
     ShowSize();
+    // Wide enough for a form of four digits in either measurement system.
+    for (wxTextCtrl* field : {widthField_, heightField_}) {
+        tarvo::ui::WidenFieldToText(field, "9999 " + MillimetreUnit());
+        tarvo::ui::WidenFieldToText(field, "999.9 \"");
+    }
     name_->SetValue(Translate("_Form_Name"));
     Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
     Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 void wxAddEditCustomFormsDlg::SetForm(const wxString& name, int width, int height) {
