@@ -18,8 +18,6 @@
 #include <sstream>
 #include <utility>
 
-#include <dlfcn.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -184,34 +182,6 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     }
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
-    // Until the window manager has told wxGTK how thick its frame is (the first framed window of
-    // a run that is not maximised), wxGTK shows a new frame only once it knows, and meanwhile GTK
-    // holds it as a window of a pixel or two, which is what the screen's corner showed. A frame
-    // made now at its size shows at once, where it was put.
-    // Realized at GTK's first allocation of a pixel, its panes would be laid out that small: the
-    // allocation is made two pixels for the while, as wxGTK does itself, so that none is made.
-    struct Allocation {
-        int x, y, width, height;
-    };
-    using Realize = void (*)(void*);
-    using AllocationOf = void (*)(void*, Allocation*);
-    static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
-    static const auto get = reinterpret_cast<AllocationOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    static const auto set = reinterpret_cast<AllocationOf>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
-    if (realize && get && set && frame->GetHandle()) {
-        Allocation allocation{};
-        get(frame->GetHandle(), &allocation);
-        const int width = allocation.width;
-        if (width == 1) {
-            allocation.width = 2;
-            set(frame->GetHandle(), &allocation);
-        }
-        realize(frame->GetHandle());
-        if (width == 1) {
-            allocation.width = 1;
-            set(frame->GetHandle(), &allocation);
-        }
-    }
     // The panes were made at a default size, and once the window manager's frame size is known
     // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
     // them room, the lists of the notebook's pages would first get less than their scroll bars
