@@ -631,12 +631,19 @@ bool Application::CloseApplication() {
     if (closing_)
         return false;
     closing_ = true;
-    // A start from now on becomes an instance of its own rather than hand over to this one.
+    // A start from now on becomes an instance of its own rather than hand over to this one; a
+    // close the user cancels takes work again.
+    const bool accepting = IsAcceptingHandOvers();
     SetAcceptingHandOvers(false);
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{closing_};
+        bool accepting;
+        ~Reset() {
+            flag = false;
+            if (accepting && !g_applicationClosed && !AreModalDialogsEnded())
+                SetAcceptingHandOvers(true);
+        }
+    } reset{closing_, accepting};
 
     auto* client = tarvo::objects::GetClientAppObject();
     if (clientApp && client && closeUnasked_)
