@@ -8,7 +8,10 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/html/helpdata.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/splitter.h>
 
 #include <fstream>
@@ -18,6 +21,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What GTK's theme puts around a notebook tab's label, with room to spare.
+constexpr int kTabPadding = 40;
 
 wxCHMTarvoHelpController* g_testController = nullptr;
 wxCHMTarvoHelpController* g_programController = nullptr;
@@ -61,6 +67,45 @@ void LayOutPanes(wxWindow* window) {
             LayOutPanes(child);
 }
 
+// The help viewer reads the project's title as Latin-1 and re-reads every contents and index
+// entry when the project names a charset, though the contents files name their own: the book's
+// title is put in place after loading instead, at the root of the contents and in the search's
+// book list.
+void SetBookTitle(wxHtmlHelpData& data, const wxString& projectFile, const wxString& title) {
+    if (title.empty())
+        return;
+    auto& books = const_cast<wxHtmlBookRecArray&>(data.GetBookRecArray());
+    for (size_t i = 0; i < books.size(); ++i) {
+        wxHtmlBookRecord& record = books[i];
+        if (wxFileName(wxFileSystem::URLToFileName(record.GetBookFile())).GetFullPath() != projectFile)
+            continue;
+        record.SetTitle(title);
+        auto& contents = const_cast<wxHtmlHelpDataItems&>(data.GetContentsArray());
+        for (size_t k = 0; k < contents.size(); ++k)
+            if (contents[k].book == &record && contents[k].level == 0)
+                contents[k].name = title;
+    }
+}
+
+// Wide enough a navigation pane to show every tab of its notebook without scroll arrows.
+void WidenNavigationForTabs(wxHtmlHelpWindow* window) {
+    auto* splitter = window ? window->GetSplitterWindow() : nullptr;
+    wxBookCtrlBase* book = nullptr;
+    for (wxWindow* pane = splitter ? splitter->GetWindow1() : nullptr; pane && !book;) {
+        book = dynamic_cast<wxBookCtrlBase*>(pane);
+        pane = book || pane->GetChildren().empty() ? nullptr : pane->GetChildren().front();
+    }
+    if (!book)
+        return;
+    // A tab takes its label and the theme's padding and border on either side.
+    int tabs = 0;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        tabs += book->GetTextExtent(book->GetPageText(i)).x + book->FromDIP(kTabPadding);
+    const int wanted = tabs + book->FromDIP(kTabPadding);
+    if (splitter->GetSashPosition() < wanted)
+        splitter->SetSashPosition(wanted);
+}
+
 }  // namespace
 
 wxCHMTarvoHelpController::wxCHMTarvoHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
@@ -91,8 +136,11 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
     if (!extracted)
         return false;
     const std::optional<fs::path> project = tarvo::help::WriteHelpProject(*extracted);
-    if (!project || !AddBook(wxFileName(wxString::FromUTF8(project->string())), false))
+    const wxFileName projectFile(wxString::FromUTF8(project ? project->string() : std::string()));
+    if (!project || !AddBook(projectFile, false))
         return false;
+    SetBookTitle(*GetHelpData(), projectFile.GetFullPath(),
+                 wxString::FromUTF8(tarvo::help::BookTitleUtf8(*extracted)));
     book = std::move(extracted);
     return true;
 }
@@ -132,7 +180,14 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
     // them room, the lists of the notebook's pages would first get less than their scroll bars
     // need, and GTK complains.
+    WidenNavigationForTabs(frame->GetHelpWindow());
     LayOutPanes(frame);
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            frame->Close();
+        else
+            event.Skip();
+    });
     return frame;
 }
 

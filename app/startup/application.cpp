@@ -2,12 +2,15 @@
 #include "app/startup/application.h"
 #include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
+#include "app/locale/unit_words.h"
+#include "app/locale/user_message.h"
 #include "app/frame/first_paint.h"
 #include "app/startup/application_signals.h"
 #include "app/startup/heap_release.h"
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
+#include "platform/storage_paths.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/xrc_panel.h"
@@ -144,7 +147,9 @@ Application* GetApplication() {
     return dynamic_cast<Application*>(wxAppConsole::GetInstance());
 }
 
-int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+int ShowMessageBox(const wxString& text, const wxString& given, long style, wxWindow* parent) {
+    // Every box carries the product's name.
+    const wxString caption = given.empty() ? wxString(platform::storage_paths::kProduct) : given;
     if (g_messageBoxHook)
         return g_messageBoxHook(text, caption, style);
     // A close signal is closing the program: nobody may be there to press a button.
@@ -207,6 +212,7 @@ Application::~Application() {
     SetSaveFailureSink(nullptr);
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
+    tarvo::ui::dialogs::measurement::SetUnitNamesSource(nullptr);
     // The engine outlives this object: it must not translate through a manager that is gone.
     if (g_engineLocaleManager == &localeManager) {
         if (auto server = CSessionInfo::getServerApp())
@@ -231,10 +237,10 @@ bool Application::Initialize(int& argc, wxChar** argv) {
         return true;
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
-    std::fprintf(stderr,
-                 "\n%s: cannot start: no window can be opened (no display could be reached; is DISPLAY "
-                 "set?).\n",
-                 EventTracer::ProgramName().c_str());
+    std::fputs("\n", stderr);
+    WriteUserMessage(
+        UserMessage(L"Startup.NoDisplay",
+                    "cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."));
     EventTracer::TraceText("Application::Initialize() - the toolkit could not reach a display");
     return false;
 }
@@ -355,6 +361,8 @@ void Application::SelectLanguage() {
     wxLocale::AddCatalogLookupPathPrefix(GetProgramFolder() + "lang");
     localeManager.getLocale(localeManager.SelectStoredLanguage());
     facade.osSetLocaleManager(&localeManager);
+    // Length fields read the unit words of every installed language.
+    tarvo::ui::dialogs::measurement::SetUnitNamesSource([this] { return CatalogUnitNames(localeManager); });
 }
 
 bool Application::HandleInfoAndHelpSwitches() {

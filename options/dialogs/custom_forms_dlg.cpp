@@ -14,6 +14,7 @@
 #include <cwctype>
 
 using tarvo::ui::dialogs::CustomFormsHost;
+using tarvo::ui::dialogs::LocalNumber;
 using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
 namespace forms = tarvo::ui::dialogs::forms;
@@ -71,11 +72,10 @@ void wxCustomFormsDlg::FillList() {
     for (const auto& form : current_) {
         const double w = form.width / 1000.0;
         const double h = form.height / 1000.0;
-        const std::string size =
-            metric ? measurement::FormatFixed(w, 0) + " x " + measurement::FormatFixed(h, 0)
-                   : measurement::FormatFixed(w / 25.4, 1) + " x " + measurement::FormatFixed(h / 25.4, 1);
+        const wxString size = metric ? LocalNumber(w, 0) + " x " + LocalNumber(h, 0)
+                                     : LocalNumber(w / 25.4, 1) + " x " + LocalNumber(h / 25.4, 1);
         const long item = list_->InsertItem(row++, form.name);
-        list_->SetItem(item, 1, wxString::FromUTF8(size));
+        list_->SetItem(item, 1, size);
         list_->SetItem(item, 2, units);
     }
     list_->SetFocus();
@@ -221,8 +221,8 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return wxString::FromUTF8(measurement::FormatFixed(value / 1000.0, 0)) + " " + MillimetreUnit();
-        return wxString::FromUTF8(measurement::FormatFixed(value / 25.4 / 1000.0, 1) + " \"");
+            return LocalNumber(value / 1000.0, 0) + " " + MillimetreUnit();
+        return LocalNumber(value / 25.4 / 1000.0, 1) + " \"";
     };
     widthField_->ChangeValue(text(width_));
     heightField_->ChangeValue(text(height_));

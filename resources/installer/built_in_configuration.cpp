@@ -103,6 +103,7 @@ SilentOptions=/qn REBOOT="ReallySuppress"
 UninstallFirst=/x {6F274144-D431-4E67-BC32-360F1648E999} /qn REBOOT="ReallySuppress" DOWNLOADER="1"
 SilentUninstallFirst=/x {6F274144-D431-4E67-BC32-360F1648E999} /qn REBOOT="ReallySuppress" DOWNLOADER="1"
 Multilingual=1
+NoAdministratorRights=1
 ApproximateSize=8995328
 )INI";
 

@@ -1,7 +1,9 @@
 #include "installer/core/configuration.h"
 
+#include "installer/core/ini_stream.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "resources/installer/installer_resources.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -202,9 +204,29 @@ TEST_F(ConfigurationTest, SkipsFixedSectionsInAnyCaseAndReadsTheRestAsComponents
     EXPECT_EQ(options.launchFiles[1].arguments, " -b c");
 }
 
+// The built-in configuration with a product component that needs administrator rights (the
+// product's own installs without them).
+IniContainer NeedingRights() {
+    IniContainer built;
+    ParseIniStream(res::BuiltInConfiguration(), built);
+    built["Penvale"].erase("NoAdministratorRights");
+    return built;
+}
+
+// Pins the relaunch through pkexec (or the refusal) that kept an ordinary user from installing
+// for themselves.
+TEST_F(ConfigurationTest, TheProductInstallsWithoutAdministratorRights) {
+    administrator = false;
+    relaunchStarts = true;
+    EXPECT_EQ(ParseIniText(options, container, false, machine).error, Error::None);
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_FALSE(options.needsAdministrator);
+}
+
 TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
     administrator = false;
     relaunchStarts = true;
+    container = NeedingRights();
     EXPECT_EQ(ParseIniText(options, container, false, machine).error, Error::Relaunched);
     EXPECT_EQ(relaunches, 1);
     EXPECT_TRUE(options.relaunchedElevated);
@@ -213,7 +235,7 @@ TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
     // does a process whose relaunch could not start.
     for (const bool relaunched : {true, false}) {
         Options fresh;
-        IniContainer ini;
+        IniContainer ini = NeedingRights();
         relaunchStarts = false;
         const ConfigurationResult result = ParseIniText(fresh, ini, relaunched, machine);
         EXPECT_EQ(result.error, Error::NoRights) << relaunched;

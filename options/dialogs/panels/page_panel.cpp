@@ -147,10 +147,14 @@ void PagePanel::SelectForm(const wxString& name) {
 void PagePanel::ShowMargins() {
     fieldsLandscape_ = IsLandscape();
     const page::Margins shown = GetMarginRect();
-    top_->ChangeValue(page::FormatMargin(shown.top, metric_, MillimetreUnit().ToStdWstring()));
-    left_->ChangeValue(page::FormatMargin(shown.left, metric_, MillimetreUnit().ToStdWstring()));
-    right_->ChangeValue(page::FormatMargin(shown.right, metric_, MillimetreUnit().ToStdWstring()));
-    bottom_->ChangeValue(page::FormatMargin(shown.bottom, metric_, MillimetreUnit().ToStdWstring()));
+    top_->ChangeValue(
+        page::FormatMargin(shown.top, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    left_->ChangeValue(
+        page::FormatMargin(shown.left, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    right_->ChangeValue(
+        page::FormatMargin(shown.right, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    bottom_->ChangeValue(
+        page::FormatMargin(shown.bottom, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
 }
 
 void PagePanel::RepaintPreview() {

@@ -54,6 +54,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -696,8 +697,13 @@ TEST_F(EnginePanesTest, TheReadingPlaceSurvivesEveryChangeOfTheDocumentAreasSize
             << "x" << before.y;
         ASSERT_TRUE(penvale::test::WaitForLayout(canvas));
         EXPECT_EQ(PageOf(model.get()), 40);
-        // The view scrolls by whole units: a few pixels of a page of several hundred.
-        EXPECT_NEAR(into40(), place, 0.03);
+        // The view scrolls by whole units of 5 pixels: the page's top stands where it stood, to
+        // within one unit (and a pixel of rounding) of the page as it is drawn now. A view that
+        // lost part of a unit at every relayout would drift further with each change.
+        std::vector<TarvoPageRecord> now;
+        layout->getPageList(now);
+        const double height = now.at(39).bottom - now.at(39).top;
+        EXPECT_LE(std::abs(into40() - place) * height, 6.0) << "of a page " << height << " pixels high";
     }
 }
 

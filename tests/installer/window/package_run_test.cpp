@@ -340,6 +340,25 @@ TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
         EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
 }
 
+// What the user put into the product's folders, a file and a folder of files, outlives the
+// removal, and so do the folders holding it; the product's own files go.
+TEST_F(PackageRunTest, TheUsersOwnFilesInTheProductFolderSurviveTheRemoval) {
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    const fs::path mine[] = {target_ / "my notes.txt", target_ / "My Letters/first.pdf",
+                             target_ / "My Letters/drafts/second.txt", target_ / "lang/en/my words.po"};
+    for (const fs::path& file : mine)
+        penvale::test::WriteFile(file, "the user's own");
+
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+
+    for (const fs::path& file : mine)
+        EXPECT_EQ(penvale::test::ReadFile(file), "the user's own") << file;
+    for (const char* file : {"penvale", "libhollin.so", "lang/en/pven.mo", "i386/TarvoPrinter6.inf"})
+        EXPECT_FALSE(fs::exists(target_ / file)) << file;
+    EXPECT_FALSE(fs::exists(target_ / "lang/ru")) << "an emptied folder of the product's stays";
+}
+
 // A run killed while it extracted leaves partial files beside their targets and folders it
 // made; the next installation and the removal take them away with the product.
 TEST_F(PackageRunTest, AnInterruptedRunLeavesNothingOnceTheProductIsRemoved) {

@@ -342,7 +342,7 @@ void CustomizeDlg::ShowNewShortcut(const Shortcut& shortcut) {
         assignedTo_->Show();
         Command* holder = commands::FindCommandById(assignment_->NewShortcutHolder());
         if (assignment_->NewShortcutHolder() != 0 && holder)
-            assignedTo_->SetLabel(res::Translate(holder->GetCategory()) + " : " +
+            assignedTo_->SetLabel(res::Translate(holder->GetCategory()) + ": " +
                                   commands::CommandHint(holder));
         else
             assignedTo_->SetLabel(res::Translate("[shortcut.unassigned]"));

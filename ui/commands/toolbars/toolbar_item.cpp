@@ -230,6 +230,12 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
             edited_ = false;
             input_.UpdateValue();
         }
+        // The field's active frame goes with the focus (the pointer may have left already).
+        input_.WinControl::Refresh();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        input_.WinControl::Refresh();
     });
 }
 
