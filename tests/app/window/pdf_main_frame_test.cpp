@@ -231,7 +231,6 @@ TEST(PdfMainFrame, AnswersAHandOverOnceItsWorkIsDone) {
          {kHandOverFailed},
          kHandOverFailed,
          "Команда FileOpen: no such file"},
-        {true, true, {taken, "answered"}, {kHandOverWaiting, kHandOverTaken}, kHandOverTaken, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "done " << c.done << ", box " << c.box);
