@@ -35,6 +35,7 @@
 #include "options/model/opt.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
+#include "platform/folders.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/registry/registry.h"
 #include "platform/utf16.h"
@@ -59,6 +60,9 @@
 #include "ui/framework/frame/workspace_file.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
+#include "brenwick/document_close.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
 #include <wx/filefn.h>
@@ -251,7 +255,10 @@ bool Application::OnInit() {
             return false;
         }
         // Logout, shutdown and kill close the program as its close box does.
-        InstallCloseSignals([this] { CloseFromFrame(); });
+        InstallCloseSignals([this] {
+            closeUnasked_ = true;
+            CloseFromFrame();
+        });
         InstallSaveFailureReport();
         InstallToolkitServices();
         InstallResourceLoader();
@@ -633,14 +640,23 @@ bool Application::CloseApplication() {
     if (closing_)
         return false;
     closing_ = true;
-    // A start from now on becomes an instance of its own rather than hand over to this one.
+    // A start from now on becomes an instance of its own rather than hand over to this one; a
+    // close the user cancels takes work again.
+    const bool accepting = IsAcceptingHandOvers();
     SetAcceptingHandOvers(false);
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{closing_};
+        bool accepting;
+        ~Reset() {
+            flag = false;
+            if (accepting && !g_applicationClosed && !AreModalDialogsEnded())
+                SetAcceptingHandOvers(true);
+        }
+    } reset{closing_, accepting};
 
     auto* client = tarvo::objects::GetClientAppObject();
+    if (clientApp && client && closeUnasked_)
+        KeepUnsavedWork();
     if (clientApp && client && !client->closeAllDocuments())
         return false;
     FireEvent(tarvo::engine::events::kShutdown, nullptr);
@@ -660,6 +676,46 @@ bool Application::CloseApplication() {
     RemoveFocusHooks();
     g_applicationClosed = true;
     return true;
+}
+
+void Application::KeepUnsavedWork() {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    uint32_t count = 0;
+    if (!session || FAILED(session->getModelCount(&count)))
+        return;
+    std::vector<ITarvoComPtr<ITarvoModelInfo>> models;
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> model;
+        if (SUCCEEDED(session->getModel(i, model.put())) && model)
+            models.push_back(model);
+    }
+    const std::filesystem::path data = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+    const wxString folder = ArgumentFromBytes((data / "Velbrook" / "Penvale" / "Recovered").native());
+    const std::string program = EventTracer::ProgramName();
+    for (const auto& model : models) {
+        wxString document, copy, error;
+        model->getName(document);
+        if (!TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error)) {
+            EventTracer::Trace("Application - could not keep %s: %s", document.utf8_string().c_str(),
+                               error.utf8_string().c_str());
+            std::fprintf(stderr, "%s: the unsaved changes of %s could not be kept: %s\n", program.c_str(),
+                         document.utf8_string().c_str(), error.utf8_string().c_str());
+            if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+                wxLogError("The unsaved changes of %s could not be kept: %s", document, error);
+            continue;
+        }
+        if (copy.empty())
+            continue;
+        const wxString text = UserText(L"Recovery.Kept", {document, copy},
+                                       "The unsaved changes of " + document + " were kept in " + copy);
+        EventTracer::Trace("Application - kept %s in %s", document.utf8_string().c_str(),
+                           copy.utf8_string().c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.utf8_string().c_str());
+        if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+            wxLogWarning("%s", text);
+    }
+    std::fflush(stderr);
 }
 
 int Application::OnExit() {
@@ -779,8 +835,12 @@ bool Application::RunPostStartWork() {
     if (splashThread.joinable())
         splashThread.join();
     bool scriptsRan = true;
-    if (RunScriptsAfterStart(&scriptsRan))
+    if (RunScriptsAfterStart(&scriptsRan)) {
+        // Used once, as the files are: nothing of this command line reaches the next work.
+        GetCommandLineOptions().Clear();
+        PendingFiles::Clear();
         return scriptsRan;
+    }
     return OpenOrConvertPendingFiles();
 }
 
@@ -811,8 +871,50 @@ bool Application::IsStartupComplete() {
     return initialized;
 }
 
-void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
+HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLine) {
+    EventTracer::Scope scope("Application::RunHandedOverCommandLine()");
+    // Its own piece of work: nothing of an earlier command line (switches, files, scripts) counts.
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    ScriptBatch& scripts = GetScriptBatch();
+    scripts.Clear();
     TakeCommandLine(commandLine, wxGetCwd());
+    HandOverOutcome outcome;
+    if (scripts.HasFiles()) {
+        outcome.done = scripts.Run();
+        if (!outcome.done) {
+            const ScriptBatch::Failure& failure = scripts.GetFailure();
+            outcome.reason =
+                failure.line > 0
+                    ? UserText(
+                          L"HandOver.ScriptCommandFailed",
+                          {failure.command, wxString::Format("%d", failure.line), failure.fileName,
+                           failure.reason},
+                          wxString::Format("The command %s in line %d of the script %s failed: %s",
+                                           failure.command, failure.line, failure.fileName, failure.reason))
+                    : UserText(L"HandOver.ScriptNotRun", {failure.fileName, failure.reason},
+                               wxString::Format("The script %s was not run: %s", failure.fileName,
+                                                failure.reason));
+        }
+    } else {
+        std::vector<wxString> failures;
+        outcome.done = OpenOrConvertPendingFiles(WorkFor::HandOver, &failures);
+        for (const wxString& failure : failures)
+            outcome.reason += (outcome.reason.empty() ? "" : "\n") + failure;
+    }
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    scripts.Clear();
+    if (!outcome.done)
+        EventTracer::Trace("Application - a handed-over command line failed: %s",
+                           outcome.reason.utf8_string().c_str());
+    return outcome;
+}
+
+void Application::ReportHandOverFailure(const wxString& reason) {
+    const wxString text = UserText(L"HandOver.Failed", {reason},
+                                   "The work another start of the program handed over failed:\n\n" + reason);
+    ShowMessageBox(text, GetAppDisplayName(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
 }
 
 void InstallSaveFailureReport() {
