@@ -8,6 +8,7 @@
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
+#include "app/startup/start_notices.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/xrc_panel.h"
@@ -129,6 +130,7 @@ void Tests_ResetApplicationState() {
     g_exitCode = 0;
     SetAcceptingHandOvers(false);
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     // One test's switches (say, the information screen) must not reach the next start.
     GetCommandLineOptions() = CommandLineOptions{};
     PendingFiles::Clear();
@@ -201,6 +203,7 @@ Application::~Application() {
     StopSplashThread();
     // The report shows its message through this run's toolkit.
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
     // The engine outlives this object: it must not translate through a manager that is gone.
@@ -266,6 +269,7 @@ bool Application::OnInit() {
             return false;
         }
         SelectLanguage();
+        InstallStoredFileNotices();
         if (!HandleInfoAndHelpSwitches())
             return false;
         StartSplashThread();
@@ -750,7 +754,8 @@ void Application::ShowMainFrame() {
         frame->ApplyPlacementAndShow();
         // What the start held back is written, and what it freed goes back to the system, once
         // the window is painted.
-        CallAfterFirstPaint(*frame, [this] {
+        CallAfterFirstPaint(*frame, [this, frame] {
+            ShowHeldNotices(frame);
             WriteHeldStartWrites();
             ReleaseUnusedHeap();
         });
@@ -806,12 +811,21 @@ void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
     TakeCommandLine(commandLine, wxGetCwd());
 }
 
+namespace {
+bool g_saveFailureTold = false;
+}
+
+void MarkSaveFailureReported() {
+    g_saveFailureTold = true;
+}
+
 void InstallSaveFailureReport() {
     // Once per run: a full disk fails every later save too, and one message says it all.
-    SetSaveFailureSink([told = false](const wxString& file, const wxString& reason) mutable {
-        if (told)
+    g_saveFailureTold = false;
+    SetSaveFailureSink([](const wxString& file, const wxString& reason) {
+        if (g_saveFailureTold)
             return;
-        told = true;
+        g_saveFailureTold = true;
         wxString text;
         const std::vector<wxString> args = {file, reason};
         if (ILocaleManager* manager = ::GetLocaleManager())
