@@ -71,9 +71,10 @@ void wxCustomFormsDlg::FillList() {
     for (const auto& form : current_) {
         const double w = form.width / 1000.0;
         const double h = form.height / 1000.0;
+        // Fine enough that two forms that differ are told apart: 0.1 mm, or 0.01 inch.
         const std::string size =
-            metric ? measurement::FormatFixed(w, 0) + " x " + measurement::FormatFixed(h, 0)
-                   : measurement::FormatFixed(w / 25.4, 1) + " x " + measurement::FormatFixed(h / 25.4, 1);
+            metric ? measurement::FormatUpTo(w, 1) + " x " + measurement::FormatUpTo(h, 1)
+                   : measurement::FormatUpTo(w / 25.4, 2) + " x " + measurement::FormatUpTo(h / 25.4, 2);
         const long item = list_->InsertItem(row++, form.name);
         list_->SetItem(item, 1, wxString::FromUTF8(size));
         list_->SetItem(item, 2, units);
@@ -221,11 +222,13 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return wxString::FromUTF8(measurement::FormatFixed(value / 1000.0, 0)) + " " + MillimetreUnit();
-        return wxString::FromUTF8(measurement::FormatFixed(value / 25.4 / 1000.0, 1) + " \"");
+            return wxString::FromUTF8(measurement::FormatUpTo(value / 1000.0, 1)) + " " + MillimetreUnit();
+        return wxString::FromUTF8(measurement::FormatUpTo(value / 25.4 / 1000.0, 2) + " \"");
     };
-    widthField_->ChangeValue(text(width_));
-    heightField_->ChangeValue(text(height_));
+    shownWidth_ = text(width_);
+    shownHeight_ = text(height_);
+    widthField_->ChangeValue(shownWidth_);
+    heightField_->ChangeValue(shownHeight_);
     if (preview_)
         preview_->Refresh();
 }
@@ -237,15 +240,20 @@ wxRect wxAddEditCustomFormsDlg::GetPaperRect() {
 }
 
 void wxAddEditCustomFormsDlg::OnRefresh(wxCommandEvent&) {
-    auto read = [](wxTextCtrl* field) {
+    auto read = [](wxTextCtrl* field, const wxString& shown, int exact) {
+        // Untouched, the field stands for the size it was shown for, not its rounded text.
+        if (field->GetValue() == shown)
+            return exact;
         int value = 0;
         auto* validator = dynamic_cast<wxMeasurementValidator*>(field->GetValidator());
         if (!validator || !validator->ConvertToUnits(&value, measurement::kMillimetre))
             return 0;
         return value;
     };
-    width_ = read(widthField_);
-    height_ = read(heightField_);
+    width_ = read(widthField_, shownWidth_, width_);
+    height_ = read(heightField_, shownHeight_, height_);
+    shownWidth_ = widthField_->GetValue();
+    shownHeight_ = heightField_->GetValue();
     if (preview_)
         preview_->Refresh();
 }
@@ -288,13 +296,12 @@ wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
         ReplacePlaceholder(result.message, 2, upper / 1000.0, decimals);
         return result;
     }
-    // What is stored is what the fields say now, also when OK came without leaving a field.
-    int widthMm = 0;
-    int heightMm = 0;
-    widthValidator->ConvertToUnits(&widthMm, measurement::kMillimetre);
-    heightValidator->ConvertToUnits(&heightMm, measurement::kMillimetre);
-    width_ = widthMm;
-    height_ = heightMm;
+    // What is stored is what the fields say now, also when OK came without leaving a field; a
+    // field left as it was shown keeps its exact size.
+    if (widthField_->GetValue() != shownWidth_)
+        widthValidator->ConvertToUnits(&width_, measurement::kMillimetre);
+    if (heightField_->GetValue() != shownHeight_)
+        heightValidator->ConvertToUnits(&height_, measurement::kMillimetre);
     return result;
 }
 
