@@ -1,9 +1,11 @@
 #include "installer/quenby_app.h"
 
 #include "installer/core/continuation.h"
+#include "installer/core/ini_stream.h"
 #include "installer/setup/configuration_report.h"
 #include "installer/wizard/gui.h"
 #include "installer/setup/install_worker.h"
+#include "installer/setup/msi_runs.h"
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
@@ -16,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/storage_paths.h"
+#include "resources/installer/installer_resources.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +104,17 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 }  // namespace
 
+bool IsUnknownSwitch(const std::string& argument) {
+    if (argument == "RunAs" || argument == "/ForceInstallCLR" || argument == kSharedPrinterSwitch)
+        return false;
+    if (argument.size() >= 2 && argument[0] == '-')
+        return true;
+    // "/q" or "/S"; a folder is absolute and has a second separator, or exists as it is.
+    std::error_code ec;
+    return argument.size() >= 2 && argument[0] == '/' && argument.find('/', 1) == std::string::npos &&
+           !fs::exists(argument, ec);
+}
+
 std::vector<std::string> SplitArguments(const std::string& text) {
     std::vector<std::string> arguments;
     std::string current;
@@ -157,6 +171,17 @@ CQuenbyApp* CQuenbyApp::Get() {
 
 bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     Options& o = options_;
+    // The product's name captions every box, those before the configuration is read too.
+    if (const auto text = Translation::FindResource("RCDATA", res::kConfigurationId)) {
+        IniContainer built;
+        ParseIniStream(*text, built);
+        if (const auto names = built.find("ProductVariables"); names != built.end()) {
+            for (const char* key : {"ProductName", "LabelProductName"}) {
+                if (const auto name = names->second.find(key); name != names->second.end())
+                    Options::SetIfNotEmpty(key[0] == 'P' ? o.productName : o.labelProductName, name->second);
+            }
+        }
+    }
     // The switches come out first: what is left may name a continuation folder.
     std::vector<std::string> arguments = given;
     if (std::erase(arguments, std::string(kSharedPrinterSwitch)) != 0)
@@ -164,6 +189,19 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     if (!WriteLog(o, "Start Application") || !WriteLog(o, "The temporary directory is " + o.tempFolder)) {
         o.installResult = kResultFailed;
         return false;
+    }
+
+    // Anything else that looks like a switch is one the program does not know: named, not taken
+    // for a continuation folder.
+    for (const std::string& argument : arguments) {
+        if (IsUnknownSwitch(argument)) {
+            WriteLog(o, "Unknown switch: " + argument);
+            QuenbyMessageBox(WithInserts(Translation::LoadString(161), argument, o.LabelProductName()),
+                             o.LabelProductName(), kMbIconError);
+            o.installResult = kResultFailed;
+            FlushPendingLog(o);
+            return false;
+        }
     }
 
     switch (instance_.Acquire(kInstanceName)) {
@@ -231,6 +269,9 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     }
     if (relaunched)
         o.relaunchedElevated = true;
+    // Who may not change the machine installs for themselves, with pages or without.
+    if (!System().isAdministrator())
+        o.allUsers.selected = false;
     o.keepInstallationFiles = true;
     o.overwriteMode = "YES_TO_ALL";
 
@@ -363,6 +404,7 @@ void CQuenbyApp::CleanUp() {
     RemoveEmptyFolders();
     if (!o.keepInstallationFiles) {
         fs::remove(working / GetLogFileName(o), ec);
+        fs::remove(working / kRunnerLogName, ec);
         if (IsEmptyFolder(working))
             fs::remove(working, ec);
     }

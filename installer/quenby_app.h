@@ -90,5 +90,8 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program);
 // Splits a launch file's arguments as a command line is split: blanks separate, double quotes
 // group, and a doubled quote inside quotes stands for one.
 std::vector<std::string> SplitArguments(const std::string& text);
+// Whether a command-line argument is a switch the program does not take ("/q", "-S",
+// "--silent"), as opposed to its own switches and a continuation folder.
+bool IsUnknownSwitch(const std::string& argument);
 
 }  // namespace quenby

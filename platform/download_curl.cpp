@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -61,6 +62,12 @@ struct Transfer {
     bool tooLarge = false;
     bool writeFailed = false;
     bool cancelled = false;
+    // curl's own low-speed check averages over several seconds, so a burst of data just before
+    // a silence would hold off its time-out well past the limit: the silence is timed here.
+    CURL* curl = nullptr;
+    std::uint64_t seen = 0;
+    std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
+    bool stalled = false;
     crypto_hash_sha256_state sha;
 
     bool AbortRequested() const { return request->abort && request->abort->load(); }
@@ -98,6 +105,17 @@ int OnProgress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
     auto& t = *static_cast<Transfer*>(user);
     if (t.AbortRequested())
         return 1;
+    // The silence counts from the connection on (the connect has a limit of its own).
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t connected = 0;
+    if (t.written != t.seen || curl_easy_getinfo(t.curl, CURLINFO_CONNECT_TIME_T, &connected) != CURLE_OK ||
+        connected == 0) {
+        t.seen = t.written;
+        t.lastData = now;
+    } else if (now - t.lastData >= std::chrono::seconds(t.request->stallSeconds)) {
+        t.stalled = true;
+        return 1;
+    }
     if (t.written > t.reported) {
         t.reported = t.written;
         if (!t.Report(total > 0 ? static_cast<std::uint64_t>(total) : 0, kStatusDownloadingData))
@@ -233,6 +251,7 @@ Result DownloadToFile(const Request& request) {
     crypto_hash_sha256_init(&t.sha);
     char message[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
+    t.curl = c;
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     // Following a redirect from https to http would hand the file to anyone on the path.
@@ -255,6 +274,10 @@ Result DownloadToFile(const Request& request) {
     const CURLcode code = curl_easy_perform(c);
     long httpStatus = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
+    if (code == CURLE_ABORTED_BY_CALLBACK && t.stalled)
+        return Failure(INET_E_DOWNLOAD_FAILURE,
+                       "no data arrived within the limit of " + std::to_string(request.stallSeconds) + " s",
+                       httpStatus);
     if (code != CURLE_OK)
         return FromCurl(code, t, httpStatus, message);
 

@@ -1,7 +1,12 @@
-// The desktop shortcut to the PDF creator program, made and deleted by two custom actions. A
-// user's shortcut goes on that user's desktop, quietly as ever; an all-users shortcut goes where
-// every user's desktop lists it (the machine's applications folders), and when none takes it the
-// action logs why and fails. The program's icon goes into the icon theme beside the entry.
+// The desktop shortcut to the PDF creator program, made and deleted by two custom actions. The
+// entry goes where the desktop's menu lists it and offers it for PDF files: the user's
+// applications folder for one user (with a copy on the desktop where the user has one), the
+// machine's for all users. When no folder takes it the action logs why and fails. The program's
+// icon goes into the icon theme beside the entry.
+//
+// An entry is shared by every installation that wrote it (one per machine folder, of any user), so
+// it records them, with the folders the first one made for it; a removal deletes it only when no
+// other installation is left in the record.
 #include "printer_setup/hollin_internal.h"
 
 #include "platform/errors.h"
@@ -10,7 +15,11 @@
 #include "platform/process.h"
 #include "platform/shortcut.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace hollin {
 
@@ -59,16 +68,18 @@ std::vector<std::pair<fs::path, fs::path>> CarriedIcons(const fs::path& programF
 // Puts the carried icons into the theme of `dataFolder`; S_OK, or the first failure with the file
 // it concerns. The files it made (not those it replaced) are added to `made`.
 HRESULT InstallIcons(const fs::path& programFolder, const fs::path& dataFolder, fs::path& failed,
-                     std::vector<fs::path>& made) {
+                     std::vector<fs::path>& made, int& error) {
     for (const auto& [source, place] : CarriedIcons(programFolder)) {
         failed = dataFolder / place;
         std::error_code ec;
         fs::create_directories(failed.parent_path(), ec);
         if (ec) {
+            error = ec.value();
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()));
         }
         const bool existed = fs::exists(failed, ec);
         if (!platform::files::CopyFileReplacing(source, failed)) {
+            error = errno;
             return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(errno));
         }
         if (!existed) {
@@ -109,13 +120,6 @@ void RemoveIcons(const fs::path& dataFolder) {
     fs::remove(theme.parent_path(), ec);
 }
 
-// The data folder whose theme goes with a desktop entry: the user's for the desktop, else the one
-// holding the applications folder.
-fs::path DataFolderOf(const fs::path& entry, bool allUsers) {
-    return allUsers ? entry.parent_path().parent_path()
-                    : platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
-}
-
 // Brings the applications folder's file-type index up to date, so that file managers offer the
 // entry for the types it opens; without update-desktop-database there is nothing to update. An
 // index left with no entry to name is the install's own and goes.
@@ -146,6 +150,244 @@ std::optional<std::string> ComponentKeyPath(const std::string& product, const st
     }
     path.resize(size);
     return path;
+}
+
+// The keys an entry records its installations with: their machine folders and, in the same order,
+// the programs they installed; and the folders the entry's first installation made for it.
+constexpr char kOwnersKey[] = "X-Velbrook-Installations";
+constexpr char kProgramsKey[] = "X-Velbrook-Programs";
+constexpr char kMadeFoldersKey[] = "X-Velbrook-Made-Folders";
+
+// A desktop-entry string list: elements ended by ';', with '\' and ';' escaped.
+std::string JoinList(const std::vector<std::string>& elements) {
+    std::string text;
+    for (const auto& element : elements) {
+        for (const char c : element) {
+            if (c == '\\' || c == ';') {
+                text += '\\';
+            }
+            text += c == '\n' ? ' ' : c;
+        }
+        text += ';';
+    }
+    return text;
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+    std::vector<std::string> elements;
+    std::string element;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            element += text[++i];
+        } else if (text[i] == ';') {
+            elements.push_back(std::move(element));
+            element.clear();
+        } else {
+            element += text[i];
+        }
+    }
+    if (!element.empty()) {
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+struct EntryRecord {
+    bool recorded = false;  // the entry carries a record of its installations
+    std::vector<std::string> owners;
+    std::vector<std::string> programs;
+    std::vector<std::string> madeFolders;
+};
+
+EntryRecord ReadRecord(const fs::path& entry) {
+    EntryRecord record;
+    std::ifstream in(entry, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, eq);
+        const std::string_view value = std::string_view(line).substr(eq + 1);
+        if (key == kOwnersKey) {
+            record.recorded = true;
+            record.owners = SplitList(value);
+        } else if (key == kProgramsKey) {
+            record.programs = SplitList(value);
+        } else if (key == kMadeFoldersKey) {
+            record.madeFolders = SplitList(value);
+        }
+    }
+    record.programs.resize(record.owners.size());
+    return record;
+}
+
+// Saves the link with the record after its own keys.
+HRESULT SaveWithRecord(const platform::shortcut::ShellLink& link, const fs::path& file,
+                       const EntryRecord& record) {
+    HRESULT saved = link.Save(file);
+    if (FAILED(saved)) {
+        return saved;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string bytes = text.str();
+    bytes += std::string(kOwnersKey) + "=" + JoinList(record.owners) + "\n";
+    bytes += std::string(kProgramsKey) + "=" + JoinList(record.programs) + "\n";
+    if (!record.madeFolders.empty()) {
+        bytes += std::string(kMadeFoldersKey) + "=" + JoinList(record.madeFolders) + "\n";
+    }
+    platform::files::ReplaceOptions options;
+    options.mode = 0755;
+    if (!platform::files::ReplaceFile(file, bytes, options)) {
+        return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(errno));
+    }
+    return S_OK;
+}
+
+// This installation's name in a record: its machine folder, one per installation of the product.
+std::string ThisOwner() {
+    return platform::storage_paths::MachineFolder().lexically_normal().string();
+}
+
+// Makes a folder and its missing parents; the ones it made are added to `made`, outermost first.
+std::error_code MakeFolders(const fs::path& folder, std::vector<std::string>& made) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) {
+            break;
+        }
+    }
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return ec;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        made.push_back(it->string());
+    }
+    return {};
+}
+
+// Takes the made folders back, innermost first, each only when empty.
+void RemoveMadeFolders(const std::vector<std::string>& made) {
+    std::error_code ec;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        fs::remove(*it, ec);  // only when empty
+    }
+}
+
+// Writes the entry into `applications` (made where missing) with the icons into the data folder
+// above it, recording this installation beside the ones already there. On failure nothing of this
+// attempt is left, and `failed` names the file or folder that could not be written.
+HRESULT WriteEntry(const platform::shortcut::ShellLink& link, const fs::path& programFolder,
+                   const fs::path& applications, fs::path& failed, int& error) {
+    const fs::path file = applications / (PrinterName() + platform::shortcut::kExtension);
+    std::error_code ec;
+    EntryRecord record = fs::exists(file, ec) ? ReadRecord(file) : EntryRecord{};
+    std::vector<std::string> madeFolders;
+    failed = file;
+    ec = MakeFolders(applications, madeFolders);
+    if (ec) {
+        error = ec.value();
+        return HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()));
+    }
+    std::vector<fs::path> madeIcons;
+    HRESULT saved = InstallIcons(programFolder, applications.parent_path(), failed, madeIcons, error);
+    if (SUCCEEDED(saved)) {
+        const std::string owner = ThisOwner();
+        const std::string program = (programFolder / kCreatorProgram).string();
+        const auto found = std::find(record.owners.begin(), record.owners.end(), owner);
+        if (found == record.owners.end()) {
+            record.owners.push_back(owner);
+            record.programs.push_back(program);
+        } else {
+            record.programs[static_cast<std::size_t>(found - record.owners.begin())] = program;
+        }
+        if (!record.recorded) {
+            record.madeFolders = madeFolders;
+        }
+        failed = file;
+        saved = SaveWithRecord(link, file, record);
+        error = FAILED(saved) ? errno : 0;
+    }
+    if (FAILED(saved)) {
+        RemoveMadeIcons(madeIcons);
+        RemoveIcons(applications.parent_path());
+        RemoveMadeFolders(madeFolders);
+        return saved;
+    }
+    RegisterEntries(applications);
+    return S_OK;
+}
+
+// Takes this installation out of the entry's record. The entry, its icons and the folders made
+// for it go when no other installation is left; one that another installation still uses is kept,
+// pointing at a program that is still there. An entry without a record is not known to be this
+// installation's alone: it stays, and the log says why. Answers whether the entry went.
+bool ReleaseEntry(const fs::path& applications) {
+    const fs::path file = applications / (PrinterName() + platform::shortcut::kExtension);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        return false;
+    }
+    EntryRecord record = ReadRecord(file);
+    const std::string owner = ThisOwner();
+    if (!record.recorded) {
+        WriteSetupLog("\nUninstallDesctopShortcut: %s records no installation; it is left as it is.",
+                      file.c_str());
+        return false;
+    }
+    const auto found = std::find(record.owners.begin(), record.owners.end(), owner);
+    if (found == record.owners.end()) {
+        WriteSetupLog(
+            "\nUninstallDesctopShortcut: %s does not record this installation (%s); it is left as it is.",
+            file.c_str(), owner.c_str());
+        return false;
+    }
+    const std::size_t index = static_cast<std::size_t>(found - record.owners.begin());
+    const std::string removedProgram = record.programs[index];
+    record.owners.erase(found);
+    record.programs.erase(record.programs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!record.owners.empty()) {
+        platform::shortcut::ShellLink link;
+        HRESULT kept = link.Load(file);
+        if (SUCCEEDED(kept) && link.Path() == fs::path(removedProgram) && !record.programs.back().empty()) {
+            link.SetPath(record.programs.back());
+        }
+        kept = SUCCEEDED(kept) ? SaveWithRecord(link, file, record) : kept;
+        WriteSetupLog(
+            "\nUninstallDesctopShortcut: %s is still used by %zu other installation(s) (%s); it is kept.",
+            file.c_str(), record.owners.size(), record.owners.back().c_str());
+        if (FAILED(kept)) {
+            WriteSetupLog("\nUninstallDesctopShortcut: Unable to write %s. Error code: %u", file.c_str(),
+                          static_cast<unsigned>(kept) & 0xFFFFu);
+        }
+        return false;
+    }
+    if (platform::shortcut::DeleteLink(file) != ERROR_SUCCESS) {
+        WriteSetupLog("\nUninstallDesctopShortcut: Unable to delete %s.", file.c_str());
+        return false;
+    }
+    RemoveIcons(applications.parent_path());
+    RegisterEntries(applications);
+    RemoveMadeFolders(record.madeFolders);
+    return true;
+}
+
+// Tells the package runner why the action failed, for the user to read.
+void TellFailure(platform::msi::MSIHANDLE handle, const std::string& why, int error) {
+    if (handle != nullptr) {
+        handle->SetProperty("CustomActionFailure", why);
+        handle->SetProperty("CustomActionFailureError", std::to_string(error));
+    }
+}
+
+// The user's applications folder, where the menu of the user's desktop finds entries.
+fs::path UserApplications() {
+    return platform::folders::Get(platform::folders::SpecialFolder::LocalAppData) / "applications";
 }
 
 }  // namespace
@@ -187,13 +429,18 @@ std::vector<std::string> SplitCustomActionData(std::string_view text) {
 std::vector<fs::path> ShortcutFiles(bool allUsers) {
     const std::string name = PrinterName() + platform::shortcut::kExtension;
     if (!allUsers) {
-        return {platform::folders::Get(platform::folders::SpecialFolder::Desktop) / name};
+        return {UserApplications() / name};
     }
     std::vector<fs::path> files;
     for (const auto& folder : platform::shortcut::CommonApplicationFolders()) {
         files.push_back(folder / name);
     }
     return files;
+}
+
+fs::path DesktopCopy() {
+    return platform::folders::Get(platform::folders::SpecialFolder::Desktop) /
+           (PrinterName() + platform::shortcut::kExtension);
 }
 
 UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
@@ -218,41 +465,42 @@ UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     if (FAILED(link.SetPath(programFolder / kCreatorProgram))) {
         return ERROR_SUCCESS;
     }
-    fs::path failed;
-    std::vector<fs::path> made;
-    if (!allUsers) {
-        const fs::path file = ShortcutFiles(false).front();
-        InstallIcons(programFolder, DataFolderOf(file, false), failed, made);
-        if (FAILED(link.Save(file))) {
-            RemoveMadeIcons(made);
-        }
-        return ERROR_SUCCESS;
-    }
-    // The first applications folder that takes the entry and whose data folder takes the icon; a
-    // fresh machine may lack the folders.
-    const std::vector<fs::path> files = ShortcutFiles(true);
+    // For all users, the first applications folder that takes the entry and whose data folder
+    // takes the icon; a fresh machine may lack the folders.
+    const std::vector<fs::path> files = ShortcutFiles(allUsers);
     for (const auto& file : files) {
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        failed = file;
-        HRESULT saved = ec ? HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(ec.value()))
-                           : InstallIcons(programFolder, DataFolderOf(file, true), failed, made);
+        fs::path failed;
+        int error = 0;
+        const HRESULT saved = WriteEntry(link, programFolder, file.parent_path(), failed, error);
         if (SUCCEEDED(saved)) {
-            failed = file;
-            saved = link.Save(file);
-        }
-        if (SUCCEEDED(saved)) {
-            RegisterEntries(file.parent_path());
+            // A user's desktop folder shows the entry too, where the user has one; the menu's entry
+            // is what matters.
+            std::error_code ec;
+            if (!allUsers && fs::is_directory(DesktopCopy().parent_path(), ec)) {
+                const HRESULT copied = link.Save(DesktopCopy());
+                if (FAILED(copied)) {
+                    WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u",
+                                  DesktopCopy().c_str(), static_cast<unsigned>(copied) & 0xFFFFu);
+                }
+            }
             return ERROR_SUCCESS;
         }
-        RemoveMadeIcons(made);
         WriteSetupLog("\nInstallDesctopShortcut: Unable to write %s. Error code: %u", failed.c_str(),
                       static_cast<unsigned>(saved) & 0xFFFFu);
+        // The first folder tried is the one the user expects it in.
+        if (file == files.front()) {
+            TellFailure(handle,
+                        "the desktop entry cannot be written to " + failed.string() + ": " +
+                            std::strerror(error) + ".",
+                        error);
+        }
     }
     if (files.empty()) {
         WriteSetupLog("\nInstallDesctopShortcut: XDG_DATA_DIRS names no folder for the desktop entry.");
+        TellFailure(handle, "XDG_DATA_DIRS names no folder for the desktop entry.", 0);
     }
-    WriteSetupLog("\nInstallDesctopShortcut: The shortcut for all users could not be written.");
+    WriteSetupLog(allUsers ? "\nInstallDesctopShortcut: The shortcut for all users could not be written."
+                           : "\nInstallDesctopShortcut: The shortcut for this user could not be written.");
     return ERROR_INSTALL_FAILURE;
 }
 
@@ -267,13 +515,14 @@ UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle) {
     }
     // The icon goes with the entry it was installed for.
     const bool allUsers = elements[0] == "1";
+    bool went = false;
     for (const auto& file : ShortcutFiles(allUsers)) {
-        if (platform::shortcut::DeleteLink(file) == ERROR_SUCCESS) {
-            RemoveIcons(DataFolderOf(file, allUsers));
-            if (allUsers) {
-                RegisterEntries(file.parent_path());
-            }
-        }
+        went = ReleaseEntry(file.parent_path()) || went;
+    }
+    std::error_code ec;
+    const bool noEntryLeft = !fs::exists(ShortcutFiles(false).front(), ec);
+    if (!allUsers && (went || noEntryLeft)) {
+        platform::shortcut::DeleteLink(DesktopCopy());
     }
     return ERROR_SUCCESS;
 }

@@ -59,6 +59,8 @@ DWORD ProductPortCommand(const char* command);
 
 // Removal.
 UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle);
+// Deletes a value of the user's registry, then the key and its parents that are left empty.
+void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value);
 void PrinterSetDown(const std::string& name);
 // Bounded wait for the spooler's restart, in place of waiting for "net stop/start spooler".
 inline constexpr DWORD kSpoolerRestartTimeoutMs = 30000;
@@ -97,9 +99,12 @@ ScopedData SplitScopedData(const std::string& data);
 // "CustomActionData" read with the property's sizing rule; none when it cannot be read or is empty.
 std::optional<std::string> ReadCustomActionData(platform::msi::MSIHANDLE handle);
 std::vector<std::string> SplitCustomActionData(std::string_view text);
-// The user's desktop entry; for all users, the machine's applications folders' entries in the
-// order they are tried (see platform::shortcut::CommonApplicationFolders).
+// The entry in the user's applications folder ($XDG_DATA_HOME/applications); for all users, the
+// machine's applications folders' entries in the order they are tried (see
+// platform::shortcut::CommonApplicationFolders).
 std::vector<std::filesystem::path> ShortcutFiles(bool allUsers);
+// The copy of a user's entry on that user's desktop.
+std::filesystem::path DesktopCopy();
 UINT InstallDesctopShortcut(platform::msi::MSIHANDLE handle);
 UINT UninstallDesctopShortcut(platform::msi::MSIHANDLE handle);
 

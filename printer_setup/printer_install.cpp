@@ -287,8 +287,12 @@ UINT InstallPrinterDrv(platform::msi::MSIHANDLE handle) {
         const std::string name = PrinterName();
         WriteSetupLog("\nInstalling %s from %s", name.c_str(), sourceFolder.c_str());
         const bool wasPresent = PrinterPresent(name);
-        const bool added = PrinterSetup(name, sourceFolder) != FALSE;
-        if (added) {
+        // A printer that is there already (another installation's, or one made by hand) is used
+        // as it is: adding it again could only fail.
+        const bool added = !wasPresent && PrinterSetup(name, sourceFolder) != FALSE;
+        if (wasPresent) {
+            WriteSetupLog("\n%s is installed already: it is kept as it is and used.", name.c_str());
+        } else if (added) {
             WriteSetupLog("\n%s was succesfully installed.", name.c_str());
         } else {
             WriteSetupLog("\nFailure when installing %s.", name.c_str());

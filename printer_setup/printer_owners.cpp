@@ -1,12 +1,19 @@
 // Who installed the shared printer. The printer belongs to the whole machine while products are
-// installed per user too, so each installation that added or reuses it is recorded beside the
-// machine's other state, and only the removal of the last one deletes it.
+// installed per user too, so each installation that added or reuses it is recorded, and only the
+// removal of the last one deletes it. The emulated spooler lives in the machine folder, so its
+// printer's record is kept there too; a CUPS queue is the whole machine's, shared by installations
+// in every user's machine folder, so its record is kept on the queue itself (an option of the
+// queue, set with lpadmin and read with lpoptions) and names each installation's machine folder.
 #include "printer_setup/hollin_internal.h"
 
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 
+#include "platform/process.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace hollin {
@@ -66,6 +73,180 @@ DWORD WriteOwners(const std::vector<std::string>& owners) {
     return err;
 }
 
+// The queue's option that records its owners: the owners, one a line, as hexadecimal digits (the
+// option's value passes through lpadmin's and lpoptions' quoting unchanged). lpadmin sets it as the
+// queue's default "<option>-default", which lpoptions lists as "<option>=".
+constexpr char kQueueOwnersOption[] = "velbrook-printer-owners";
+
+bool OnCups() {
+    return sp::ActiveBackend() == sp::Backend::Cups;
+}
+
+// On a queue an installation is also named by its machine folder: two installations of one
+// product by one user in two machine folders are two owners.
+std::string QueueOwnerText(const PrinterOwner& owner) {
+    return OwnerText(owner) + ';' + platform::storage_paths::MachineFolder().lexically_normal().string();
+}
+
+std::string Hex(const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return hex;
+}
+
+std::optional<std::string> Unhex(const std::string& hex) {
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const auto digit = [](char c) -> int {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        const int high = digit(hex[i]);
+        const int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        text += static_cast<char>(high * 16 + low);
+    }
+    return text;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// The owners the queue records; Corrupt also when lpoptions cannot be asked.
+RecordState ReadQueueOwners(const std::string& name, std::vector<std::string>& owners) {
+    FILE* pipe = popen(("lpoptions -p " + Quoted(name) + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return RecordState::Corrupt;
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    if (pclose(pipe) != 0) {
+        return RecordState::Corrupt;
+    }
+    const std::string key = std::string(kQueueOwnersOption) + "=";
+    std::size_t at = output.find(key);
+    while (at != std::string::npos && at > 0 && output[at - 1] != ' ') {
+        at = output.find(key, at + 1);
+    }
+    if (at == std::string::npos) {
+        return RecordState::Missing;
+    }
+    const std::size_t from = at + key.size();
+    const std::size_t end = output.find_first_of(" \n", from);
+    const std::optional<std::string> text = Unhex(output.substr(from, end - from));
+    if (!text) {
+        return RecordState::Corrupt;
+    }
+    owners.clear();
+    std::size_t start = 0;
+    for (std::size_t line; (line = text->find('\n', start)) != std::string::npos; start = line + 1) {
+        owners.push_back(text->substr(start, line - start));
+    }
+    if (start < text->size()) {
+        owners.push_back(text->substr(start));
+    }
+    return RecordState::Read;
+}
+
+DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& owners) {
+    std::string joined;
+    for (const auto& owner : owners) {
+        joined += owner + "\n";
+    }
+    DWORD code = 1;
+    const std::vector<std::string> args =
+        owners.empty()
+            ? std::vector<std::string>{"-p", name, "-R", std::string(kQueueOwnersOption) + "-default"}
+            : std::vector<std::string>{"-p", name, "-o",
+                                       std::string(kQueueOwnersOption) + "-default=" + Hex(joined)};
+    if (platform::RunAndWait("lpadmin", args, 30000, code) != platform::WAIT_OBJECT_0) {
+        return ERROR_TIMEOUT;
+    }
+    return code == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+void ClaimQueue(const PrinterOwner& owner, bool wasPresent, bool added) {
+    const std::string name = PrinterName();
+    const std::string me = QueueOwnerText(owner);
+    std::vector<std::string> owners;
+    const RecordState state = ReadQueueOwners(name, owners);
+    if (!wasPresent) {
+        if (!added) {
+            return;
+        }
+        owners = {me};
+    } else if (state == RecordState::Missing) {
+        WriteSetupLog(
+            "\nClaimPrinter: The queue was there before and records no installation as its owner: this one "
+            "does not become an owner and its removal will leave the queue alone.");
+        return;
+    } else if (state == RecordState::Corrupt) {
+        WriteSetupLog("\nClaimPrinter: The queue's record of its owners cannot be read: left as it is.");
+        return;
+    } else if (std::find(owners.begin(), owners.end(), me) == owners.end()) {
+        owners.push_back(me);
+    }
+    if (const DWORD err = WriteQueueOwners(name, owners); err != ERROR_SUCCESS) {
+        WriteSetupLog("\nClaimPrinter: Unable to record the queue's owner %s (lpadmin). Reason: %u",
+                      me.c_str(), err);
+        return;
+    }
+    WriteSetupLog("\nClaimPrinter: %s is recorded on the queue as an owner (%zu in all).", me.c_str(),
+                  owners.size());
+}
+
+bool ReleaseQueue(const PrinterOwner& owner, bool present) {
+    const std::string name = PrinterName();
+    const std::string me = QueueOwnerText(owner);
+    if (!present) {
+        return true;
+    }
+    std::vector<std::string> owners;
+    const RecordState state = ReadQueueOwners(name, owners);
+    if (state != RecordState::Read) {
+        WriteSetupLog(
+            state == RecordState::Missing
+                ? "\nReleasePrinter: The queue records no installation as its owner: it is left alone."
+                : "\nReleasePrinter: The queue's record of its owners cannot be read (lpoptions): "
+                  "the queue is left alone.");
+        return false;
+    }
+    const auto found = std::find(owners.begin(), owners.end(), me);
+    if (found == owners.end()) {
+        WriteSetupLog("\nReleasePrinter: %s did not add the queue: it is left to its owners.", me.c_str());
+        return false;
+    }
+    owners.erase(found);
+    if (!owners.empty()) {
+        if (const DWORD err = WriteQueueOwners(name, owners); err != ERROR_SUCCESS) {
+            WriteSetupLog(
+                "\nReleasePrinter: Unable to remove the owner %s from the queue's record. Reason: %u",
+                me.c_str(), err);
+        }
+        WriteSetupLog("\nReleasePrinter: %zu other installation(s) still use the queue (%s): it stays.",
+                      owners.size(), owners.back().c_str());
+        return false;
+    }
+    WriteSetupLog("\nReleasePrinter: %s was the queue's last owner.", me.c_str());
+    return true;
+}
+
 }  // namespace
 
 ScopedData SplitScopedData(const std::string& data) {
@@ -102,6 +283,10 @@ bool PrinterPresent(const std::string& name) {
 }
 
 void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
+    if (OnCups()) {
+        ClaimQueue(owner, wasPresent, added);
+        return;
+    }
     const std::string me = OwnerText(owner);
     RegTransaction transaction(RegHive::LocalMachine, RegTransaction::Mode::Write);
     std::vector<std::string> owners;
@@ -136,6 +321,9 @@ void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
 }
 
 bool ReleasePrinter(const PrinterOwner& owner, bool present) {
+    if (OnCups()) {
+        return ReleaseQueue(owner, present);
+    }
     const std::string me = OwnerText(owner);
     RegTransaction transaction(RegHive::LocalMachine, RegTransaction::Mode::Write);
     std::vector<std::string> owners;

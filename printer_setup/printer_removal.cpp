@@ -129,12 +129,18 @@ std::optional<std::string> GetFirstPrinterName(const std::string& skip) {
     return first;
 }
 
+// Remembers for the next installation that the printer was the default; a printer that was not
+// leaves nothing behind (the value is what an installation wrote, so it goes with it).
 void SetImDefaultFlag(DWORD flag) {
     WriteSetupLog("\nPrinterSetDown: SetImDefaultFlag()...DefaultFlag %u. ", flag);
-    RegKey key;
-    if (RegKey::Create(RegHive::CurrentUser, RegistryKey(), key) == ERROR_SUCCESS) {
-        key.SetDword("DefaultFlag", flag);
+    if (flag != 0) {
+        RegKey key;
+        if (RegKey::Create(RegHive::CurrentUser, RegistryKey(), key) == ERROR_SUCCESS) {
+            key.SetDword("DefaultFlag", flag);
+        }
+        return;
     }
+    RemoveValueAndEmptyKeys(RegistryKey(), "DefaultFlag");
 }
 
 void ResetDefPrinter(const std::string& name) {
@@ -180,16 +186,43 @@ BOOL RemovePrintMonitor() {
         return FALSE;
     }
     // The monitor's libraries were copied into the system folder by the installation; with the
-    // monitor gone nothing loads them any more.
+    // monitor gone nothing loads them any more. The folders made for them go when left empty.
     const fs::path system = platform::folders::Get(platform::folders::SpecialFolder::System);
+    std::error_code ec;
     for (const char* name : {kMonitorDll, kMonitorUiDll}) {
-        std::error_code ec;
         fs::remove(system / name, ec);
     }
+    fs::remove(system, ec);
+    fs::remove(system.parent_path(), ec);
     return TRUE;
 }
 
 }  // namespace
+
+void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value) {
+    RegKey key;
+    if (RegKey::Open(RegHive::CurrentUser, keyName, key) != ERROR_SUCCESS) {
+        return;
+    }
+    key.DeleteValue(value);
+    key = RegKey();
+    // The key and its parents, while they hold nothing.
+    for (std::string name = keyName; !name.empty();) {
+        RegKey parent;
+        std::string any;
+        if (RegKey::Open(RegHive::CurrentUser, name, parent) != ERROR_SUCCESS ||
+            parent.EnumValue(0, any) != ERROR_NO_MORE_ITEMS ||
+            parent.EnumKey(0, any) != ERROR_NO_MORE_ITEMS) {
+            break;
+        }
+        parent = RegKey();
+        if (RegKey::DeleteKey(RegHive::CurrentUser, name) != ERROR_SUCCESS) {
+            break;
+        }
+        const std::size_t slash = name.rfind('\\');
+        name = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    }
+}
 
 void PrinterSetDown(const std::string& name) {
     WriteStartLine("Uninstallation");
@@ -228,10 +261,27 @@ void PrinterSetDown(const std::string& name) {
     if (!RemovePrintMonitor()) {
         WriteSetupLog("\nPrinterSetDown:  Unable to delete print processor ...");
     }
+    // The driver folder and the folders above it that the installation's copies made, when left
+    // empty, up to the machine folder.
+    std::string driverDir;
+    if (sp::GetPrinterDriverDirectory(sp::kEnvironment, driverDir) == ERROR_SUCCESS) {
+        const fs::path machine = platform::storage_paths::MachineFolder();
+        std::error_code ec;
+        for (fs::path folder = fs::path(driverDir).lexically_normal();
+             folder.has_relative_path() && folder != machine &&
+             folder.string().rfind(machine.string(), 0) == 0;
+             folder = folder.parent_path()) {
+            if (!fs::remove(folder, ec)) {
+                break;
+            }
+        }
+    }
 }
 
 UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle) {
     try {
+        // The installation's note that a restart was due goes with it.
+        RemoveValueAndEmptyKeys(kRebootKey, "NeedReboot");
         const std::string name = PrinterName();
         const ScopedData data = SplitScopedData(ReadCustomActionData(handle).value_or(std::string()));
         if (!ReleasePrinter(ThisInstallation(ReadProductCode(handle), data.allUsers), PrinterPresent(name))) {

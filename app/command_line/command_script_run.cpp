@@ -3,6 +3,8 @@
 #include "app/command_line/command_script.h"
 
 #include "app/command_line/command_line.h"
+#include "app/command_line/script_messages.h"
+#include "app/locale/user_message.h"
 #include "app/tracer/event_tracer.h"
 
 #include "brenwick/commands.h"
@@ -30,10 +32,8 @@ void Trace(const wxString& text, int level) {
     } else {
         EventTracer::Write(std::string_view(text.utf8_string()), level);
     }
-    if (level == 1) {
-        std::fprintf(stderr, "penvale: %s\n", text.utf8_string().c_str());
-        std::fflush(stderr);
-    }
+    if (level == 1)
+        WriteUserMessage(ScriptMessageForUser(text));
 }
 
 // The engine's last complaint while a script command runs: the reason a failure gives.
@@ -273,7 +273,7 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
         if (!EngineComplaint().empty()) {
             detail += " " + EngineComplaint();
         }
-        std::fprintf(stderr, "penvale: %s\n", detail.utf8_string().c_str());
+        WriteUserMessage(ScriptMessageForUser(detail));
         return StopScript("Error: Command failed.");
     }
     return true;

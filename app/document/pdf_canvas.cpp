@@ -66,7 +66,9 @@ PdfCanvas::PdfCanvas(tarvo::objects::TarvoViewport* viewport, DocumentWindow* do
     Bind(wxEVT_ERASE_BACKGROUND, &PdfCanvas::OnEraseBackground, this);
     Bind(wxEVT_KEY_DOWN, &PdfCanvas::OnKeyDown, this);
     Bind(wxEVT_SIZE, &PdfCanvas::OnSize, this);
-    for (const auto& type : {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
+    // A right press reaches the engine too: it selects the page under it for the context menu.
+    for (const auto& type :
+         {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_DOWN})
         Bind(type, &PdfCanvas::OnMouse, this);
     Bind(wxEVT_RIGHT_UP, &PdfCanvas::OnContextMenu, this);
     for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -244,8 +246,31 @@ void PdfCanvas::OnWheelEvent(wxMouseEvent& event) {
     }
     if (g_linesPerNotch == -1 && event.GetLinesPerAction() > 0)
         g_linesPerNotch = event.GetLinesPerAction();
+    // Shift turns the wheel sideways, as in other viewers.
+    if (event.ShiftDown() && !event.ControlDown()) {
+        ScrollSideways(event.GetWheelRotation());
+        return;
+    }
     if (!OnMouseWheel(event.GetWheelRotation(), event.ControlDown()))
         event.Skip();
+}
+
+void PdfCanvas::ScrollSideways(int rotation) {
+    if (g_linesPerNotch == -1)
+        g_linesPerNotch = 3;
+    const int notches = AccumulateWheel(wheelRemainder_, rotation);
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    const int unitsPerLine =
+        unitX > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kWheelLinePixels) / unitX)))
+                  : 1;
+    // A turn away from the user (a positive rotation) goes left, as it goes up.
+    const int position = std::max(0, GetViewStart().x - notches * g_linesPerNotch * unitsPerLine);
+    if (notches == 0 || position == GetViewStart().x)
+        return;
+    wxScrollWinEvent event(wxEVT_SCROLLWIN_THUMBTRACK, position, wxHORIZONTAL);
+    event.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(event);
 }
 
 ITarvoComPtr<ITarvoOLEDataExchange> PdfCanvas::GetEngineDataExchange() const {

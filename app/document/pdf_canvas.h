@@ -57,6 +57,8 @@ public:
     // Ctrl turns fire the engine's zoom events; other turns scroll in whole notches. Answers
     // whether the turn was used.
     bool OnMouseWheel(int rotation, bool ctrl);
+    // Shift+wheel: the view moves sideways by the wheel's lines, as it moves down without Shift.
+    void ScrollSideways(int rotation);
 
 protected:
     void OnEraseBackground(wxEraseEvent& event);

@@ -4,6 +4,7 @@
 
 #include "platform/mspack_library.h"
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -90,6 +91,10 @@ void ParseChmSystem(const std::vector<unsigned char>& bytes, ChmBook& book) {
                 break;
             case 3:
                 book.title = text;
+                break;
+            case 4:
+                if (length >= 4)
+                    book.lcid = Dword(bytes, data);
                 break;
         }
         at = data + length;
@@ -190,6 +195,65 @@ std::optional<std::string> FindTopicPage(const ChmBook& book, int32_t context) {
             break;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// The Windows code page in which a CHM compiler stored the texts of a language.
+const char* CodePageOf(uint32_t lcid) {
+    switch (lcid & 0x3FF) {
+        case 0x02:
+        case 0x19:
+        case 0x22:
+        case 0x23:
+            return "CP1251";
+        case 0x05:
+        case 0x0E:
+        case 0x15:
+            return "CP1250";
+        case 0x08:
+            return "CP1253";
+        case 0x1F:
+            return "CP1254";
+        default:
+            return "CP1252";
+    }
+}
+
+}  // namespace
+
+std::string BookTitleUtf8(const ChmBook& book) {
+    if (IsUtf8(book.title))
+        return book.title;
+    const iconv_t convert = iconv_open("UTF-8", CodePageOf(book.lcid));
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::string in = book.title;
+    std::string out(in.size() * 4, '\0');
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = out.data();
+    size_t toLeft = out.size();
+    const size_t done = iconv(convert, &from, &fromLeft, &to, &toLeft);
+    iconv_close(convert);
+    if (done == static_cast<size_t>(-1))
+        return {};
+    out.resize(out.size() - toLeft);
+    return out;
 }
 
 std::optional<fs::path> WriteHelpProject(const ChmBook& book) {

@@ -18,6 +18,7 @@ struct ChmBook {
     std::string indexFile;         // .hhk
     std::string defaultTopic;
     std::string title;
+    uint32_t lcid = 0;                      // the book's language: the code page of texts that are not UTF-8
     std::map<int32_t, std::string> topics;  // context number -> page
 };
 
@@ -28,7 +29,8 @@ std::optional<ChmBook> ExtractChm(const std::filesystem::path& chm, const std::f
 // The book of a folder that ExtractChm filled.
 ChmBook ReadExtractedBook(const std::filesystem::path& folder);
 
-// Parses the "#SYSTEM" records (contents file, index file, default topic, title) into the book.
+// Parses the "#SYSTEM" records (contents file, index file, default topic, title, language) into
+// the book.
 void ParseChmSystem(const std::vector<unsigned char>& bytes, ChmBook& book);
 // Parses the context table ("#IVB": number and offset pairs into "#STRINGS") into the book's
 // topics; entries that point outside the strings are dropped.
@@ -39,6 +41,9 @@ void ParseChmContextMap(const std::vector<unsigned char>& ivb, const std::vector
 // the number is unknown or its page is not among the extracted pages. A stored name that
 // carries folders in front of the book's own (as some compilers write) is matched by its tail.
 std::optional<std::string> FindTopicPage(const ChmBook& book, int32_t context);
+
+// The book's title as Unicode text: UTF-8 as stored, else in the code page of the book's language.
+std::string BookTitleUtf8(const ChmBook& book);
 
 // Writes "<folder>/book.hhp" for the HTML help viewer (through a temporary file); its path, or
 // nothing when it cannot be written.

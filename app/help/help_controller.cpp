@@ -8,16 +8,24 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/html/helpdata.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/splitter.h>
 
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include <dlfcn.h>
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// What GTK's theme puts around a notebook tab's label, with room to spare.
+constexpr int kTabPadding = 40;
 
 wxCHMTarvoHelpController* g_testController = nullptr;
 wxCHMTarvoHelpController* g_programController = nullptr;
@@ -61,6 +69,45 @@ void LayOutPanes(wxWindow* window) {
             LayOutPanes(child);
 }
 
+// The help viewer reads the project's title as Latin-1 and re-reads every contents and index
+// entry when the project names a charset, though the contents files name their own: the book's
+// title is put in place after loading instead, at the root of the contents and in the search's
+// book list.
+void SetBookTitle(wxHtmlHelpData& data, const wxString& projectFile, const wxString& title) {
+    if (title.empty())
+        return;
+    auto& books = const_cast<wxHtmlBookRecArray&>(data.GetBookRecArray());
+    for (size_t i = 0; i < books.size(); ++i) {
+        wxHtmlBookRecord& record = books[i];
+        if (wxFileName(wxFileSystem::URLToFileName(record.GetBookFile())).GetFullPath() != projectFile)
+            continue;
+        record.SetTitle(title);
+        auto& contents = const_cast<wxHtmlHelpDataItems&>(data.GetContentsArray());
+        for (size_t k = 0; k < contents.size(); ++k)
+            if (contents[k].book == &record && contents[k].level == 0)
+                contents[k].name = title;
+    }
+}
+
+// Wide enough a navigation pane to show every tab of its notebook without scroll arrows.
+void WidenNavigationForTabs(wxHtmlHelpWindow* window) {
+    auto* splitter = window ? window->GetSplitterWindow() : nullptr;
+    wxBookCtrlBase* book = nullptr;
+    for (wxWindow* pane = splitter ? splitter->GetWindow1() : nullptr; pane && !book;) {
+        book = dynamic_cast<wxBookCtrlBase*>(pane);
+        pane = book || pane->GetChildren().empty() ? nullptr : pane->GetChildren().front();
+    }
+    if (!book)
+        return;
+    // A tab takes its label and the theme's padding and border on either side.
+    int tabs = 0;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        tabs += book->GetTextExtent(book->GetPageText(i)).x + book->FromDIP(kTabPadding);
+    const int wanted = tabs + book->FromDIP(kTabPadding);
+    if (splitter->GetSashPosition() < wanted)
+        splitter->SetSashPosition(wanted);
+}
+
 }  // namespace
 
 wxCHMTarvoHelpController::wxCHMTarvoHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
@@ -91,8 +138,11 @@ bool wxCHMTarvoHelpController::Initialize(const wxString& file) {
     if (!extracted)
         return false;
     const std::optional<fs::path> project = tarvo::help::WriteHelpProject(*extracted);
-    if (!project || !AddBook(wxFileName(wxString::FromUTF8(project->string())), false))
+    const wxFileName projectFile(wxString::FromUTF8(project ? project->string() : std::string()));
+    if (!project || !AddBook(projectFile, false))
         return false;
+    SetBookTitle(*GetHelpData(), projectFile.GetFullPath(),
+                 wxString::FromUTF8(tarvo::help::BookTitleUtf8(*extracted)));
     book = std::move(extracted);
     return true;
 }
@@ -123,16 +173,57 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
         return frame;
     // Without a stored place the window manager would put the frame where it likes, in a corner
     // and partly off the screen: it goes over the main window, inside the work area.
+    // Before wxGTK knows the window manager's frame it counts none (no border beside the client
+    // area): the frame the main window has is added, so that the frame is what is centred.
     wxRect rect = frame->GetRect();
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main != frame)
-        rect.SetPosition(tarvo::ui::CentredOnOwner(main, rect.GetSize()));
+    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main != frame) {
+        const wxSize framed = frame->GetSize().x == frame->GetClientSize().x
+                                  ? rect.GetSize() + tarvo::ui::FrameDecorationsOf(main)
+                                  : rect.GetSize();
+        rect.SetPosition(tarvo::ui::CentredOnOwner(main, framed));
+    }
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
+    // Until the window manager has told wxGTK how thick its frame is (the first framed window of
+    // a run that is not maximised), wxGTK shows a new frame only once it knows, and meanwhile GTK
+    // holds it as a window of a pixel or two, which is what the screen's corner showed. A frame
+    // made now at its size shows at once, where it was put.
+    // Realized at GTK's first allocation of a pixel, its panes would be laid out that small: the
+    // allocation is made two pixels for the while, as wxGTK does itself, so that none is made.
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using Realize = void (*)(void*);
+    using AllocationOf = void (*)(void*, Allocation*);
+    static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
+    static const auto get = reinterpret_cast<AllocationOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    static const auto set = reinterpret_cast<AllocationOf>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
+    if (realize && get && set && frame->GetHandle()) {
+        Allocation allocation{};
+        get(frame->GetHandle(), &allocation);
+        const int width = allocation.width;
+        if (width == 1) {
+            allocation.width = 2;
+            set(frame->GetHandle(), &allocation);
+        }
+        realize(frame->GetHandle());
+        if (width == 1) {
+            allocation.width = 1;
+            set(frame->GetHandle(), &allocation);
+        }
+    }
     // The panes were made at a default size, and once the window manager's frame size is known
     // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
     // them room, the lists of the notebook's pages would first get less than their scroll bars
     // need, and GTK complains.
+    WidenNavigationForTabs(frame->GetHelpWindow());
     LayOutPanes(frame);
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            frame->Close();
+        else
+            event.Skip();
+    });
     return frame;
 }
 

@@ -51,13 +51,16 @@ std::filesystem::path FindCatalog(const std::vector<std::filesystem::path>& fold
 
 // Serves a language's catalogs, as read for the locale's own table, to the toolkit (for texts it
 // translates by itself, such as resource labels) with the product macros applied; each is
-// handed over once.
+// handed over once. The toolkit's own catalog ("wxstd", its stock buttons, its dialogs) comes
+// from where the system installed it.
 class MacroCatalogLoader : public wxTranslationsLoader {
 public:
     MacroCatalogLoader(std::map<std::string, MoMessages> catalogs, std::map<wxString, wxString> macros)
         : catalogs_(std::move(catalogs)), macros_(std::move(macros)) {}
 
-    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override {
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override {
+        if (domain.StartsWith("wxstd"))
+            return systemLoader_.LoadCatalog(domain, language);
         auto found = catalogs_.extract(domain.utf8_string());
         if (found.empty())
             return nullptr;
@@ -80,6 +83,7 @@ public:
 private:
     std::map<std::string, MoMessages> catalogs_;
     std::map<wxString, wxString> macros_;
+    wxFileTranslationsLoader systemLoader_;
 };
 
 }  // namespace
@@ -162,6 +166,8 @@ void CTarvoLocale::InstallToolkitTranslations(std::map<std::string, MoMessages> 
     t->SetLanguage(FindLanguage(number_)->canonical);
     {
         wxLogNull quiet;
+        // Added first, so the program's catalogs win a text both have.
+        t->AddStdCatalog();
         for (const auto& domain : domains_)
             t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
     }
@@ -225,18 +231,22 @@ wxString CTarvoLocale::GetString(const wxString& key, const wxString& plural, un
     return GetString(n == 1 ? key : plural);
 }
 
-wxString CTarvoLocale::OwnName() const {
+wxString CTarvoLocale::CatalogText(const std::string& key) const {
     std::map<std::string, MoMessages> read = ReadCatalogs();
-    wxString name;
+    wxString found;
     for (const auto& domain : domains_) {  // a later domain wins
-        const auto found = read.find(domain);
-        if (found == read.end())
+        const auto catalog = read.find(domain);
+        if (catalog == read.end())
             continue;
-        for (const auto& [key, text] : found->second)
-            if (key == "Language.Name")
-                name = wxString::FromUTF8(text);
+        for (const auto& [original, text] : catalog->second)
+            if (original == key)
+                found = wxString::FromUTF8(text);
     }
-    return name;
+    return found;
+}
+
+wxString CTarvoLocale::OwnName() const {
+    return CatalogText("Language.Name");
 }
 
 void CTarvoLocale::SetString(const wxString& key, const wxString& text) {
@@ -311,6 +321,11 @@ wxString CTarvoLocaleManager::getOwnLanguageName(int32_t language) {
     const auto it = languages_.find(language);
     const wxString own = it == languages_.end() ? wxString() : it->second->OwnName();
     return own.empty() ? getLanguageName(language) : own;
+}
+
+wxString CTarvoLocaleManager::CatalogText(int32_t language, const std::string& key) const {
+    const auto it = languages_.find(language);
+    return it == languages_.end() ? wxString() : it->second->CatalogText(key);
 }
 
 void CTarvoLocaleManager::setMacro(const wxString& name, const wxString& value) {

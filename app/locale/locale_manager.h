@@ -54,6 +54,9 @@ public:
     // The language's name in itself, as its catalogs give it; empty when they give none. Read
     // without making the language current.
     wxString OwnName() const;
+    // A key's text in this language's catalogs (no macros); empty when none has it. Read without
+    // making the language current.
+    wxString CatalogText(const std::string& key) const;
 
     // Told of every key a lookup finds in no catalog of its language (tests walk the program's
     // texts with it); empty: nobody is told.
@@ -118,6 +121,9 @@ public:
     // An installed language's name in that language ("Русский"); the stored name when its
     // catalogs give none.
     wxString getOwnLanguageName(int32_t language);
+    // A key's text in an installed language's catalogs, read without making the language current;
+    // empty when it has none.
+    wxString CatalogText(int32_t language, const std::string& key) const;
     const std::filesystem::path& CatalogFolder() const { return catalogFolder_; }
     CTarvoServerLocale* ServerLocale() const { return serverLocale_.get(); }
 

@@ -167,7 +167,7 @@ wxString AppSettings::getWorkspaceFile() const {
 }
 
 wxString AppSettings::getOptionsFile() const {
-    return FromPath(ToPath(getSettingsFolder()) / "options.ini");
+    return FromPath(ToPath(getSettingsFolder()) / platform::storage_paths::kOptionsFile);
 }
 
 wxString AppSettings::getLogFile() const {
@@ -328,13 +328,14 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
     std::lock_guard lock(SaveMutex());
-    const bool ok = platform::profile::WriteString(folder / "options.ini", section.utf8_string(),
-                                                   key.utf8_string(), value.utf8_string());
+    const bool ok =
+        platform::profile::WriteString(folder / platform::storage_paths::kOptionsFile, section.utf8_string(),
+                                       key.utf8_string(), value.utf8_string());
     // A name or value that cannot be stored is the caller's fault, not the disk's.
     if (!ok && errno != EINVAL) {
         const int error = errno;
         EventTracer::Trace("WriteSetting() - options.ini not written: %s", std::strerror(error));
-        ReportSaveFailure(FromPath(folder / "options.ini"), error);
+        ReportSaveFailure(FromPath(folder / platform::storage_paths::kOptionsFile), error);
     }
     return ok ? S_OK : E_FAIL;
 }
@@ -363,8 +364,8 @@ HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& valu
     value.clear();
     if (folder.empty())
         return S_OK;
-    value = wxString::FromUTF8(
-        platform::profile::GetString(folder / "options.ini", section.utf8_string(), key.utf8_string()));
+    value = wxString::FromUTF8(platform::profile::GetString(folder / platform::storage_paths::kOptionsFile,
+                                                            section.utf8_string(), key.utf8_string()));
     if (value.length() > maxChars)
         value.Truncate(maxChars);
     return S_OK;

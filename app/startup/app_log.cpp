@@ -20,6 +20,13 @@ CTarvoLogger::CTarvoLogger(const wxString& file, std::uintmax_t limit)
     : wxLogStderr(nullptr), logFile(file), sizeLimit(limit) {}
 
 void CTarvoLogger::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
+    // The toolkit's debug lines ("... lost focus even though it didn't have it") and its
+    // translation traces for texts a catalog lacks (every English text, in English) tell a user
+    // or an administrator nothing: a missing text is the tests' business.
+    wxString mask;
+    if (level == wxLOG_Debug || (level == wxLOG_Trace && info.GetStrValue(wxLOG_KEY_TRACE_MASK, &mask) &&
+                                 mask == "i18n" && message.Contains(" not found ")))
+        return;
     // The line carries its own time stamp; errors and warnings say what they are.
     wxString text = message;
     if (level == wxLOG_Error || level == wxLOG_FatalError)

@@ -2,6 +2,8 @@
 #include "app/startup/application.h"
 #include "app/document/active_document_panes.h"
 #include "app/document/pdf_view.h"
+#include "app/locale/unit_words.h"
+#include "app/locale/user_message.h"
 #include "app/frame/first_paint.h"
 #include "app/startup/application_signals.h"
 #include "app/startup/heap_release.h"
@@ -9,6 +11,7 @@
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/start_notices.h"
+#include "platform/storage_paths.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/xrc_panel.h"
@@ -18,6 +21,7 @@
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
 #include "app/locale/language_table.h"
+#include "platform/storage_paths.h"
 
 #include "app/client/client_app.h"
 #include "app/client/engine_window_commands.h"
@@ -142,7 +146,9 @@ Application* GetApplication() {
     return dynamic_cast<Application*>(wxAppConsole::GetInstance());
 }
 
-int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+int ShowMessageBox(const wxString& text, const wxString& given, long style, wxWindow* parent) {
+    // Every box carries the product's name.
+    const wxString caption = given.empty() ? wxString(platform::storage_paths::kProduct) : given;
     if (g_messageBoxHook)
         return g_messageBoxHook(text, caption, style);
     // A close signal is closing the program: nobody may be there to press a button.
@@ -206,6 +212,7 @@ Application::~Application() {
     RemoveStoredFileNotices();
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
+    tarvo::ui::dialogs::measurement::SetUnitNamesSource(nullptr);
     // The engine outlives this object: it must not translate through a manager that is gone.
     if (g_engineLocaleManager == &localeManager) {
         if (auto server = CSessionInfo::getServerApp())
@@ -230,10 +237,10 @@ bool Application::Initialize(int& argc, wxChar** argv) {
         return true;
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
-    std::fprintf(stderr,
-                 "\n%s: cannot start: no window can be opened (no display could be reached; is DISPLAY "
-                 "set?).\n",
-                 EventTracer::ProgramName().c_str());
+    std::fputs("\n", stderr);
+    WriteUserMessage(
+        UserMessage(L"Startup.NoDisplay",
+                    "cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."));
     EventTracer::TraceText("Application::Initialize() - the toolkit could not reach a display");
     return false;
 }
@@ -339,7 +346,7 @@ void Application::InstallToolkitServices() {
     delete wxHelpProvider::Set(new wxHelpProviderEx);
     wxInitAllImageHandlers();
     wxArtProvider::Push(new wxTarvoArtProvider);
-    tarvo::ui::CentreMessageBoxesOnOwner();
+    tarvo::ui::CentreToolkitDialogsOnOwner();
 }
 
 void Application::InstallResourceLoader() {
@@ -352,6 +359,8 @@ void Application::SelectLanguage() {
     wxLocale::AddCatalogLookupPathPrefix(GetProgramFolder() + "lang");
     localeManager.getLocale(localeManager.SelectStoredLanguage());
     facade.osSetLocaleManager(&localeManager);
+    // Length fields read the unit words of every installed language.
+    tarvo::ui::dialogs::measurement::SetUnitNamesSource([this] { return CatalogUnitNames(localeManager); });
 }
 
 bool Application::HandleInfoAndHelpSwitches() {
@@ -484,7 +493,7 @@ void Application::CreateMainFrame() {
         [](wxWindow* area) -> wxWindow* { return tarvo::ui::layout::GetTabbedDocsPane(area); });
     // The program's own commands; the command registry owns them.
     auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
-    commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
+    commandServices.showOptions = [this] { ShowOptionsDialog(*this); };
     commandServices.closeAllDocuments = [] {
         if (auto* client = tarvo::objects::GetClientAppObject())
             client->closeAllDocuments();
@@ -832,7 +841,8 @@ void InstallSaveFailureReport() {
             manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
         if (text.empty())
             text = file + ": " + reason;
-        ShowMessageBox(text, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"),
+        ShowMessageBox(text,
+                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(platform::storage_paths::kProduct),
                        wxOK | wxICON_WARNING);
     });
 }

@@ -3,6 +3,7 @@
 
 #include "app/command_line/command_line.h"
 #include "app/frame/instance_messages.h"
+#include "app/locale/user_message.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/ipc/messages.h"
@@ -66,9 +67,9 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     if (answered && answer == kHandOverFailed) {
         EventTracer::TraceText(
             "Application::OnInit() - the running instance could not open all handed files");
-        std::fprintf(stderr,
-                     "%s: the running instance could not open every file of this start; it said why.\n",
-                     EventTracer::ProgramName().c_str());
+        WriteUserMessage(
+            UserMessage(L"Startup.HandOverFilesFailed",
+                        "the running instance could not open every file of this start; it said why."));
         return 2;
     }
     // An instance that answers but does not take it is closing (or not ours to give work to); one
@@ -80,10 +81,15 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
                                    : "it ended before doing it: " + std::string(std::strerror(error));
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
                        reason.c_str());
-    std::fprintf(
-        stderr,
-        "%s: the running instance did not take this start's command line (%s); nothing of it was done.\n",
-        EventTracer::ProgramName().c_str(), reason.c_str());
+    const wxString said = answered ? UserMessage(L"Startup.InstanceClosing", "it is closing")
+                          : error == ETIMEDOUT
+                              ? UserMessage(L"Startup.InstanceNoAnswer", "it did not answer in time")
+                              : UserMessage(L"Startup.InstanceEnded", "it ended before doing it: {1}",
+                                            {wxString(std::strerror(error))});
+    WriteUserMessage(UserMessage(
+        L"Startup.HandOverRefused",
+        "the running instance did not take this start's command line ({1}); nothing of it was done.",
+        {said}));
     return 1;
 }
 
@@ -95,10 +101,14 @@ void SayWhenNoInstanceChannel() {
         return;
     said = true;
     const wxString text =
-        wxString::Format("single instance is off: the runtime folder %s cannot be used safely (%s)",
-                         wxString::FromUTF8(folder), wxString::FromUTF8(reason));
-    EventTracer::Trace("Application::OnInit() - %s", text.utf8_string().c_str());
-    std::fprintf(stderr, "%s: %s.\n", EventTracer::ProgramName().c_str(), text.utf8_string().c_str());
+        UserMessage(L"Startup.NoInstanceChannel",
+                    "single instance is off: the runtime folder {1} cannot be used safely ({2})",
+                    {wxString::FromUTF8(folder), wxString::FromUTF8(reason)});
+    EventTracer::Trace(
+        "Application::OnInit() - single instance is off: the runtime folder %s cannot be used "
+        "safely (%s)",
+        folder.c_str(), reason.c_str());
+    WriteUserMessage(text + ".");
     if (wxLog::IsEnabled())
         wxLogWarning("%s", text);
 }

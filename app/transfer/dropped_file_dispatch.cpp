@@ -1,6 +1,7 @@
 // Dropped files to engine commands.
 #include "app/transfer/dropped_file_dispatch.h"
 
+#include "app/command_line/command_script.h"
 #include "app/transfer/data_object.h"
 
 #include "brenwick/commands.h"
@@ -20,6 +21,7 @@
 #include <wx/msgdlg.h>
 #include <wx/wfstream.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -127,6 +129,11 @@ void MoveNewDocuments(const std::set<wxString>& before, int x, int y) {
 bool AreAllImageFiles(const std::vector<wxString>& files) {
     wxLogNull quiet;
     for (const wxString& file : files) {
+        // Opening a pipe or a device to look at it would wait for it: only regular files are pictures.
+        std::error_code ec;
+        const std::filesystem::path bytes = ToFileSystemPath(file);
+        if (!std::filesystem::is_regular_file(bytes, ec) || std::filesystem::is_empty(bytes, ec))
+            return false;
         wxFileInputStream stream(file);
         if (!stream.IsOk())
             return false;

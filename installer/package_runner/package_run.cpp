@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <system_error>
@@ -157,17 +159,23 @@ DWORD PackageRun::OpenPackage(const fs::path& package) {
     Log("Opening package: " + package.string());
     const DWORD err = msi::PackageDatabase::Open(package, db_);
     if (err == ERROR_MOD_NOT_FOUND) {
-        Log("The package library (libmsi) cannot be loaded.");
+        Fail("The package library (libmsi) cannot be loaded.");
         return ERROR_INSTALL_FAILURE;
     }
     if (err != ERROR_SUCCESS) {
+        std::error_code ec;
         Log("Note: 1: 2203 2: " + package.string() + " 3: the package cannot be opened.");
+        Fail("The package " + package.string() +
+                 (fs::exists(package, ec)
+                      ? " cannot be read: it is damaged or is not a Windows Installer package."
+                      : " cannot be opened: there is no such file."),
+             fs::exists(package, ec) ? 0 : ENOENT);
         return err;
     }
     const int schema = db_->SchemaVersion();
     if (schema > kSupportedSchema) {
-        Log("The package needs Windows Installer " + std::to_string(schema) + "; this runner reads up to " +
-            std::to_string(kSupportedSchema) + ".");
+        Fail("The package needs Windows Installer " + std::to_string(schema) + "; this runner reads up to " +
+             std::to_string(kSupportedSchema) + ".");
         return msi::ERROR_INSTALL_PACKAGE_VERSION;
     }
     return ERROR_SUCCESS;
@@ -187,7 +195,7 @@ DWORD PackageRun::Prepare() {
     }
     product_ = properties_["ProductCode"];
     if (!msi::IsBracedGuid(product_)) {
-        Log("The package has no valid ProductCode.");
+        Fail("The package has no valid ProductCode.");
         return ERROR_INSTALL_FAILURE;
     }
     const auto transforms = properties_.find("TRANSFORMS");
@@ -202,7 +210,7 @@ DWORD PackageRun::Prepare() {
                 continue;
             }
             if (name.front() != ':' || !db_->HasStorage(name.substr(1))) {
-                Log("The transform " + name + " cannot be found in the package.");
+                Fail("The transform " + name + " cannot be found in the package.");
                 return msi::ERROR_INSTALL_TRANSFORM_FAILURE;
             }
             // An embedded language transform changes only the texts a user interface shows;
@@ -216,7 +224,11 @@ DWORD PackageRun::Prepare() {
 DWORD PackageRun::ResolveDirectories() {
     std::string target = properties_["TARGETDIR"];
     if (const TargetFolderProblem problem = CheckTargetFolder(target); problem != TargetFolderProblem::None) {
-        Log("TARGETDIR cannot be '" + target + "': it " + TargetFolderProblemText(problem) + ".");
+        if (target.empty())
+            Fail(
+                "No TARGETDIR was given: the package is installed into the folder TARGETDIR=<folder> names.");
+        else
+            Fail("TARGETDIR cannot be '" + target + "': it " + TargetFolderProblemText(problem) + ".");
         return ERROR_INSTALL_FAILURE;
     }
     targetDir_ = fs::path(target).lexically_normal();
@@ -263,7 +275,7 @@ DWORD PackageRun::ResolveDirectories() {
     };
     for (const auto& [id, row] : table) {
         if (!resolve(id, 0)) {
-            Log("The folder " + id + " cannot be resolved.");
+            Fail("The folder " + id + " cannot be resolved.");
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -287,7 +299,7 @@ DWORD PackageRun::ReadComponentsAndFiles() {
         }
         Component component{row[1], row[2], row[4], EvaluateCondition(row[3], properties_)};
         if (directories_.count(component.directory) == 0) {
-            Log("The component " + row[0] + " names an unknown folder.");
+            Fail("The component " + row[0] + " names an unknown folder.");
             return ERROR_INSTALL_FAILURE;
         }
         components_[row[0]] = component;
@@ -299,7 +311,7 @@ DWORD PackageRun::ReadComponentsAndFiles() {
         }
         const auto component = components_.find(row[1]);
         if (component == components_.end()) {
-            Log("The file " + row[0] + " belongs to no component.");
+            Fail("The file " + row[0] + " belongs to no component.");
             return ERROR_INSTALL_FAILURE;
         }
         if (!component->second.selected) {
@@ -307,13 +319,13 @@ DWORD PackageRun::ReadComponentsAndFiles() {
         }
         const std::string name = LongName(row[2]);
         if (!IsPlainName(name)) {
-            Log("The file name '" + name + "' is refused.");
+            Fail("The file name '" + name + "' is refused.");
             return ERROR_INSTALL_FAILURE;
         }
         File file{row[0], row[1], directories_[component->second.directory] / name,
                   std::atoi(row[3].c_str())};
         if (!IsInside(file.target, targetDir_)) {
-            Log("The file " + file.target.string() + " would leave TARGETDIR.");
+            Fail("The file " + file.target.string() + " would leave TARGETDIR.");
             return ERROR_INSTALL_FAILURE;
         }
         files_[row[0]] = file;
@@ -397,8 +409,11 @@ DWORD RunPackageCommand(const RunnerCommand& command, RunLog& log) {
              command.package + " ===");
     PackageRun run(command, log);
     const DWORD result = run.Run();
-    if (result != ERROR_SUCCESS && result != ERROR_SUCCESS_REBOOT_REQUIRED && !run.Reason().empty())
+    if (result != ERROR_SUCCESS && result != ERROR_SUCCESS_REBOOT_REQUIRED && !run.Reason().empty()) {
         log.Line(kFailureReasonTag + std::to_string(run.ReasonError()) + " " + run.Reason());
+        // Whoever ran it without a log learns why as well.
+        std::fprintf(stderr, "msiexec: %s\n", run.Reason().c_str());
+    }
     log.Line("MainEngineThread is returning " + std::to_string(result));
     log.Line("=== Verbose logging stopped ===");
     return result;

@@ -13,7 +13,7 @@ DWORD PackageRun::RunSequence() {
     std::vector<msi::Row> rows;
     if (db_->Query("SELECT `Action`,`Condition`,`Sequence` FROM `InstallExecuteSequence` ORDER BY `Sequence`",
                    {}, rows) != ERROR_SUCCESS) {
-        Log("The package has no InstallExecuteSequence.");
+        Fail("The package has no InstallExecuteSequence.");
         return ERROR_INSTALL_FAILURE;
     }
     std::vector<msi::Row> actions;
@@ -31,7 +31,7 @@ DWORD PackageRun::RunSequence() {
         bool valid = true;
         if (!EvaluateCondition(row[1], properties_, &valid)) {
             if (!valid) {
-                Log("The condition of " + action + " cannot be read: " + row[1]);
+                Fail("The condition of " + action + " cannot be read: " + row[1]);
                 return ERROR_INSTALL_FAILURE;
             }
             Log("Skipping action: " + action + " (condition is false)");
@@ -92,7 +92,7 @@ DWORD PackageRun::CustomAction(const msi::Row& row) {
         case kTypeDllInBinary:
             break;
         default:
-            Log("Custom action " + name + " of type " + std::to_string(type) + " is not supported here.");
+            Fail("Custom action " + name + " of type " + std::to_string(type) + " is not supported here.");
             return ERROR_INSTALL_FAILURE;
     }
     const bool inScript = (type & kFlagInScript) != 0;
@@ -121,9 +121,15 @@ DWORD PackageRun::CustomAction(const msi::Row& row) {
         commitActions_.push_back(call);
         return ERROR_SUCCESS;
     }
+    actionFailure_.clear();
     const UINT result = call();
     if (result == ERROR_SUCCESS || result == kActionNoMoreItems) {
         return result;
+    }
+    if (!actionFailure_.empty()) {
+        Fail("Custom action " + name + ": " + actionFailure_, actionFailureError_);
+    } else if (result != ERROR_INSTALL_USEREXIT) {
+        Fail("Custom action " + name + " failed (" + std::to_string(result) + "); its own log says why.");
     }
     return result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
 }
@@ -133,7 +139,7 @@ UINT PackageRun::CallDll(const std::string& name, const std::string& binary, con
     std::string bytes;
     if (db_ == nullptr ||
         db_->ReadStream("SELECT `Data` FROM `Binary` WHERE `Name`=?", {binary}, 1, bytes) != ERROR_SUCCESS) {
-        Log("Custom action " + name + ": the library " + binary + " is not in the package.");
+        Fail("Custom action " + name + ": the library " + binary + " is not in the package.");
         return ERROR_INSTALL_FAILURE;
     }
     const fs::path library = TemporaryFile(".so");
@@ -141,13 +147,13 @@ UINT PackageRun::CallDll(const std::string& name, const std::string& binary, con
         std::ofstream out(library, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            Log("Custom action " + name + ": the library cannot be written.");
+            Fail("Custom action " + name + ": the library cannot be written.");
             return ERROR_INSTALL_FAILURE;
         }
     }
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        Log("Custom action " + name + ": the library cannot be loaded: " + dlerror());
+        Fail("Custom action " + name + ": the library cannot be loaded: " + dlerror());
         return ERROR_INSTALL_FAILURE;
     }
     using Entry = UINT (*)(msi::MSIHANDLE);
@@ -165,6 +171,8 @@ UINT PackageRun::CallDll(const std::string& name, const std::string& binary, con
     const UINT result = function(&session);
     dlclose(module);
     Log("Custom action " + name + " returned " + std::to_string(result) + ".");
+    actionFailure_ = session.GetProperty(kActionFailureProperty);
+    actionFailureError_ = std::atoi(session.GetProperty(kActionFailureErrorProperty).c_str());
     return result;
 }
 

@@ -124,7 +124,8 @@ DWORD PackageRun::RegisterComponents() {
         const std::string path = component.keyPath.empty() ? keyPath.string() + "/" : keyPath.string();
         if (const DWORD err = msi::RegisterComponentPath(product_, component.id, path);
             err != ERROR_SUCCESS) {
-            Log("The component " + component.id + " cannot be recorded (error " + std::to_string(err) + ").");
+            Fail("The component " + component.id + " cannot be recorded (error " + std::to_string(err) +
+                 ").");
             return ERROR_INSTALL_FAILURE;
         }
         const std::string product = product_;
@@ -179,7 +180,7 @@ DWORD PackageRun::InstallFiles() {
         if (fs::exists(file.target, ec)) {
             const fs::path aside = BackupPath();
             if (!MoveFile(file.target, aside)) {
-                Log("The file " + file.target.string() + " cannot be replaced.");
+                Fail("The file " + file.target.string() + " cannot be replaced.");
                 return ERROR_INSTALL_FAILURE;
             }
             const fs::path target = file.target;
@@ -205,7 +206,7 @@ DWORD PackageRun::InstallFiles() {
     }
     for (const auto& [key, file] : files_) {
         if (done.count(key) == 0) {
-            Log("The file " + key + " is not in the package's cabinets.");
+            Fail("The file " + key + " is not in the package's cabinets.");
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -218,7 +219,7 @@ DWORD PackageRun::ExtractCabinet(const std::string& cabinet, std::set<std::strin
         std::string bytes;
         if (db_->ReadStream("SELECT `Data` FROM `_Streams` WHERE `Name`=?", {cabinet.substr(1)}, 1, bytes) !=
             ERROR_SUCCESS) {
-            Log("The embedded cabinet " + cabinet + " cannot be read.");
+            Fail("The embedded cabinet " + cabinet + " cannot be read.");
             return ERROR_INSTALL_FAILURE;
         }
         cabinetPath = TemporaryFile(".cab");
@@ -233,7 +234,7 @@ DWORD PackageRun::ExtractCabinet(const std::string& cabinet, std::set<std::strin
         }
     } else {
         if (!IsPlainName(cabinet)) {
-            Log("The cabinet name '" + cabinet + "' is refused.");
+            Fail("The cabinet name '" + cabinet + "' is refused.");
             return ERROR_INSTALL_FAILURE;
         }
         cabinetPath = fs::absolute(command_.package).parent_path() / cabinet;
@@ -260,7 +261,7 @@ DWORD PackageRun::RemoveFiles() {
         }
         const fs::path aside = BackupPath();
         if (!MoveFile(name, aside)) {
-            Log("The file " + name + " cannot be removed.");
+            Fail("The file " + name + " cannot be removed.");
             return ERROR_INSTALL_FAILURE;
         }
         const fs::path target = name;

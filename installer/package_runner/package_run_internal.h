@@ -143,6 +143,9 @@ private:
     RunLog& log_;
     std::string reason_;
     int reasonError_ = 0;
+    // What the last DLL custom action said about its failure, if anything.
+    std::string actionFailure_;
+    int actionFailureError_ = 0;
     std::unique_ptr<msi::PackageDatabase> db_;
     PropertyMap properties_;
     std::string product_;

@@ -36,7 +36,7 @@ DWORD PackageRun::InstallRunnerCopy() {
         if (fs::exists(fs::symlink_status(copy, ec))) {
             const fs::path aside = BackupPath();
             if (!MoveFile(copy, aside)) {
-                Log("The file " + copy.string() + " cannot be replaced.");
+                Fail("The file " + copy.string() + " cannot be replaced.");
                 return ERROR_INSTALL_FAILURE;
             }
             undo_.push_back([aside, copy] { MoveFile(aside, copy); });
@@ -53,7 +53,7 @@ DWORD PackageRun::InstallRunnerCopy() {
                             fs::perm_options::replace, ec);
         }
         if (ec) {
-            Log("The package runner cannot be copied to " + copy.string() + ": " + ec.message());
+            Fail("The package runner cannot be copied to " + copy.string() + ": " + ec.message());
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -76,7 +76,7 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
             fs::rename(temp, kept, ec);
         }
         if (ec) {
-            Log("The package cannot be kept in " + kept.string() + ": " + ec.message());
+            Fail("The package cannot be kept in " + kept.string() + ": " + ec.message());
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -165,7 +165,7 @@ DWORD PackageRun::Remove() {
     }
     ProductRecord record;
     if (!msi::IsBracedGuid(product) || !ReadProductRecord(product, record)) {
-        Log("The product " + product + " is not installed.");
+        Fail("The product " + product + " is not installed.");
         return ERROR_UNKNOWN_PRODUCT;
     }
     product_ = product;

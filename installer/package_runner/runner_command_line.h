@@ -30,6 +30,10 @@ bool ParseRunnerCommandLine(const std::vector<std::string>& arguments, RunnerCom
 // The line of the runner's log that says why a run failed: the tag, the errno value behind it (0
 // when none), a blank and the reason in words. The set-up program shows it to the user.
 inline constexpr char kFailureReasonTag[] = "Failure reason: ";
+// The session properties a DLL custom action that fails sets to say why (in words, naming the
+// file or folder) and with which errno value; they become the run's reason.
+inline constexpr char kActionFailureProperty[] = "CustomActionFailure";
+inline constexpr char kActionFailureErrorProperty[] = "CustomActionFailureError";
 
 // The highest package schema the runner reads (Windows Installer 5.0's), and the version it
 // answers to "/?" on its first line: "Windows Installer. V 5.0.0.0".

@@ -76,9 +76,10 @@ bool BindDownloadFunctions() {
 std::string ByteSizeText(std::int64_t bytes) {
     if (bytes < 0)
         return "-" + ByteSizeText(bytes == INT64_MIN ? INT64_MAX : -bytes);
+    // The units and the decimal separator in the user's language.
     if (bytes < 1024)
-        return std::to_string(bytes) + " bytes";
-    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+        return std::to_string(bytes) + " " + Translation::LoadString(163);
+    static constexpr unsigned kUnits[] = {164, 165, 166, 167, 168, 169};
     std::size_t unit = 0;
     std::uint64_t divisor = 1024;
     while (unit + 1 < std::size(kUnits) && static_cast<std::uint64_t>(bytes) / divisor >= 1024) {
@@ -88,15 +89,17 @@ std::string ByteSizeText(std::int64_t bytes) {
     // Whole hundredths, cut: three significant digits below 1000 units.
     const auto value = static_cast<unsigned __int128>(bytes);
     const auto hundredths = static_cast<std::uint64_t>(value * 100 / divisor);
+    const std::string point = Translation::LoadString(162);
+    const std::string name = Translation::LoadString(kUnits[unit]);
     char text[64];
     if (hundredths < 1000)
-        std::snprintf(text, sizeof text, "%" PRIu64 ".%02" PRIu64 " %s", hundredths / 100, hundredths % 100,
-                      kUnits[unit]);
+        std::snprintf(text, sizeof text, "%" PRIu64 "%s%02" PRIu64 " %s", hundredths / 100, point.c_str(),
+                      hundredths % 100, name.c_str());
     else if (hundredths < 10000)
-        std::snprintf(text, sizeof text, "%" PRIu64 ".%" PRIu64 " %s", hundredths / 100, hundredths / 10 % 10,
-                      kUnits[unit]);
+        std::snprintf(text, sizeof text, "%" PRIu64 "%s%" PRIu64 " %s", hundredths / 100, point.c_str(),
+                      hundredths / 10 % 10, name.c_str());
     else
-        std::snprintf(text, sizeof text, "%" PRIu64 " %s", hundredths / 100, kUnits[unit]);
+        std::snprintf(text, sizeof text, "%" PRIu64 " %s", hundredths / 100, name.c_str());
     return text;
 }
 

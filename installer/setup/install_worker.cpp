@@ -443,9 +443,13 @@ std::string PackageFailureText(const Options& options, const std::string& friend
                                unsigned long exitCode) {
     std::string text = ComponentFailureText(friendlyName, exitCode);
     if (!options.runnerReason.empty()) {
-        if (const std::string cause =
-                FolderProblemMessage(options, options.runnerReasonError, options.installPath);
-            !cause.empty())
+        // The advice about the installation folder, except for a custom action's trouble, whose
+        // reason names its own place.
+        const std::string cause =
+            options.runnerReason.rfind("Custom action ", 0) != 0
+                ? FolderProblemMessage(options, options.runnerReasonError, options.installPath)
+                : std::string();
+        if (!cause.empty())
             text += "\n\n" + cause;
         text += "\n\n" + WithInserts(Translation::LoadString(155), options.runnerReason);
     }

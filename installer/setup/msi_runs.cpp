@@ -342,7 +342,7 @@ DWORD RunPackageRunner(Options& options, const std::vector<std::string>& argumen
         return a.size() >= 2 && (a[0] == '/' || a[0] == '-') && (a[1] == 'l' || a[1] == 'L');
     });
     if (!logNamed && !options.workingFolder.empty()) {
-        logFile = (fs::path(options.workingFolder) / "PackageRun.log").string();
+        logFile = (fs::path(options.workingFolder) / kRunnerLogName).string();
         std::error_code ec;
         fs::remove(logFile, ec);
         withLog.insert(withLog.end(), {"/l*v", logFile});

@@ -14,6 +14,9 @@
 
 namespace quenby {
 
+// The package runner's log in the working folder, which says why a run failed.
+inline constexpr char kRunnerLogName[] = "PackageRun.log";
+
 struct Options;
 
 // What a package run shows on the install page; every member may be empty (a silent run).

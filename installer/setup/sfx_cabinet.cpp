@@ -10,6 +10,8 @@
 #include "platform/cabinet.h"
 #include "resources/embedded.h"
 
+#include "platform/folders.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +80,14 @@ int WriteWholeFile(const fs::path& file, std::string_view bytes) {
 
 // The error box for a file that could not be written: its own text where the cause is one the
 // user can mend, else the error table's entry.
+// The cabinet the program carries is damaged: the box and the log name the program's file.
+void ReportDamagedProgram(Options& options) {
+    const std::string text = WithInserts(
+        Translation::LoadString(170), platform::folders::ModulePath().string(), options.LabelProductName());
+    WriteLog(options, text);
+    ReportErrorWithText(options, 6, "\n\n" + text);
+}
+
 void ReportWriteError(Options& options, int tableEntry, int error, const fs::path& target,
                       const std::string& extra = {}) {
     const std::string cause = FolderProblemMessage(options, error, target.parent_path().string());
@@ -285,7 +295,10 @@ int TestCabinet(Options& options, const std::string& path) {
 
     TestNotify notify(options);
     if (!fdi.Copy(path, options.workingFolder, notify)) {
-        ReportError(options, 8);
+        if (fdi.LastError().systemError == 0)
+            ReportDamagedProgram(options);
+        else
+            ReportWriteError(options, 8, fdi.LastError().systemError, fs::path(options.workingFolder) / "");
         WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
                   ErrorName(fdi.LastError().oper));
         WriteLog(options, "The testing of CAB file finished incorrectly");
@@ -304,6 +317,13 @@ int ExtractCabinetFiles(Options& options, const std::string& path, ExtractionPro
         progress->SetRange(info.folders + info.files - 1);
     ExtractNotify notify(options, progress);
     if (!fdi.Copy(path, options.workingFolder, notify)) {
+        if (fdi.LastError().systemError == 0) {
+            // Nothing failed to write: the data itself is damaged, so is the program that carries it.
+            ReportDamagedProgram(options);
+            WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
+                      ErrorName(fdi.LastError().oper));
+            return 0;
+        }
         ReportWriteError(options, 8, fdi.LastError().systemError, fs::path(options.workingFolder) / "");
         WriteLogF(options, "FDICopy() failed: code %d [%s]", fdi.LastError().oper,
                   ErrorName(fdi.LastError().oper));

@@ -2,12 +2,14 @@
 
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
+#include "installer/setup/msi_runs.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/shortcut.h"
 #include "platform/storage_paths.h"
 
 #include <cerrno>
@@ -27,9 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The machine folder may not exist yet: then whoever may create it may change it.
-bool CanWriteMachineScope() {
-    fs::path path = platform::storage_paths::MachineFolder();
+// A folder that may not exist yet: whoever may create it may change it.
+bool CanWriteFolder(fs::path path) {
     std::error_code ec;
     while (!path.empty() && !fs::exists(path, ec)) {
         if (path == path.parent_path())
@@ -37,6 +38,15 @@ bool CanWriteMachineScope() {
         path = path.parent_path();
     }
     return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// An all-users installation writes the machine folder and the system's applications folder (the
+// first of $XDG_DATA_DIRS, where every user's desktop finds the entry). The machine folder is the
+// user's own by default, so writing it alone says nothing about the system's folders.
+bool CanWriteMachineScope() {
+    const std::vector<fs::path> applications = platform::shortcut::CommonApplicationFolders();
+    return CanWriteFolder(platform::storage_paths::MachineFolder()) && !applications.empty() &&
+           CanWriteFolder(applications.front());
 }
 
 // One folder level: a name from the environment that could climb out of it is not taken.
@@ -71,8 +81,8 @@ SystemQueries RealQueries() {
                                        const std::string& needVersion) {
         return IsDllVersionInstalled(options, dll, needVersion);
     };
-    // What the original keeps for all users lives in the machine folder here, so the right to
-    // change it stands for the administrator's.
+    // What is kept for all users lives in the machine folder and the system's data folders here,
+    // so the right to change both stands for the administrator's.
     queries.isAdministrator = [] { return geteuid() == 0 || CanWriteMachineScope(); };
     queries.relaunchElevated = [](Options&) { return false; };
     queries.freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
@@ -237,8 +247,23 @@ std::string FolderProblemMessage(const Options& options, int error, const std::s
 
 std::int64_t GetNeededSpace(const Options& options) {
     std::int64_t total = options.cabinetSize;
-    for (const ComponentInfo& component : options.components)
+    bool package = false;
+    for (const ComponentInfo& component : options.components) {
         total += component.approximateSize;
+        // A package is kept in the machine folder for its removal, beside what it installs.
+        const std::string name = ToUpperAscii(component.installableName);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".MSI") == 0) {
+            total += component.approximateSize;
+            package = true;
+        }
+    }
+    // A package run puts a copy of the package runner into the product's folder.
+    std::error_code ec;
+    if (const std::string runner = package ? PackageRunnerPath() : std::string(); !runner.empty()) {
+        const std::uintmax_t size = fs::file_size(runner, ec);
+        if (!ec)
+            total += static_cast<std::int64_t>(size);
+    }
     return total;
 }
 

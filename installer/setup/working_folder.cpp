@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,24 @@ void ClosePrivateFolder(Options& options, const std::string& path) {
         chmod(folder.c_str(), info.st_mode & 07755);
 }
 
+// A run killed while it unpacked leaves the temporary files its replacements write under hidden
+// names (".penvale.ini.<random>.part"). The working folder is this user's and one run at a time
+// uses it (the single-instance lock), so whatever such file is there is a leftover.
+void SweepKilledRunFiles(Options& options, const std::string& folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 6 && name.front() == '.' && name.ends_with(".part") && it->is_regular_file(ec))
+            leftovers.push_back(it->path());
+    }
+    for (const fs::path& file : leftovers) {
+        if (fs::remove(file, ec))
+            WriteLog(options, "Removed what a stopped run left: " + file.string());
+    }
+}
+
 }  // namespace
 
 bool PrepareTargetPath(Options& options) {
@@ -94,6 +113,7 @@ bool PrepareTargetPath(Options& options) {
     }
     folder = WithOneTrailingSeparator(folder);
     options.workingFolder = folder;
+    SweepKilledRunFiles(options, folder);
     if (TestCabinet(options, folder + kCabinetFileName) != 1)
         return false;
     WriteLog(options, "Target path is correct: " + folder);

@@ -21,6 +21,8 @@ constexpr std::size_t kPowerPoint = 3;
 constexpr std::size_t kPrinterDriver = kPrinterDriverFeature;
 constexpr int kIdPrinterReason = 1044;
 constexpr std::size_t kAutoUpdate = 7;
+// The features before this one are add-ins for programs of another system.
+constexpr std::size_t kAddInCount = 6;
 
 }  // namespace
 
@@ -59,6 +61,10 @@ CFeatureDlg::CFeatureDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(column, 0, wxLEFT | wxRIGHT | wxBOTTOM, margin);
     SetSizer(sizer);
+    // The add-ins for other programs (Word, Excel, PowerPoint, Acrobat, the file manager) have
+    // nothing to add to here: they are not offered, and their features stay as they are.
+    for (std::size_t i = 0; i < kAddInCount; ++i)
+        boxes_[i]->Hide();
     // The printer driver changes the whole machine.
     if (!IsAdministrator()) {
         boxes_[kPrinterDriver]->Disable();

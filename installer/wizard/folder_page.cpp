@@ -133,12 +133,13 @@ CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CH
     SetSizer(sizer);
 
     // The choice makes sense only for an administrator at the desktop with a product that can be
-    // installed without administrator rights.
+    // installed without administrator rights. Who may not change the machine installs for
+    // themselves.
     if (!IsAdministrator() || !IsInteractiveUser() || o.needsAdministrator) {
         whoNote_->Hide();
         everyone_->Hide();
         justMe_->Hide();
-        o.allUsers.selected = true;
+        o.allUsers.selected = IsAdministrator();
     }
     (o.allUsers.selected ? everyone_ : justMe_)->SetValue(true);
 

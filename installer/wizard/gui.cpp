@@ -1,7 +1,10 @@
 #include "installer/wizard/gui.h"
 
+#include "installer/core/translation.h"
+
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/translation.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -34,9 +37,19 @@ bool EnsureGui() {
             static char name[] = "quenby";
             static char* argv[] = {name, nullptr};
             state = wxEntryStart(argc, argv) ? GuiState::Running : GuiState::Unavailable;
+            if (state == GuiState::Running)
+                LoadToolkitTexts();
         }
     }
     return IsGuiRunning();
+}
+
+void LoadToolkitTexts() {
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(Translation::GetUiLanguage() == kLangRussian ? wxLANGUAGE_RUSSIAN
+                                                                           : wxLANGUAGE_ENGLISH_US);
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations);  // takes it over
 }
 
 bool IsGuiRunning() {

@@ -8,6 +8,9 @@ namespace quenby {
 
 // Starts the toolkit on first use; false when no display can be reached.
 bool EnsureGui();
+// Gives the toolkit its own texts (stock buttons, the folder browser) in the language of the
+// program's texts, from the system's catalogue (Debian's wx3.2-i18n); English where it is missing.
+void LoadToolkitTexts();
 // Whether the toolkit runs (without starting it).
 bool IsGuiRunning();
 // Ends the toolkit when EnsureGui started it.

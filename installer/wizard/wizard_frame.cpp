@@ -1,5 +1,6 @@
 #include "installer/wizard/wizard_frame.h"
 
+#include "installer/wizard/close_signals.h"
 #include "installer/wizard/color_static.h"
 #include "installer/wizard/feature_pages.h"
 #include "installer/wizard/finish_pages.h"
@@ -254,6 +255,17 @@ void CSFXParentWindow::CancelInstallation() {
         pending.store(false);
         return;
     }
+    StopInstallation();
+}
+
+void CSFXParentWindow::StopInstallation() {
+    auto* page = dynamic_cast<CInstallDlg*>(Page(kPageInstall));
+    if (!page)
+        return;
+    Options& o = options_;
+    std::atomic_ref<bool> pending(o.cancelPending);
+    std::atomic_ref<std::int32_t> result(o.installResult);
+    pending.store(true);
     switch (page->GetPhase()) {
         case kPhaseExtracting:
             break;
@@ -277,6 +289,34 @@ void CSFXParentWindow::CancelInstallation() {
         page->OnStopped();
     result.store(kResultAborted);
     pending.store(false);
+}
+
+void CSFXParentWindow::CloseBySignal() {
+    if (closing_)
+        return;
+    closing_ = true;
+    Options& o = options_;
+    WriteLog(o, "A close signal ends the wizard as Cancel does.");
+    // Nothing is kept for later: no resume shortcut, no installation files.
+    o.createResumeShortcut = false;
+    o.keepInstallationFiles = false;
+    const int current = navigator_.Current();
+    if (current == kPageFinish || current == kPageFinishReboot) {
+        EndWizard(wxID_CANCEL);
+        return;
+    }
+    if (current == kPageInstall) {
+        // A running component installer is never stopped: the run stops after it, and its finish
+        // page ends the wizard (ShowPage).
+        if (CancelButton()->IsEnabled())
+            StopInstallation();
+        return;
+    }
+    const NavigationStep step = navigator_.Cancel([](int) { return true; }, [] { return true; },
+                                                  [this](int id, int c) { return MayLeave(id, c); });
+    Apply(step);
+    if (!step.moved)
+        EndWizard(wxID_CANCEL);
 }
 
 void CSFXParentWindow::Apply(const NavigationStep& step) {
@@ -304,6 +344,13 @@ void CSFXParentWindow::Apply(const NavigationStep& step) {
 }
 
 void CSFXParentWindow::ShowPage(int id) {
+    if (closing_ && (id == kPageFinish || id == kPageFinishReboot)) {
+        // The finish page's choices were made by the close: nothing waits for the user.
+        options_.createResumeShortcut = false;
+        options_.keepInstallationFiles = false;
+        EndWizard(wxID_CANCEL);
+        return;
+    }
     CHelpDlg* page = Page(id);
     page->Show();
     PageArea()->Layout();
@@ -334,6 +381,10 @@ bool RunWizard(Options& options) {
     }
     CSFXParentWindow frame(options);
     SetMainWindow(&frame);
+    CloseSignals signals([] {
+        if (auto* wizard = dynamic_cast<CSFXParentWindow*>(GetMainWindow()))
+            wizard->CloseBySignal();
+    });
     frame.ShowWizard();
     SetMainWindow(nullptr);
     return frame.CurrentPage() == kPageEnd;

@@ -100,6 +100,9 @@ public:
     virtual void Navigate(int code);
     // Cancel, with the question where the page asks for it.
     void OnCancel();
+    // A close signal (logout, kill) ends the wizard as Cancel does, without asking, and nothing of
+    // the run is kept: the running component installer ends first, the finish page is not waited on.
+    void CloseBySignal();
     // A page's initialisation ends the wizard before it is shown (the working folder could not be
     // prepared): ShowWizard then returns at once.
     void EndWizard(int code);
@@ -120,6 +123,8 @@ private:
     void CancelFromPage();
     // Cancel on the installation page: the question, then the worker is stopped by its phase.
     void CancelInstallation();
+    // Cancel's work on the installation page once the user has said yes.
+    void StopInstallation();
     void Apply(const NavigationStep& step);
     void ShowPage(int id);
     bool MayLeave(int id, int code);
@@ -127,6 +132,7 @@ private:
     WizardNavigator navigator_;
     std::map<int, CHelpDlg*> pages_;
     int endedEarly_ = 0;
+    bool closing_ = false;
     int missingPage_ = kNoPage;
 };
 

@@ -5,6 +5,7 @@
 #include "options/dialogs/measurement_validator.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -14,12 +15,28 @@
 #include <cwctype>
 
 using tarvo::ui::dialogs::CustomFormsHost;
+using tarvo::ui::dialogs::LocalNumber;
 using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
 namespace forms = tarvo::ui::dialogs::forms;
 namespace measurement = tarvo::ui::dialogs::measurement;
 
 namespace {
+
+// A length in the user's number format without the zeros that end its fraction: "152.4", "210".
+wxString LocalNumberUpTo(double value, int decimals) {
+    wxString text = tarvo::ui::dialogs::LocalNumber(value, decimals);
+    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
+        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
+        size_t end = text.length();
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.Truncate(end);
+    }
+    return text;
+}
 
 void ShowMessage(const wxString& text, const wxString& caption) {
     tarvo::ui::dialogs::ShowOptionsMessage(text, caption, wxOK | wxCENTRE);
@@ -36,7 +53,6 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->InsertColumn(0, Translate("Form_Name"), wxLIST_FORMAT_LEFT, 130);
     list_->InsertColumn(1, Translate("_Width_x_Height"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(2, Translate("_Units"), wxLIST_FORMAT_LEFT, 80);
-    tarvo::ui::WidenColumnsToHeaders(list_);
     FillList();
     UpdateButtons();
     atOpening_ = current_;
@@ -49,7 +65,7 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 bool wxCustomFormsDlg::FormExists(const wxString& name) const {
@@ -72,13 +88,16 @@ void wxCustomFormsDlg::FillList() {
         const double w = form.width / 1000.0;
         const double h = form.height / 1000.0;
         // Fine enough that two forms that differ are told apart: 0.1 mm, or 0.01 inch.
-        const std::string size =
-            metric ? measurement::FormatUpTo(w, 1) + " x " + measurement::FormatUpTo(h, 1)
-                   : measurement::FormatUpTo(w / 25.4, 2) + " x " + measurement::FormatUpTo(h / 25.4, 2);
+        const wxString size = metric ? LocalNumberUpTo(w, 1) + " x " + LocalNumberUpTo(h, 1)
+                                     : LocalNumberUpTo(w / 25.4, 2) + " x " + LocalNumberUpTo(h / 25.4, 2);
         const long item = list_->InsertItem(row++, form.name);
-        list_->SetItem(item, 1, wxString::FromUTF8(size));
+        list_->SetItem(item, 1, size);
         list_->SetItem(item, 2, units);
     }
+    // The unit's name is longer in some languages than the column the resources give it.
+    tarvo::ui::WidenColumnsToTexts(list_);
+    if (IsShown() && GetSize().x < GetBestSize().x)
+        Fit();
     list_->SetFocus();
     if (list_->GetItemCount() > 0)
         list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -196,11 +215,16 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
         height_ = 279400;
     }
     ShowSize();
+    // Wide enough for a form of four digits in either measurement system.
+    for (wxTextCtrl* field : {widthField_, heightField_}) {
+        tarvo::ui::WidenFieldToText(field, "9999 " + MillimetreUnit());
+        tarvo::ui::WidenFieldToText(field, "999.9 \"");
+    }
     name_->SetValue(Translate("_Form_Name"));
     Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
     Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 void wxAddEditCustomFormsDlg::SetForm(const wxString& name, int width, int height) {
@@ -222,8 +246,8 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return wxString::FromUTF8(measurement::FormatUpTo(value / 1000.0, 1)) + " " + MillimetreUnit();
-        return wxString::FromUTF8(measurement::FormatUpTo(value / 25.4 / 1000.0, 2) + " \"");
+            return LocalNumberUpTo(value / 1000.0, 1) + " " + MillimetreUnit();
+        return LocalNumberUpTo(value / 25.4 / 1000.0, 2) + " \"";
     };
     shownWidth_ = text(width_);
     shownHeight_ = text(height_);

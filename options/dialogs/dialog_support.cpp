@@ -1,15 +1,18 @@
 // Message boxes and the settings event of the option dialogs.
 #include "options/dialogs/dialog_support.h"
 
+#include "options/dialogs/model/measurement.h"
+#include "platform/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/msgdlg.h>
+#include <wx/uilocale.h>
 
 namespace tarvo::ui::dialogs {
 
 wxDEFINE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
 
-const wxString kProductName = "Penvale";
+const wxString kProductName = platform::storage_paths::kProduct;
 
 namespace {
 OptionsMessageHook& Hook() {
@@ -23,7 +26,19 @@ wxString MillimetreUnit() {
     return unit == "Unit.mm" ? wxString("mm") : unit;
 }
 
-int ShowOptionsMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+wchar_t DecimalPoint() {
+    // The locale the interface language made current; number parsing itself stays in "C".
+    const wxString point = wxUILocale::GetCurrent().GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
+    return point.length() == 1 ? static_cast<wchar_t>(point[0].GetValue()) : L'.';
+}
+
+wxString LocalNumber(double value, int decimals) {
+    return wxString(measurement::FormatFixed(value, decimals, DecimalPoint()));
+}
+
+int ShowOptionsMessage(const wxString& text, const wxString& given, long style, wxWindow* parent) {
+    // Every box carries the product's name.
+    const wxString caption = given.empty() ? kProductName : given;
     if (Hook())
         return Hook()(text, caption, style, parent);
     return wxMessageBox(text, caption, style, parent);

@@ -21,6 +21,11 @@ extern const wxString kProductName;  // "Penvale"
 // The millimetre's symbol in the interface language; "mm" while nothing translates.
 wxString MillimetreUnit();
 
+// The decimal point of the interface language's locale ("," in Russian); "." without one.
+wchar_t DecimalPoint();
+// `value` with `decimals` digits after that decimal point.
+wxString LocalNumber(double value, int decimals);
+
 // A message box of the option dialogs (the answer is the button's id).
 int ShowOptionsMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
 

@@ -97,6 +97,5 @@ bool ReplacePlaceholder(wxString& text, long n, const wxString& value) {
 }
 
 bool ReplacePlaceholder(wxString& text, long n, double value, long decimals) {
-    return ReplacePlaceholder(
-        text, n, wxString::FromUTF8(measurement::FormatFixed(value, static_cast<int>(decimals))));
+    return ReplacePlaceholder(text, n, tarvo::ui::dialogs::LocalNumber(value, static_cast<int>(decimals)));
 }

@@ -152,6 +152,7 @@ void wxPDFOptimizerDlgBasePrinter::Initialise() {
     subsetPercent_->Enable(settings.subset != 0);
     subsetPercent_->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     subsetPercent_->ChangeValue(optimizer::SubsetText(settings.subsetPercent));
+    tarvo::ui::WidenFieldToText(subsetPercent_, optimizer::SubsetText(100));
     embeddingError_->Clear();
     embeddingError_->Append(TarvoGetTranslation(L"Warn_and_continue"), reinterpret_cast<void*>(0));
     embeddingError_->Append(TarvoGetTranslation(L"Cancel_job"), reinterpret_cast<void*>(1));

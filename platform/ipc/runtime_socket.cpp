@@ -1,6 +1,7 @@
 #include "platform/ipc/runtime_socket.h"
 
 #include "platform/folders.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,7 +94,7 @@ bool PrivateFolder(std::string& folder, std::string* reason) {
         folder = std::move(parent);
         return false;
     }
-    folder = parent + "/velbrook";
+    folder = parent + "/" + storage_paths::kRuntimeFolder;
     return OwnFolder(folder, reason);
 }
 

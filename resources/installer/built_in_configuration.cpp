@@ -24,7 +24,8 @@ LaunchHelpFileName="penvale.exe" -info
 
 [ProductVariables]
 ProductName=Penvale
-ProductVersion=1.0.0.0
+)INI"
+                                            "ProductVersion=" PENVALE_PRODUCT_VERSION R"INI(
 CompanyName=Velbrook
 IsFeatureScreen=1
 
@@ -103,6 +104,7 @@ SilentOptions=/qn REBOOT="ReallySuppress"
 UninstallFirst=/x {6F274144-D431-4E67-BC32-360F1648E999} /qn REBOOT="ReallySuppress" DOWNLOADER="1"
 SilentUninstallFirst=/x {6F274144-D431-4E67-BC32-360F1648E999} /qn REBOOT="ReallySuppress" DOWNLOADER="1"
 Multilingual=1
+NoAdministratorRights=1
 ApproximateSize=8995328
 )INI";
 

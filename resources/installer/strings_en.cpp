@@ -166,7 +166,7 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     "some program features may not be available.",
     /* 117 */ "Delete installation files",
     /* 118 */
-    "During Setup, %s installation files were copied to drive C:. Deleting these files can save "
+    "During Setup, %s installation files were kept on this computer. Deleting these files can save "
     "approximately %s of disk space, but it is recommended that you keep them to assist with %s maintenance "
     "and updates.",
     /* 119 */ "&Restart",
@@ -229,6 +229,20 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 158 */ "The following components are being installed.",
     /* 159 */ "Shared PDF printer for every user of this computer",
     /* 160 */ "Only an administrator or a member of the lpadmin group may add a printer for every user.",
+    /* 161 */
+    "The switch %1 is not known. The set-up program of %2 takes /SharedPrinter, or the folder of an "
+    "installation to continue.",
+    /* 162 */ ".",
+    /* 163 */ "bytes",
+    /* 164 */ "KB",
+    /* 165 */ "MB",
+    /* 166 */ "GB",
+    /* 167 */ "TB",
+    /* 168 */ "PB",
+    /* 169 */ "EB",
+    /* 170 */
+    "The set-up program's file %1 is damaged: what it carries cannot be read. Download the set-up "
+    "program of %2 again.",
 };
 
 }  // namespace quenby::res

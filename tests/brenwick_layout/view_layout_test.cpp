@@ -104,73 +104,47 @@ TEST(ViewLayout, APagesEdgePixelsAreItsOwnAndTheNextOnesOutside) {
         EXPECT_EQ(brenwick::PageAt(layout, r.x, r.y), r.page) << r.x << "," << r.y;
 }
 
-// The layout of a page list as it was made page by page: rows in order, each row's pages side
-// by side, centred, the row as tall as its tallest page.
-std::vector<brenwick::PageBox> PageByPage(const std::vector<brenwick::PageSize>& pages,
-                                          PageArrangement arrangement, double scale, int clientWidth) {
-    std::vector<std::vector<size_t>> rows;
-    size_t i = 0;
-    if (arrangement == PageArrangement::TwoPagesOddRight && !pages.empty())
-        rows.push_back({i++});
-    while (i < pages.size()) {
-        rows.emplace_back();
-        for (int k = 0; k < (arrangement == PageArrangement::OnePage ? 1 : 2) && i < pages.size(); ++k)
-            rows.back().push_back(i++);
-    }
-    std::vector<brenwick::PageBox> boxes(pages.size());
-    int widest = 0;
-    for (const auto& row : rows) {
-        int w = kGap;
-        for (size_t p : row) {
-            boxes[p].width = std::max(1, static_cast<int>(std::lround(pages[p].width * scale)));
-            boxes[p].height = std::max(1, static_cast<int>(std::lround(pages[p].height * scale)));
-            w += boxes[p].width + kGap;
-        }
-        widest = std::max(widest, w);
-    }
-    const int documentWidth = std::max(widest, clientWidth);
-    int top = kGap;
-    for (const auto& row : rows) {
-        int w = -kGap, h = 0;
-        for (size_t p : row) {
-            w += boxes[p].width + kGap;
-            h = std::max(h, boxes[p].height);
-        }
-        int left = std::max(kGap, (documentWidth - w) / 2);
-        for (size_t p : row) {
-            boxes[p].left = left;
-            boxes[p].top = top;
-            left += boxes[p].width + kGap;
-        }
-        top += h + kGap;
-    }
-    return boxes;
-}
-
-TEST(ViewLayout, RowRunsPlacePagesOfMixedSizesAsPageByPage) {
-    // Letters, then landscape pages, an A4 alone, letters again: runs of odd and even lengths.
-    std::vector<brenwick::PageSize> pages;
-    for (int i = 0; i < 5; ++i)
-        pages.push_back({612, 792});
-    for (int i = 0; i < 4; ++i)
-        pages.push_back({792, 612});
-    pages.push_back({595, 842});
-    for (int i = 0; i < 7; ++i)
-        pages.push_back({612, 792});
-    for (PageArrangement arrangement :
-         {PageArrangement::OnePage, PageArrangement::TwoPages, PageArrangement::TwoPagesOddRight}) {
-        const auto layout = brenwick::LayOutPages(brenwick::RunsOf(pages), arrangement, 0.37, 500);
-        const auto expected = PageByPage(pages, arrangement, 0.37, 500);
+TEST(ViewLayout, RowRunsPlacePagesOfMixedSizesInCentredRows) {
+    // Three letters, two landscape pages, an A4, a letter: runs of three, two and one. At 0.5 a
+    // letter is 306 x 396, a landscape page 396 x 306 and an A4 298 x 421 (297.5 rounded).
+    const std::vector<brenwick::PageSize> pages = {{612, 792}, {612, 792}, {612, 792}, {792, 612},
+                                                   {792, 612}, {595, 842}, {612, 792}};
+    struct Case {
+        PageArrangement arrangement;
+        std::vector<std::pair<int, int>> leftTop;  // per page
+        int width, height;
+    };
+    // Figures worked by hand: a row is centred in the document's width (the client's 500 or the
+    // widest row with its gaps), rows stand 8 pixels apart below their tallest page.
+    const Case cases[] = {
+        {PageArrangement::OnePage,
+         {{97, 8}, {97, 412}, {97, 816}, {52, 1220}, {52, 1534}, {101, 1848}, {97, 2277}},
+         500,
+         2681},
+        {PageArrangement::TwoPages,
+         {{53, 8}, {367, 8}, {8, 412}, {322, 412}, {12, 816}, {416, 816}, {210, 1245}},
+         726,
+         1649},
+        {PageArrangement::TwoPagesOddRight,
+         {{255, 8}, {98, 412}, {412, 412}, {8, 816}, {412, 816}, {102, 1130}, {408, 1130}},
+         816,
+         1559},
+    };
+    const std::pair<int, int> sizes[] = {{306, 396}, {306, 396}, {306, 396}, {396, 306},
+                                         {396, 306}, {298, 421}, {306, 396}};
+    for (const Case& c : cases) {
+        const auto layout = brenwick::LayOutPages(brenwick::RunsOf(pages), c.arrangement, 0.5, 500);
         ASSERT_EQ(layout.PageCount(), pages.size());
         for (size_t i = 0; i < pages.size(); ++i) {
             const brenwick::PageBox b = layout.Page(i);
             EXPECT_EQ(std::tie(b.left, b.top, b.width, b.height),
-                      std::tie(expected[i].left, expected[i].top, expected[i].width, expected[i].height))
-                << "page " << i + 1 << " arrangement " << static_cast<int>(arrangement);
+                      std::tie(c.leftTop[i].first, c.leftTop[i].second, sizes[i].first, sizes[i].second))
+                << "page " << i + 1 << " arrangement " << static_cast<int>(c.arrangement);
             // Every page is found under its own centre and at its own top.
             EXPECT_EQ(brenwick::PageAt(layout, b.left + b.width / 2, b.top + b.height / 2), i + 1);
         }
-        EXPECT_EQ(layout.documentHeight, expected.back().top + layout.runs.back().rowHeight + kGap);
+        EXPECT_EQ(layout.documentWidth, c.width) << static_cast<int>(c.arrangement);
+        EXPECT_EQ(layout.documentHeight, c.height) << static_cast<int>(c.arrangement);
     }
 }
 

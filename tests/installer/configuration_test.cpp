@@ -1,7 +1,9 @@
 #include "installer/core/configuration.h"
 
+#include "installer/core/ini_stream.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "resources/installer/installer_resources.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +122,7 @@ TEST_F(ConfigurationTest, ReadsTheBuiltInText) {
     EXPECT_TRUE(options.keepInstallationFiles);
     EXPECT_EQ(options.productName, "Penvale");
     EXPECT_EQ(options.LabelProductName(), "Penvale");
-    EXPECT_EQ(options.productVersion, "1.0.0.0");
+    EXPECT_EQ(options.productVersion, "4.0.0.0");
     EXPECT_EQ(options.companyName, "Velbrook");
     EXPECT_EQ(options.featureScreen, 1);
     EXPECT_EQ(options.componentId, "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}");
@@ -202,9 +204,29 @@ TEST_F(ConfigurationTest, SkipsFixedSectionsInAnyCaseAndReadsTheRestAsComponents
     EXPECT_EQ(options.launchFiles[1].arguments, " -b c");
 }
 
+// The built-in configuration with a product component that needs administrator rights (the
+// product's own installs without them).
+IniContainer NeedingRights() {
+    IniContainer built;
+    ParseIniStream(res::BuiltInConfiguration(), built);
+    built["Penvale"].erase("NoAdministratorRights");
+    return built;
+}
+
+// Pins the relaunch through pkexec (or the refusal) that kept an ordinary user from installing
+// for themselves.
+TEST_F(ConfigurationTest, TheProductInstallsWithoutAdministratorRights) {
+    administrator = false;
+    relaunchStarts = true;
+    EXPECT_EQ(ParseIniText(options, container, false, machine).error, Error::None);
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_FALSE(options.needsAdministrator);
+}
+
 TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
     administrator = false;
     relaunchStarts = true;
+    container = NeedingRights();
     EXPECT_EQ(ParseIniText(options, container, false, machine).error, Error::Relaunched);
     EXPECT_EQ(relaunches, 1);
     EXPECT_TRUE(options.relaunchedElevated);
@@ -213,7 +235,7 @@ TEST_F(ConfigurationTest, RelaunchesOrRefusesWhenRightsAreMissing) {
     // does a process whose relaunch could not start.
     for (const bool relaunched : {true, false}) {
         Options fresh;
-        IniContainer ini;
+        IniContainer ini = NeedingRights();
         relaunchStarts = false;
         const ConfigurationResult result = ParseIniText(fresh, ini, relaunched, machine);
         EXPECT_EQ(result.error, Error::NoRights) << relaunched;

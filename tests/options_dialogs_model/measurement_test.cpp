@@ -185,6 +185,31 @@ TEST(PageGeometryTest, WritesMarginsInTheUsersUnit) {
     EXPECT_STREQ(page::DefaultFormName(false), L"Letter");
 }
 
+TEST(PageGeometryTest, WritesMarginsWithTheGivenDecimalPoint) {
+    EXPECT_EQ(page::FormatMargin(787, true, L"\u043C\u043C", L','), L"20,0 \u043C\u043C");
+    EXPECT_EQ(page::FormatMargin(8500, false, L"mm", L','), L"8,50\"");
+    EXPECT_EQ(m::FormatFixed(8.5, 1, L','), L"8,5");
+    EXPECT_EQ(m::FormatFixed(210.0, 0, L','), L"210");
+}
+
+// Words beside the built-in names (the catalogues' words, in the program): asked for once, when a
+// name is first not a built-in one; Cyrillic case ignored as Latin is.
+TEST(MeasurementTest, FurtherUnitNamesComeFromTheirSourceOnce) {
+    int asked = 0;
+    m::SetUnitNamesSource([&asked] {
+        ++asked;
+        return m::UnitNames{{L"\u0434\u044E\u0439\u043C\u0430", m::kInch}, {L"furlongish", m::kYard}};
+    });
+    EXPECT_EQ(Convert(L"210 mm", true, m::kMillimetre), 210000);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Convert(L"8,5 \u0414\u042E\u0419\u041C\u0410", true, m::kMillimetre), 215900);
+    EXPECT_EQ(Convert(L"2 FURLONGISH", true, m::kInch), 72000);
+    EXPECT_EQ(Convert(L"2 parsecs", true, m::kInch), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    m::SetUnitNamesSource(nullptr);
+    EXPECT_EQ(Convert(L"8,5 \u0434\u044E\u0439\u043C\u0430", true, m::kMillimetre), std::nullopt);
+}
+
 TEST(CustomFormsTest, CancelUndoesAdditionsAndRemovalsOnly) {
     const std::vector<forms::FormEntry> opening{{"Kept", 100000, 100000}, {"Gone", 50000, 60000}};
     // Two added, "Gone" removed, "Kept" resized (and its case changed).

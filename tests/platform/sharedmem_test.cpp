@@ -93,7 +93,10 @@ TEST_F(SharedMemoryTest, BlockOpenToOthersIsReplaced) {
     EXPECT_EQ(Stat().st_mode & 0777, 0600u);
 }
 
-TEST_F(SharedMemoryTest, BlockOfAnotherUserIsLeftAlone) {
+// The tests that need root, a suite of their own so that ctest reports it skipped, not passed.
+class SharedMemoryAsRoot : public SharedMemoryTest {};
+
+TEST_F(SharedMemoryAsRoot, BlockOfAnotherUserIsLeftAlone) {
     if (geteuid() != 0)
         GTEST_SKIP() << "handing a block to another user needs root";
     Plant(1056, 0600, "planted");

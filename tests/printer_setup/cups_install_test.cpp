@@ -1,9 +1,11 @@
 // The printer set-up against a CUPS server of the test's own: the printer becomes a CUPS queue
 // that prints to PDF, and its removal leaves CUPS as it was.
+#include "platform/storage_paths.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
 #include "tests/support/private_cupsd.h"
 
+#include <cstdio>
 #include <regex>
 
 namespace hollin::test {
@@ -61,13 +63,36 @@ protected:
     using HollinTest::Remove;
     static UINT Install(Installation& i) { return Lib().InstallPrinterDrv(&i.install); }
     static UINT Remove(Installation& i) { return Lib().UnInstallPrinterDrv(&i.remove); }
+    // The owners the queue records (its option velbrook-printer-owners: the lines, in hex).
     static std::vector<std::string> Owners() {
-        platform::RegKey key;
+        const std::string options = Run({"lpoptions", "-p", "Penvale"}).text;
+        std::smatch match;
         std::vector<std::string> owners;
-        if (platform::RegKey::Open(platform::RegHive::LocalMachine, kProductKey, key) == ERROR_SUCCESS) {
-            key.GetMultiString("PrinterOwners", owners);
+        if (!std::regex_search(options, match, std::regex("(^| )velbrook-printer-owners=([0-9a-f]*)"))) {
+            return owners;
+        }
+        const std::string hex = match[2];
+        std::string text;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            owners.push_back(text.substr(start, end - start));
         }
         return owners;
+    }
+    static std::string Hex(const std::string& text) {
+        std::string hex;
+        char digits[3];
+        for (const unsigned char c : text) {
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            hex += digits;
+        }
+        return hex;
+    }
+    static std::string Machine() {
+        return platform::storage_paths::MachineFolder().lexically_normal().string();
     }
     static std::string Uid() { return std::to_string(getuid()); }
 
@@ -127,13 +152,16 @@ TEST_F(CupsInstallTest, InstallingAndRemovingTwiceLeavesCupsAsItWas) {
     const std::string before = CupsState();
     EXPECT_EQ(Install(), ERROR_SUCCESS);
     EXPECT_EQ(Install(), ERROR_SUCCESS);
-    EXPECT_TRUE(InOrder(Log(), {"succesfully installed.", "AddMyPrinter: Unable to install printer.",
-                                "Error code is 1802.", "Failure when installing Penvale."}));
+    // The second finds it there and says so: no failure.
+    EXPECT_TRUE(InOrder(
+        Log(), {"succesfully installed.", "Penvale is installed already: it is kept as it is and used."}));
+    EXPECT_EQ(Log().find("Failure when installing"), std::string::npos) << Log();
     EXPECT_TRUE(Lists("Penvale"));
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
     EXPECT_EQ(CupsState(), before);
-    EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 0u) << "the printer was never the default";
+    EXPECT_FALSE(UserDword(kProductKey, "DefaultFlag").has_value())
+        << "never the default: nothing to remember";
 }
 
 TEST_F(CupsInstallTest, AMissingPdfBackEndFailsNamingItsPackage) {
@@ -191,9 +219,9 @@ TEST_F(CupsInstallTest, TwoInstallationsShareTheQueueAndTheLastRemovalDeletesIt)
     EXPECT_EQ(Install(perUser), ERROR_SUCCESS);
     EXPECT_TRUE(Lists("Penvale")) << CupsState() << Log();
     EXPECT_EQ(Install(everyone), ERROR_SUCCESS);
-    EXPECT_EQ(Owners(),
-              (std::vector<std::string>{"{11111111-2222-3333-4444-555555555555};per-user;" + Uid(),
-                                        "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;" + Uid()}));
+    EXPECT_EQ(Owners(), (std::vector<std::string>{
+                            "{11111111-2222-3333-4444-555555555555};per-user;" + Uid() + ";" + Machine(),
+                            "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;" + Uid() + ";" + Machine()}));
 
     EXPECT_EQ(Remove(perUser), ERROR_SUCCESS);
     EXPECT_TRUE(Lists("Penvale")) << "the other installation still uses it\n" << Log();
@@ -216,25 +244,53 @@ TEST_F(CupsInstallTest, ARemovalThatDidNotAddTheQueueLeavesIt) {
     EXPECT_EQ(Install(stranger), ERROR_SUCCESS);
     EXPECT_EQ(Remove(stranger), ERROR_SUCCESS);
     EXPECT_EQ(CupsState(), planted) << Log();
-    EXPECT_TRUE(InOrder(Log(), {"No installation is recorded as the printer's owner: it is left alone.",
+    EXPECT_TRUE(InOrder(Log(), {"The queue records no installation as its owner: it is left alone.",
                                 "Penvale is not removed."}));
 
     // Nor does a record that names other installations or cannot be read.
-    const std::vector<std::vector<std::string>> records = {
-        {"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;0"},
-        {"garbage"},
+    const std::vector<std::string> records = {
+        Hex("{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE};all-users;0;/elsewhere\n"),
+        "garbage",
     };
     for (const auto& record : records) {
-        {
-            platform::RegKey key;
-            ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kProductKey, key),
-                      ERROR_SUCCESS);
-            ASSERT_EQ(key.SetMultiString("PrinterOwners", record), ERROR_SUCCESS);
-        }
+        ASSERT_EQ(Run({"lpadmin", "-p", "Penvale", "-o", "velbrook-printer-owners-default=" + record}).code,
+                  0);
+        const std::string recorded = CupsState();
         EXPECT_EQ(Remove(stranger), ERROR_SUCCESS);
-        EXPECT_EQ(CupsState(), planted) << record.front() << Log();
-        EXPECT_EQ(Owners(), record);
+        EXPECT_EQ(CupsState(), recorded) << record << Log();
+        EXPECT_NE(Run({"lpoptions", "-p", "Penvale"}).text.find("velbrook-printer-owners=" + record),
+                  std::string::npos);
     }
+}
+
+// Two installations in two machine folders (two users, or one user's two) share the machine's
+// queue: the first removal leaves it to the second, which deletes it. Pins the queue deleted
+// under the second installation, whose machine folder held no record of it.
+TEST_F(CupsInstallTest, InstallationsInTwoMachineFoldersShareTheQueue) {
+    Installation first;
+    Installation second;
+    Prepare(first, "{6F274144-D431-4E67-BC32-360F1648E999}", true);
+    Prepare(second, "{6F274144-D431-4E67-BC32-360F1648E999}", true);
+    const std::string before = CupsState();
+    const std::string firstMachine = Machine();
+    const fs::path secondMachine = scope_.Root() / "second-machine";
+
+    EXPECT_EQ(Install(first), ERROR_SUCCESS);
+    setenv("VELBROOK_MACHINE_DIR", secondMachine.c_str(), 1);
+    EXPECT_EQ(Install(second), ERROR_SUCCESS);
+    EXPECT_EQ(Owners().size(), 2u) << Log();
+
+    setenv("VELBROOK_MACHINE_DIR", firstMachine.c_str(), 1);
+    EXPECT_EQ(Remove(first), ERROR_SUCCESS);
+    EXPECT_TRUE(Lists("Penvale")) << "the second installation still uses it\n" << Log();
+    EXPECT_EQ(Owners(), (std::vector<std::string>{"{6F274144-D431-4E67-BC32-360F1648E999};all-users;" +
+                                                  Uid() + ";" + secondMachine.lexically_normal().string()}));
+    EXPECT_NE(Log().find("1 other installation(s) still use the queue"), std::string::npos) << Log();
+
+    setenv("VELBROOK_MACHINE_DIR", secondMachine.c_str(), 1);
+    EXPECT_EQ(Remove(second), ERROR_SUCCESS);
+    EXPECT_FALSE(Lists("Penvale")) << Log();
+    EXPECT_EQ(CupsState(), before);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(HollinTest, InstallsMonitorPortDriverAndPrinterAndRemembersTheDefault) {
                   std::to_string(getuid()) + " is recorded as an owner of the printer (1 in all).");
 }
 
-TEST_F(HollinTest, InstallingTwiceFailsAtThePrinterAndKeepsWhatIsThere) {
+TEST_F(HollinTest, InstallingTwiceKeepsThePrinterThatIsThere) {
     AddOtherPrinter(scope_.Root(), "Office");
     ASSERT_EQ(Install(), ERROR_SUCCESS);
     platform::RegKey key;
@@ -95,10 +95,11 @@ TEST_F(HollinTest, InstallingTwiceFailsAtThePrinterAndKeepsWhatIsThere) {
     EXPECT_EQ(UserDword("Software\\Velbrook", "NeedReboot"), 1u);
     const std::string log = Log();
     const std::string second = log.substr(log.rfind("Start Printer installation"));
-    EXPECT_TRUE(InOrder(second, {"\r\n\tIsPrintMonitorInstalled: Print monitor is installed.",
-                                 "\r\nAddMyPrinter: Unable to install printer.", "\r\nError code is 1802.",
-                                 "\r\nFailure when installing Penvale."}));
-    EXPECT_EQ(second.find("There is no print monitor installed"), std::string::npos);
+    // The printer there already is said to be there, not a failure. Pins "Unable to install printer
+    // ... Failure when installing Penvale" for an installation that went well.
+    EXPECT_TRUE(InOrder(second, {"\r\nPenvale is installed already: it is kept as it is and used."}));
+    EXPECT_EQ(second.find("Failure when installing"), std::string::npos) << second;
+    EXPECT_EQ(second.find("Unable to install printer"), std::string::npos) << second;
 }
 
 TEST_F(HollinTest, ANullSessionFailsAtOnce) {

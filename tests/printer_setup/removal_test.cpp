@@ -62,7 +62,7 @@ TEST_F(HollinTest, RemovingTwiceRestartsTheSpoolerAndSkipsTheMonitor) {
     EXPECT_EQ(second.find("Unable to delete print processor"), std::string::npos);
     EXPECT_EQ(PrinterNames(), std::vector<std::string>{"Office"});
     EXPECT_EQ(DefaultPrinter(), "Office");
-    EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 0u);
+    EXPECT_FALSE(UserDword(kProductKey, "DefaultFlag").has_value());
 }
 
 TEST_F(HollinTest, APreviousDefaultThatIsGoneGivesWayToTheFirstOtherPrinter) {
@@ -91,7 +91,7 @@ TEST_F(HollinTest, AnotherDefaultPrinterIsLeftAlone) {
     ASSERT_EQ(Install(), ERROR_SUCCESS);
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
     EXPECT_EQ(DefaultPrinter(), "Office");
-    EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), 0u);
+    EXPECT_FALSE(UserDword(kProductKey, "DefaultFlag").has_value());
     EXPECT_EQ(Log().find("GetPrevDefPrinterFromReg"), std::string::npos);
 }
 

@@ -120,8 +120,8 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
         fs::path theme;  // where the icon goes
     };
     const Case cases[] = {{"1", MachineApplications(), machineData / "icons/hicolor"},
-                          {"0", desktop, userData / "icons/hicolor"},
-                          {"yes", desktop, userData / "icons/hicolor"}};
+                          {"0", userData / "applications", userData / "icons/hicolor"},
+                          {"yes", userData / "applications", userData / "icons/hicolor"}};
     for (const auto& [flag, folder, theme] : cases) {
         const std::string data = std::string("(") + flag + ")(" + kProduct + ")(" + kComponent + ")";
         const fs::path file = folder / "Penvale.desktop";
@@ -138,10 +138,10 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
         EXPECT_NE(ReadFile(file).find("\nMimeType=application/pdf;\n"), std::string::npos);
         // Registered where the desktop looks for the applications of a file type.
         const fs::path index = folder / "mimeinfo.cache";
-        if (folder == MachineApplications()) {
-            EXPECT_NE(ReadFile(index).find("application/pdf=Penvale.desktop;"), std::string::npos)
-                << ReadFile(index);
-        }
+        EXPECT_NE(ReadFile(index).find("application/pdf=Penvale.desktop;"), std::string::npos)
+            << flag << ": " << ReadFile(index);
+        // One user's entry shows on that user's desktop too; the all-users one is in every menu.
+        EXPECT_EQ(fs::exists(desktop / "Penvale.desktop"), folder != MachineApplications()) << flag;
         EXPECT_EQ(link.IconPath(), "penvale") << "the icon theme's name, found by every desktop";
         const Output check = RunProgram({"desktop-file-validate", file.string()});
         EXPECT_EQ(check.code, 0) << flag << ": " << check.text;
@@ -152,7 +152,9 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
 
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS);
         EXPECT_FALSE(fs::exists(file)) << flag;
+        EXPECT_FALSE(fs::exists(desktop / "Penvale.desktop")) << flag;
         EXPECT_FALSE(fs::exists(index)) << flag << ": an index of no entry is not left";
+        EXPECT_FALSE(fs::exists(folder)) << flag << ": the folder the entry was made in is taken back";
         EXPECT_TRUE(ThemeIconFiles("penvale").empty()) << flag << ": the icon goes with the entry";
         EXPECT_EQ(UninstallShortcut(data), ERROR_SUCCESS) << "a shortcut already gone is no error";
     }
@@ -160,8 +162,8 @@ TEST_F(ShortcutActionTest, MakesAndDeletesTheShortcutWhereTheDesktopsFindIt) {
 }
 
 TEST_F(ShortcutActionTest, DoesNothingWithoutUsableData) {
-    const fs::path file =
-        platform::folders::Get(platform::folders::SpecialFolder::Desktop) / "Penvale.desktop";
+    const fs::path file = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData) /
+                          "applications/Penvale.desktop";
     const std::string unknownComponent =
         std::string("(0)(") + kProduct + ")({AAAAAAAA-BBBB-CCCC-DDDD-000000000000})";
     for (const std::string data : {"", "no parentheses", "(0)(only two)", unknownComponent.c_str()}) {
@@ -171,11 +173,71 @@ TEST_F(ShortcutActionTest, DoesNothingWithoutUsableData) {
     EXPECT_EQ(Lib().InstallDesctopShortcut(nullptr), ERROR_SUCCESS);
     EXPECT_EQ(Lib().UninstallDesctopShortcut(nullptr), ERROR_SUCCESS);
 
+    // An entry that records no installation is not known to be this one's: it stays, and the log
+    // says why.
     WriteFile(file, "kept");
     EXPECT_EQ(UninstallShortcut("no parentheses"), ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(UninstallShortcut("(0)"), ERROR_SUCCESS) << "the flag alone names the file";
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(UninstallShortcut("(0)"), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(Log().find("UninstallDesctopShortcut: " + file.string() +
+                         " records no installation; it is left as it is."),
+              std::string::npos)
+        << Log();
+}
+
+// Two installations in two machine folders (two users, or one user twice) share the entry: the
+// removal of the first leaves it to the second, pointing at the second's program; the removal of
+// the second takes it, its icons and the folders made for it. Pins the entry deleted under an
+// installation that still used it.
+TEST_F(ShortcutActionTest, AnEntryStaysWhileAnotherInstallationUsesIt) {
+    using platform::folders::SpecialFolder;
+    const fs::path userApplications = platform::folders::Get(SpecialFolder::LocalAppData) / "applications";
+    const fs::path firstMachine = platform::storage_paths::MachineFolder();
+    const fs::path secondMachine = scope_.Root() / "second-machine";
+    const fs::path secondProgram = scope_.Root() / "second" / "Penvale";
+    WriteFile(secondProgram / "PVPDFCreatorV4.dll", "creator");
+    fs::create_directories(secondProgram / "icons");
+    fs::copy(IconSource(), secondProgram / "icons");
+    for (const char* flag : {"1", "0"}) {
+        const std::string data = std::string("(") + flag + ")(" + kProduct + ")(" + kComponent + ")";
+        const fs::path folder = std::string(flag) == "1" ? MachineApplications() : userApplications;
+        const fs::path entry = folder / "Penvale.desktop";
+        auto programOf = [&] {
+            platform::shortcut::ShellLink link;
+            EXPECT_EQ(link.Load(entry), S_OK);
+            return link.Path();
+        };
+        setenv("VELBROOK_MACHINE_DIR", firstMachine.c_str(), 1);
+        ASSERT_EQ(InstallShortcut(data), ERROR_SUCCESS);
+        setenv("VELBROOK_MACHINE_DIR", secondMachine.c_str(), 1);
+        ASSERT_EQ(platform::msi::RegisterComponentPath(kProduct, kComponent,
+                                                       (secondProgram / "PVPDFCreatorV4.dll").string()),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(InstallShortcut(data), ERROR_SUCCESS);
+        EXPECT_EQ(programOf(), secondProgram / "penvale") << flag;
+        const Output check = RunProgram({"desktop-file-validate", entry.string()});
+        EXPECT_EQ(check.code, 0) << flag << ": " << check.text;
+
+        // The second goes first: the entry stays, for the first installation's program.
+        EXPECT_EQ(UninstallShortcut(std::string("(") + flag + ")"), ERROR_SUCCESS);
+        ASSERT_TRUE(fs::exists(entry)) << flag;
+        EXPECT_EQ(programOf(), programFolder_ / "penvale") << flag;
+        EXPECT_FALSE(ThemeIconFiles("penvale").empty()) << flag;
+        EXPECT_NE(Log().find(entry.string() + " is still used by 1 other installation(s) (" +
+                             firstMachine.lexically_normal().string() + "); it is kept."),
+                  std::string::npos)
+            << Log();
+        // A removal it does not record leaves it too.
+        EXPECT_EQ(UninstallShortcut(std::string("(") + flag + ")"), ERROR_SUCCESS);
+        EXPECT_TRUE(fs::exists(entry)) << flag;
+
+        setenv("VELBROOK_MACHINE_DIR", firstMachine.c_str(), 1);
+        EXPECT_EQ(UninstallShortcut(std::string("(") + flag + ")"), ERROR_SUCCESS);
+        EXPECT_FALSE(fs::exists(entry)) << flag;
+        EXPECT_FALSE(fs::exists(folder)) << flag << ": made by the first installation, taken back";
+        EXPECT_TRUE(ThemeIconFiles("penvale").empty()) << flag;
+    }
 }
 
 TEST_F(ShortcutActionTest, AnAllUsersShortcutNoFolderTakesFailsTheActionAndSaysWhy) {
@@ -214,7 +276,9 @@ TEST_F(ShortcutActionTest, AnEntryThatCannotBeWrittenTakesItsNewIconsAlong) {
         const char* flag;
         fs::path folder;
         UINT result;
-    } cases[] = {{"0", desktop, ERROR_SUCCESS}, {"1", MachineApplications(), ERROR_INSTALL_FAILURE}};
+    } cases[] = {
+        {"0", platform::folders::Get(SpecialFolder::LocalAppData) / "applications", ERROR_INSTALL_FAILURE},
+        {"1", MachineApplications(), ERROR_INSTALL_FAILURE}};
     for (const auto& c : cases) {
         // A folder in the entry's place: the icons go in, the entry cannot.
         fs::create_directories(c.folder / "Penvale.desktop");
@@ -222,8 +286,28 @@ TEST_F(ShortcutActionTest, AnEntryThatCannotBeWrittenTakesItsNewIconsAlong) {
                   c.result);
         EXPECT_TRUE(fs::is_directory(c.folder / "Penvale.desktop")) << c.flag;
         EXPECT_EQ(ThemeIconFiles("penvale"), std::vector<fs::path>{}) << c.flag;
+        EXPECT_FALSE(fs::exists(desktop / "Penvale.desktop")) << c.flag;
+        EXPECT_NE(
+            Log().find("InstallDesctopShortcut: Unable to write " + (c.folder / "Penvale.desktop").string()),
+            std::string::npos)
+            << Log();
         fs::remove(c.folder / "Penvale.desktop");
     }
+}
+
+// A fresh account has no desktop folder: the entry still goes into the menu, and nothing is made
+// on a desktop the user does not have. Pins the per-user entry written nowhere, silently.
+TEST_F(ShortcutActionTest, AUserWithoutADesktopFolderStillGetsTheMenuEntry) {
+    using platform::folders::SpecialFolder;
+    const fs::path desktop = platform::folders::Get(SpecialFolder::Desktop);
+    fs::remove_all(desktop);
+    const std::string data = std::string("(0)(") + kProduct + ")(" + kComponent + ")";
+    ASSERT_EQ(InstallShortcut(data), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::is_regular_file(platform::folders::Get(SpecialFolder::LocalAppData) /
+                                    "applications/Penvale.desktop"));
+    EXPECT_FALSE(fs::exists(desktop));
+    EXPECT_EQ(UninstallShortcut("(0)"), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(platform::folders::Get(SpecialFolder::LocalAppData) / "applications"));
 }
 
 }  // namespace

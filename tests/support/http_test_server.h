@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,10 @@ public:
         std::size_t chunk = 65536;  // bytes per send
         int pauseMs = 0;            // pause after every chunk
         bool declareLength = true;  // false: no Content-Length, the close ends the body
+        // After this many bytes of the body nothing is sent for stallMs, unless the client hangs
+        // up first; then the rest follows. npos: no stall.
+        std::size_t stallAfter = std::string::npos;
+        int stallMs = 0;
 
         Route& Status(int value) { return status = value, *this; }
         Route& Body(std::string value) { return body = std::move(value), *this; }
@@ -44,6 +49,7 @@ public:
         Route& DropAfter(std::size_t bytes) { return dropAfter = bytes, *this; }
         Route& Paced(std::size_t bytes, int ms) { return chunk = bytes, pauseMs = ms, *this; }
         Route& WithoutLength() { return declareLength = false, *this; }
+        Route& StallAfter(std::size_t bytes, int ms) { return stallAfter = bytes, stallMs = ms, *this; }
     };
 
     HttpTestServer() {
@@ -77,6 +83,13 @@ public:
     void Serve(const std::string& path, Route route) {
         std::lock_guard lock(mutex_);
         routes_[path] = std::move(route);
+    }
+    // Of the first `count` stalls served, in order: whether the client hung up before the stall
+    // was over. Waits for them to end, as each does by the server's own count.
+    std::vector<bool> StallsTheClientLeft(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        stallEnded_.wait(lock, [&] { return stallsLeft_.size() >= count; });
+        return stallsLeft_;
     }
     // Paths asked for, in order.
     std::vector<std::string> Requests() const {
@@ -135,13 +148,38 @@ private:
             return;
         const std::size_t total = std::min(route.dropAfter, route.body.size());
         for (std::size_t sent = 0; sent < total && !stop_;) {
-            const std::size_t n = std::min(route.chunk, total - sent);
+            if (sent == route.stallAfter) {
+                const bool left = ClientHangsUpWithin(client, route.stallMs);
+                {
+                    std::lock_guard lock(mutex_);
+                    stallsLeft_.push_back(left);
+                }
+                stallEnded_.notify_all();
+                if (left)
+                    return;
+            }
+            std::size_t n = std::min(route.chunk, total - sent);
+            if (sent < route.stallAfter)
+                n = std::min(n, route.stallAfter - sent);
             if (!Send(client, route.body.data() + sent, n))
                 return;
             sent += n;
             if (route.pauseMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(route.pauseMs));
         }
+    }
+
+    // Whether the client closes its end within ms (the server's own count of its waits).
+    bool ClientHangsUpWithin(int client, int ms) const {
+        for (int waited = 0; waited < ms && !stop_; waited += 50) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char byte;
+                if (::recv(client, &byte, 1, MSG_DONTWAIT) <= 0)
+                    return true;
+            }
+        }
+        return false;
     }
 
     static bool Send(int client, const char* data, std::size_t size) {
@@ -162,6 +200,8 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Route> routes_;
     std::vector<std::string> requests_;
+    std::vector<bool> stallsLeft_;
+    mutable std::condition_variable stallEnded_;
 };
 
 }  // namespace penvale::test

@@ -10,9 +10,10 @@
 namespace penvale::test {
 
 // width and height in points; pageEntries go into every page's dictionary as they are (a /Rotate,
-// a /CropBox). Answers false when the file cannot be written.
+// a /CropBox), moreContent at the end of every page's content stream. Answers false when the
+// file cannot be written.
 inline bool WritePdf(const std::filesystem::path& path, int pages, double width = 612, double height = 792,
-                     const std::string& pageEntries = {}) {
+                     const std::string& pageEntries = {}, const std::string& moreContent = {}) {
     std::string out = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     auto object = [&](const std::string& body) {
@@ -38,6 +39,7 @@ inline bool WritePdf(const std::filesystem::path& path, int pages, double width 
         content += line;
         std::snprintf(line, sizeof line, "%g g %g %g 150 120 re f\n", (i % 7) / 8.0, width / 2, height / 2);
         content += line;
+        content += moreContent;
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
     const size_t xref = out.size();

@@ -17,9 +17,10 @@ foreach(_suite IN LISTS _suites)
     add_test("${_test}" ${PENVALE_SUITE_COMMAND}
         "--gtest_filter=${_suite}.*:${_suite}/*:*/${_suite}.*:*/${_suite}/*")
     # A suite whose tests all skipped is reported as skipped. The suites with a CUPS server of
-    # their own skip where cupsd cannot start; CI, which can start it, must not let them.
+    # their own skip where cupsd cannot start, those named "...AsRoot" where the tests do not run
+    # as root; CI, which can start it and runs as root, must not let them.
     set(_labels window)
-    if(_suite MATCHES "Cups")
+    if(_suite MATCHES "Cups|AsRoot$")
         list(APPEND _labels ci_must_run)
     endif()
     set_tests_properties("${_test}" PROPERTIES LABELS "${_labels}" SKIP_RETURN_CODE 77

@@ -1,6 +1,7 @@
 #pragma once
 // A document of the session: its file's pages and the views that show it.
 
+#include "pdf/pdf_edit.h"
 #include "pdf/pdf_source.h"
 
 #include "brenwick/model.h"
@@ -8,6 +9,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace brenwick {
@@ -44,6 +46,13 @@ public:
     // Takes over a working file; the one before is removed.
     void SetWorkingFile(const wxString& path);
 
+    // The open password the user gave for this document (empty for none): kept in memory for the
+    // document's life, never written anywhere, and used by every edit and save of it.
+    const std::string& Password() const { return password_; }
+    void SetPassword(std::string password) { password_ = std::move(password); }
+    // The document's pages as the PDF writer reads them: its current file, with its password.
+    PdfInput Content() const;
+
     // The pages; null for a document made without a file (tests).
     PdfSource* Source() const { return source_.get(); }
     void SetSource(std::unique_ptr<PdfSource> source) { source_ = std::move(source); }
@@ -60,6 +69,7 @@ private:
     bool modified_;
     bool readOnly_ = false;
     wxString working_;
+    std::string password_;
     int32_t id_;
     int32_t kind_;
     uint32_t refs_ = 0;
@@ -73,6 +83,13 @@ Model* FindModel(int32_t id);
 Model* FindModel(ITarvoModelInfo* model);
 // The active document of the session, or null.
 Model* ActiveModel();
+
+inline constexpr int kPasswordTries = 3;
+
+// Asks for the open password of a protected file (through the hook in tests, else a password
+// field over the main window); false when the user cancels or nobody can be asked. The answer is
+// kept only by the caller.
+bool AskPassword(const wxString& path, int attempt, std::string& password);
 
 // Saves the document under its own name (kind 1 asks for one); S_FALSE when the user cancelled.
 HRESULT SaveDocument(Model& model);

@@ -10,4 +10,9 @@ namespace brenwick {
 
 std::string FileNameBytes(const wxString& name);
 
+// Why a file given to the engine to read cannot be read (a message naming it), or empty when it
+// is a regular file after links, readable and not empty. It looks at the file without opening
+// it, so a pipe, a socket or a device never blocks the caller and is never read.
+wxString InputRefusal(const wxString& path);
+
 }  // namespace brenwick

@@ -4,6 +4,7 @@
 #include "panes/panes_state.h"
 #include "document_model.h"
 #include "engine_text.h"
+#include "file_names.h"
 #include "view/page_view.h"
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
@@ -15,9 +16,14 @@
 
 #include <wx/defs.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 namespace brenwick {
 namespace {
@@ -34,6 +40,9 @@ bool ConfirmClose(Model& model) {
         return true;
     wxString name, answer;
     model.getName(name);
+    // A created document's file is in the temporary folder: the user knows it by its title.
+    if (model.Kind() == 1)
+        name = wxFileName(name).GetFullName();
     const wxString question = InWords(EngineText("Engine.Close.SaveChanges", {name}));
     int choice = wxID_CANCEL;
     if (const TarvoUiHook& hook = UiHook()) {
@@ -41,7 +50,7 @@ bool ConfirmClose(Model& model) {
     } else if (!MayAskUser("question", question, "cancel: the document stays open")) {
         return false;
     } else {
-        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, wxString(),
+        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, MessageCaption(),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(InWords(EngineText("Engine.Close.Save")),
                                  InWords(EngineText("Engine.Close.DontSave")),
@@ -54,10 +63,8 @@ bool ConfirmClose(Model& model) {
     return choice == wxID_NO;
 }
 
-constexpr int kPasswordTries = 3;
+}  // namespace
 
-// Asks for the open password of a protected file (through the hook in tests, else a password
-// field over the main window); false when the user cancels. The answer is kept nowhere else.
 bool AskPassword(const wxString& path, int attempt, std::string& password) {
     wxString answer;
     if (const TarvoUiHook& hook = UiHook()) {
@@ -78,18 +85,27 @@ bool AskPassword(const wxString& path, int attempt, std::string& password) {
     return true;
 }
 
-}  // namespace
-
 Model::Model(wxString path, bool modified, int32_t kind)
     : path_(std::move(path)), modified_(modified), id_(g_nextModelId++), kind_(kind) {}
 
 Model::~Model() {
     SetWorkingFile(wxString());
+    // The password leaves no copy in freed memory.
+    std::fill(password_.begin(), password_.end(), '\0');
+}
+
+PdfInput Model::Content() const {
+    PdfInput content{ContentPath(), {}};
+    content.document = true;
+    content.password = password_;
+    return content;
 }
 
 void Model::SetWorkingFile(const wxString& path) {
+    // Quietly: the session's end may have removed the working folder before the last reference
+    // to the document went.
     if (!working_.empty() && working_ != path && working_ != path_)
-        wxRemoveFile(working_);
+        ::unlink(FileNameBytes(working_).c_str());
     working_ = path;
 }
 
@@ -185,12 +201,23 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     if (!session || path.empty())
         return E_INVALIDARG;
     wxString error;
+    // What the user named is looked at before anything reads it; a working file is the engine's.
+    if (content.empty())
+        error = InputRefusal(path);
+    if (!error.empty()) {
+        Trace(2, error);
+        wxString answer;
+        if (!quiet)
+            ShowEngineMessage(error, answer);
+        return E_FAIL;
+    }
     const wxString file = content.empty() ? path : content;
     bool locked = false;
     std::unique_ptr<PdfSource> source = PdfSource::Open(file, std::string(), error, &locked);
     // A file with an open password is opened with the one the user gives; three tries.
+    std::string password;
     for (int attempt = 0; !source && locked && !quiet && attempt < kPasswordTries; ++attempt) {
-        std::string password;
+        password.clear();
         if (!AskPassword(path, attempt, password)) {
             Trace(2, "no password given for " + path);
             return E_ABORT;
@@ -207,6 +234,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     auto* m = new Model(path, false, kind);
     m->addRef();
     m->SetSource(std::move(source));
+    m->SetPassword(std::move(password));
     m->SetReadOnly(readOnly);
     if (!content.empty() && content != path)
         m->SetWorkingFile(content);

@@ -3,8 +3,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <vector>
 #include <fcntl.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace brenwick {
@@ -33,6 +38,43 @@ std::string WriteTarget(const std::string& path) {
 
 namespace {
 
+// Marks a part file as this program's, so that a later write into its folder can tell it from
+// another program's ".part" (a browser's unfinished download) and remove it once it is stale.
+constexpr const char* kPartMark = "user.penvale.part";
+
+// Removes the part files of this program in the folder that no writer holds (a process killed
+// while it wrote left them): marked, the user's own, and not locked.
+void SweepStaleParts(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> parts;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+            parts.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& part : parts) {
+        const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        char mark = 0;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::fgetxattr(fd, kPartMark, &mark, 1) == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(part.c_str());
+        ::close(fd);
+    }
+}
+
+std::string FolderOf(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : target.substr(0, slash);
+}
+
 bool IsReadOnly(const std::string& path, int access) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -46,10 +88,7 @@ std::string ReadOnlyPart(const std::string& target, bool& folder) {
     folder = false;
     if (IsReadOnly(target, W_OK))
         return target;
-    const size_t slash = target.rfind('/');
-    const std::string parent = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target.substr(0, slash);
+    const std::string parent = FolderOf(target);
     folder = IsReadOnly(parent, W_OK | X_OK);
     return folder ? parent : std::string();
 }
@@ -62,6 +101,7 @@ SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)), part
         owner_ = status.st_uid;
         group_ = status.st_gid;
     }
+    SweepStaleParts(FolderOf(target_));
     // Over an existing file nobody else reads the new bytes before they get its mode; a new
     // file is made as any other, under the umask.
     const int fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, existed_ ? 0600 : 0666);
@@ -69,6 +109,10 @@ SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)), part
         error_ = errno;
         return;
     }
+    // Held while the bytes are written, so no sweep takes the file from under the writer; the
+    // mark says whose it is (where the file system keeps no marks, a stale one stays).
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)::fsetxattr(fd, kPartMark, "1", 1, 0);
     if (existed_ && ::fchmod(fd, 0600) != 0) {
         error_ = errno;
         ::close(fd);

@@ -2,8 +2,9 @@
 // Writing over a file the user named without losing what they had. The bytes go to
 // "<file>.part" beside the real file (symbolic links followed, so a link stays a link and its
 // target is written), which takes the old file's mode and, where the process may set them, its
-// owner and group, and is renamed into place only when whole. Shared by the engine and its PDF
-// module.
+// owner and group, and is renamed into place only when whole. The part file is locked while it is
+// written and marked as this program's, so the next write into its folder removes the ones a
+// killed run left behind and nothing else. Shared by the engine and its PDF module.
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,7 @@
 // The server application: one static object with its configuration interface.
 #include "brenwick_internal.h"
 #include "commands/command_table.h"
+#include "temporary_files.h"
 #include "view/page_view.h"
 
 #include "platform/utf16.h"
@@ -37,6 +38,9 @@ public:
         return S_OK;
     }
     HRESULT startEngine() override {
+        // What killed runs left in the temporary folder goes before this run adds its own.
+        static const bool swept = (SweepWorkingFolders(), true);
+        (void)swept;
         BuildCommandTable();
         return S_OK;
     }

@@ -180,27 +180,38 @@ bool MayReplaceFile(const wxString& path) {
         return hook("question", text, answer) == wxID_YES;
     if (!MayAskUser("question", text, "no: the file stays"))
         return false;
+    return wxMessageBox(ShortenedForDisplay(text), MessageCaption(), wxYES_NO | wxICON_QUESTION,
+                        CSessionInfo::getClientMainWnd()) == wxYES;
+}
+
+wxString MessageCaption() {
     wxString caption;
     Session* session = CurrentSession();
     if (session && session->Client())
         session->Client()->getApplicationName(caption);
-    return wxMessageBox(ShortenedForDisplay(text), caption, wxYES_NO | wxICON_QUESTION,
-                        CSessionInfo::getClientMainWnd()) == wxYES;
+    return caption.empty() ? wxString("Brenwick") : caption;
 }
 
-void ShowEngineMessage(const wxString& whole, wxString& answer) {
+namespace {
+void ShowEngineBox(const char* kind, long icon, const wxString& whole, wxString& answer) {
     const wxString text = ShortenedForDisplay(InWords(whole));
     if (const TarvoUiHook& hook = UiHook()) {
-        hook("message", text, answer);
+        hook(kind, text, answer);
         return;
     }
-    if (!MayAskUser("message", text, "acknowledged"))
+    if (!MayAskUser(kind, text, "acknowledged"))
         return;
-    wxString caption = "Brenwick";
-    Session* session = CurrentSession();
-    if (session && session->Client())
-        session->Client()->getApplicationName(caption);
-    wxMessageBox(text, caption, wxOK | wxICON_ERROR, CSessionInfo::getClientMainWnd());
+    wxMessageBox(text, MessageCaption(), wxOK | icon, CSessionInfo::getClientMainWnd());
+}
+}  // namespace
+
+void ShowEngineMessage(const wxString& whole, wxString& answer) {
+    ShowEngineBox("message", wxICON_ERROR, whole, answer);
+}
+
+void ShowEngineNote(const wxString& whole) {
+    wxString answer;
+    ShowEngineBox("note", wxICON_INFORMATION, whole, answer);
 }
 }  // namespace brenwick
 

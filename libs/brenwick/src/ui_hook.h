@@ -13,6 +13,10 @@ namespace brenwick {
 // Shows an error message (through the hook when a test set one), owned by the client's main
 // window; its long lines shortened (ShortenedForDisplay).
 void ShowEngineMessage(const wxString& text, wxString& answer);
+// Tells the user what was done (kind "note" for the hook), as ShowEngineMessage tells an error.
+void ShowEngineNote(const wxString& text);
+// The caption of the engine's message boxes and questions: the product's name.
+wxString MessageCaption();
 // The text with every line longer than 320 characters cut to its two ends around an ellipsis;
 // the whole text goes to the trace when anything was cut.
 wxString ShortenedForDisplay(const wxString& text);

@@ -54,7 +54,40 @@ bool IsDigit(wchar_t c) {
 }
 
 wchar_t Lower(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    if ((c >= L'A' && c <= L'Z') || (c >= 0x410 && c <= 0x42F))
+        return static_cast<wchar_t>(c + 0x20);
+    if (c == 0x401)  // Ё
+        return 0x451;
+    return c;
+}
+
+bool SameName(std::wstring_view name, std::wstring_view candidate) {
+    if (candidate.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (Lower(name[i]) != Lower(candidate[i]))
+            return false;
+    return true;
+}
+
+struct ExtraUnitNames {
+    std::function<UnitNames()> source;
+    UnitNames names;
+    bool asked = false;
+};
+ExtraUnitNames& Extra() {
+    static ExtraUnitNames extra;
+    return extra;
+}
+
+// The source's names, asked for once.
+const UnitNames& ExtraNames() {
+    ExtraUnitNames& extra = Extra();
+    if (!extra.asked && extra.source) {
+        extra.asked = true;
+        extra.names = extra.source();
+    }
+    return extra.names;
 }
 
 void SkipSpace(std::wstring_view text, std::size_t& pos) {
@@ -65,17 +98,17 @@ void SkipSpace(std::wstring_view text, std::size_t& pos) {
 }  // namespace
 
 int FindUnit(std::wstring_view name) {
-    for (const auto& entry : kUnits) {
-        std::wstring_view candidate(entry.name);
-        if (candidate.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = Lower(name[i]) == candidate[i];
-        if (same)
+    for (const auto& entry : kUnits)
+        if (SameName(name, entry.name))
             return entry.unit;
-    }
+    for (const auto& [candidate, unit] : ExtraNames())
+        if (SameName(name, candidate))
+            return unit;
     return 0;
+}
+
+void SetUnitNamesSource(std::function<UnitNames()> source) {
+    Extra() = ExtraUnitNames{std::move(source), {}, false};
 }
 
 std::optional<Measurement> Parse(std::wstring_view text, bool metric) {
@@ -194,6 +227,13 @@ std::string FormatUpTo(double value, int decimals) {
     if (text == "-0")
         text = "0";
     return text;
-}
+    std::wstring FormatFixed(double value, int decimals, wchar_t point) {
+        const std::string text = FormatFixed(value, decimals);
+        std::wstring out(text.begin(), text.end());
+        for (wchar_t& c : out)
+            if (c == L'.')
+                c = point;
+        return out;
+    }
 
 }  // namespace tarvo::ui::dialogs::measurement

@@ -3,9 +3,12 @@
 // parsed without regard to the process locale and converted to whole thousandths of a millimetre
 // or of an inch. Pure functions; no toolkit.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvo::ui::dialogs::measurement {
 
@@ -37,8 +40,14 @@ struct Measurement {
 // as a value.
 std::optional<Measurement> Parse(std::wstring_view text, bool metric);
 
-// The unit's code (case ignored), or 0 when unknown.
+// The unit's code (case ignored, Latin and Cyrillic), or 0 when unknown.
 int FindUnit(std::wstring_view name);
+
+// Further unit names (each with its unit code) beside the built-in ones: the words the
+// catalogues of every installed language give. Asked once, when a name is first not among the
+// built-in ones; null: none. Main thread.
+using UnitNames = std::vector<std::pair<std::wstring, int>>;
+void SetUnitNamesSource(std::function<UnitNames()> source);
 
 // Normalises to millimetres or inches in place.
 void Normalise(Measurement& m);
@@ -51,5 +60,7 @@ std::optional<int> ConvertToUnits(Measurement m, int target);
 std::string FormatFixed(double value, int decimals);
 // The same without the zeros that end the fraction, nor a "." that ends up last: "152.4", "210".
 std::string FormatUpTo(double value, int decimals);
+// The same with `point` as the decimal point ("8,5" for a comma).
+std::wstring FormatFixed(double value, int decimals, wchar_t point);
 
 }  // namespace tarvo::ui::dialogs::measurement

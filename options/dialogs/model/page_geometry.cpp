@@ -69,13 +69,11 @@ bool IsOfferedFormSize(int width, int height) {
     return inRange(width) && inRange(height);
 }
 
-std::wstring FormatMargin(int thousandthsInch, bool metric, std::wstring_view millimetres) {
-    if (!metric) {
-        const std::string text = measurement::FormatFixed(thousandthsInch / 1000.0, 2) + "\"";
-        return std::wstring(text.begin(), text.end());
-    }
-    const std::string number = measurement::FormatFixed(thousandthsInch * 254.0 / 10000.0, 1);
-    return std::wstring(number.begin(), number.end()) + L" " + std::wstring(millimetres);
+std::wstring FormatMargin(int thousandthsInch, bool metric, std::wstring_view millimetres, wchar_t point) {
+    if (!metric)
+        return measurement::FormatFixed(thousandthsInch / 1000.0, 2, point) + L"\"";
+    return measurement::FormatFixed(thousandthsInch * 254.0 / 10000.0, 1, point) + L" " +
+           std::wstring(millimetres);
 }
 
 }  // namespace tarvo::ui::dialogs::page

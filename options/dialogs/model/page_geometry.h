@@ -47,8 +47,10 @@ std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_vi
 // (1 to 200 inches) in both directions.
 bool IsOfferedFormSize(int width, int height);
 
-// A margin (thousandths of an inch) for its field: "25.4 mm" when metric, else "1.00\"".
-std::wstring FormatMargin(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm");
+// A margin (thousandths of an inch) for its field: "25.4 mm" when metric, else "1.00\"", with
+// `point` as the decimal point.
+std::wstring FormatMargin(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm",
+                          wchar_t point = L'.');
 
 // The form shown when none was saved.
 inline const wchar_t* DefaultFormName(bool metric) {

@@ -12,6 +12,7 @@
 #include "options/model/printer_environment.h"
 #include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
+#include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/combobox.h>
@@ -63,8 +64,13 @@ PagePanel::PagePanel(wxWindow* parent) {
     preview_ = AttachPagePreview(this, "ID_STATIC_PREVIEW", wxSize(200, 200), this);
     if (!preview_)
         throw std::runtime_error("the page's layout lacks its preview");
-    for (wxTextCtrl* field : {left_, right_, top_, bottom_})
+    // Wide enough for a margin of three digits in either measurement system.
+    const wxString widest = wxString(page::FormatMargin(9999, true, MillimetreUnit().ToStdWstring()));
+    for (wxTextCtrl* field : {left_, right_, top_, bottom_}) {
         field->SetValidator(wxMeasurementValidator());
+        tarvo::ui::WidenFieldToText(field, widest);
+        tarvo::ui::WidenFieldToText(field, wxString(page::FormatMargin(99999, false)));
+    }
     link->SetVisitedColour(link->GetNormalColour());
     TranslateTexts(this);
 
@@ -147,10 +153,14 @@ void PagePanel::SelectForm(const wxString& name) {
 void PagePanel::ShowMargins() {
     fieldsLandscape_ = IsLandscape();
     const page::Margins shown = GetMarginRect();
-    top_->ChangeValue(page::FormatMargin(shown.top, metric_, MillimetreUnit().ToStdWstring()));
-    left_->ChangeValue(page::FormatMargin(shown.left, metric_, MillimetreUnit().ToStdWstring()));
-    right_->ChangeValue(page::FormatMargin(shown.right, metric_, MillimetreUnit().ToStdWstring()));
-    bottom_->ChangeValue(page::FormatMargin(shown.bottom, metric_, MillimetreUnit().ToStdWstring()));
+    top_->ChangeValue(
+        page::FormatMargin(shown.top, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    left_->ChangeValue(
+        page::FormatMargin(shown.left, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    right_->ChangeValue(
+        page::FormatMargin(shown.right, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
+    bottom_->ChangeValue(
+        page::FormatMargin(shown.bottom, metric_, MillimetreUnit().ToStdWstring(), DecimalPoint()));
 }
 
 void PagePanel::RepaintPreview() {

@@ -83,8 +83,8 @@ void DrawArrow(wxDC& dc, wxPoint from, wxPoint to) {
 wxString FormatPaperLength(long length, bool metric) {
     const long millimetres = length / 1000;
     if (metric)
-        return wxString::Format("%.f ", static_cast<double>(millimetres)) + MillimetreUnit();
-    return wxString::Format("%.1f\"", static_cast<double>(millimetres) / 25.4);
+        return LocalNumber(static_cast<double>(millimetres), 0) + " " + MillimetreUnit();
+    return LocalNumber(static_cast<double>(millimetres) / 25.4, 1) + "\"";
 }
 
 PreviewLayout ComputePreviewLayout(wxSize client, wxSize paper, bool landscape, bool metric,

@@ -420,13 +420,26 @@ SavePanel::SavePanel(wxWindow* parent, const wxString& module) {
         throw std::runtime_error("the Save page lacks a control");
     if (auto* browse = FindWindow("ID_BROWSE_BUTTON"))
         browse->Bind(wxEVT_BUTTON, &SavePanel::OnBrowse, this);
+    // The list takes the page's width: the folder is shortened again for the room it gets.
+    folders_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (targetFolder_.empty() || folders_->GetCount() == 0)
+            return;
+        const wxString shown = CompactToList(targetFolder_);
+        if (folders_->GetString(0) == shown)
+            return;
+        const int selected = folders_->GetSelection();
+        folders_->SetString(0, shown);
+        folders_->SetSelection(selected);
+    });
 }
 
 wxString SavePanel::CompactToList(const wxString& path) const {
     wxClientDC dc(const_cast<SavePanel*>(this));
     dc.SetFont(folders_->GetFont());
-    // Room for the list's button and frame.
-    const int width = std::max(folders_->GetClientSize().x - 40, 40);
+    // Room for the list's button, frame and padding, as the toolkit measures them.
+    const int frame = folders_->GetSizeFromTextSize(0).x + folders_->GetCharWidth();
+    const int width = std::max(folders_->GetSize().x - frame, 40);
     return wxControl::Ellipsize(path, dc, wxELLIPSIZE_MIDDLE, width);
 }
 

@@ -1,4 +1,5 @@
 #include "app/command_line/command_script.h"
+#include "app/locale/locale_manager.h"
 
 #include "app/startup/application.h"
 #include "app/command_line/command_line.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -803,6 +805,41 @@ TEST_F(ScriptReading, WithoutASessionNothingRuns) {
     batch_.Assign({Write("s.pvs", "Exit")});
     EXPECT_FALSE(batch_.Run());
     EXPECT_TRUE(batch_.HasFiles());  // nothing ran, so it may run later
+}
+
+}  // namespace
+
+namespace {
+
+// Fault pinned: a failing script told standard error why in English whatever the interface
+// language; the trace keeps its fixed English lines.
+TEST_F(ScriptRun, StandardErrorSaysWhyInTheInterfaceLanguage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    struct Case {
+        int32_t language;
+        std::vector<std::string> said;
+    } cases[] = {
+        {56, {": Error: Command NoSuchThing not found.\n", ": Error: stop script processing.\n"}},
+        {156, {": Ошибка: команда NoSuchThing не найдена.\n", ": Ошибка: выполнение сценария прекращено.\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CPdfKestrelLocaleManager::Sources sources;
+        sources.clientLanguage = [language = c.language] { return language; };
+        CPdfKestrelLocaleManager manager(bin, sources);
+        ILocaleManager* before = GetLocaleManager();
+        SetLocaleManager(&manager);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(RunScript("Exit NoSuchThing"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        SetLocaleManager(before);
+        for (const std::string& line : c.said)
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "1:Error: Command NoSuchThing not found."),
+                  trace.end());
+    }
 }
 
 }  // namespace

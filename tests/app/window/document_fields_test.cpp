@@ -19,6 +19,7 @@
 #include "ui/commands/toolbars/toolbar_combo_box.h"
 #include "ui/commands/toolbars/toolbar_item.h"
 #include "ui/framework/docking/sash_control.h"
+#include "ui/framework/documents/tabbed_docs_pane.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcscreen.h>
@@ -27,6 +28,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +220,63 @@ TEST_F(DocumentFields, GoToPageFromAKeyPutsTheKeyboardIntoThePageField) {
         ASSERT_TRUE(keys.Char(c));
     ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
     EXPECT_TRUE(WaitFor([] { return Page() == 7; })) << Page();
+}
+
+// Two documents at different pages: after every switch of the front document, either way, the
+// bar under the one in front shows that document's own page.
+TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
+    const std::filesystem::path first = scope_.Home() / "first.pdf";
+    const std::filesystem::path second = scope_.Home() / "second.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(first, 30));
+    ASSERT_TRUE(penvale::test::WritePdf(second, 20));
+    SetArguments({"penvale", "-i", first.string(), second.string()});
+    ASSERT_TRUE(app_->OnInit());
+    std::vector<tarvo::ui::layout::Palette*> documents;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+            documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
+            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() &&
+                   documents.size() == 2 && Front() && Front()->IsShownOnScreen() && Page() == 1;
+        },
+        20000));
+    ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    // Brings the document to the front as its Window menu entry does.
+    const auto toFront = [&](DocumentWindow* document) {
+        tarvo::ui::commands::ExecuteCommand(tarvo::ui::commands::FindSwitchToWindowCommand(document));
+        ASSERT_TRUE(WaitFor([&] { return Front() == document && document->IsShownOnScreen(); }));
+    };
+    // Types the page into the bar of the document in front, as a user does, and waits for it.
+    const auto goTo = [&](int page) {
+        TextInput* field = BarField("NavigatePageNumber.command");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(field, std::to_string(page)));
+        ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+        ASSERT_TRUE(WaitFor([&] { return Page() == page; })) << Page();
+    };
+    auto* a = dynamic_cast<DocumentWindow*>(documents[0]);
+    auto* b = dynamic_cast<DocumentWindow*>(documents[1]);
+    ASSERT_TRUE(a && b);
+    ASSERT_NO_FATAL_FAILURE(toFront(a));
+    ASSERT_NO_FATAL_FAILURE(goTo(7));
+    ASSERT_NO_FATAL_FAILURE(toFront(b));
+    ASSERT_NO_FATAL_FAILURE(goTo(3));
+    const struct {
+        DocumentWindow* document;
+        const char* page;
+    } steps[] = {{a, "7"}, {b, "3"}, {a, "7"}};
+    for (const auto& step : steps) {
+        ASSERT_NO_FATAL_FAILURE(toFront(step.document));
+        TextInput* field = BarField("NavigatePageNumber.command");
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return Text(field) == step.page; }))
+            << (step.document == a ? "first" : "second") << " document, its bar reads " << Text(field);
+        // Whatever comes after the switch leaves it so: the idle refresh and a page change report.
+        tarvo::ui::layout::RefreshToolbarItemStates();
+        Front()->GetNavigationBar()->onEvent(tarvo::engine::events::kCurrentPageChanged, nullptr);
+        penvale::test::PumpEvents();
+        EXPECT_EQ(Text(field), step.page);
+    }
 }
 
 // Fault pinned: the closed strip showed a 17-pixel column of the pages list beside its buttons.

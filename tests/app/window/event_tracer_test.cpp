@@ -485,7 +485,10 @@ TEST_F(EventTracerTest, BlockOfAnotherSizeIsReplaced) {
     EXPECT_EQ(tracer.Block()->noEventLog, 1u);
 }
 
-TEST_F(EventTracerTest, BlockAnotherUserPlantedIsReportedAndTracingGoesOnFromTheRegistry) {
+// The tests that need root, a suite of their own so that ctest reports it skipped, not passed.
+class EventTracerAsRoot : public EventTracerTest {};
+
+TEST_F(EventTracerAsRoot, BlockAnotherUserPlantedIsReportedAndTracingGoesOnFromTheRegistry) {
     if (geteuid() != 0)
         GTEST_SKIP() << "handing a block to another user needs root";
     SetRegistryLogPath(Log().string());

@@ -6,11 +6,20 @@
 #include "app/client/client_app.h"
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
+#include "app/locale/locale_manager.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/restart_prompt.h"
 #include "options/dialogs/restart_dlg.h"
+#include "options/dialogs/option_dialogs.h"
+#include "options/dialogs/panels/xrc_panel.h"
+#include "options/dialogs/printer_list_dlg.h"
+
+#include "brenwick/commands.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
 
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/modal_visit.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
@@ -20,8 +29,12 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/bookctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -238,6 +251,154 @@ TEST_F(HelpTest, ARestartWithoutTheEngineKeepsTheFlagClear) {
     Tests_SetRestartPromptHook([](wxRestartDlg&) { return wxID_OK; });
     app_->Restart();
     EXPECT_FALSE(app_->GetFacade().GetRestartFlag());
+}
+
+}  // namespace
+
+namespace {
+
+// GTK, as the toolkit loaded it (the build has no GTK headers of its own).
+template <typename Function>
+Function Gtk(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The tab labels of the book that GTK keeps out of sight behind its scroll arrows.
+std::vector<wxString> HiddenTabs(wxBookCtrlBase* book) {
+    using Pages = int (*)(void*);
+    using Page = void* (*)(void*, int);
+    using Label = void* (*)(void*, void*);
+    using Flag = int (*)(void*);
+    const auto pages = Gtk<Pages>("gtk_notebook_get_n_pages");
+    const auto page = Gtk<Page>("gtk_notebook_get_nth_page");
+    const auto label = Gtk<Label>("gtk_notebook_get_tab_label");
+    const auto mapped = Gtk<Flag>("gtk_widget_get_mapped");
+    const auto childVisible = Gtk<Flag>("gtk_widget_get_child_visible");
+    if (!pages || !page || !label || !mapped || !childVisible)
+        return {"(GTK's notebook functions were not found)"};
+    std::vector<wxString> hidden;
+    void* notebook = book->GetHandle();
+    for (int i = 0; i < pages(notebook); ++i) {
+        void* tab = label(notebook, page(notebook, i));
+        if (!tab || !mapped(tab) || !childVisible(tab))
+            hidden.push_back(book->GetPageText(static_cast<size_t>(i)));
+    }
+    return hidden;
+}
+
+wxBookCtrlBase* FindBook(wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window))
+        return book;
+    for (wxWindow* child : window->GetChildren())
+        if (wxBookCtrlBase* found = FindBook(child))
+            return found;
+    return nullptr;
+}
+
+// Faults pinned: the Russian book title read as mojibake at the root of the contents and in the
+// search's book list (the help project was read as Latin-1), the Index and Search tabs hid behind
+// the tab strip's arrows, and Escape did not close the viewer.
+TEST_F(HelpTest, TheRussianViewerShowsItsTitleAndEveryTabAndClosesOnEscape) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::filesystem::path chm = std::filesystem::path(bin) / "docs" / "ru" / "index.chm";
+    ASSERT_TRUE(std::filesystem::exists(chm)) << chm;
+    CPdfKestrelLocaleManager manager(bin, {});
+    ASSERT_NE(manager.getLocale(156), nullptr);
+    const wxString title = wxString::FromUTF8("Справка Penvale");
+
+    wxCHMTarvoHelpController controller;
+    ASSERT_TRUE(controller.Initialize(wxString::FromUTF8(chm.string())));
+    const wxHtmlBookRecArray& books = controller.GetHelpData()->GetBookRecArray();
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0].GetTitle(), title);
+    const wxHtmlHelpDataItems& contents = controller.GetHelpData()->GetContentsArray();
+    ASSERT_FALSE(contents.empty());
+    EXPECT_EQ(contents[0].name, title);
+    // The entries the contents file names in its own charset stay as they were.
+    EXPECT_EQ(contents[1].name, wxString::FromUTF8("Запуск Penvale"));
+
+    ASSERT_TRUE(controller.DisplayContents());
+    wxWindow* frame = controller.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    wxBookCtrlBase* book = FindBook(frame);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetPageCount(), 3u);
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && HiddenTabs(book).empty(); }))
+        << "hidden: " << wxJoin(wxArrayString(HiddenTabs(book).size(), HiddenTabs(book).data()), ',');
+
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_TRUE(WaitFor([&] { return controller.GetFrame() == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The Add/Edit Custom Forms resource as its dialog loads it, without the forms behind it.
+class AddEditFormsResource : public tarvo::ui::dialogs::CXRCDialog {
+public:
+    explicit AddEditFormsResource(wxWindow* parent) {
+        loaded = LoadResource(this, "ADDEDITCUSTOMFORM.XRC", "ID_ADD_EDIT_CUSTOM_FORM", parent);
+    }
+    bool loaded = false;
+};
+
+// Fault pinned: F1 did nothing in Document Properties, Watermark, the printer list and Add/Edit
+// Custom Forms: nothing in them named a help topic.
+TEST_F(HelpTest, F1InEveryDialogOpensItsPage) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    started_ = true;
+    const tarvo::help::ChmBook* book = app_->GetHelpController()->GetBook();
+    ASSERT_NE(book, nullptr) << "no help file beside the program";
+    RecordingHelpController controller;
+    Tests_SetHelpController(&controller);
+    // The page F1 in the dialog opens, through the key filter the help provider installed.
+    auto pressF1 = [&](wxWindow* dialog) -> std::string {
+        controller.shown.clear();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F1;
+        key.SetEventObject(dialog);
+        dialog->GetEventHandler()->ProcessEvent(key);
+        if (controller.shown.size() != 1)
+            return "(" + std::to_string(controller.shown.size()) + " topics)";
+        return tarvo::help::FindTopicPage(*book, controller.shown.front()).value_or("(no page)");
+    };
+
+    {
+        tarvo::ui::dialogs::options::DocPropsDialog properties(L"DocProps.Title");
+        properties.Show();
+        properties.SelectPage(0);
+        EXPECT_EQ(pressF1(&properties), "document.html");
+    }
+    {
+        PrinterListDlg printers(PdfMainFrame::Instance(), {}, {});
+        ASSERT_TRUE(printers.IsLoaded());
+        printers.Show();
+        EXPECT_EQ(pressF1(&printers), "options_page.html");
+    }
+    {
+        AddEditFormsResource forms(PdfMainFrame::Instance());
+        ASSERT_TRUE(forms.loaded);
+        forms.Show();
+        EXPECT_EQ(pressF1(&forms), "options_page.html");
+    }
+    // The watermark command without a text asks for one in its dialog.
+    std::string watermark;
+    penvale::test::AllowModalDialogs modal;
+    penvale::test::ModalVisit visit;
+    EXPECT_TRUE(visit.Run(
+        [&] {
+            ITarvoComPtr<ITarvoCommand> command =
+                CSessionInfo::findCommand(L"AddWatermarkOnAllPages.command");
+            ASSERT_TRUE(command);
+            CSessionInfo::getSession()->execute(command.get(), nullptr, 0, nullptr, 0);
+        },
+        [&](wxDialog& dialog) { watermark = pressF1(&dialog); }));
+    EXPECT_EQ(watermark, "watermark.html");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "app/locale/language_table.h"
 #include "app/locale/locale_manager.h"
 #include "app/locale/mo_catalog.h"
+#include "app/locale/unit_words.h"
+#include "options/dialogs/dialog_support.h"
+#include "options/dialogs/model/measurement.h"
+#include "options/dialogs/model/page_geometry.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "tests/support/temp_scope.h"
 
@@ -9,6 +13,7 @@
 #include <wx/uilocale.h>
 
 #include <dlfcn.h>
+#include <locale.h>
 
 #include <atomic>
 #include <clocale>
@@ -363,3 +368,75 @@ TEST_F(LocaleManagerTest, ALanguageWithoutASystemLocaleIsAskedForOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SystemHasLocale(const char* name) {
+    const locale_t found = newlocale(LC_ALL_MASK, name, locale_t{});
+    if (found)
+        freelocale(found);
+    return found != locale_t{};
+}
+
+}  // namespace
+
+// Fault pinned: the toolkit's own texts (its stock buttons, its file and help dialogs, the log's
+// prefixes) stayed English in Russian, the toolkit's catalogue not being loaded beside ours.
+TEST_F(LocaleManagerTest, TheToolkitsTextsComeFromItsOwnCatalogBesideOurs) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    if (!std::filesystem::exists("/usr/share/locale/ru/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's Russian catalogue (package wx3.2-i18n, which scripts/setup installs) "
+                        "is missing";
+    CPdfKestrelLocaleManager manager(bin, Sources());
+    ASSERT_NE(manager.getLocale(156), nullptr);
+    EXPECT_EQ(wxGetTranslation("Home directory"), wxString::FromUTF8("Начальный каталог"));
+    EXPECT_EQ(wxGetTranslation("Desktop"), wxString::FromUTF8("Рабочий стол"));
+    EXPECT_EQ(wxGetTranslation("Error: "), wxString::FromUTF8("Ошибка: "));
+    EXPECT_EQ(wxGetTranslation("Warning: "), wxString::FromUTF8("Предупреждение: "));
+    // A text both catalogues have reads as ours.
+    EXPECT_EQ(wxGetTranslation("Index"), wxString::FromUTF8("Указатель"));
+}
+
+// Fault pinned: "210 мм", "21 см" and "8,5 дюйма" were refused, and lengths showed a decimal point
+// in Russian ("0.0 мм").
+TEST_F(LocaleManagerTest, LengthsReadTheWordsOfBothCatalogsAndShowTheLanguagesDecimalPoint) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    if (!SystemHasLocale("ru_RU.UTF-8"))
+        GTEST_SKIP() << "the system has no ru_RU.UTF-8 locale (scripts/setup makes it)";
+    namespace m = tarvo::ui::dialogs::measurement;
+    struct Typed {
+        const char* text;
+        int thousandthsOfMm;
+    };
+    const Typed kTyped[] = {
+        {"210 мм", 210000},       {"21 см", 210000},         {"8,5 дюйма", 215900},
+        {"8.5 in", 215900},       {"210 mm", 210000},        {"8,5 Дюймов", 215900},
+        {"21 сантиметр", 210000}, {"2,5 millimetres", 2500}, {"8.5 inches", 215900},
+    };
+    struct Shown {
+        int language;
+        const char* number;
+        const wchar_t* margin;
+    };
+    for (const Shown shown : {Shown{56, "8.5", L"20.0 mm"}, Shown{156, "8,5", L"20,0 мм"}}) {
+        SCOPED_TRACE(shown.language);
+        CPdfKestrelLocaleManager manager(bin, Sources());
+        ASSERT_NE(manager.getLocale(shown.language), nullptr);
+        m::SetUnitNamesSource([&manager] { return CatalogUnitNames(manager); });
+        for (const Typed& typed : kTyped) {
+            const auto parsed = m::Parse(wxString::FromUTF8(typed.text).ToStdWstring(), true);
+            ASSERT_TRUE(parsed) << typed.text;
+            EXPECT_EQ(m::ConvertToUnits(*parsed, m::kMillimetre), typed.thousandthsOfMm) << typed.text;
+        }
+        EXPECT_FALSE(m::Parse(L"8,5 парсек", true));
+        EXPECT_EQ(tarvo::ui::dialogs::LocalNumber(8.5, 1), shown.number);
+        const std::wstring unit = shown.language == 156 ? L"мм" : L"mm";
+        EXPECT_EQ(tarvo::ui::dialogs::page::FormatMargin(787, true, unit, tarvo::ui::dialogs::DecimalPoint()),
+                  shown.margin);
+        m::SetUnitNamesSource(nullptr);
+    }
+}

@@ -2,15 +2,27 @@
 // main window's menus, the dialogs and the engine's questions and messages show is marked: a
 // text that did not come through the catalogs (an English literal, a toolkit label) is named
 // with where it was seen. File names and numbers need no mark.
+#include "app/command_line/command_script.h"
+#include "app/help/help_controller.h"
 #include "app/locale/locale_manager.h"
+#include "app/startup/single_instance.h"
 #include "options/dialogs/option_dialogs.h"
 #include "platform/spooler/spooler.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/temp_scope.h"
 #include "ui/commands/dialogs/customize_dialog.h"
 #include "ui/commands/dialogs/new_toolbar_dialog.h"
 #include "ui/commands/dialogs/windows_dialog.h"
 #include "ui/commands/menus/menu_owner.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_decorators.h"
+#include "ui/commands/toolbars/toolbar_options_prompt.h"
+#include "ui/framework/controls/check_list.h"
+#include "ui/framework/controls/control.h"
+#include "ui/framework/controls/control_container.h"
+#include "ui/framework/controls/tooltip.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/model.h"
@@ -23,6 +35,10 @@
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
+#include <wx/fontenum.h>
+#include <wx/html/helpdata.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -30,9 +46,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -130,6 +149,11 @@ protected:
                 Check(where + " " + window->GetName() + " item", items->GetString(i));
         if (auto* tree = dynamic_cast<wxTreeCtrl*>(window))
             WalkTree(tree, tree->GetRootItem(), where + " tree");
+        // The tooltips of the buttons drawn inside toolbars, title bars and tab strips.
+        if (auto* container = dynamic_cast<tarvo::ui::widgets::ControlContainer*>(window))
+            for (tarvo::ui::widgets::Control* control : container->GetControls())
+                if (const wxString tip = control->GetToolTip(); !tip.empty())
+                    Check(where + " " + window->GetName() + " tooltip", tip);
         for (wxWindow* child : window->GetChildren())
             if (!child->IsTopLevel())
                 WalkWindow(child, where);
@@ -157,6 +181,148 @@ protected:
         return CSessionInfo::getSession()->execute(command.get(), list, 1, nullptr, 0);
     }
 
+    // Every top-level window's controls with their tooltips, the chevron's tooltip and its
+    // "Add or Remove Buttons" prompt, and Customize's rename dialog and delete question.
+    void WalkToolbarsAndCustomize() {
+        namespace layout = tarvo::ui::layout;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top->IsShown())
+                WalkWindow(top, "top-level " + top->GetName());
+        std::vector<wxString> names = layout::GetToolBarNames();
+        ASSERT_FALSE(names.empty());
+        layout::ToolBar* first = layout::FindToolBar(names.front());
+        ASSERT_NE(first, nullptr);
+        layout::ToolBar::OptionsPrompt* prompt = layout::ShowOptionsPopup(first, wxPoint(300, 300));
+        ASSERT_NE(prompt, nullptr);
+        Check("chevron prompt", prompt->GetLabelText());
+        prompt->Dismiss();
+        int chevrons = 0;
+        WalkChevrons(PdfMainFrame::Instance(), chevrons);
+
+        layout::ToolBar* mine = layout::CreateCustomToolbar("PseudoWalk", "PseudoWalk");
+        ASSERT_NE(mine, nullptr);
+        userData_.push_back("PseudoWalk");
+        tarvo::ui::dialogs::CustomizeDlg customize(PdfMainFrame::Instance());
+        std::vector<std::pair<wxString, wxString>> asked;
+        penvale::test::AllowModalDialogs modal;
+        penvale::test::ModalVisit outer;
+        // The toolbar list is filled when the dialog shows.
+        EXPECT_TRUE(outer.Run(
+            [&] { customize.ShowModal(); },
+            [&](wxDialog&) {
+                auto* list = dynamic_cast<tarvo::ui::widgets::CheckList*>(
+                    customize.FindWindow(XRCID("windows_listctrl")));
+                ASSERT_NE(list, nullptr);
+                for (unsigned n = 0; n < list->GetCount(); ++n)
+                    if (list->GetItemData(n) == static_cast<void*>(mine))
+                        list->SetSelection(static_cast<int>(n));
+                ASSERT_NE(list->GetSelection(), wxNOT_FOUND);
+                auto press = [&](const char* name) {
+                    wxWindow* button = customize.FindWindow(XRCID(name));
+                    ASSERT_NE(button, nullptr) << name;
+                    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                    click.SetEventObject(button);
+                    button->GetEventHandler()->ProcessEvent(click);
+                };
+                penvale::test::ModalVisit visit;
+                EXPECT_TRUE(visit.Run([&] { press("rename_toolbar_button"); },
+                                      [&](wxDialog& rename) { WalkWindow(&rename, "Rename Toolbar"); }));
+                Tests_SetMessageBoxHook([&asked](const wxString& text, const wxString& caption, long) {
+                    asked.emplace_back(text, caption);
+                    return wxNO;
+                });
+                press("delete_toolbar_button");
+                Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+            }));
+        ASSERT_EQ(asked.size(), 1u);
+        Check("Customize delete question", asked.front().first);
+        EXPECT_EQ(asked.front().second, "Penvale");
+        layout::DestroyToolBar(mine);
+    }
+
+    void WalkChevrons(wxWindow* window, int& seen) {
+        if (auto* chevron = dynamic_cast<tarvo::ui::toolbars::decorators::Chevron*>(window)) {
+            ++seen;
+            wxMouseEvent motion(wxEVT_MOTION);
+            motion.SetEventObject(chevron);
+            chevron->GetEventHandler()->ProcessEvent(motion);
+            Check("chevron tooltip", tarvo::ui::widgets::ToolTip::Instance()->GetLabel());
+            tarvo::ui::widgets::ToolTip::Hide();
+        }
+        for (wxWindow* child : window->GetChildren())
+            WalkChevrons(child, seen);
+    }
+
+    // The help viewer and its options dialog.
+    void WalkHelpViewer() {
+        wxCHMTarvoHelpController* controller = app_->GetHelpController();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(controller->DisplayContents());
+        wxHtmlHelpFrame* frame = dynamic_cast<wxHtmlHelpFrame*>(controller->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        // The book's own titles, contents and index are the help's, not the program's texts.
+        std::vector<wxString> book;
+        const wxHtmlHelpData& data = *controller->GetHelpData();
+        for (size_t i = 0; i < data.GetBookRecArray().size(); ++i)
+            book.push_back(data.GetBookRecArray()[i].GetTitle());
+        for (size_t i = 0; i < data.GetContentsArray().size(); ++i)
+            book.push_back(data.GetContentsArray()[i].name);
+        for (size_t i = 0; i < data.GetIndexArray().size(); ++i)
+            book.push_back(data.GetIndexArray()[i].name);
+        std::sort(book.begin(), book.end(),
+                  [](const wxString& a, const wxString& b) { return a.size() > b.size(); });
+        const size_t before = userData_.size();
+        userData_.insert(userData_.begin(), book.begin(), book.end());
+        WalkWindow(frame, "help viewer");
+        wxHtmlHelpWindow* window = frame->GetHelpWindow();
+        ASSERT_NE(window, nullptr);
+        // Its options dialog lists the system's fonts.
+        std::vector<wxString> faces;
+        for (const wxString& face : wxFontEnumerator::GetFacenames())
+            faces.push_back(face);
+        std::sort(faces.begin(), faces.end(),
+                  [](const wxString& a, const wxString& b) { return a.size() > b.size(); });
+        userData_.insert(userData_.begin(), faces.begin(), faces.end());
+        penvale::test::AllowModalDialogs modal;
+        penvale::test::ModalVisit visit;
+        EXPECT_TRUE(visit.Run(
+            [&] {
+                wxCommandEvent options(wxEVT_TOOL, wxID_HTML_OPTIONS);
+                options.SetEventObject(window);
+                window->GetEventHandler()->ProcessEvent(options);
+            },
+            [&](wxDialog& dialog) { WalkWindow(&dialog, "help options"); }));
+        controller->Quit();
+        userData_.erase(userData_.begin(), userData_.begin() + static_cast<long>(userData_.size() - before));
+    }
+
+    // What a failing script and a refused second start write to standard error.
+    void WalkStandardError(const wxString& folder) {
+        testing::internal::CaptureStderr();
+        ScriptBatch batch;
+        const std::filesystem::path script = scope_.Temp() / "failing.pvs";
+        std::ofstream(script) << "NoSuchThing\n";
+        batch.Assign({wxString::FromUTF8(script.string())});
+        EXPECT_FALSE(batch.Run());
+        const int said =
+            HandOverCommandLine((scope_.Temp() / "no-such-instance").string(), {"penvale", "-i", "x.pdf"});
+        const std::string lines = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said, 0);
+        userData_.push_back("NoSuchThing");
+        userData_.push_back(wxString(std::strerror(ECONNREFUSED)));
+        userData_.push_back(wxString(std::strerror(ENOENT)));
+        userData_.push_back(folder);
+        int count = 0;
+        for (const wxString& line : wxSplit(wxString::FromUTF8(lines), '\n', '\0')) {
+            if (line.empty())
+                continue;
+            ++count;
+            // The program's name before the first colon is no text of ours.
+            Check("standard error", line.AfterFirst(':'));
+        }
+        EXPECT_GE(count, 3) << lines;
+    }
+
     std::vector<wxString> userData_;
     std::set<wxString> unmarked_;
     size_t checked_ = 0;
@@ -178,6 +344,8 @@ TEST_F(PseudoLanguageTest, EveryTextOnScreenComesFromTheCatalog) {
         userData_.push_back(wxString::FromUTF8(path.string()));
     for (const std::filesystem::path& path : {pdf, other, text})
         userData_.push_back(wxString::FromUTF8(path.filename().string()));
+    // The main window's title is the product's name.
+    userData_.push_back("Penvale");
     // The language list names every other language in that language.
     userData_.push_back(wxString::FromUTF8("Русский"));
     // The paper list shows the printing system's form names, which are not ours to translate.
@@ -224,6 +392,10 @@ TEST_F(PseudoLanguageTest, EveryTextOnScreenComesFromTheCatalog) {
         }
         dialog->Destroy();
     }
+
+    WalkToolbarsAndCustomize();
+    WalkHelpViewer();
+    WalkStandardError(wxString::FromUTF8(scope_.Temp().string()));
 
     // The engine's questions and messages, through its hook.
     std::vector<std::pair<std::string, wxString>> asked;

@@ -33,6 +33,7 @@
 
 #include "tests/app/window/pointer_drag.h"
 #include "tests/support/foreign_pdfs.h"
+#include "tests/support/tool_output.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -54,6 +55,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -696,8 +698,13 @@ TEST_F(EnginePanesTest, TheReadingPlaceSurvivesEveryChangeOfTheDocumentAreasSize
             << "x" << before.y;
         ASSERT_TRUE(penvale::test::WaitForLayout(canvas));
         EXPECT_EQ(PageOf(model.get()), 40);
-        // The view scrolls by whole units: a few pixels of a page of several hundred.
-        EXPECT_NEAR(into40(), place, 0.03);
+        // The view scrolls by whole units of 5 pixels: the page's top stands where it stood, to
+        // within one unit (and a pixel of rounding) of the page as it is drawn now. A view that
+        // lost part of a unit at every relayout would drift further with each change.
+        std::vector<TarvoPageRecord> now;
+        layout->getPageList(now);
+        const double height = now.at(39).bottom - now.at(39).top;
+        EXPECT_LE(std::abs(into40() - place) * height, 6.0) << "of a page " << height << " pixels high";
     }
 }
 
@@ -997,6 +1004,51 @@ TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCr
     poll.Stop();
     EXPECT_TRUE(shown);
     EXPECT_EQ(ActiveDocumentName(), wxString());
+}
+
+}  // namespace
+
+namespace {
+
+// Fault pinned: outline entries the file marks open (a positive /Count) showed collapsed.
+TEST_F(EnginePanesTest, OutlineEntriesOpenAsTheFileMarksThem) {
+    // Two parents of one child each: "Open" with /Count 1, "Shut" with /Count -1; qpdf writes the
+    // cross-reference table the hand-made file lacks.
+    const std::filesystem::path raw = scope_.Temp() / "marks-raw.pdf";
+    const std::filesystem::path pdf = scope_.Temp() / "marks.pdf";
+    std::ofstream(raw, std::ios::binary)
+        << "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >> endobj\n"
+           "2 0 obj << /Type /Pages /Count 1 /Kids [3 0 R] >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+           "4 0 obj << /Type /Outlines /First 5 0 R /Last 7 0 R /Count 3 >> endobj\n"
+           "5 0 obj << /Title (Open) /Parent 4 0 R /Next 7 0 R /First 6 0 R /Last 6 0 R /Count 1"
+           " /Dest [3 0 R /Fit] >> endobj\n"
+           "6 0 obj << /Title (Inside open) /Parent 5 0 R /Dest [3 0 R /Fit] >> endobj\n"
+           "7 0 obj << /Title (Shut) /Parent 4 0 R /Prev 5 0 R /First 8 0 R /Last 8 0 R /Count -1"
+           " /Dest [3 0 R /Fit] >> endobj\n"
+           "8 0 obj << /Title (Inside shut) /Parent 7 0 R /Dest [3 0 R /Fit] >> endobj\n"
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const auto fixed = penvale::test::RunTool("qpdf '" + raw.string() + "' '" + pdf.string() + "'");
+    ASSERT_TRUE(fixed.status == 0 || fixed.status == 3) << fixed.text;  // 3: repaired with warnings
+
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
+    ASSERT_NE(tree, nullptr);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == 4; }))
+        << tree->GetCount();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId open = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    const wxTreeItemId shut = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(open.IsOk() && shut.IsOk());
+    EXPECT_EQ(tree->GetItemText(open), "Open");
+    EXPECT_EQ(tree->GetItemText(shut), "Shut");
+    EXPECT_TRUE(tree->IsExpanded(open));
+    EXPECT_FALSE(tree->IsExpanded(shut));
 }
 
 }  // namespace

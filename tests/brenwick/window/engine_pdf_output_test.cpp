@@ -36,6 +36,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -520,6 +521,42 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
         std::erase_if(text, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); });
         EXPECT_NE(text.find("DRAFT"), std::string::npos) << text;
     }
+}
+
+// Save As over a file of the saver's own that belongs to a group shared with others (not the
+// saver's primary group): the file keeps that group, so the others still read it.
+TEST_F(EnginePdfOutputTest, SaveAsOverTheSaversOwnFileKeepsItsSharedGroup) {
+    // Root may give any group; another user needs a group of its own besides the primary one.
+    gid_t shared = 4322;
+    if (::geteuid() != 0) {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+        groups.resize(
+            static_cast<size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+        const auto other =
+            std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+        if (other == groups.end())
+            GTEST_SKIP() << "this user belongs to no group but its primary one";
+        shared = *other;
+    }
+    ASSERT_NE(shared, ::getegid());
+    const std::string source = (scope_.Temp() / "source.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(source, 2));
+    const std::string target = (scope_.Temp() / "shared.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(target, 3));
+    ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), shared), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+    answer_ = wxID_YES;  // replace it
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", target)}), S_OK) << LastShown();
+    EXPECT_NE(LastShown().find("Engine.Save.ReplaceFile"), std::string::npos) << LastShown();
+
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(status.st_gid, shared);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(Info(target, "Pages"), "2");
 }
 
 TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {

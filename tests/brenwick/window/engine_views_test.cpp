@@ -105,7 +105,8 @@ protected:
     // The PDF the engine makes of a file (CreatePDFFromFile), as the created document names it;
     // empty when none was made.
     std::string CreatedPdf(const std::filesystem::path& file) {
-        if (Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(file.string()))}) != S_OK ||
+        if (Run(L"CreatePDFFromFile.command", {Text("FileName", wxString::FromUTF8(file.string()))}) !=
+                S_OK ||
             session_->getActiveModel(model_.put()) != S_OK)
             return std::string();
         wxString name;
@@ -121,8 +122,8 @@ protected:
         const std::string target = picture.string() + ".pdf";
         const std::string out = (scope_.Temp() / "shown").string();
         const std::string show = "pdftoppm -r 20 -singlefile -png '" + target + "' '" + out + "'";
-        if (Run(L"FileOpen.command") != S_OK || Run(L"SaveFileAs.command", {Text("FileName", target)}) != S_OK ||
-            std::system(show.c_str()) != 0)
+        if (Run(L"FileOpen.command") != S_OK ||
+            Run(L"SaveFileAs.command", {Text("FileName", target)}) != S_OK || std::system(show.c_str()) != 0)
             return wxImage();
         return wxImage(out + ".png");
     }
@@ -322,8 +323,8 @@ TEST_F(EngineViewsTest, EveryKindOfEncryptionOpensWithItsOpenPasswordOrWithoutOn
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
         pdf_ = (scope_.Temp() / ("locked" + std::to_string(++n) + ".pdf")).string();
-        const std::string lock = "qpdf --allow-weak-crypto --encrypt '" + std::string(row.user) + "' owner-secret " + row.options +
-                                 " -- '" + plain + "' '" + pdf_ + "'";
+        const std::string lock = "qpdf --allow-weak-crypto --encrypt '" + std::string(row.user) +
+                                 "' owner-secret " + row.options + " -- '" + plain + "' '" + pdf_ + "'";
         ASSERT_EQ(std::system(lock.c_str()), 0) << lock;
         size_t asks = 0;
         Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
@@ -395,6 +396,51 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     ASSERT_LT(same.y, scaled.GetHeight());
     EXPECT_LT(scaled.GetRed(same.x, same.y), 0x40);
     Tests_BrenwickHoldRenders(false);
+}
+
+// After each change of zoom the page is drawn as poppler's own cairo renderer (pdftocairo) draws
+// it at the new zoom, and nearer that than to the rendering at the zoom before, scaled to the new
+// size, which is what a view that kept the old rendering would show. Hair-thin stripes blur when
+// scaled.
+TEST_F(EngineViewsTest, AfterEachZoomChangeThePageIsDrawnAtTheNewZoom) {
+    std::string stripes = "0 g\n";
+    for (int x = 40; x < 570; x += 3)
+        stripes += std::to_string(x) + " 560 1 200 re f\n";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 3, 612, 792, {}, stripes));
+    OpenAndView();
+    viewport_->PaintRendered();
+    // pdftocairo's picture of page 1 at the zoom the view shows it now.
+    const auto reference = [&](const std::string& name) {
+        const auto page = Pages()[0];
+        const double dpi = 72.0 * (page.right - page.left) / 612.0;
+        const std::string out = (scope_.Temp() / name).string();
+        const std::string command = "pdftocairo -png -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" +
+                                    pdf_ + "' '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return wxImage(out + ".png");
+    };
+    wxImage previous = reference("zoom0");
+    int step = 0;
+    for (const wchar_t* command :
+         {L"ZoomIn.command", L"ZoomIn.command", L"ZoomIn.command", L"ZoomOut.command"}) {
+        SCOPED_TRACE(++step);
+        const double before = Pages()[0].zoom;
+        ASSERT_EQ(Run(command), S_OK);
+        ASSERT_NE(Pages()[0].zoom, before);
+        viewport_->scrollTo(0, 0);
+        const wxImage drawn = viewport_->PaintRendered();
+        const auto page = Pages()[0];
+        const wxImage expected = reference("zoom" + std::to_string(step));
+        ASSERT_TRUE(expected.IsOk() && previous.IsOk());
+        ASSERT_NEAR(expected.GetWidth(), page.right - page.left, 1.5);
+        const wxPoint at(static_cast<int>(page.left), static_cast<int>(page.top));
+        const double sharp = MeanDifference(drawn, at, expected);
+        const double stale = MeanDifference(
+            drawn, at, previous.Scale(expected.GetWidth(), expected.GetHeight(), wxIMAGE_QUALITY_BILINEAR));
+        EXPECT_LT(sharp, 6.0) << "at " << page.zoom;
+        EXPECT_LT(sharp, stale / 2) << "at " << page.zoom << ": as near the rendering of the zoom before";
+        previous = expected;
+    }
 }
 
 // Every row of a page's left margin inside the picture, below its top edge and above its bottom
@@ -865,7 +911,8 @@ TEST_F(EngineViewsTest, FilesOtherProgramsWroteTakePagesAndAWatermarkAndKeepThei
     std::string error;
     const auto files = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
     ASSERT_FALSE(files.empty()) << error;
-    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return static_cast<int>(wxID_OK); });
+    Tests_BrenwickSetUiHook(
+        [](const char*, const wxString&, wxString&) { return static_cast<int>(wxID_OK); });
     int n = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.maker);
@@ -948,9 +995,10 @@ TEST_F(EngineViewsTest, PicturesOtherProgramsWroteKeepTheirColoursInTheirPdf) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         const std::filesystem::path picture = scope_.Temp() / row.file;
-        const std::string colour = row.r == row.g ? "gray(" + std::to_string(row.r) + ")"
-                                                  : "rgb(" + std::to_string(row.r) + "," + std::to_string(row.g) +
-                                                        "," + std::to_string(row.b) + ")";
+        const std::string colour = row.r == row.g
+                                       ? "gray(" + std::to_string(row.r) + ")"
+                                       : "rgb(" + std::to_string(row.r) + "," + std::to_string(row.g) + "," +
+                                             std::to_string(row.b) + ")";
         const std::string make =
             "convert -size 120x80 'xc:" + colour + "' " + row.make + " '" + picture.string() + "'";
         ASSERT_EQ(std::system(make.c_str()), 0) << make;
@@ -966,8 +1014,9 @@ TEST_F(EngineViewsTest, PicturesOtherProgramsWroteKeepTheirColoursInTheirPdf) {
 // A scan or a fax saved as one TIFF of several pages: each page of the file is a page of the PDF.
 TEST_F(EngineViewsTest, EveryPageOfAMultiPageTiffBecomesAPage) {
     const std::filesystem::path scan = scope_.Temp() / "scan.tif";
-    const std::string make = "convert -size 120x80 xc:'rgb(200,30,40)' xc:'rgb(30,200,40)' xc:'rgb(30,40,200)' '" +
-                             scan.string() + "'";
+    const std::string make =
+        "convert -size 120x80 xc:'rgb(200,30,40)' xc:'rgb(30,200,40)' xc:'rgb(30,40,200)' '" + scan.string() +
+        "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     const std::string pdf = CreatedPdf(scan);
     ASSERT_FALSE(pdf.empty());
@@ -1013,13 +1062,15 @@ TEST_F(EngineViewsTest, APhotoIsPlacedTheWayUpItsCameraRecorded) {
         {5, true, "top"},   {6, true, "top"},    {7, true, "bottom"}, {8, true, "bottom"},
     };
     const std::filesystem::path plain = scope_.Temp() / "plain.jpg";
-    const std::string make = "convert -size 60x80 xc:red -size 60x80 xc:blue +append '" + plain.string() + "'";
+    const std::string make =
+        "convert -size 60x80 xc:red -size 60x80 xc:blue +append '" + plain.string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     std::ifstream in(plain, std::ios::binary);
     const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.orientation);
-        const std::filesystem::path photo = scope_.Temp() / ("photo" + std::to_string(row.orientation) + ".jpg");
+        const std::filesystem::path photo =
+            scope_.Temp() / ("photo" + std::to_string(row.orientation) + ".jpg");
         std::ofstream(photo, std::ios::binary) << WithExifOrientation(jpeg, row.orientation);
         const wxImage shown = PictureMadeIntoPdf(photo);
         ASSERT_TRUE(shown.IsOk());
@@ -1033,9 +1084,10 @@ TEST_F(EngineViewsTest, APhotoIsPlacedTheWayUpItsCameraRecorded) {
                 }
         ASSERT_GE(right, left);
         EXPECT_EQ(bottom - top > right - left, row.portrait) << right - left << "x" << bottom - top;
-        const int cx = (left + right) / 2, cy = (top + bottom) / 2, dx = (right - left) / 4, dy = (bottom - top) / 4;
+        const int cx = (left + right) / 2, cy = (top + bottom) / 2, dx = (right - left) / 4,
+                  dy = (bottom - top) / 4;
         const std::string red = row.red;
-        const wxPoint redAt = red == "left" ? wxPoint(cx - dx, cy)
+        const wxPoint redAt = red == "left"    ? wxPoint(cx - dx, cy)
                               : red == "right" ? wxPoint(cx + dx, cy)
                               : red == "top"   ? wxPoint(cx, cy - dy)
                                                : wxPoint(cx, cy + dy);
@@ -1120,7 +1172,8 @@ TEST_F(EngineViewsTest, ATextFileLongerThanAPageKeepsEveryLineInItsPdf) {
 TEST_F(EngineViewsTest, TextFilesInTheEncodingsEditorsWriteKeepTheirCharacters) {
     // iconv writes each as an editor would: Windows Notepad's "Unicode" (UTF-16 with its byte-order
     // mark and CR LF line ends), its UTF-8 with a mark, big-endian UTF-16, plain UTF-8 and Latin-1.
-    const std::string lines = "Caf\xC3\xA9 \xE2\x80\x94 \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82\nsecond line\n";
+    const std::string lines =
+        "Caf\xC3\xA9 \xE2\x80\x94 \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82\nsecond line\n";
     const struct {
         const char* name;
         const char* make;  // the shell turning UTF-8 on standard input into the file
@@ -1184,7 +1237,8 @@ TEST_F(EngineViewsTest, TextFileLineEndsAndFormFeedsPlaceTheLinesOnTheirPages) {
     const std::string probed = PdfText(created("probe.txt", probe));
     const size_t pageEnd = probed.find('\f');
     ASSERT_NE(pageEnd, std::string::npos);
-    const auto perPage = std::count(probed.begin(), probed.begin() + static_cast<std::ptrdiff_t>(pageEnd), '\n');
+    const auto perPage =
+        std::count(probed.begin(), probed.begin() + static_cast<std::ptrdiff_t>(pageEnd), '\n');
     ASSERT_GT(perPage, 10);
     std::string report, expected;
     for (int page = 1; page <= 3; ++page) {

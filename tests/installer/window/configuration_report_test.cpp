@@ -93,7 +93,7 @@ TEST_F(ConfigurationReportTest, MakesComponentRecordsForWhatThisMachineLacks) {
     const ComponentInfo& product = options.components[0];
     EXPECT_EQ(product.installableName, "penvale.msi");
     EXPECT_TRUE(product.multilingual);
-    EXPECT_TRUE(product.needsAdministrator);
+    EXPECT_FALSE(product.needsAdministrator) << "an ordinary user installs it for themselves";
     EXPECT_TRUE(product.localFolder.empty());
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     ASSERT_NE(bin, nullptr);

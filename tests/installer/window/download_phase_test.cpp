@@ -7,6 +7,8 @@
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/http_test_server.h"
 
+#include "tests/support/scoped_language.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -326,6 +328,27 @@ TEST_F(DownloadPhaseTest, AWrongFileOrASilentServerEndsInTheRetryQuestion) {
     ::close(silent);
 }
 
+// A server that stops sending part-way through the file: at a limit of one second the set-up
+// gives up while the server still waits (five of its seconds) and says the connection failed.
+// A set-up that waited out its limit several times over would still be connected when the rest
+// came, and would have the whole file.
+TEST_F(DownloadPhaseTest, AStalledServerIsLeftAtTheLimitWithTheLimitsMessage) {
+    SetDownloadTimeoutSeconds(1);
+    const std::string body = Body(9000, 's');
+    Serve("/c/stalled.exe", Route().Body(body).StallAfter(3000, 5000));
+    AddComponent("stalled.exe", server.Url("/c/"), 9000);
+    retryAnswers = {false};
+    DownloadPhase phase(options, &page);
+    EXPECT_FALSE(phase.DownloadComponents());
+    SetDownloadTimeoutSeconds(0);
+
+    EXPECT_EQ(server.StallsTheClientLeft(1), std::vector<bool>{true}) << "the set-up waited the stall out";
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].caption, "Penvale - Connection Failed.");
+    EXPECT_TRUE(Logged("no data arrived within the limit of 1 s")) << options.pendingLog;
+    EXPECT_FALSE(fs::exists(Target("stalled.exe")));
+}
+
 // A component without a checksum is never fetched.
 TEST_F(DownloadPhaseTest, AComponentWithoutAChecksumIsNotFetched) {
     server.Serve("/c/plain.exe", Route().Body("program"));
@@ -459,6 +482,17 @@ TEST(ByteSizeTextTest, ShowsThreeDigitsCutNotRounded) {
         {2400016, "2.28 MB"},
         {10 * 1024 * 1024, "10.0 MB"},
         {2400000000LL, "2.23 GB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ByteSizeText(bytes), text) << bytes;
+}
+
+// Pins the finish page's "8.57 MB" in a Russian text.
+TEST(ByteSizeTextTest, SpeaksTheUsersLanguage) {
+    penvale::test::ScopedLanguage russian("ru_RU.UTF-8");
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {1023, "1023 байт"}, {2400016, "2,28 МБ"},      {8995328, "8,57 МБ"},
+        {23506, "22,9 КБ"},  {2400000000LL, "2,23 ГБ"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(ByteSizeText(bytes), text) << bytes;

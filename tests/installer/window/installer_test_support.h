@@ -31,7 +31,8 @@ namespace quenby::test {
 // applications folder.
 inline bool DesktopEntryMade(const std::string& name) {
     namespace folders = platform::folders;
-    bool made = std::filesystem::exists(folders::Get(folders::SpecialFolder::Desktop) / name);
+    bool made =
+        std::filesystem::exists(folders::Get(folders::SpecialFolder::LocalAppData) / "applications" / name);
     for (const auto& folder : platform::shortcut::CommonApplicationFolders())
         made = made || std::filesystem::exists(folder / name);
     return made;

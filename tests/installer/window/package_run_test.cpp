@@ -242,6 +242,61 @@ TEST_F(PackageRunTest, APerUserInstallationAddsTheCupsQueueOnlyWhenAsked) {
     EXPECT_EQ(queues(), before);
 }
 
+// Two installations for all users, each in a machine folder of its own, share the machine's CUPS
+// queue and the all-users desktop entry: removing the first leaves both to the second, removing
+// the second takes them away. The runner runs as its own process for each.
+TEST_F(PackageRunTest, TwoMachineFoldersShareTheQueueAndEntryUntilTheLastRemoval) {
+    std::optional<penvale::test::PrivateCupsd> cupsd(std::in_place, scope_.Root() / "cups");
+    if (!cupsd->Why().empty())
+        GTEST_SKIP() << "no private CUPS server: " << cupsd->Why();
+    const auto queues = [] { return penvale::test::RunProgram({"lpstat", "-v"}).text; };
+    const std::string queue = "device for Penvale: cups-pdf:/";
+    ASSERT_EQ(queues().find(queue), std::string::npos) << queues();
+    const fs::path entry = scope_.Machine() / "share/applications/Penvale.desktop";
+    options_.allUsers.selected = true;
+    options_.sharedPrinter = true;
+    // No connection of this process holds a machine folder's database while the runners use it.
+    platform::CloseRegistry(RegHive::LocalMachine);
+    const auto run = [&](const char* name, std::vector<std::string> arguments) {
+        const fs::path machine = scope_.Root() / name / "machine";
+        fs::create_directories(machine);
+        setenv(platform::storage_paths::kMachineFolderVariable, machine.c_str(), 1);
+        arguments.insert(arguments.end(), {"/l*v", (scope_.Root() / name / "run.log").string()});
+        DWORD code = 1;
+        EXPECT_EQ(platform::RunAndWait((bin_ / "msiexec").string(), arguments, platform::INFINITE, code),
+                  platform::WAIT_OBJECT_0);
+        return code;
+    };
+    const auto install = [&](const char* name) {
+        options_.installPath = (scope_.Root() / name / "Penvale").string();
+        return run(name, BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn"));
+    };
+    const auto remove = [&](const char* name) { return run(name, {"/x", kProduct, "/qn"}); };
+    const auto log = [&](const char* name) {
+        return penvale::test::ReadFile(scope_.Root() / name / "run.log");
+    };
+
+    ASSERT_EQ(install("A"), 0u) << log("A");
+    ASSERT_EQ(install("B"), 0u) << log("B");
+    ASSERT_NE(queues().find(queue), std::string::npos) << queues();
+    ASSERT_EQ(DesktopFileValidate(entry), 0u);
+    EXPECT_NE(penvale::test::ReadFile(entry).find((scope_.Root() / "B/Penvale/penvale").string()),
+              std::string::npos)
+        << "the entry starts the installation made last";
+
+    ASSERT_EQ(remove("A"), 0u) << log("A");
+    EXPECT_FALSE(fs::exists(scope_.Root() / "A/Penvale/penvale"));
+    EXPECT_NE(queues().find(queue), std::string::npos) << "B still uses the queue\n" << log("A");
+    EXPECT_EQ(DesktopFileValidate(entry), 0u) << "B still uses the entry";
+    EXPECT_TRUE(fs::is_regular_file(scope_.Machine() / "share/icons/hicolor/48x48/apps/penvale.png"));
+
+    ASSERT_EQ(remove("B"), 0u) << log("B");
+    EXPECT_EQ(queues().find(queue), std::string::npos) << queues() << log("B");
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(scope_.Machine() / "share/icons/hicolor/48x48/apps/penvale.png"));
+    EXPECT_FALSE(fs::exists(scope_.Root() / "B/Penvale/penvale"));
+}
+
 // The set-up folder goes after the installation; the uninstall entry's command, run by a shell
 // as a desktop's software list runs it, still removes the product without a trace.
 TEST_F(PackageRunTest, TheUninstallEntryWorksOnceTheSetUpFolderIsGone) {
@@ -338,6 +393,25 @@ TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     for (const fs::path& file : planted)
         EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
+}
+
+// What the user put into the product's folders, a file and a folder of files, outlives the
+// removal, and so do the folders holding it; the product's own files go.
+TEST_F(PackageRunTest, TheUsersOwnFilesInTheProductFolderSurviveTheRemoval) {
+    ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    const fs::path mine[] = {target_ / "my notes.txt", target_ / "My Letters/first.pdf",
+                             target_ / "My Letters/drafts/second.txt", target_ / "lang/en/my words.po"};
+    for (const fs::path& file : mine)
+        penvale::test::WriteFile(file, "the user's own");
+
+    ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+
+    for (const fs::path& file : mine)
+        EXPECT_EQ(penvale::test::ReadFile(file), "the user's own") << file;
+    for (const char* file : {"penvale", "libhollin.so", "lang/en/pven.mo", "i386/TarvoPrinter6.inf"})
+        EXPECT_FALSE(fs::exists(target_ / file)) << file;
+    EXPECT_FALSE(fs::exists(target_ / "lang/ru")) << "an emptied folder of the product's stays";
 }
 
 // A run killed while it extracted leaves partial files beside their targets and folders it

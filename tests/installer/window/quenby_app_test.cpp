@@ -1,6 +1,8 @@
 #include "installer/quenby_app.h"
 
 #include "installer/core/continuation.h"
+#include "installer/core/ini_stream.h"
+#include "resources/installer/installer_resources.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 
@@ -175,8 +178,16 @@ TEST_F(QuenbyAppTest, ExitCodeFollowsTheRunsResult) {
         app.InitInstance({});
         EXPECT_EQ(app.ExitCode(), kResultAborted);
     }
+    // A configuration whose product needs administrator rights.
+    auto needingRights = [](CQuenbyApp& app) {
+        IniContainer built;
+        ParseIniStream(res::BuiltInConfiguration(), built);
+        built["Penvale"].erase("NoAdministratorRights");
+        app.GetIniContainer() = built;
+    };
     {
         CQuenbyApp app;
+        needingRights(app);
         System().isAdministrator = [] { return false; };
         app.elevationCommand = [](const std::string&) {
             return std::vector<std::string>{"/bin/sh", "-c", "exit 0"};
@@ -190,6 +201,7 @@ TEST_F(QuenbyAppTest, ExitCodeFollowsTheRunsResult) {
     }
     {
         CQuenbyApp app;
+        needingRights(app);
         System().isAdministrator = [] { return false; };
         app.elevationCommand = [](const std::string&) { return std::vector<std::string>{}; };
         app.InitInstance({});
@@ -201,6 +213,28 @@ TEST_F(QuenbyAppTest, ExitCodeFollowsTheRunsResult) {
         EXPECT_NE(ReadFile(fs::path(o.workingFolder) / "Penvale_Log.txt").find("pkexec is not available"),
                   std::string::npos);
     }
+}
+
+// Pins the ordinary user whose own machine folder made them an administrator, and who was then
+// sent to the all-users installation.
+TEST_F(QuenbyAppTest, AnOrdinaryUserInstallsForThemselvesWithoutAskingForRights) {
+    CQuenbyApp app;
+    System().isAdministrator = [] { return false; };
+    bool elevated = false;
+    app.elevationCommand = [&](const std::string&) {
+        elevated = true;
+        return std::vector<std::string>{"/bin/sh", "-c", "exit 0"};
+    };
+    std::optional<bool> allUsers;
+    app.runWizard = [&](CQuenbyApp& running) {
+        allUsers = running.GetOptions().allUsers.selected;
+        return true;
+    };
+    app.InitInstance({});
+    EXPECT_FALSE(elevated);
+    ASSERT_TRUE(allUsers.has_value()) << "the wizard did not run";
+    EXPECT_FALSE(*allUsers) << "the installation is for this user";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(QuenbyAppTest, CleanUpRemovesWhatTheRunLeftButNeverTheWorkingFolder) {

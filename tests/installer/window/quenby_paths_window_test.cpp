@@ -305,7 +305,8 @@ protected:
 
 // pkexec starts the program again with the run's machine folder and display and "RunAs"; the
 // program ends with the relaunched run's code: pkexec's own when the user dismissed its question,
-// else the relaunched program's, which without the rights says so.
+// else the relaunched program's, which without the rights says so. (The product's own
+// configuration installs for the user without them; the trial's package needs them.)
 TEST_F(QuenbyElevationTest, MissingRightsRelaunchTheProgramThroughPkexec) {
     const struct {
         const char* pkexec;
@@ -318,7 +319,8 @@ TEST_F(QuenbyElevationTest, MissingRightsRelaunchTheProgramThroughPkexec) {
         fs::remove(arguments);
         MakeProgram(Tools() / "pkexec",
                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\n" + c.pkexec + "\n");
-        StartWithoutRights((BuildFolder() / "quenby").string(), {}, Tools().string() + ":/usr/bin:/bin");
+        StartWithoutRights((BuildFolder() / "quenby_silent").string(), {},
+                           Tools().string() + ":/usr/bin:/bin");
         if (c.relaunchRuns) {
             ASSERT_TRUE(PointAt("^Penvale - Access denied\\.$")) << "the relaunched program said nothing";
             ASSERT_TRUE(Xdotool({"key", "Return"}));
@@ -329,7 +331,7 @@ TEST_F(QuenbyElevationTest, MissingRightsRelaunchTheProgramThroughPkexec) {
         EXPECT_EQ(fs::path(given[0]).filename(), "env");
         EXPECT_EQ(given[1], "VELBROOK_MACHINE_DIR=" + scope_.Machine().string());
         EXPECT_EQ(given[2], std::string("DISPLAY=") + std::getenv("DISPLAY"));
-        EXPECT_EQ(given[given.size() - 2], (BuildFolder() / "quenby").string());
+        EXPECT_EQ(given[given.size() - 2], (BuildFolder() / "quenby_silent").string());
         EXPECT_EQ(given.back(), "RunAs");
     }
 }
@@ -340,7 +342,7 @@ TEST_F(QuenbyElevationTest, WithoutPkexecTheProgramSaysWhatIsMissing) {
     fs::create_symlink("/usr/bin/env", Tools() / "env");
     const std::string missing = "pkexec, which asks for them, is not available";
 
-    StartWithoutRights((BuildFolder() / "quenby").string(), {}, Tools().string());
+    StartWithoutRights((BuildFolder() / "quenby_silent").string(), {}, Tools().string());
     ASSERT_TRUE(PointAt("^Penvale - Access denied\\.$")) << "the missing pkexec was not named";
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_EQ(EndCode(), kFailed);

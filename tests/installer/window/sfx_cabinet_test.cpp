@@ -6,6 +6,8 @@
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
+#include "platform/folders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,9 +215,16 @@ TEST_F(SfxCabinetTest, ADamagedCabinetFailsWithoutAPartialFile) {
     options.overwriteMode = "YES_TO_ALL";
     EXPECT_EQ(ExtractCabinetFiles(options, cab.string()), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, test::CatalogueText(28));
+    // Nothing failed to write: the program file itself is damaged, and the box and the log say
+    // which. Pins "Could not copy file from internal CAB file." for a damaged set-up file.
+    const std::string program = platform::folders::ModulePath().string();
+    EXPECT_EQ(boxes[0].text,
+              test::CatalogueText(24) + "\n\nThe set-up program's file " + program +
+                  " is damaged: what it carries cannot be read. Download the set-up program of "
+                  "Penvale again.");
     EXPECT_FALSE(fs::exists(Work("big.bin")));
     EXPECT_NE(Log().find("Corrupt cabinet"), std::string::npos);
+    EXPECT_NE(Log().find("The set-up program's file " + program + " is damaged"), std::string::npos);
 }
 
 // Pins the clean-up that deleted files outside the working folder: names the extractor refused

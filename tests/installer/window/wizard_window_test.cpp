@@ -31,6 +31,10 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 
+#include <csignal>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
+#include "tests/support/scoped_language.h"
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -232,7 +236,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         wxButton* next = frame.NextButton();
         EXPECT_EQ(frame.CurrentPage(), kPageWelcome);
         EXPECT_EQ(frame.GetTitle(), "Penvale - Product Installation");
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Product Installation");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Product Installation");
         EXPECT_FALSE(next->IsEnabled()) << "Next waits for the licence";
         EXPECT_FALSE(frame.BackButton()->IsEnabled());
         Screenshot(&frame, "1-welcome");
@@ -258,12 +262,15 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
 
         Click(next);
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Services");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Services");
         EXPECT_TRUE(frame.BackButton()->IsEnabled());
-        auto* wordOpen = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[0]);
-        ASSERT_TRUE(wordOpen->GetValue());
-        Click(wordOpen);
-        ASSERT_TRUE(WaitFor([&] { return !wordOpen->GetValue(); }));
+        // The other programs' add-ins do nothing here and are not offered.
+        for (std::size_t addIn = 0; addIn < 6; ++addIn)
+            EXPECT_FALSE(Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[addIn])->IsShown()) << addIn;
+        auto* autoUpdate = Find<wxCheckBox>(&frame, kPageFeatures, kFeatureBoxIds[7]);
+        ASSERT_TRUE(autoUpdate->GetValue());
+        Click(autoUpdate);
+        ASSERT_TRUE(WaitFor([&] { return !autoUpdate->GetValue(); }));
         Screenshot(&frame, "3-features");
 
         Click(next);
@@ -272,7 +279,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         // Back and Next again keep the cleared feature.
         Click(frame.BackButton());
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
-        EXPECT_FALSE(wordOpen->GetValue());
+        EXPECT_FALSE(autoUpdate->GetValue());
         Click(next);
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
         Screenshot(&frame, "4-folder");
@@ -324,7 +331,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
     EXPECT_TRUE(test::DesktopEntryMade("Penvale.desktop"));
     EXPECT_EQ(options.installType, kCustomInstall);
     EXPECT_TRUE(options.licenseAccepted);
-    EXPECT_FALSE(options.features[0].selected);
+    EXPECT_FALSE(options.features[7].selected);
     EXPECT_TRUE(options.features[1].selected);
     EXPECT_EQ(options.installPath, target.string());
     EXPECT_TRUE(fs::is_directory(target)) << "the package runner made the folder";
@@ -463,7 +470,7 @@ TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
     System().freeSpace = [](const std::string& folder) -> std::optional<std::int64_t> {
         return folder.find("ProgramData") != std::string::npos ? std::int64_t{1} << 40 : 0;
     };
-    // The configuration asks for administrator rights first; the pages then find none.
+    // The pages find no administrator rights.
     beforeWizard = [](Options&) { System().isAdministrator = [] { return false; }; };
     RunProgram([&](CSFXParentWindow& frame) {
         auto* typical = Find<wxRadioButton>(&frame, kPageWelcome, kIdTypical);
@@ -475,10 +482,9 @@ TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {
         EXPECT_FALSE(printer->IsEnabled());
         EXPECT_FALSE(printer->GetValue());
         EXPECT_FALSE(frame.GetOptions().features[6].selected);
-        // Every component of the built-in configuration needs administrator rights: the
-        // installation is for everyone, and the choice is not offered.
+        // Who may not change the machine installs for themselves, and the choice is not offered.
         EXPECT_FALSE(Find<wxRadioButton>(&frame, kPageFolder, kIdEveryone)->IsShown());
-        EXPECT_TRUE(frame.GetOptions().allUsers.selected);
+        EXPECT_FALSE(frame.GetOptions().allUsers.selected);
         Click(frame.CancelButton());
     });
     EXPECT_EQ(options.installResult, kResultFailed);
@@ -855,6 +861,46 @@ TEST_F(WizardWindowTest, TheInstallPageShowsTheDownloadOfAComponent) {
     EXPECT_EQ(headings, (std::set<std::string>{"The following components are being downloaded.",
                                                "The following components are being installed."}));
     EXPECT_EQ(penvale::test::ReadFile(fs::path(options.workingFolder) / "components" / "extra.msi"), package);
+}
+
+// A logout's SIGHUP (or a SIGTERM) ends the wizard as its Cancel does, without a question, and
+// the run keeps nothing: no resume shortcut, no working folder. Pins the wizard that died at once
+// and left its working folder behind.
+TEST_F(WizardWindowTest, ACloseSignalEndsTheWizardAsCancelDoesAndKeepsNothing) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        boxes.clear();
+        std::string working;
+        RunProgram([&](CSFXParentWindow& frame) {
+            working = frame.GetOptions().workingFolder;
+            kill(getpid(), signal);
+            ASSERT_TRUE(WaitFor([&] { return !frame.IsShown(); })) << "the signal did not end the wizard";
+        });
+        EXPECT_TRUE(boxes.empty()) << "nothing is asked";
+        EXPECT_EQ(options.installResult, kResultFailed);
+        EXPECT_FALSE(options.createResumeShortcut);
+        ASSERT_FALSE(working.empty());
+        EXPECT_FALSE(fs::exists(working)) << "the working folder is left";
+        EXPECT_FALSE(fs::exists(platform::folders::Get(platform::folders::SpecialFolder::Desktop) /
+                                "Penvale Setup.desktop"));
+    }
+}
+
+// The toolkit's own texts (stock buttons, the folder browser) come in the program's language from
+// the system's catalogue. Pins the English Yes/No of the Russian quit question.
+TEST_F(WizardWindowTest, TheToolkitsOwnTextsFollowTheProgramsLanguage) {
+    if (!fs::exists("/usr/share/locale/ru/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's Russian catalogue is not installed (Debian package wx3.2-i18n)";
+    {
+        penvale::test::ScopedLanguage russian("ru_RU.UTF-8");
+        LoadToolkitTexts();
+        EXPECT_EQ(wxGetStockLabel(wxID_YES).utf8_string(), "&Да");
+        EXPECT_EQ(wxGetStockLabel(wxID_NO).utf8_string(), "&Нет");
+        EXPECT_EQ(wxGetStockLabel(wxID_CANCEL).utf8_string(), "&Отмена");
+    }
+    LoadToolkitTexts();
+    EXPECT_EQ(wxGetStockLabel(wxID_YES).utf8_string(), "&Yes");
+    wxTranslations::Set(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "installer/setup/working_folder.h"
 
 #include "installer/core/options.h"
+#include "installer/setup/msi_runs.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
@@ -78,7 +79,13 @@ TEST_F(WorkingFolderTest, NeededAndKeptSizes) {
     options.components[2].installableName = "Penvale.INI";
     options.components[2].approximateSize = 3;
     options.keepSourceFiles = {"PENVALE.MSI", "penvale.ini"};
-    EXPECT_EQ(GetNeededSpace(options), 1123);
+    // Everything the installation writes: the cabinet, the components, the package kept for its
+    // removal again, and the package runner's copy of itself. Pins the space that left out the
+    // runner's own copy.
+    WriteFile(scope_.Root() / "runner/msiexec", "seven b");
+    SetPackageRunnerPath((scope_.Root() / "runner/msiexec").string());
+    EXPECT_EQ(GetNeededSpace(options), 100 + 1000 + 20 + 3 + 1000 + 7);
+    SetPackageRunnerPath("");
     EXPECT_EQ(GetKeptFilesSize(options), 1003);
 }
 
@@ -218,6 +225,28 @@ TEST_F(WorkingFolderTest, TheElevatedRelaunchIsNotTheInteractiveUser) {
     else
         unsetenv("PKEXEC_UID");
     EXPECT_FALSE(IsWindowsVista());
+}
+
+// A run killed (kill -9) while it unpacked leaves its replacements' hidden temporary files; the
+// next run sweeps them, and only them. Pins ".penvale.ini.<random>.part" left for good.
+TEST_F(WorkingFolderTest, TheNextRunSweepsWhatAKilledRunLeft) {
+    const fs::path work = scope_.Root() / "work";
+    const std::vector<fs::path> leftovers = {work / ".penvale.ini.Xy12Ab.part",
+                                             work / ".penvale.msi.q9Z0aa.part",
+                                             work / "components" / ".InstMsiW.Exe.abcdef.part"};
+    const std::vector<fs::path> kept = {work / "penvale.ini", work / "notes.part", work / ".hidden"};
+    for (const auto& file : leftovers)
+        WriteFile(file, "half");
+    for (const auto& file : kept)
+        WriteFile(file, "whole");
+    chmod(work.c_str(), 0700);
+    chmod((work / "components").c_str(), 0700);
+    options.workingFolder = work.string() + "/";
+    ASSERT_TRUE(PrepareTargetPath(options));
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "installer/wizard/folder_page.h"
 #include "tests/installer/window/installer_test_support.h"
 
+#include "platform/folders.h"
 #include "platform/process.h"
+#include "tests/support/private_cupsd.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,14 @@ namespace fs = std::filesystem;
 bool RunTool(const std::string& program, const std::vector<std::string>& arguments) {
     DWORD code = 1;
     return platform::RunAndWait(program, arguments, 30000, code) == platform::WAIT_OBJECT_0 && code == 0;
+}
+
+// The runner run by hand: what it prints on its error output.
+penvale::test::Output RunErrorOutput(const std::vector<std::string>& arguments) {
+    std::string line = "'" + (fs::path(std::getenv("PENVALE_BIN_DIR")) / "msiexec").string() + "'";
+    for (const auto& argument : arguments)
+        line += " '" + argument + "'";
+    return penvale::test::RunProgram({"sh", "-c", line + " 2>&1"});
 }
 
 // The folder page, the cabinet's unpacking and the package run, each made to write where it
@@ -134,6 +144,71 @@ TEST_F(WriteProblemTest, EachCauseHasItsOwnText) {
         EXPECT_EQ(PackageFailureText(options, "Penvale", code),
                   "Installation of Penvale failed.  \nError occured:  Fatal error during installation.\n\n" +
                       expected(product) + "\n\nThe package runner reports: " + options.runnerReason);
+    }
+}
+
+// Every other failure that ends a package run names its cause and place in the box and the
+// set-up log too. Pins "Fatal error during installation" alone for a bad TARGETDIR, a desktop
+// entry that cannot be written and a damaged package, and the runner's silence without a log.
+TEST_F(WriteProblemTest, EveryFailureOfARunNamesItsCauseInTheBoxAndTheLog) {
+    const fs::path root = scope_.Root();
+    const fs::path damaged = root / "damaged.msi";
+    {
+        std::string bytes = penvale::test::ReadFile(bin_ / "penvale.msi");
+        ASSERT_GT(bytes.size(), 4096u);
+        bytes.resize(bytes.size() / 3);
+        penvale::test::WriteFile(damaged, bytes);
+    }
+    const fs::path userData = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string says;         // in the runner's reason, the box and the log
+        bool blockEntry = false;  // a file where the user's applications folder goes
+    } rows[] = {
+        {"a relative TARGETDIR",
+         {"/i", (bin_ / "penvale.msi").string(), "/qn", "TARGETDIR=relative/Penvale", "ALLUSERS="},
+         "TARGETDIR cannot be 'relative/Penvale': it is not an absolute folder."},
+        {"no TARGETDIR",
+         {"/i", (bin_ / "penvale.msi").string(), "/qn", "ALLUSERS="},
+         "No TARGETDIR was given"},
+        {"a damaged package",
+         {"/i", damaged.string(), "/qn", "TARGETDIR=" + (root / "p1").string(), "ALLUSERS="},
+         "The package " + damaged.string() + " cannot be read: it is damaged"},
+        {"a missing package",
+         {"/i", (root / "none.msi").string(), "/qn", "TARGETDIR=" + (root / "p2").string(), "ALLUSERS="},
+         "The package " + (root / "none.msi").string() + " cannot be opened: there is no such file."},
+        {"an entry folder that cannot be written",
+         {"/i", (bin_ / "penvale.msi").string(), "/qn", "TARGETDIR=" + (root / "p3").string(),
+          "ALLUSERS=", "PRINTER_DRIVER=1"},
+         "Custom action InstallShortcut: the desktop entry cannot be written to " +
+             (userData / "applications/Penvale.desktop").string() + ": ",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.blockEntry)
+            penvale::test::WriteFile(userData / "applications", "a file in the folder's place");
+        Options options;
+        options.productName = "Penvale";
+        options.workingFolder = (root / "work").string();
+        fs::create_directories(options.workingFolder);
+        options.installPath = (root / "p").string();
+        options.pendingLog.clear();
+        const DWORD code = RunPackageRunner(options, row.arguments, {});
+        EXPECT_NE(code, 0u);
+        EXPECT_NE(options.runnerReason.find(row.says), std::string::npos) << options.runnerReason;
+        EXPECT_NE(options.pendingLog.find("The package runner's reason: "), std::string::npos)
+            << options.pendingLog;
+        EXPECT_NE(options.pendingLog.find(row.says), std::string::npos) << options.pendingLog;
+        const std::string box = PackageFailureText(options, "Penvale", code);
+        EXPECT_NE(box.find("The package runner reports: " + options.runnerReason), std::string::npos) << box;
+        EXPECT_NE(box.find(row.says), std::string::npos) << box;
+        // Run by hand, the runner says it too.
+        const penvale::test::Output printed = RunErrorOutput(row.arguments);
+        EXPECT_NE(printed.text.find("msiexec: " + options.runnerReason), std::string::npos) << printed.text;
+        if (row.blockEntry)
+            fs::remove(userData / "applications");
     }
 }
 

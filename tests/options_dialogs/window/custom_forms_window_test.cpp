@@ -174,7 +174,7 @@ TEST_F(CustomFormsTest, AnInchUserStartsAtLetterAndSeesInches) {
     FakePage page(false);
     wxCustomFormsDlg owner(frame_, &page);
     EXPECT_EQ(owner.GetList()->GetItemText(0, 1), "5 x 3");
-    EXPECT_EQ(owner.GetList()->GetItemText(0, 2), tarvo::ui::res::Translate("inches"));
+    EXPECT_EQ(owner.GetList()->GetItemText(0, 2), "inches");
     wxAddEditCustomFormsDlg dialog(frame_, &owner, false);
     EXPECT_EQ(Field(dialog, "ID_TEXTCTRL_W")->GetValue(), "8.5 \"");
     EXPECT_EQ(Field(dialog, "ID_TEXTCTRL_H")->GetValue(), "11 \"");

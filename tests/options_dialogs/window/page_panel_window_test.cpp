@@ -281,7 +281,7 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
         EXPECT_EQ((MarginRect{held.left, held.top, held.right, held.bottom}), expected);
         Click(dialog.FindWindow(wxID_OK));
     });
-    EXPECT_EQ(note, tarvo::ui::res::Translate("Printers.NoCupsServer"));
+    EXPECT_EQ(note, "No CUPS print server answered, so only the program's own printers are listed.");
     EXPECT_EQ(StoredMargins(), expected);
 }
 

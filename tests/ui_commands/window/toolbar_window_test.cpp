@@ -177,8 +177,12 @@ TEST_F(ToolbarWindowTest, AClickRunsTheCommandOnceAndADisabledButtonIgnoresClick
     PumpEvents();
     EXPECT_EQ(enabled->runs, 1);
 
+    // A click on the enabled button after it runs once its turn comes, which is after the
+    // disabled button's click has been handled.
     Click(CentreOf(strip->FindItem("Disabled.command")));
-    PumpEvents();
+    Click(CentreOf(strip->FindItem("Enabled.command")));
+    ASSERT_TRUE(WaitFor([&] { return enabled->runs > 1; }));
+    EXPECT_EQ(enabled->runs, 2);
     EXPECT_EQ(disabled->runs, 0);
 
     // The icon is centred in its button; the disabled one has no colour left.

@@ -1,5 +1,7 @@
 #include "ui/commands/core/command_services.h"
 
+#include "platform/storage_paths.h"
+
 #include <wx/msgdlg.h>
 
 namespace tarvo::ui::commands {
@@ -24,7 +26,9 @@ void SetMessageBoxFunction(MessageBoxFunction function) {
     g_messageBox = function;
 }
 
-int ShowCommandMessageBox(const wxString& text, const wxString& caption, long style) {
+int ShowCommandMessageBox(const wxString& text, const wxString& given, long style) {
+    // Every box carries the product's name.
+    const wxString caption = given.empty() ? wxString(platform::storage_paths::kProduct) : given;
     if (g_messageBox)
         return g_messageBox(text, caption, style);
     return wxMessageBox(text, caption, style, nullptr);

@@ -176,7 +176,7 @@ private:
             return;
         }
         if (key == WXK_CONTROL)
-            popup_->Activate(Record());
+            popup_->ActivateFocused();
     }
 
     SwitchWindowDlg* popup_;
@@ -264,12 +264,20 @@ SwitchWindowDlg::SwitchWindowDlg(wxWindow* parent)
         event.Skip();
     });
     Bind(wxEVT_TIMER, &SwitchWindowDlg::OnControlPoll, this);
-    // A key the buttons do not take (Escape reaches the dialog first) closes the popup.
+    // The popup's keys reach the dialog first, whichever of its windows has the keyboard: a Tab
+    // pressed before the popup has focused a button still moves on from the entry the navigation
+    // starts at, rather than going to the window the toolkit focuses first. Escape closes it.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE)
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE) {
             Activate(nullptr);
-        else
+            return;
+        }
+        if (key == WXK_SHIFT || key == WXK_CONTROL || !navigation_ || !navigation_->HasFocus()) {
             event.Skip();
+            return;
+        }
+        ButtonKey(key, Button::leftShiftDown);
     });
 }
 
@@ -332,18 +340,24 @@ int SwitchWindowDlg::ShowModal() {
     Fit();
     CenterOnOwnerMonitor(this, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     Button::leftShiftDown = wxGetKeyState(WXK_SHIFT);
-    // The active window's button takes the focus once the popup is up.
+    // The navigation starts at the active window's entry now; its button takes the focus once the
+    // popup is up, unless keys handled meanwhile moved the navigation on. Until then the focus the
+    // toolkit gives a button of its own accord is no choice of the user's.
+    focusPlaced_ = true;
     Palette* active = layout::GetActivePalette();
-    CallAfter([this, active] {
-        for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
-            for (Button* button : column->buttons) {
-                if (active && button->GetShownWindow() == active) {
-                    button->SetFocus();
-                    button->Refresh();
-                    return;
-                }
+    for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
+        for (Button* button : column->buttons) {
+            if (active && button->GetShownWindow() == active && focusPlaced_) {
+                navigation_->SetFocus(button->Column(), button->Index());
+                focusPlaced_ = false;
             }
         }
+    }
+    CallAfter([this] {
+        if (focusPlaced_ || !IsModal() || ending_)
+            return;
+        focusPlaced_ = true;
+        ShowNavigation(false);
     });
     // Ctrl may come up before the popup has the keyboard, or the key-up may go elsewhere.
     controlPoll_.Start(50);
@@ -396,24 +410,30 @@ void SwitchWindowDlg::OnControlPoll(wxTimerEvent&) {
 void SwitchWindowDlg::ActivateFocusedIfControlUp() {
     if (!IsModal() || ending_)
         return;
-    if (!wxGetKeyState(WXK_CONTROL)) {
-        Button* focused = nullptr;
-        for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
-            for (Button* button : column->buttons) {
-                if (button->HasFocus())
-                    focused = button;
-            }
-        }
-        if (!focused && navigation_ && navigation_->HasFocus()) {
-            WindowListPanel* column =
-                navigation_->FocusColumn() == SwitchWindowNavigation::kTools ? toolColumn_ : fileColumn_;
-            focused = column->buttons[navigation_->FocusButton()];
-        }
-        Activate(focused ? focused->Record() : nullptr);
+    if (!wxGetKeyState(WXK_CONTROL))
+        ActivateFocused();
+}
+
+void SwitchWindowDlg::ActivateFocused() {
+    // The navigation's entry is the one the user moved to, whichever button the toolkit focused.
+    Button* focused = nullptr;
+    if (navigation_ && navigation_->HasFocus()) {
+        WindowListPanel* column =
+            navigation_->FocusColumn() == SwitchWindowNavigation::kTools ? toolColumn_ : fileColumn_;
+        focused = column->buttons[navigation_->FocusButton()];
     }
+    for (WindowListPanel* column : {toolColumn_, fileColumn_}) {
+        for (Button* button : column->buttons) {
+            if (!focused && button->HasFocus())
+                focused = button;
+        }
+    }
+    Activate(focused ? focused->Record() : nullptr);
 }
 
 void SwitchWindowDlg::ButtonFocused(Button* button) {
+    if (!focusPlaced_)
+        return;
     if (navigation_)
         navigation_->SetFocus(button->Column(), button->Index());
     ShowDetails(button->GetShownWindow());

@@ -62,6 +62,8 @@ private:
     void OnControlPoll(wxTimerEvent& event);
     // Ends the popup on the focused button's window when Ctrl is up (the poll's finding).
     void ActivateFocusedIfControlUp();
+    // Ends the popup on the focused entry's window.
+    void ActivateFocused();
     void EndPopup();
 
     WindowListPanel* toolColumn_ = nullptr;
@@ -76,6 +78,8 @@ private:
     wxWeakRef<wxWindow> chosen_;
     wxTimer controlPoll_;
     bool ending_ = false;
+    // False from the showing until the popup has given the navigation's button the focus.
+    bool focusPlaced_ = true;
 };
 
 // What "SwitchToNextWindow.command" and "SwitchToPrevWindow.command" run: nothing unless Ctrl is

@@ -230,6 +230,17 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
             edited_ = false;
             input_.UpdateValue();
         }
+        // The field's active frame goes with the focus (the pointer may have left already).
+        input_.WinControl::Refresh();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        input_.WinControl::Refresh();
+    });
+    // The pointer leaving over the text itself: the field sees no leave of its own.
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        input_.WinControl::Refresh();
     });
 }
 

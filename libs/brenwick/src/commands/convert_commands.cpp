@@ -79,6 +79,22 @@ void Warn(bool show, const wxString& text) {
         ShowEngineMessage(text, answer);
 }
 
+// The file's pages to convert; a protected file opens with the password the user gives, and
+// without one the message says the file needs it.
+std::unique_ptr<PdfSource> OpenForConversion(const wxString& input, wxString& error) {
+    bool locked = false;
+    std::unique_ptr<PdfSource> source = PdfSource::Open(input, std::string(), error, &locked);
+    for (int attempt = 0; !source && locked && attempt < kPasswordTries; ++attempt) {
+        std::string password;
+        if (!AskPassword(input, attempt, password)) {
+            error = EngineText("Engine.Convert.NeedsPassword");
+            return nullptr;
+        }
+        source = PdfSource::Open(input, password, error, &locked);
+    }
+    return source;
+}
+
 HRESULT ConvertActive(Session&, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
@@ -93,6 +109,10 @@ HRESULT ConvertActive(Session&, const Parameters& p) {
         Warn(true, error);
         return E_FAIL;
     }
+    // The file lands beside the document unless a name was given: the user is told where.
+    const wxString written = EngineText("Engine.Convert.Written", {output});
+    Trace(4, written);
+    ShowEngineNote(written);
     return S_OK;
 }
 
@@ -110,16 +130,20 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
         if (input.empty())
             continue;
         // One file's failure does not stop the others.
-        wxString error;
-        std::unique_ptr<PdfSource> source = PdfSource::Open(input, std::string(), error);
+        wxString error = InputRefusal(input);
+        std::unique_ptr<PdfSource> source;
+        if (error.empty())
+            source = OpenForConversion(input, error);
         const wxString output = WithRtfExtension(input, folder);
         if (source && !MayReplace(output, Flag(p, "PromptBeforeOverwriting")))
             continue;
-        if (!source || !WriteRtf(*source, output, error)) {
-            failed = true;
-            // The message names the file: a batch converts many.
-            Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
+        if (source && WriteRtf(*source, output, error)) {
+            Trace(4, EngineText("Engine.Convert.Written", {output}));
+            continue;
         }
+        failed = true;
+        // The message names the file: a batch converts many.
+        Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
     }
     return failed ? E_FAIL : S_OK;
 }

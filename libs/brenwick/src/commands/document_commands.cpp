@@ -1,6 +1,7 @@
 // Commands on documents: inserting pages, zooming, page layout and moving between pages.
 #include "brenwick_internal.h"
 #include "engine_text.h"
+#include "file_names.h"
 #include "commands/command_table.h"
 #include "document_model.h"
 #include "panes/engine_panes.h"
@@ -36,16 +37,27 @@ bool ActiveWritable() {
     return model && model->Source() && !model->IsReadOnly();
 }
 
+// Whether the edit may show its failure in a message box: a script leaves ShowWarnings out, which
+// makes it false, so an unattended run never waits on a box.
+bool ShowsWarnings(const Parameters& p) {
+    for (const CTarvoParameterBase* parameter : p)
+        if (wxString(parameter->getName()).IsSameAs("ShowWarnings", false) &&
+            parameter->getType() == tarvo::engine::param::kBoolean)
+            return static_cast<const CTarvoBooleanParameter*>(parameter)->getValue();
+    return true;
+}
+
 // Keeps what an edit wrote in `written` as the document's pages; on failure says why (naming
 // the file at fault) and keeps the pages as they were.
-HRESULT FinishEdit(Model& model, const wxString& written, bool ok, wxString& error) {
+HRESULT FinishEdit(Model& model, const wxString& written, bool ok, wxString& error, bool show) {
     if (ok && TakeEditedPages(model, written, error))
         return S_OK;
     if (!written.empty())
         wxRemoveFile(written);
     Trace(2, error);
     wxString answer;
-    ShowEngineMessage(error, answer);
+    if (show)
+        ShowEngineMessage(error, answer);
     return E_FAIL;
 }
 
@@ -91,19 +103,18 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     target = std::clamp<size_t>(target, 1, count);
     wxString error;
     PdfInput inserted{path, {}};
-    if (!wxFileExists(path)) {
-        error = EngineText("Engine.Pdf.Unreadable", {path});
-        return FinishEdit(*model, wxString(), false, error);
-    }
+    error = InputRefusal(path);
+    if (!error.empty())
+        return FinishEdit(*model, wxString(), false, error, ShowsWarnings(p));
     // Pictures and text become pages first, as they would in a new document.
     if (!LooksLikePdf(path)) {
         if (!DrawPdfOfFile(path, ReadCreationOptions(), inserted.drawn, error))
-            return FinishEdit(*model, wxString(), false, error);
+            return FinishEdit(*model, wxString(), false, error, ShowsWarnings(p));
     }
     const wxString written = NewWorkingFile();
-    const bool ok = InsertPdfPages(model->ContentPath(), inserted, location == 0 ? target - 1 : target, pages,
+    const bool ok = InsertPdfPages(model->Content(), inserted, location == 0 ? target - 1 : target, pages,
                                    written, error);
-    return FinishEdit(*model, written, ok, error);
+    return FinishEdit(*model, written, ok, error, ShowsWarnings(p));
 }
 
 HRESULT AddWatermark(Session& s, const Parameters& p) {
@@ -120,8 +131,8 @@ HRESULT AddWatermark(Session& s, const Parameters& p) {
         return S_FALSE;
     wxString error;
     const wxString written = NewWorkingFile();
-    const bool ok = StampPdf(model->ContentPath(), written, text, opacity, error);
-    return FinishEdit(*model, written, ok, error);
+    const bool ok = StampPdf(model->Content(), written, text, opacity, error);
+    return FinishEdit(*model, written, ok, error, ShowsWarnings(p));
 }
 
 // A command that acts on the active view.
@@ -333,6 +344,7 @@ void AddDocumentCommands() {
                         auto* pages = new CTarvoListParameter("SourcePages");
                         pages->append(new CTarvoIntegerParameter("SourcePages", 0, 0, INT32_MAX));
                         p.push_back(pages);
+                        p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
                     },
                     InsertPages,
                     ActiveWritable});
@@ -345,6 +357,7 @@ void AddDocumentCommands() {
                            [](Parameters& p) {
                                p.push_back(new CTarvoStringParameter("Text"));
                                p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
+                               p.push_back(new CTarvoBooleanParameter("ShowWarnings", true));
                            },
                            AddWatermark,
                            ActiveWritable});

@@ -2,23 +2,32 @@
 // new files, and putting a document together from the drawing and editing steps.
 #include "creation_options.h"
 #include "engine_text.h"
+#include "file_names.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_edit.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brenwick {
 
 bool LooksLikePdf(const wxString& path) {
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
+    // Never waits on a pipe or a device: only a regular file is read.
+    const int fd = ::open(FileNameBytes(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat status {};
     char head[1024] = {};
-    const size_t got = file.Read(head, sizeof head);
-    return std::string(head, got).find("%PDF-") != std::string::npos;
+    ssize_t got = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got > 0 && std::string(head, static_cast<size_t>(got)).find("%PDF-") != std::string::npos;
 }
 
 wxString CreatedPdfPath(const wxString& folder, const wxString& source) {
@@ -51,7 +60,8 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
         return false;
     }
     // An encrypted file cannot be shown without its password: the plain pages are shown instead.
-    if (CombinePdfs(parts, combined, error) && WritePdfWithOptions(combined, output, options, true, creator, error)) {
+    if (CombinePdfs(parts, combined, error) &&
+        WritePdfWithOptions(PdfInput{combined, {}}, output, options, true, creator, error)) {
         content = combined;
         return true;
     }

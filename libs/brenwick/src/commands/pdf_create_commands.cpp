@@ -2,6 +2,7 @@
 // document's window.
 #include "brenwick_internal.h"
 #include "engine_text.h"
+#include "file_names.h"
 #include "commands/command_table.h"
 #include "creation_options.h"
 #include "document_model.h"
@@ -96,6 +97,11 @@ bool ConfirmOptions(Session& session, bool prompt) {
 
 HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const Parameters& p) {
     const bool showWarnings = BoolValue(p, "ShowWarnings", true);
+    for (const wxString& input : inputs)
+        if (const wxString refusal = InputRefusal(input); !refusal.empty()) {
+            Warn(showWarnings, refusal);
+            return E_FAIL;
+        }
     if (!ConfirmOptions(session, BoolValue(p, "PromptOptions", false)))
         return S_FALSE;
     ITarvoClientApp* client = session.Client();
@@ -120,6 +126,10 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
 
 // A file chosen to open, as a dropped one: a PDF opens, any other file becomes a new document.
 HRESULT OpenOrCreateFrom(Session& session, const wxString& path, const Parameters& p) {
+    if (const wxString refusal = InputRefusal(path); !refusal.empty()) {
+        Warn(BoolValue(p, "ShowWarnings", true), refusal);
+        return E_FAIL;
+    }
     if (LooksLikePdf(path))
         return OpenPdf(session, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
     return CreateFrom(session, {path}, p);

@@ -7,6 +7,7 @@
 #include "document_model.h"
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
+#include "view/page_view.h"
 #include "pdf/pdf_edit.h"
 #include "safe_write.h"
 #include "ui_hook.h"
@@ -100,6 +101,37 @@ bool MayWrite(const wxString& target, wxString& error) {
     return false;
 }
 
+// Another document of the session showing the file just replaced shows it as it is now; one
+// with changes of its own keeps them, and the user is told.
+void FollowReplacedFile(Session& session, const Model& saved, const wxString& target, bool quiet) {
+    uint32_t count = 0;
+    session.getModelCount(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> open;
+        if (FAILED(session.getModel(i, open.put())) || !open)
+            continue;
+        Model* other = FindModel(open.get());
+        if (!other || other == &saved || !other->Source() ||
+            !wxFileName(other->Path()).SameAs(wxFileName(target)))
+            continue;
+        wxString error;
+        const bool reloaded = !other->IsModified() && other->Source()->Reload(target, error);
+        if (reloaded) {
+            for (PageView* view : other->Views()) {
+                view->Relayout();
+                if (ITarvoViewport* viewport = view->Viewport())
+                    viewport->eraseBackground();
+            }
+            Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, open.get());
+        }
+        const wxString note =
+            EngineText(reloaded ? "Engine.Save.OtherTabReloaded" : "Engine.Save.OtherTabKept", {target});
+        Trace(3, note);
+        if (!quiet && !reloaded)
+            ShowEngineNote(note);
+    }
+}
+
 HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, bool quiet) {
     if (!model.Source())
         return E_FAIL;
@@ -127,14 +159,17 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         IsWarningEnabled(L"Warning.OverwriteFile") && !MayReplaceFile(target))
         return S_FALSE;
     bool ok;
-    if (unchanged) {
+    // A file repaired as it was read is written anew, so the copy is not damaged as it was.
+    if (unchanged && !samePath && !PdfNeedsRepair(model.Content())) {
         // Nothing changed: the file itself is the document, its own settings and security too.
-        ok = samePath || CopyAtomically(old, target, error);
+        ok = CopyAtomically(old, target, error);
+    } else if (unchanged && samePath) {
+        ok = true;
     } else {
         wxString creator;
         if (client)
             client->getApplicationName(creator);
-        ok = WritePdfWithOptions(model.ContentPath(), target, options, model.Kind() == 1, creator, error);
+        ok = WritePdfWithOptions(model.Content(), target, options, model.Kind() == 1, creator, error);
     }
     if (!ok) {
         Trace(2, error);
@@ -144,6 +179,8 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         }
         return E_FAIL;
     }
+    if (!samePath)
+        FollowReplacedFile(session, model, target, quiet);
     LastSaveFolder() = wxFileName(target).GetPath();
     model.SetPath(target);
     model.SetModified(false);

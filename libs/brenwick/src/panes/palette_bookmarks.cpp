@@ -122,8 +122,25 @@ private:
     void ShowEntries(const std::vector<OutlineEntry>& entries) {
         filling_ = true;
         tree_->DeleteAllItems();
-        Add(tree_->AddRoot(wxString()), entries);
+        const wxTreeItemId root = tree_->AddRoot(wxString());
+        Add(root, entries);
+        ExpandOpen(root, entries);
         filling_ = false;
+    }
+    // Entries the file marks open show their children, from the top down: a row opens only
+    // under an open parent.
+    void ExpandOpen(const wxTreeItemId& parent, const std::vector<OutlineEntry>& entries) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId item = tree_->GetFirstChild(parent, cookie);
+        for (const OutlineEntry& entry : entries) {
+            if (!item.IsOk())
+                break;
+            if (entry.open) {
+                tree_->Expand(item);
+                ExpandOpen(item, entry.children);
+            }
+            item = tree_->GetNextChild(parent, cookie);
+        }
     }
     void Add(const wxTreeItemId& parent, const std::vector<OutlineEntry>& entries) {
         for (const OutlineEntry& entry : entries) {

@@ -23,6 +23,7 @@ namespace {
 class GeneralPage final : public wxPanel, public ITarvoOptionsPane, public ITarvoDocOptionPane {
 public:
     explicit GeneralPage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+        SetHelpText("@@HelpDocumentProperties@@");
         grid_ = new wxFlexGridSizer(2, 4, 8);
         grid_->AddGrowableCol(1);
         auto* top = new wxBoxSizer(wxVERTICAL);

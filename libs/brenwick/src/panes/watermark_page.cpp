@@ -35,6 +35,7 @@ class WatermarkPage final : public PanelOptionsPane {
 public:
     WatermarkPage(wxWindow* parent, WatermarkChoice& choice) : choice_(choice) {
         Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WatermarkOptions");
+        SetHelpText("@@HelpWatermark@@");
         auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
         grid->AddGrowableCol(1);
         text_ = new wxTextCtrl(this, wxID_ANY, choice.text, wxDefaultPosition, wxSize(220, -1), 0,

@@ -5,10 +5,12 @@
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "creation_options.h"
+#include "file_names.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -16,6 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <csetjmp>
+#include <cstdlib>
+#include <vector>
+
+// libjpeg's header needs the standard C declarations before it.
+#include <jpeglib.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +111,64 @@ void DestroyBytes(void* bytes) {
     delete static_cast<std::string*>(bytes);
 }
 
+// libjpeg reports a failure by calling error_exit, which must not return: it jumps back here.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+// Compresses `rows` (width by height grey samples) into `buffer` (malloc'd, the caller frees it).
+// Plain data only between setjmp and longjmp. False when libjpeg failed.
+bool CompressGrey(const unsigned char* samples, JDIMENSION width, JDIMENSION height, int quality,
+                  unsigned char** buffer, unsigned long* size) {
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->back, 1);
+    };
+    errors.manager.output_message = [](j_common_ptr) {};
+    if (setjmp(errors.back)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, buffer, size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(samples) + static_cast<size_t>(info.next_scanline) * width;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// The grey image (its red channel) as a one-component JPEG at the quality (1-100); empty when it
+// cannot be made. wxWidgets writes every JPEG in three components, which would make a grey picture
+// a colour one three times its size.
+std::string GreyJpeg(const wxImage& image, int quality) {
+    const size_t n = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    std::vector<unsigned char> samples(n);
+    const unsigned char* rgb = image.GetData();
+    for (size_t i = 0; i < n; ++i)
+        samples[i] = rgb[3 * i];
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::string bytes;
+    if (CompressGrey(samples.data(), static_cast<JDIMENSION>(image.GetWidth()),
+                     static_cast<JDIMENSION>(image.GetHeight()), std::clamp(quality, 1, 100), &buffer, &size))
+        bytes.assign(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
 // Hands the bytes to cairo, which embeds them as the picture's data.
 void AttachJpeg(cairo_surface_t* surface, std::string bytes) {
     auto* kept = new std::string(std::move(bytes));
@@ -138,6 +204,9 @@ Surface PlacedPicture(wxImage image, const std::string& jpeg, double w, double h
         return surface;
     if (!jpeg.empty() && !changed && !settings.jpeg) {
         AttachJpeg(surface.get(), jpeg);
+    } else if (settings.jpeg && grey && !image.HasAlpha()) {
+        if (std::string bytes = GreyJpeg(image, settings.quality); !bytes.empty())
+            AttachJpeg(surface.get(), std::move(bytes));
     } else if (settings.jpeg && !image.HasAlpha() && wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
         wxLogNull quiet;
         image.SetOption(wxIMAGE_OPTION_QUALITY, settings.quality);
@@ -434,6 +503,11 @@ bool DrawText(const wxString& path, const CreationOptions& o, std::string& pdf, 
         return false;
     }
     const wxString text = DecodeText(bytes);
+    // Only blanks would make blank pages reported as a document.
+    if (text.find_first_not_of(L" \t\r\n\f\v\u00a0\ufeff") == wxString::npos) {
+        error = EngineText("Engine.Input.Empty", {path});
+        return false;
+    }
     const double room_w = o.paperWidth - o.marginLeft - o.marginRight;
     const double room_h = o.paperHeight - o.marginTop - o.marginBottom;
     Surface surface = MemoryPdf(pdf, o.paperWidth, o.paperHeight);
@@ -466,12 +540,36 @@ bool IsReadableImage(const wxString& path) {
     return wxImage::CanRead(path);
 }
 
+// Whether the file's extension is one an image handler claims (".jpg", ".png"...).
+bool NamedAsPicture(const wxString& path) {
+    const wxString extension = wxFileName(path).GetExt().Lower();
+    if (extension.empty())
+        return false;
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node;
+         node = node->GetNext()) {
+        const auto* handler = static_cast<const wxImageHandler*>(node->GetData());
+        if (handler->GetExtension().Lower() == extension ||
+            handler->GetAltExtensions().Index(extension, false) != wxNOT_FOUND)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error) {
     pdf.clear();
-    return IsReadableImage(path) ? DrawPicture(path, options, pdf, error)
-                                 : DrawText(path, options, pdf, error);
+    error = InputRefusal(path);
+    if (!error.empty())
+        return false;
+    if (IsReadableImage(path))
+        return DrawPicture(path, options, pdf, error);
+    // A file named as a picture that no image handler reads is a damaged picture, not text.
+    if (NamedAsPicture(path)) {
+        error = EngineText("Engine.Create.PictureUnreadable", {path});
+        return false;
+    }
+    return DrawText(path, options, pdf, error);
 }
 
 std::string DrawStampPdf(const wxString& text, double opacity, double width, double height) {

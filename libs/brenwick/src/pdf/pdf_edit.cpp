@@ -44,8 +44,9 @@ struct EditError : std::runtime_error {
 // costs qpdf a seek and a read (a tenth of a watermark's time, a fifth of a combine's).
 constexpr off_t kReadWholeBytes = off_t{64} << 20;
 
-// Parses the file at name (its bytes) into pdf.
-void ProcessFile(QPDF& pdf, const std::string& name) {
+// Parses the file at name (its bytes) into pdf, opened with the password when one is given.
+void ProcessFile(QPDF& pdf, const std::string& name, const std::string& password) {
+    const char* key = password.empty() ? nullptr : password.c_str();
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     std::unique_ptr<Buffer> whole;
@@ -66,10 +67,10 @@ void ProcessFile(QPDF& pdf, const std::string& name) {
     if (fd >= 0)
         ::close(fd);
     if (!whole) {
-        pdf.processFile(name.c_str());
+        pdf.processFile(name.c_str(), key);
         return;
     }
-    pdf.processInputSource(std::make_shared<BufferInputSource>(name, whole.release(), true));
+    pdf.processInputSource(std::make_shared<BufferInputSource>(name, whole.release(), true), key);
 }
 
 // Opens a PDF for copying or changing. A damaged file that qpdf can rebuild (offsets shifted by
@@ -80,9 +81,12 @@ std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     const std::string name = FileNameBytes(input.path);
+    if (input.drawn.empty())
+        if (const wxString refusal = InputRefusal(input.path); !refusal.empty())
+            throw EditError(refusal);
     try {
         if (input.drawn.empty())
-            ProcessFile(*pdf, name);
+            ProcessFile(*pdf, name, input.password);
         else
             pdf->processMemoryFile(name.c_str(), input.drawn.data(), input.drawn.size());
     } catch (const QPDFExc& e) {
@@ -95,7 +99,7 @@ std::unique_ptr<QPDF> OpenPdf(const PdfInput& input) {
     if (const std::vector<QPDFExc> repairs = pdf->getWarnings(); !repairs.empty())
         Trace(3, "The file " + input.path + " is damaged and was repaired on reading (" +
                      wxString::FromUTF8(repairs.front().getMessageDetail()) + ").");
-    if (pdf->isEncrypted())
+    if (pdf->isEncrypted() && !input.document)
         throw EditError(EngineText("Engine.Pdf.Encrypted", {input.path}));
     if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
         throw EditError(EngineText("Engine.Pdf.NoPages", {input.path}));
@@ -281,8 +285,13 @@ void ApplyInformation(QPDF& pdf, const CreationOptions& o, bool created, const w
     set("/Keywords", o.keywords);
     set("/Creator", creator);
     set("/Producer", "Penvale document engine (libqpdf " + QPDF::QPDFVersion() + ")");
-    info.replaceKey("/ModDate", QPDFObjectHandle::newString(
-                                    QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time())));
+    const QPDFObjectHandle now =
+        QPDFObjectHandle::newString(QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time()));
+    // A document made here is made now; a saved one keeps the date it was made, or gets it now
+    // when it never had one.
+    if (created || !info.getKey("/CreationDate").isString())
+        info.replaceKey("/CreationDate", now);
+    info.replaceKey("/ModDate", now);
 }
 
 void ApplyView(QPDF& pdf, const CreationOptions& o) {
@@ -356,10 +365,6 @@ void ApplySecurity(QPDFWriter& writer, const CreationOptions& o) {
 }
 
 }  // namespace
-
-wxString NewWorkingFile() {
-    return wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/penvale-document-");
-}
 
 namespace {
 
@@ -446,12 +451,12 @@ bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const
     return WritePagesOf({{PdfInput{input, {}}, pages}}, output, error);
 }
 
-bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,
+bool InsertPdfPages(const PdfInput& base, const PdfInput& inserted, size_t before,
                     const std::vector<int>& pages, const wxString& output, wxString& error) {
     return Guarded(error, [&] {
         // The other file outlives the document, whose copies read from it.
         std::unique_ptr<QPDF> other = OpenPdf(inserted);
-        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{base, {}});
+        std::unique_ptr<QPDF> document = OpenPdf(base);
         std::vector<QPDFPageObjectHelper> taken;
         TakePages(*other, pages, inserted.path, taken);
         QPDFPageDocumentHelper helper(*document);
@@ -468,7 +473,7 @@ bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t befor
     });
 }
 
-bool StampPdf(const wxString& input, const wxString& output, const wxString& text, double opacity,
+bool StampPdf(const PdfInput& input, const wxString& output, const wxString& text, double opacity,
               wxString& error) {
     return Guarded(error, [&] {
         // One stamp per page size (most documents have one), and one placing per size and name.
@@ -479,7 +484,7 @@ bool StampPdf(const wxString& input, const wxString& output, const wxString& tex
             QPDFObjectHandle form;
         };
         std::map<std::pair<long, long>, Stamp> stamps;
-        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
+        std::unique_ptr<QPDF> document = OpenPdf(input);
         QPDFPageDocumentHelper helper(*document);
         helper.pushInheritedAttributesToPage();
         std::map<std::string, QPDFObjectHandle> placings;
@@ -524,12 +529,27 @@ bool StampPdf(const wxString& input, const wxString& output, const wxString& tex
     });
 }
 
-bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
+bool PdfNeedsRepair(const PdfInput& input) {
+    try {
+        if (!InputRefusal(input.path).empty())
+            return false;
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        ProcessFile(pdf, FileNameBytes(input.path), input.password);
+        // A page tree that needs mending is found when the pages are listed.
+        (void)QPDFPageDocumentHelper(pdf).getAllPages();
+        return pdf.anyWarnings();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool WritePdfWithOptions(const PdfInput& input, const wxString& output, const CreationOptions& options,
                          bool created, const wxString& creator, wxString& error) {
     return Guarded(error, [&] {
         if (created)
             RefuseOrNotePdfA(options, output);
-        std::unique_ptr<QPDF> document = OpenPdf(PdfInput{input, {}});
+        std::unique_ptr<QPDF> document = OpenPdf(input);
         WriteWithOptions(*document, output, options, created, creator);
     });
 }

@@ -20,6 +20,11 @@ struct CreationOptions;
 struct PdfInput {
     wxString path;
     std::string drawn;  // empty: read the file at path
+    // The document being changed or saved, with the password it was opened with (in memory only):
+    // it may be protected, and what is written of it keeps its protection. Any other input must
+    // be plain, since what came out of it would silently lose its protection.
+    bool document = false;
+    std::string password = {};
 };
 
 // Writes all pages of the inputs, in order, to output. The inputs must be neither damaged nor
@@ -37,21 +42,27 @@ bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const
 
 // Writes base with pages of another PDF put before the page at index `before` (0-based; the
 // page count or more appends). `pages` lists 1-based pages of the other file; empty takes all.
-bool InsertPdfPages(const wxString& base, const PdfInput& inserted, size_t before,
+bool InsertPdfPages(const PdfInput& base, const PdfInput& inserted, size_t before,
                     const std::vector<int>& pages, const wxString& output, wxString& error);
 
 // Writes input with the text drawn diagonally over every page, grey at the opacity (0-1).
-bool StampPdf(const wxString& input, const wxString& output, const wxString& text, double opacity,
+bool StampPdf(const PdfInput& input, const wxString& output, const wxString& text, double opacity,
               wxString& error);
 
 // Writes input again. For a document the engine `created` the creation options apply: document
 // information, security, initial view and linearisation (PDF/A asked for with "cancel" writes
 // nothing). A saved document keeps its own information (the options fill only the fields it
 // lacks), opening view and security. `creator` names the program.
-bool WritePdfWithOptions(const wxString& input, const wxString& output, const CreationOptions& options,
+bool WritePdfWithOptions(const PdfInput& input, const wxString& output, const CreationOptions& options,
                          bool created, const wxString& creator, wxString& error);
 
-// A new empty file for a document's changed pages, in the temporary folder; empty on failure.
+// Whether the file is damaged in a way that reading it repairs (offsets of its cross-reference
+// table wrong, the table lost): copied as it is, it would stay damaged. False when it reads clean
+// or cannot be read at all.
+bool PdfNeedsRepair(const PdfInput& input);
+
+// A new empty file (0600) for a document's changed pages, in the engine's working folder
+// (temporary_files.h); empty on failure. In the engine only.
 wxString NewWorkingFile();
 
 }  // namespace brenwick

@@ -88,18 +88,18 @@ struct PdfModuleHost {
         (const wxString& input, const std::vector<int>& pages, const wxString& output, wxString& error),    \
         (input, pages, output, error))                                                                      \
     FUNCTION(reports, insertPdfPages, bool, InsertPdfPages,                                                 \
-             (const wxString& base, const PdfInput& inserted, size_t before, const std::vector<int>& pages, \
+             (const PdfInput& base, const PdfInput& inserted, size_t before, const std::vector<int>& pages, \
               const wxString& output, wxString& error),                                                     \
              (base, inserted, before, pages, output, error))                                                \
     FUNCTION(reports, stampPdf, bool, StampPdf,                                                             \
-             (const wxString& input, const wxString& output, const wxString& text, double opacity,          \
+             (const PdfInput& input, const wxString& output, const wxString& text, double opacity,          \
               wxString& error),                                                                             \
              (input, output, text, opacity, error))                                                         \
     FUNCTION(reports, writePdfWithOptions, bool, WritePdfWithOptions,                                       \
-             (const wxString& input, const wxString& output, const CreationOptions& options, bool created,  \
+             (const PdfInput& input, const wxString& output, const CreationOptions& options, bool created,  \
               const wxString& creator, wxString& error),                                                    \
              (input, output, options, created, creator, error))                                             \
-    FUNCTION(loads, newWorkingFile, wxString, NewWorkingFile, (), ())
+    FUNCTION(loads, pdfNeedsRepair, bool, PdfNeedsRepair, (const PdfInput& input), (input))
 
 // (first, a, b) from first and (a, b); (first) from first and ().
 #define BRENWICK_PDF_PREPEND(first, list) (first BRENWICK_PDF_TAIL list)

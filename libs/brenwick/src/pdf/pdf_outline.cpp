@@ -127,6 +127,7 @@ std::vector<OutlineEntry> Entries(PopplerIndexIter* iter, Outline& outline, int 
             Iter child(poppler_index_iter_get_child(iter));
             if (child)
                 entry.children = Entries(child.get(), outline, depth + 1);
+            entry.open = !entry.children.empty() && poppler_index_iter_is_open(iter);
         }
         entries.push_back(std::move(entry));
     } while (poppler_index_iter_next(iter));

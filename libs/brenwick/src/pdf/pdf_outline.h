@@ -17,6 +17,7 @@ struct OutlineEntry {
     // destination names no height (the page's top).
     double offset = -1;
     std::vector<OutlineEntry> children;
+    bool open = false;  // the file shows its children at first (a positive /Count)
 };
 
 // The outline's top-level entries; empty for a file without one, or one that cannot be read.

@@ -158,6 +158,7 @@ const wxColour kSelection(0x33, 0x66, 0xcc);
 
 // A mouse record's actions.
 constexpr int32_t kLeftDown = 0;
+constexpr int32_t kRightDown = 1;
 constexpr int32_t kLeftDoubleClick = 4;
 
 }  // namespace
@@ -254,7 +255,10 @@ void PageView::Relayout() {
     // named another point) stays under it in the new layout.
     wxPoint scroll;
     const bool kept = layout_.PageCount() > 0 && SUCCEEDED(viewport_->getScrollPosition(&scroll));
-    const ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
+    ReadingPlace place = kept ? PlaceAt(layout_, scroll + anchor_) : ReadingPlace{};
+    // Not moved since the last relayout: the place it kept, not what the rounded position shows.
+    if (kept && anchor_ == wxPoint() && scroll == keptScroll_ && keptPlace_.page)
+        place = ReadingPlace{keptPlace_.page, keptPlace_.fraction, keptPlace_.beyond, keptPlace_.xFraction};
     sizes_ = source ? source->LayoutSizes() : PageSizes();
     runStarts_.clear();
     size_t start = 0;
@@ -275,6 +279,12 @@ void PageView::Relayout() {
     }
     viewport_->setExtent(layout_.documentWidth, layout_.documentHeight, &position);
     layingOut_ = false;
+    keptPlace_ = KeptPlace{};
+    keptScroll_ = wxPoint(-1, -1);
+    if (place.page && anchor_ == wxPoint() && SUCCEEDED(viewport_->getScrollPosition(&scroll))) {
+        keptPlace_ = KeptPlace{place.page, place.fraction, place.beyond, place.xFraction};
+        keptScroll_ = scroll;
+    }
     // The pages in sight are known now: their renders need not wait for the window's first
     // paint, which a new document window reaches only after its panes are built and laid out.
     if (FAILED(viewport_->getClientSize(&client)) || client.x <= 0 || client.y <= 0 ||
@@ -674,7 +684,8 @@ HRESULT PageView::onEvent(uint32_t event, void* sender) {
     const auto* record = static_cast<const TarvoMouseRecord*>(sender);
     if (record->view && record->view != static_cast<ITarvoView*>(this))
         return S_OK;
-    if (record->action == kLeftDown) {
+    // A right click selects the page under it too, so the context menu's Copy has a page to copy.
+    if (record->action == kLeftDown || record->action == kRightDown) {
         uint32_t page = 0;
         hitTestPage(wxPoint(record->x, record->y), &page);
         if (!page)

@@ -114,7 +114,17 @@ private:
     ViewLayout layout_;
     size_t current_ = 1, selected_ = 0;
     bool layingOut_ = false;
-    wxPoint anchor_;        // the client point whose reading place a relayout keeps
+    wxPoint anchor_;  // the client point whose reading place a relayout keeps
+    // The reading place the last relayout kept at the view's top, exactly, and the scroll
+    // position that showed it: the view scrolls by whole units, so that position holds the place
+    // only to a unit, and reading it back at every relayout would lose part of one each time.
+    struct KeptPlace {
+        size_t page = 0;  // 0: none
+        double fraction = 0;
+        int beyond = 0;
+        double xFraction = 0;
+    } keptPlace_;
+    wxPoint keptScroll_{-1, -1};
     const uint64_t owner_;  // of its render jobs
     // The pages (file, page in file) of its last request, for repaints when they arrive.
     std::vector<std::pair<uint64_t, int>> waiting_;

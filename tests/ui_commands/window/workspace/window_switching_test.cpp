@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
@@ -33,6 +34,7 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -287,6 +289,77 @@ TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheCho
     EXPECT_EQ(SwitchWindowDlg::Get()->Tests_ShownWindows(SwitchWindowNavigation::kFiles),
               (std::vector<wxWindow*>{a_, b_, c_}));
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_ && wxWindow::FindFocus() == b_; }));
+}
+
+// A busy machine: from the moment the popup shows, a timer that is nearly always due (every
+// millisecond, each run three milliseconds of work) keeps the event loop from going idle, so the
+// work the popup leaves to the idle time waits, while key events are still handled. The Tab a
+// user presses once the popup has the keyboard is then handled before the popup has focused the
+// front document's entry, which happens when the machine lets it, before Ctrl comes up. The Tab
+// still moves on from the front document and releasing Ctrl switches.
+class BusyOnceThePopupShows : public wxEventFilter {
+public:
+    BusyOnceThePopupShows() {
+        busy_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        });
+        wxEvtHandler::AddFilter(this);
+    }
+    ~BusyOnceThePopupShows() override {
+        wxEvtHandler::RemoveFilter(this);
+        Stop();
+    }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_SHOW && dynamic_cast<SwitchWindowDlg*>(event.GetEventObject()) &&
+            static_cast<wxShowEvent&>(event).IsShown() && !busy_.IsRunning())
+            busy_.Start(1);
+        else if (event.GetEventType() == wxEVT_IDLE)
+            ++idles_;
+        else if (event.GetEventType() == wxEVT_KEY_UP &&
+                 static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_TAB)
+            ++tabsUp_;
+        return Event_Skip;
+    }
+    void Stop() {
+        busy_.Stop();
+        idlesAtStop_ = idles_;
+    }
+    // The loop went idle since Stop, so what waited for the idle time has run.
+    bool IdleSinceStop() const { return idles_ > idlesAtStop_; }
+    // Tab key releases handled; its press came before.
+    int TabsUp() const { return tabsUp_; }
+
+private:
+    wxTimer busy_;
+    int idles_ = 0;
+    int idlesAtStop_ = 0;
+    int tabsUp_ = 0;
+};
+
+TEST_F(WindowSwitching, ATabHandledBeforeThePopupPlacedItsFocusStillSwitches) {
+    ASSERT_TRUE(OpenThree());
+    penvale::test::AllowModalDialogs modal;
+    BusyOnceThePopupShows busy;
+    wxUIActionSimulator keys;
+    int tabsUp = 0;
+    Script script({
+        {[&] { return PopupUp(); },
+         [&] {
+             tabsUp = busy.TabsUp();
+             keys.KeyDown(WXK_TAB);
+             keys.KeyUp(WXK_TAB);
+         }},
+        {[&] { return busy.TabsUp() > tabsUp; }, [&] { busy.Stop(); }},
+        {[&] { return busy.IdleSinceStop(); }, [&] { keys.KeyUp(WXK_CONTROL); }},
+    });
+    keys.KeyDown(WXK_CONTROL);
+    keys.KeyDown(WXK_TAB);
+    keys.KeyUp(WXK_TAB);
+    ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
+    EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_ && wxWindow::FindFocus() == a_; }))
+        << "the active document is " << (GetActiveDocumentPalette() == c_ ? "still c" : "not a");
 }
 
 TEST_F(WindowSwitching, EscapeClosesThePopupWithoutSwitchingAndToolWindowsHaveTheirColumn) {
