@@ -227,13 +227,15 @@ std::string FormatUpTo(double value, int decimals) {
     if (text == "-0")
         text = "0";
     return text;
-    std::wstring FormatFixed(double value, int decimals, wchar_t point) {
-        const std::string text = FormatFixed(value, decimals);
-        std::wstring out(text.begin(), text.end());
-        for (wchar_t& c : out)
-            if (c == L'.')
-                c = point;
-        return out;
-    }
+}
+
+std::wstring FormatFixed(double value, int decimals, wchar_t point) {
+    const std::string text = FormatFixed(value, decimals);
+    std::wstring out(text.begin(), text.end());
+    for (wchar_t& c : out)
+        if (c == L'.')
+            c = point;
+    return out;
+}
 
 }  // namespace tarvo::ui::dialogs::measurement
