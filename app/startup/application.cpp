@@ -10,6 +10,7 @@
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
+#include "app/startup/start_notices.h"
 #include "platform/storage_paths.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
@@ -137,6 +138,7 @@ void Tests_ResetApplicationState() {
     g_exitCode = 0;
     SetAcceptingHandOvers(false);
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     // One test's switches (say, the information screen) must not reach the next start.
     GetCommandLineOptions() = CommandLineOptions{};
     PendingFiles::Clear();
@@ -211,6 +213,7 @@ Application::~Application() {
     StopSplashThread();
     // The report shows its message through this run's toolkit.
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
     tarvo::ui::dialogs::measurement::SetUnitNamesSource(nullptr);
@@ -280,6 +283,7 @@ bool Application::OnInit() {
             return false;
         }
         SelectLanguage();
+        InstallStoredFileNotices();
         if (!HandleInfoAndHelpSwitches())
             return false;
         StartSplashThread();
@@ -815,7 +819,8 @@ void Application::ShowMainFrame() {
         frame->ApplyPlacementAndShow();
         // What the start held back is written, and what it freed goes back to the system, once
         // the window is painted.
-        CallAfterFirstPaint(*frame, [this] {
+        CallAfterFirstPaint(*frame, [this, frame] {
+            ShowHeldNotices(frame);
             WriteHeldStartWrites();
             ReleaseUnusedHeap();
         });
@@ -917,12 +922,21 @@ void Application::ReportHandOverFailure(const wxString& reason) {
     ShowMessageBox(text, GetAppDisplayName(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
 }
 
+namespace {
+bool g_saveFailureTold = false;
+}
+
+void MarkSaveFailureReported() {
+    g_saveFailureTold = true;
+}
+
 void InstallSaveFailureReport() {
     // Once per run: a full disk fails every later save too, and one message says it all.
-    SetSaveFailureSink([told = false](const wxString& file, const wxString& reason) mutable {
-        if (told)
+    g_saveFailureTold = false;
+    SetSaveFailureSink([](const wxString& file, const wxString& reason) {
+        if (g_saveFailureTold)
             return;
-        told = true;
+        g_saveFailureTold = true;
         wxString text;
         const std::vector<wxString> args = {file, reason};
         if (ILocaleManager* manager = ::GetLocaleManager())

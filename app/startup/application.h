@@ -164,6 +164,8 @@ bool RunScriptsAfterStart(bool* succeeded = nullptr);
 // reported to the user in a message naming the file and the reason; later failures of the run
 // go to the log only.
 void InstallSaveFailureReport();
+// The user was already told that the settings cannot be saved: the report stays silent.
+void MarkSaveFailureReported();
 
 // Every message box and question of the program goes through here, so tests can answer them.
 // Once a close signal has ended the modal dialogs no box shows: the text goes to the application

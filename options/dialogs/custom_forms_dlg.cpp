@@ -23,6 +23,21 @@ namespace measurement = tarvo::ui::dialogs::measurement;
 
 namespace {
 
+// A length in the user's number format without the zeros that end its fraction: "152.4", "210".
+wxString LocalNumberUpTo(double value, int decimals) {
+    wxString text = tarvo::ui::dialogs::LocalNumber(value, decimals);
+    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
+        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
+        size_t end = text.length();
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.Truncate(end);
+    }
+    return text;
+}
+
 void ShowMessage(const wxString& text, const wxString& caption) {
     tarvo::ui::dialogs::ShowOptionsMessage(text, caption, wxOK | wxCENTRE);
 }
@@ -72,8 +87,9 @@ void wxCustomFormsDlg::FillList() {
     for (const auto& form : current_) {
         const double w = form.width / 1000.0;
         const double h = form.height / 1000.0;
-        const wxString size = metric ? LocalNumber(w, 0) + " x " + LocalNumber(h, 0)
-                                     : LocalNumber(w / 25.4, 1) + " x " + LocalNumber(h / 25.4, 1);
+        // Fine enough that two forms that differ are told apart: 0.1 mm, or 0.01 inch.
+        const wxString size = metric ? LocalNumberUpTo(w, 1) + " x " + LocalNumberUpTo(h, 1)
+                                     : LocalNumberUpTo(w / 25.4, 2) + " x " + LocalNumberUpTo(h / 25.4, 2);
         const long item = list_->InsertItem(row++, form.name);
         list_->SetItem(item, 1, size);
         list_->SetItem(item, 2, units);
@@ -230,11 +246,13 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return LocalNumber(value / 1000.0, 0) + " " + MillimetreUnit();
-        return LocalNumber(value / 25.4 / 1000.0, 1) + " \"";
+            return LocalNumberUpTo(value / 1000.0, 1) + " " + MillimetreUnit();
+        return LocalNumberUpTo(value / 25.4 / 1000.0, 2) + " \"";
     };
-    widthField_->ChangeValue(text(width_));
-    heightField_->ChangeValue(text(height_));
+    shownWidth_ = text(width_);
+    shownHeight_ = text(height_);
+    widthField_->ChangeValue(shownWidth_);
+    heightField_->ChangeValue(shownHeight_);
     if (preview_)
         preview_->Refresh();
 }
@@ -246,15 +264,20 @@ wxRect wxAddEditCustomFormsDlg::GetPaperRect() {
 }
 
 void wxAddEditCustomFormsDlg::OnRefresh(wxCommandEvent&) {
-    auto read = [](wxTextCtrl* field) {
+    auto read = [](wxTextCtrl* field, const wxString& shown, int exact) {
+        // Untouched, the field stands for the size it was shown for, not its rounded text.
+        if (field->GetValue() == shown)
+            return exact;
         int value = 0;
         auto* validator = dynamic_cast<wxMeasurementValidator*>(field->GetValidator());
         if (!validator || !validator->ConvertToUnits(&value, measurement::kMillimetre))
             return 0;
         return value;
     };
-    width_ = read(widthField_);
-    height_ = read(heightField_);
+    width_ = read(widthField_, shownWidth_, width_);
+    height_ = read(heightField_, shownHeight_, height_);
+    shownWidth_ = widthField_->GetValue();
+    shownHeight_ = heightField_->GetValue();
     if (preview_)
         preview_->Refresh();
 }
@@ -297,13 +320,12 @@ wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
         ReplacePlaceholder(result.message, 2, upper / 1000.0, decimals);
         return result;
     }
-    // What is stored is what the fields say now, also when OK came without leaving a field.
-    int widthMm = 0;
-    int heightMm = 0;
-    widthValidator->ConvertToUnits(&widthMm, measurement::kMillimetre);
-    heightValidator->ConvertToUnits(&heightMm, measurement::kMillimetre);
-    width_ = widthMm;
-    height_ = heightMm;
+    // What is stored is what the fields say now, also when OK came without leaving a field; a
+    // field left as it was shown keeps its exact size.
+    if (widthField_->GetValue() != shownWidth_)
+        widthValidator->ConvertToUnits(&width_, measurement::kMillimetre);
+    if (heightField_->GetValue() != shownHeight_)
+        heightValidator->ConvertToUnits(&height_, measurement::kMillimetre);
     return result;
 }
 

@@ -363,6 +363,13 @@ OptimizerSettings wxPDFOptimizerDlgBasePrinter::ReadControls() const {
 }
 
 void wxPDFOptimizerDlgBasePrinter::OnOk(wxCommandEvent&) {
+    // A share of the characters used is a percentage: anything else is refused, not cut down.
+    if (subsetPercent_->IsEnabled() && !ParseWholeNumberIn(subsetPercent_->GetValue(), 0, 100)) {
+        ShowOptionsMessage(NumberRangeMessage(0, 100), GetMessageCaption(), wxOK | wxCENTRE);
+        subsetPercent_->SetFocus();
+        subsetPercent_->SelectAll();
+        return;
+    }
     StoreSettings(ReadControls());
     EndModal(wxID_OK);
 }

@@ -204,6 +204,22 @@ bool PagePanel::CheckInput(wxWindow*& control, wxString& message) {
     }
     held_ = ShownToHeldMargins(shown);
     const wxRect paper = GetPaperRect();
+    // What the PDF gets is what the fields say: a margin the page cannot take is refused here,
+    // naming the largest it can be, rather than cut down when the PDF is made.
+    const page::MarginSide over = page::MarginOverLimit(shown, paper.width, paper.height);
+    if (over != page::MarginSide::None) {
+        const bool across = over == page::MarginSide::Left || over == page::MarginSide::Right;
+        control = over == page::MarginSide::Left    ? left_
+                  : over == page::MarginSide::Top   ? top_
+                  : over == page::MarginSide::Right ? right_
+                                                    : bottom_;
+        message = tarvo::ui::res::Translate("Invalid_Margin_Limit");
+        ReplacePlaceholder(
+            message, 1,
+            wxString(page::FormatMarginLimit(page::MarginLimit(across ? paper.width : paper.height), metric_,
+                                             MillimetreUnit().ToStdWstring())));
+        return false;
+    }
     switch (page::CheckMarginSums(shown, paper.width, paper.height)) {
         case page::MarginFault::Left:
             control = left_;
