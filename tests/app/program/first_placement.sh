@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A first start (no workspace saved yet) shows the main window maximised; taken out of the
 # maximised state, the window lies wholly inside the screen's work area, centred on it. A
-# workspace that is not well-formed counts as none. Ctrl+Q then ends the program with 0.
+# workspace that is not well-formed counts as none, and a notice says so. Ctrl+Q then ends the
+# program with 0.
 set -u
 prog=$1
 support=$(dirname "$0")/../../support
@@ -49,6 +50,19 @@ check_start() {
     pid=$!
     wid=$(wait_for_window "$pid")
     [ -n "$wid" ] || fail "$1: the main window did not appear"
+    if [ "${2:-}" = notice ]; then
+        # The user is told once what was put aside, in a window of its own: it is answered first.
+        local notice=
+        for _ in $(seq 1 600); do
+            notice=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" -v m="$wid" '$3 == p && $1 != m {print $1; exit}')
+            [ -n "$notice" ] && break
+            sleep 0.05
+        done
+        [ -n "$notice" ] || fail "$1: no notice said the workspace was put aside"
+        wmctrl -ia "$notice"
+        wait_until_active "$notice"
+        xdotool key --clearmodifiers Return
+    fi
     wait_for_focus "$wid" || fail "$1: the main window did not get the focus"
     for _ in $(seq 1 600); do
         maximized "$wid" && break
@@ -90,5 +104,5 @@ check_start "first start"
 workspace=$(find "$home" -name workspace.xml | head -n1)
 [ -n "$workspace" ] || fail "the first start saved no workspace"
 echo "<workspace" >"$workspace"
-check_start "start after a broken workspace"
+check_start "start after a broken workspace" notice
 exit 0
