@@ -5,6 +5,7 @@
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "platform/failed_check.h"
+#include "platform/registry/registry.h"
 
 #include <wx/wx.h>
 
@@ -71,7 +72,12 @@ int main(int argc, char** argv) {
     EventTracer::TraceText(EventTracer::ExitLine(wxNow().utf8_string(), name, GetExitCode(), elapsed));
     // A restart the user confirmed (after a language change) starts the program afresh, without
     // the files of this run's command line. This process is done with its windows and endpoints.
-    if (GetExitCode() == 0 && OstrelFacade::TakeRestartRequest()) {
+    const bool restart = GetExitCode() == 0 && OstrelFacade::TakeRestartRequest();
+    // After the last registry use: the settings are folded into registry.db itself, so a copy of
+    // that file alone keeps them.
+    platform::CloseRegistry(platform::RegHive::CurrentUser);
+    platform::CloseRegistry(platform::RegHive::LocalMachine);
+    if (restart) {
         const std::string program = GetProgramPath().utf8_string();
         char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
         execv(program.c_str(), args);

@@ -128,7 +128,7 @@ fs::path TempPath() {
 fs::path RuntimeFolder() {
     if (const char* dir = AbsoluteVariable("XDG_RUNTIME_DIR"))
         return dir;
-    return TempPath() / ("velbrook-runtime-" + std::to_string(getuid()));
+    return TempPath() / (std::string(storage_paths::kRuntimeFolder) + "-runtime-" + std::to_string(getuid()));
 }
 
 fs::path ModulePath() {

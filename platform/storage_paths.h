@@ -16,6 +16,10 @@ namespace platform::storage_paths {
 
 inline constexpr char kCompany[] = "Velbrook";
 inline constexpr char kProduct[] = "Penvale";
+// The runtime folder's name: <XDG runtime>/velbrook, or <temp>/velbrook-runtime-<uid> without one.
+inline constexpr char kRuntimeFolder[] = "velbrook";
+// The program's settings file in the settings folder.
+inline constexpr char kOptionsFile[] = "options.ini";
 // The environment variable that names the machine folder.
 inline constexpr char kMachineFolderVariable[] = "VELBROOK_MACHINE_DIR";
 // The company's and the product's registry keys below a hive's root. Key names compare without

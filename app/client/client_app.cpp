@@ -13,6 +13,7 @@
 #include "app/settings/program_folder.h"
 #include "libs/ostrel/ostrel_facade.h"
 
+#include "brenwick/document_close.h"
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
@@ -444,18 +445,17 @@ HRESULT CTarvoClientApp::onEvent(uint32_t event, void* sender) {
     }
 }
 
-bool CTarvoClientApp::closeAllDocuments() {
-    ITarvoComPtr<ITarvoSessionExt> session;
-    session.attach(getSessionExt());
-    if (!session)
-        return true;  // nothing is open without an engine session
+namespace {
+
+// The session's documents: those opened from files first, then the created ones.
+std::vector<ITarvoComPtr<ITarvoModelInfo>> OpenModels(ITarvoSessionExt& session) {
     uint32_t count = 0;
-    if (FAILED(session->getModelCount(&count)))
-        return false;
+    if (FAILED(session.getModelCount(&count)))
+        return {};
     std::vector<ITarvoComPtr<ITarvoModelInfo>> created, opened;
     for (uint32_t i = 0; i < count; ++i) {
         ITarvoComPtr<ITarvoModelInfo> model;
-        if (FAILED(session->getModel(i, model.put())) || !model)
+        if (FAILED(session.getModel(i, model.put())) || !model)
             continue;
         // A model without the extended interface counts as opened from a file, so it is closed
         // too and cannot keep the program from ever closing.
@@ -464,10 +464,27 @@ bool CTarvoClientApp::closeAllDocuments() {
             ext->getKind(&kind);
         (kind == 1 ? created : opened).push_back(model);
     }
-    for (auto* list : {&opened, &created})
-        for (auto& model : *list)
-            if (!CSessionUIHelper::closeDocument(model.get()))
-                return false;
+    opened.insert(opened.end(), created.begin(), created.end());
+    return opened;
+}
+
+}  // namespace
+
+bool CTarvoClientApp::closeAllDocuments() {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    session.attach(getSessionExt());
+    if (!session)
+        return true;  // nothing is open without an engine session
+    uint32_t count = 0;
+    if (FAILED(session->getModelCount(&count)))
+        return false;
+    const std::vector<ITarvoComPtr<ITarvoModelInfo>> models = OpenModels(*session.get());
+    // Every question first: a Cancel must find every document as it was.
+    for (const auto& model : models)
+        if (!TarvoConfirmClose(model.get()))
+            return false;
+    for (const auto& model : models)
+        TarvoCloseDocumentUnasked(model.get());
     count = 0;
     return SUCCEEDED(session->getModelCount(&count)) && count == 0;
 }

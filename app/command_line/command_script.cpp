@@ -210,19 +210,24 @@ ScriptBatch& GetScriptBatch() {
 
 void ScriptBatch::Assign(const std::vector<wxString>& fileNames) {
     fileNames_ = fileNames;
+    failure_ = Failure();
     ReadFiles();
 }
 
 bool ScriptBatch::ReadFiles() {
     items_.clear();
     readErrors_.clear();
+    itemFiles_.clear();
     std::vector<std::unique_ptr<CPdfItem>> items;
+    std::vector<size_t> itemFiles;
     bool good = true;
-    for (const wxString& fileName : fileNames_) {
-        good = ReadScriptFile(fileName, items, readErrors_) && good;
+    for (size_t file = 0; file < fileNames_.size(); ++file) {
+        good = ReadScriptFile(fileNames_[file], items, readErrors_) && good;
+        itemFiles.resize(items.size(), file);
     }
     if (good) {
         items_ = std::move(items);
+        itemFiles_ = std::move(itemFiles);
     }
     return !items_.empty();
 }
@@ -230,6 +235,7 @@ bool ScriptBatch::ReadFiles() {
 void ScriptBatch::Clear() {
     fileNames_.clear();
     items_.clear();
+    itemFiles_.clear();
     readErrors_.clear();
 }
 
@@ -241,6 +247,9 @@ std::vector<ScriptCommand> ScriptBatch::GetCommands() const {
         }
         ScriptCommand command;
         command.keyword = static_cast<const CPdfKeyword*>(items_[i].get());
+        if (i < itemFiles_.size() && itemFiles_[i] < fileNames_.size()) {
+            command.fileName = fileNames_[itemFiles_[i]];
+        }
         // The first command of the sequence has no object before it and serves as its own.
         command.parameters = i == 0 ? items_[i].get() : items_[i - 1].get();
         if (command.parameters->GetType() == PDF_DICTIONARY) {

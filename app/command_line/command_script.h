@@ -17,6 +17,7 @@
 // One command of a script as the reading finds it, before the engine is asked about it.
 struct ScriptCommand {
     const CPdfKeyword* keyword = nullptr;        // the command name as written
+    wxString fileName;                           // the script file it was read from
     const CPdfItem* parameters = nullptr;        // the object before the keyword; the keyword itself first
     const CPdfDictionary* dictionary = nullptr;  // parameters when it is a dictionary, else null
 };
@@ -55,6 +56,17 @@ public:
     // nothing, so a later start-up message or hand-over does not run it again.
     bool Run();
 
+    // What stopped the last run: the command, where it was written (line 0 when the batch did not
+    // get as far as a command) and the reason as the trace gives it, without its "Error: ".
+    struct Failure {
+        wxString command;
+        wxString fileName;
+        int line = 0;
+        wxString reason;
+    };
+    // The last run's failure; empty when it ran to its end (or never ran).
+    const Failure& GetFailure() const { return failure_; }
+
     // The document-engine command for a script command name (case ignored).
     static std::string MapCommandName(const std::string& scriptName);
     // Fills a command's declared parameters from the parameters object (a dictionary, or anything
@@ -76,7 +88,9 @@ public:
 private:
     std::vector<wxString> fileNames_;
     std::vector<std::unique_ptr<CPdfItem>> items_;
+    std::vector<size_t> itemFiles_;  // the index in fileNames_ of each item's file
     std::vector<wxString> readErrors_;
+    Failure failure_;
 };
 
 // The script list of the run.

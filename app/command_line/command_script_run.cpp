@@ -25,8 +25,17 @@ ScriptBatch::TraceSink& Sink() {
     return sink;
 }
 
+// The first error of the command that runs: the reason its failure gives.
+wxString& FirstError() {
+    static wxString error;
+    return error;
+}
+
 // Errors also go to standard error, so a batch run from a shell says what stopped it.
 void Trace(const wxString& text, int level) {
+    if (level == 1 && FirstError().empty()) {
+        FirstError() = text;
+    }
     if (Sink()) {
         Sink()(level, text);
     } else {
@@ -241,7 +250,8 @@ bool FillList(const CPdfDictionary* dictionary, CTarvoArrayParameter* list) {
     return true;
 }
 
-bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
+bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure) {
+    FirstError().clear();
     const std::string& scriptName = step.keyword->GetText();
     const wxString commandName = ScriptTextToString(ScriptBatch::MapCommandName(scriptName));
     ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(commandName.wc_str());
@@ -274,6 +284,7 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step) {
             detail += " " + EngineComplaint();
         }
         WriteUserMessage(ScriptMessageForUser(detail));
+        failure = detail;
         return StopScript("Error: Command failed.");
     }
     return true;
@@ -344,6 +355,8 @@ bool ScriptBatch::Run() {
     if (!session) {
         return false;
     }
+    failure_ = Failure();
+    FirstError().clear();
     for (const wxString& error : readErrors_) {
         Trace(error, 1);
     }
@@ -352,14 +365,22 @@ bool ScriptBatch::Run() {
         Trace("Error: invalid pvscript file content.", 1);
         Trace("Error: stop script processing.", 1);
         result = false;
+        failure_.fileName = fileNames_.empty() ? wxString() : fileNames_.front();
+        failure_.reason = FirstError();
     } else {
         for (const ScriptCommand& step : GetCommands()) {
-            if (!RunCommand(*session.get(), step)) {
+            wxString reason;
+            if (!RunCommand(*session.get(), step, reason)) {
                 result = false;
+                failure_.command = ScriptTextToString(step.keyword->GetText());
+                failure_.fileName = step.fileName;
+                failure_.line = step.keyword->GetPosition().line;
+                failure_.reason = reason.empty() ? FirstError() : reason;
                 break;
             }
         }
     }
+    failure_.reason.StartsWith("Error: ", &failure_.reason);
     // A batch runs once: a later start-up message or hand-over must not run it again.
     Clear();
     return result;

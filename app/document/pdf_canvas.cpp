@@ -49,6 +49,14 @@ MouseButtonEvent ButtonEventOf(const wxMouseEvent& event) {
     return MouseButtonEvent::Other;
 }
 
+// A scroll unit is a few pixels: a wheel line is a line of text, not a unit.
+int UnitsPerWheelLine(int unitPixels) {
+    return unitPixels > 0
+               ? std::max(1,
+                          static_cast<int>(std::lround(static_cast<double>(kWheelLinePixels) / unitPixels)))
+               : 1;
+}
+
 }  // namespace
 
 PdfCanvas::PdfCanvas(tarvo::objects::TarvoViewport* viewport, DocumentWindow* documentWindow)
@@ -66,7 +74,9 @@ PdfCanvas::PdfCanvas(tarvo::objects::TarvoViewport* viewport, DocumentWindow* do
     Bind(wxEVT_ERASE_BACKGROUND, &PdfCanvas::OnEraseBackground, this);
     Bind(wxEVT_KEY_DOWN, &PdfCanvas::OnKeyDown, this);
     Bind(wxEVT_SIZE, &PdfCanvas::OnSize, this);
-    for (const auto& type : {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
+    // A right press reaches the engine too: it selects the page under it for the context menu.
+    for (const auto& type :
+         {wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_DOWN})
         Bind(type, &PdfCanvas::OnMouse, this);
     Bind(wxEVT_RIGHT_UP, &PdfCanvas::OnContextMenu, this);
     for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -220,10 +230,7 @@ bool PdfCanvas::OnMouseWheel(int rotation, bool ctrl) {
     const int notches = AccumulateWheel(wheelRemainder_, rotation);
     int unitX = 0, unitY = 0;
     GetScrollPixelsPerUnit(&unitX, &unitY);
-    // A scroll unit is a few pixels: a wheel line is a line of text, not a unit.
-    const int unitsPerLine =
-        unitY > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kWheelLinePixels) / unitY)))
-                  : 1;
+    const int unitsPerLine = UnitsPerWheelLine(unitY);
     const WheelScroll scroll = ScrollForNotches(notches, g_linesPerNotch, unitsPerLine, GetViewStart().y);
     if (scroll.kind == WheelScrollKind::None)
         return true;
@@ -259,9 +266,7 @@ void PdfCanvas::ScrollSideways(int rotation) {
     const int notches = AccumulateWheel(wheelRemainder_, rotation);
     int unitX = 0, unitY = 0;
     GetScrollPixelsPerUnit(&unitX, &unitY);
-    const int unitsPerLine =
-        unitX > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kWheelLinePixels) / unitX)))
-                  : 1;
+    const int unitsPerLine = UnitsPerWheelLine(unitX);
     // A turn away from the user (a positive rotation) goes left, as it goes up.
     const int position = std::max(0, GetViewStart().x - notches * g_linesPerNotch * unitsPerLine);
     if (notches == 0 || position == GetViewStart().x)

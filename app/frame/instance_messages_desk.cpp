@@ -64,12 +64,15 @@ public:
     }
     bool IsEnding() const { return ending_; }
     void ShowAgain() { ending_ = false; }
+    void SetWatcher(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
 protected:
     int Enter(wxDialog* dialog) override {
         if (ending_)
             return wxID_CANCEL;
         open_.push_back(dialog);
+        if (watcher_)
+            watcher_();
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override {
@@ -99,6 +102,7 @@ private:
     bool ending_ = false;
     bool flushing_ = false;
     std::deque<std::function<void()>> jobs_;
+    std::function<void()> watcher_;
 };
 
 }  // namespace
@@ -121,6 +125,10 @@ bool AreModalDialogsEnded() {
 
 void Tests_ShowModalDialogsAgain() {
     ModalDialogGate::Get().ShowAgain();
+}
+
+void SetModalDialogWatcher(std::function<void()> watcher) {
+    ModalDialogGate::Get().SetWatcher(std::move(watcher));
 }
 
 void SetAcceptingHandOvers(bool accepting) {
@@ -199,17 +207,36 @@ void HandOverDesk::TakeQueued() {
         std::lock_guard lock(mutex_);
         taken.swap(queued_);
     }
-    // One at a time: each command line replaces the files the one before it named.
+    // The work may run event loops (its boxes) in which a close takes this desk down.
+    const std::shared_ptr<HandOverDesk*> self = self_;
+    const Actions actions = actions_;
+    // One at a time, each a piece of work of its own.
     for (Queued& handOver : taken) {
         // A close has begun (a signal's, say): the start learns that nothing of it was done.
-        if (!IsAcceptingHandOvers()) {
+        if (!*self || !IsAcceptingHandOvers()) {
             handOver.reply.Send(0);
             continue;
         }
-        if (actions_.takeCommandLine)
-            actions_.takeCommandLine(HandedOverText(handOver.bytes));
-        const bool done = !actions_.runPostStartWork || actions_.runPostStartWork();
-        handOver.reply.Send(done ? kHandOverTaken : kHandOverFailed);
+        // A box the work raises waits for the user, however long: the start hears of it at once.
+        auto asked = std::make_shared<bool>(false);
+        SetModalDialogWatcher([reply = handOver.reply, asked] {
+            if (*asked)
+                return;
+            *asked = true;
+            EventTracer::TraceText("PdfMainFrame - a handed-over command line waits for the user");
+            reply.SendInterim(kHandOverWaiting);
+        });
+        struct Unwatch {
+            ~Unwatch() { SetModalDialogWatcher(nullptr); }
+        } unwatch;
+        HandOverOutcome outcome;
+        if (actions.runHandOver)
+            outcome = actions.runHandOver(HandedOverText(handOver.bytes));
+        SetModalDialogWatcher(nullptr);
+        handOver.reply.Send(outcome.done ? kHandOverTaken : kHandOverFailed, outcome.reason.utf8_string());
+        // A box of the work's own has told the user already.
+        if (!outcome.done && !*asked && actions.reportFailure && *self)
+            actions.reportFailure(outcome.reason);
     }
 }
 

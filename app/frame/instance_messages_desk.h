@@ -5,6 +5,7 @@
 // first).
 
 #include "app/frame/instance_messages.h"
+#include "app/frame/main_frame_host.h"
 #include "platform/ipc/messages.h"
 
 #include <wx/string.h>
@@ -31,6 +32,9 @@ void EndModalDialogs();
 bool AreModalDialogsEnded();
 // Tests: shows modal dialogs again.
 void Tests_ShowModalDialogsAgain();
+// Called on the GUI thread as each modal dialog opens (not those a close signal ends at once);
+// empty: none. Call on the GUI thread.
+void SetModalDialogWatcher(std::function<void()> watcher);
 
 // Whether the process's main frame answers probes and takes hand-overs: set once its start-up
 // has ended, cleared when it begins to close. Read from any thread.
@@ -44,10 +48,12 @@ wxString HandedOverText(std::span<const std::uint8_t> data);
 class HandOverDesk {
 public:
     struct Actions {
-        std::function<void()> comeForward;                     // on the GUI thread
-        std::function<void(const wxString&)> takeCommandLine;  // on the GUI thread, no modal open
-        // After each command line taken: true when all of its work was done.
-        std::function<bool()> runPostStartWork;
+        std::function<void()> comeForward;  // on the GUI thread
+        // The work of one command line, on the GUI thread with no modal dialog open.
+        std::function<HandOverOutcome(const wxString&)> runHandOver;
+        // Once the start has its answer: tells the user here why its work failed, unless a box
+        // the work raised has told them.
+        std::function<void(const wxString& reason)> reportFailure;
     };
     explicit HandOverDesk(Actions actions);
     ~HandOverDesk();
@@ -63,8 +69,10 @@ public:
     // the frame comes forward. Any thread.
     LRESULT AnswerProbe(const platform::messages::Message& message);
     // On the GUI thread: hands the queued command lines to the actions and answers each once its
-    // work is done; what a modal dialog holds up waits until it closes. Once the process no
-    // longer accepts hand-overs, what is still queued is refused.
+    // work is done, with why it failed when it did; what a modal dialog holds up waits until it
+    // closes. A modal dialog that opens during the work (a box it raised) first tells the start
+    // that its work waits for the user here. Once the process no longer accepts hand-overs, what
+    // is still queued is refused.
     void TakeQueued();
     // Answers every queued hand-over "not taken": the program closes before doing them.
     void RefuseQueued();

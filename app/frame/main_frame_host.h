@@ -4,6 +4,13 @@
 
 #include <wx/string.h>
 
+// What became of a command line handed over by another start: all of its work done, or not, with
+// why (in the user's language, naming the command, the file and the line).
+struct HandOverOutcome {
+    bool done = true;
+    wxString reason;
+};
+
 class MainFrameHost {
 public:
     // The user closes the frame (its close box): the close the client application runs.
@@ -16,8 +23,12 @@ public:
     virtual bool RunPostStartWork() = 0;
     // Start-up has finished: only then does the frame answer a second instance's probe.
     virtual bool IsStartupComplete() = 0;
-    // A second instance's command line: its switches join the run's and are applied.
-    virtual void TakeHandedOverCommandLine(const wxString& commandLine) = 0;
+    // A second instance's command line, a piece of work of its own: only its own switches and
+    // files count, its scripts and conversions run once, and neither their success nor their
+    // failure closes the program.
+    virtual HandOverOutcome RunHandedOverCommandLine(const wxString& commandLine) = 0;
+    // Tells the user why a handed-over command line's work failed.
+    virtual void ReportHandOverFailure(const wxString& reason) = 0;
 
 protected:
     ~MainFrameHost() = default;

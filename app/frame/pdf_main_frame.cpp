@@ -30,6 +30,8 @@
 
 namespace {
 PdfMainFrame* g_mainFrame = nullptr;
+// A look at the focus after a child window of the main frame went is queued.
+bool g_focusCheckPending = false;
 }  // namespace
 
 PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
@@ -46,6 +48,20 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     keyTarget_->SetSize(0, 0, 1, 1);
     keyTarget_->Lower();
     Bind(wxEVT_ACTIVATE, &PdfMainFrame::OnActivate, this);
+    // A window that held the focus and went (the last document closed, say) leaves the keyboard
+    // with nobody: the client area takes it back.
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == this || g_focusCheckPending)
+            return;
+        g_focusCheckPending = true;
+        CallAfter([this] {
+            g_focusCheckPending = false;
+            wxWindow* focus = FindFocus();
+            if (keyTarget_ && IsActive() && (!focus || !focus->IsShownOnScreen()))
+                keyTarget_->SetFocus();
+        });
+    });
     // The title bar and task switchers take the icon just after the window's first paint:
     // decoding its six sizes and handing them to the window manager as the window is realised
     // would otherwise hold the window back by some 6 ms. A window shown where it is not painted
@@ -74,8 +90,8 @@ PdfMainFrame::PdfMainFrame(const wxString& title, MainFrameHost& host)
     // messages of the user's processes run on the GUI thread.
     handOverDesk_ = std::make_unique<HandOverDesk>(HandOverDesk::Actions{
         [this] { ComeForward(); },
-        [this](const wxString& commandLine) { host_.TakeHandedOverCommandLine(commandLine); },
-        [this] { return host_.RunPostStartWork(); },
+        [this](const wxString& commandLine) { return host_.RunHandedOverCommandLine(commandLine); },
+        [this](const wxString& reason) { host_.ReportHandOverFailure(reason); },
     });
     endpoint_.Open(
         kMainFrameEndpointKind,
@@ -113,6 +129,7 @@ PdfMainFrame::~PdfMainFrame() {
     // Cleared so nothing reaches a destroyed frame through it.
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
+    g_focusCheckPending = false;
 }
 
 PdfMainFrame* PdfMainFrame::Instance() {

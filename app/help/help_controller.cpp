@@ -171,9 +171,15 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
         return frame;
     // Without a stored place the window manager would put the frame where it likes, in a corner
     // and partly off the screen: it goes over the main window, inside the work area.
+    // Before wxGTK knows the window manager's frame it counts none (no border beside the client
+    // area): the frame the main window has is added, so that the frame is what is centred.
     wxRect rect = frame->GetRect();
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main != frame)
-        rect.SetPosition(tarvo::ui::CentredOnOwner(main, rect.GetSize()));
+    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main != frame) {
+        const wxSize framed = frame->GetSize().x == frame->GetClientSize().x
+                                  ? rect.GetSize() + tarvo::ui::FrameDecorationsOf(main)
+                                  : rect.GetSize();
+        rect.SetPosition(tarvo::ui::CentredOnOwner(main, framed));
+    }
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
     // The panes were made at a default size, and once the window manager's frame size is known

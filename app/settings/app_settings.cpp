@@ -1,6 +1,7 @@
 // The settings folder, the workspace file's load and save, and single options.ini values.
 #include "app/settings/app_settings.h"
 
+#include "app/settings/workspace_bounds.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -12,13 +13,16 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,17 +74,48 @@ std::mutex& SaveMutex() {
     return mutex;
 }
 
+SaveFailureSink g_saveFailureSink;
+PutAsideSink g_putAsideSink;
+
 // A workspace file that could not be used stays for a look later instead of being overwritten
-// by the next save.
+// by the next save; the user is told where it went.
 void KeepAside(const fs::path& file) {
+    const fs::path aside(file.string() + ".bad");
     std::error_code ec;
-    fs::rename(file, fs::path(file.string() + ".bad"), ec);
-    if (ec)
+    fs::rename(file, aside, ec);
+    if (ec) {
         EventTracer::Trace("AppSettings::load() - could not keep %s aside: %s", file.c_str(),
                            ec.message().c_str());
+        return;
+    }
+    ReportPutAside(FromPath(file), FromPath(aside));
 }
 
-SaveFailureSink g_saveFailureSink;
+// The workspace file's bytes when it is small enough to read; nothing for a larger one.
+std::optional<std::string> ReadBounded(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::string();
+    struct stat info {};
+    std::string bytes;
+    bool tooLarge = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        char buffer[65536];
+        ssize_t got;
+        // Read to the end, not by the size seen: the file may grow while it is read.
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+            if (bytes.size() + static_cast<size_t>(got) > tarvo::settings::kMaxWorkspaceBytes) {
+                tooLarge = true;
+                break;
+            }
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (tooLarge)
+        return std::nullopt;
+    return bytes;
+}
 
 wxString ErrnoText(int error) {
     return wxString::FromUTF8(std::strerror(error));
@@ -132,7 +167,7 @@ wxString AppSettings::getWorkspaceFile() const {
 }
 
 wxString AppSettings::getOptionsFile() const {
-    return FromPath(ToPath(getSettingsFolder()) / "options.ini");
+    return FromPath(ToPath(getSettingsFolder()) / platform::storage_paths::kOptionsFile);
 }
 
 wxString AppSettings::getLogFile() const {
@@ -149,16 +184,25 @@ bool AppSettings::load(wxWindow* acceleratorTarget) {
     bool useBuiltIn = true;
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
+        const std::optional<std::string> bytes = ReadBounded(file);
         wxXmlDocument doc;
-        bool loaded;
-        {
-            wxLogNull quiet;  // a broken file is expected input, not an error to show
-            loaded = doc.Load(FromPath(file), "UTF-8");
-        }
-        if (!loaded) {
-            EventTracer::TraceText("AppSettings::load() - workspace.xml is not well-formed");
+        bool loaded = false;
+        if (!bytes) {
+            EventTracer::TraceText("AppSettings::load() - workspace.xml is too large");
             KeepAside(file);
-        } else if (handlers_.apply) {
+        } else if (!tarvo::settings::XmlNestsWithin(*bytes, tarvo::settings::kMaxWorkspaceDepth)) {
+            EventTracer::TraceText("AppSettings::load() - workspace.xml nests too deep");
+            KeepAside(file);
+        } else {
+            wxLogNull quiet;  // a broken file is expected input, not an error to show
+            wxMemoryInputStream stream(bytes->data(), bytes->size());
+            loaded = doc.Load(stream, "UTF-8");
+            if (!loaded) {
+                EventTracer::TraceText("AppSettings::load() - workspace.xml is not well-formed");
+                KeepAside(file);
+            }
+        }
+        if (loaded && handlers_.apply) {
             applied = handlers_.apply(doc);
             useBuiltIn = !applied;
             if (!applied) {
@@ -219,6 +263,36 @@ void ReportSaveFailure(const wxString& file, int error) {
         g_saveFailureSink(file, ErrnoText(error));
 }
 
+void SetPutAsideSink(PutAsideSink sink) {
+    g_putAsideSink = std::move(sink);
+}
+
+void ReportPutAside(const wxString& file, const wxString& aside) {
+    EventTracer::Trace("%s was put aside as %s", file.utf8_string().c_str(), aside.utf8_string().c_str());
+    if (g_putAsideSink)
+        g_putAsideSink(file, aside);
+}
+
+bool FindUnwritableSettingsPlace(wxString& place, wxString& reason) {
+    fs::path at = SettingsFolderPath();
+    if (at.empty())
+        return false;
+    // The nearest part of the chain that exists decides: the rest is made under it.
+    std::error_code ec;
+    while (!fs::exists(fs::symlink_status(at, ec)) && at.has_relative_path() && at != at.parent_path())
+        at = at.parent_path();
+    int error = 0;
+    if (!fs::is_directory(at, ec))
+        error = ENOTDIR;
+    else if (::access(at.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return false;
+    place = FromPath(at);
+    reason = ErrnoText(error);
+    return true;
+}
+
 void ReportRegistrySaveFailure(DWORD error) {
     EventTracer::Trace("The registry did not take a save: error %u", static_cast<unsigned>(error));
     if (g_saveFailureSink)
@@ -254,13 +328,14 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
     std::lock_guard lock(SaveMutex());
-    const bool ok = platform::profile::WriteString(folder / "options.ini", section.utf8_string(),
-                                                   key.utf8_string(), value.utf8_string());
+    const bool ok =
+        platform::profile::WriteString(folder / platform::storage_paths::kOptionsFile, section.utf8_string(),
+                                       key.utf8_string(), value.utf8_string());
     // A name or value that cannot be stored is the caller's fault, not the disk's.
     if (!ok && errno != EINVAL) {
         const int error = errno;
         EventTracer::Trace("WriteSetting() - options.ini not written: %s", std::strerror(error));
-        ReportSaveFailure(FromPath(folder / "options.ini"), error);
+        ReportSaveFailure(FromPath(folder / platform::storage_paths::kOptionsFile), error);
     }
     return ok ? S_OK : E_FAIL;
 }
@@ -289,8 +364,8 @@ HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& valu
     value.clear();
     if (folder.empty())
         return S_OK;
-    value = wxString::FromUTF8(
-        platform::profile::GetString(folder / "options.ini", section.utf8_string(), key.utf8_string()));
+    value = wxString::FromUTF8(platform::profile::GetString(folder / platform::storage_paths::kOptionsFile,
+                                                            section.utf8_string(), key.utf8_string()));
     if (value.length() > maxChars)
         value.Truncate(maxChars);
     return S_OK;

@@ -35,8 +35,9 @@ public:
     wxString getOptionsFile() const;
     wxString getLogFile() const;
 
-    // Applies workspace.xml, or the built-in layout when the file is missing, not well-formed
-    // or rejected (a file that could not be used is kept aside as "workspace.xml.bad"); then
+    // Applies workspace.xml, or the built-in layout when the file is missing, too large or deep
+    // (workspace_bounds.h), not well-formed or rejected (a file that could not be used is kept
+    // aside as "workspace.xml.bad" and reported to the put-aside sink); then
     // builds the accelerator table on `acceleratorTarget` (default: the top window). The answer
     // of the last apply.
     bool load(wxWindow* acceleratorTarget = nullptr);
@@ -63,6 +64,16 @@ void SetSaveFailureSink(SaveFailureSink sink);
 void ReportSaveFailure(const wxString& file, int error);
 // Tells the sink that the registry did not take a save, with the registry's error.
 void ReportRegistrySaveFailure(DWORD error);
+
+// Told of every stored file that could not be used and was put aside (workspace.xml here, a
+// damaged registry by the application), with the name it now has; the application tells the user.
+using PutAsideSink = std::function<void(const wxString& file, const wxString& aside)>;
+void SetPutAsideSink(PutAsideSink sink);
+void ReportPutAside(const wxString& file, const wxString& aside);
+
+// True when the settings folder can neither be written nor made (a part of its path is a file, or
+// a folder that may not be written): `place` is that part, `reason` why. Creates nothing.
+bool FindUnwritableSettingsPlace(wxString& place, wxString& reason);
 
 // Reads options.ini "Preferences" "alternateWindowsLayout" into the alternate-layout flag;
 // always true.

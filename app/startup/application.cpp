@@ -10,6 +10,7 @@
 #include "app/startup/options_command.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
+#include "app/startup/start_notices.h"
 #include "platform/storage_paths.h"
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
@@ -20,6 +21,7 @@
 #include "app/help/help_controller.h"
 #include "app/help/help_provider.h"
 #include "app/locale/language_table.h"
+#include "platform/storage_paths.h"
 
 #include "app/client/client_app.h"
 #include "app/client/engine_window_commands.h"
@@ -34,6 +36,7 @@
 #include "options/model/opt.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
+#include "platform/folders.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/registry/registry.h"
 #include "platform/utf16.h"
@@ -58,6 +61,9 @@
 #include "ui/framework/frame/workspace_file.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
+#include "brenwick/document_close.h"
+#include "brenwick/model.h"
+#include "brenwick/session.h"
 #include "brenwick/session_info.h"
 
 #include <wx/filefn.h>
@@ -132,6 +138,7 @@ void Tests_ResetApplicationState() {
     g_exitCode = 0;
     SetAcceptingHandOvers(false);
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     // One test's switches (say, the information screen) must not reach the next start.
     GetCommandLineOptions() = CommandLineOptions{};
     PendingFiles::Clear();
@@ -206,6 +213,7 @@ Application::~Application() {
     StopSplashThread();
     // The report shows its message through this run's toolkit.
     SetSaveFailureSink(nullptr);
+    RemoveStoredFileNotices();
     if (::GetLocaleManager() == &localeManager)
         ::SetLocaleManager(nullptr);
     tarvo::ui::dialogs::measurement::SetUnitNamesSource(nullptr);
@@ -250,7 +258,10 @@ bool Application::OnInit() {
             return false;
         }
         // Logout, shutdown and kill close the program as its close box does.
-        InstallCloseSignals([this] { CloseFromFrame(); });
+        InstallCloseSignals([this] {
+            closeUnasked_ = true;
+            CloseFromFrame();
+        });
         InstallSaveFailureReport();
         InstallToolkitServices();
         InstallResourceLoader();
@@ -272,6 +283,7 @@ bool Application::OnInit() {
             return false;
         }
         SelectLanguage();
+        InstallStoredFileNotices();
         if (!HandleInfoAndHelpSwitches())
             return false;
         StartSplashThread();
@@ -341,7 +353,7 @@ void Application::InstallToolkitServices() {
     delete wxHelpProvider::Set(new wxHelpProviderEx);
     wxInitAllImageHandlers();
     wxArtProvider::Push(new wxTarvoArtProvider);
-    tarvo::ui::CentreMessageBoxesOnOwner();
+    tarvo::ui::CentreToolkitDialogsOnOwner();
 }
 
 void Application::InstallResourceLoader() {
@@ -488,7 +500,7 @@ void Application::CreateMainFrame() {
         [](wxWindow* area) -> wxWindow* { return tarvo::ui::layout::GetTabbedDocsPane(area); });
     // The program's own commands; the command registry owns them.
     auto& commandServices = tarvo::ui::commands::GetInternalCommandServices();
-    commandServices.createOptionsCommand = [this] { new OptionsCommand(*this); };
+    commandServices.showOptions = [this] { ShowOptionsDialog(*this); };
     commandServices.closeAllDocuments = [] {
         if (auto* client = tarvo::objects::GetClientAppObject())
             client->closeAllDocuments();
@@ -632,14 +644,23 @@ bool Application::CloseApplication() {
     if (closing_)
         return false;
     closing_ = true;
-    // A start from now on becomes an instance of its own rather than hand over to this one.
+    // A start from now on becomes an instance of its own rather than hand over to this one; a
+    // close the user cancels takes work again.
+    const bool accepting = IsAcceptingHandOvers();
     SetAcceptingHandOvers(false);
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{closing_};
+        bool accepting;
+        ~Reset() {
+            flag = false;
+            if (accepting && !g_applicationClosed && !AreModalDialogsEnded())
+                SetAcceptingHandOvers(true);
+        }
+    } reset{closing_, accepting};
 
     auto* client = tarvo::objects::GetClientAppObject();
+    if (clientApp && client && closeUnasked_)
+        KeepUnsavedWork();
     if (clientApp && client && !client->closeAllDocuments())
         return false;
     FireEvent(tarvo::engine::events::kShutdown, nullptr);
@@ -659,6 +680,46 @@ bool Application::CloseApplication() {
     RemoveFocusHooks();
     g_applicationClosed = true;
     return true;
+}
+
+void Application::KeepUnsavedWork() {
+    ITarvoComPtr<ITarvoSessionExt> session;
+    GetSessionExt(session.put());
+    uint32_t count = 0;
+    if (!session || FAILED(session->getModelCount(&count)))
+        return;
+    std::vector<ITarvoComPtr<ITarvoModelInfo>> models;
+    for (uint32_t i = 0; i < count; ++i) {
+        ITarvoComPtr<ITarvoModelInfo> model;
+        if (SUCCEEDED(session->getModel(i, model.put())) && model)
+            models.push_back(model);
+    }
+    const std::filesystem::path data = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
+    const wxString folder = ArgumentFromBytes((data / "Velbrook" / "Penvale" / "Recovered").native());
+    const std::string program = EventTracer::ProgramName();
+    for (const auto& model : models) {
+        wxString document, copy, error;
+        model->getName(document);
+        if (!TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error)) {
+            EventTracer::Trace("Application - could not keep %s: %s", document.utf8_string().c_str(),
+                               error.utf8_string().c_str());
+            std::fprintf(stderr, "%s: the unsaved changes of %s could not be kept: %s\n", program.c_str(),
+                         document.utf8_string().c_str(), error.utf8_string().c_str());
+            if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+                wxLogError("The unsaved changes of %s could not be kept: %s", document, error);
+            continue;
+        }
+        if (copy.empty())
+            continue;
+        const wxString text = UserText(L"Recovery.Kept", {document, copy},
+                                       "The unsaved changes of " + document + " were kept in " + copy);
+        EventTracer::Trace("Application - kept %s in %s", document.utf8_string().c_str(),
+                           copy.utf8_string().c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.utf8_string().c_str());
+        if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+            wxLogWarning("%s", text);
+    }
+    std::fflush(stderr);
 }
 
 int Application::OnExit() {
@@ -758,7 +819,8 @@ void Application::ShowMainFrame() {
         frame->ApplyPlacementAndShow();
         // What the start held back is written, and what it freed goes back to the system, once
         // the window is painted.
-        CallAfterFirstPaint(*frame, [this] {
+        CallAfterFirstPaint(*frame, [this, frame] {
+            ShowHeldNotices(frame);
             WriteHeldStartWrites();
             ReleaseUnusedHeap();
         });
@@ -778,8 +840,12 @@ bool Application::RunPostStartWork() {
     if (splashThread.joinable())
         splashThread.join();
     bool scriptsRan = true;
-    if (RunScriptsAfterStart(&scriptsRan))
+    if (RunScriptsAfterStart(&scriptsRan)) {
+        // Used once, as the files are: nothing of this command line reaches the next work.
+        GetCommandLineOptions().Clear();
+        PendingFiles::Clear();
         return scriptsRan;
+    }
     return OpenOrConvertPendingFiles();
 }
 
@@ -810,23 +876,75 @@ bool Application::IsStartupComplete() {
     return initialized;
 }
 
-void Application::TakeHandedOverCommandLine(const wxString& commandLine) {
+HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLine) {
+    EventTracer::Scope scope("Application::RunHandedOverCommandLine()");
+    // Its own piece of work: nothing of an earlier command line (switches, files, scripts) counts.
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    ScriptBatch& scripts = GetScriptBatch();
+    scripts.Clear();
     TakeCommandLine(commandLine, wxGetCwd());
+    HandOverOutcome outcome;
+    if (scripts.HasFiles()) {
+        outcome.done = scripts.Run();
+        if (!outcome.done) {
+            const ScriptBatch::Failure& failure = scripts.GetFailure();
+            outcome.reason =
+                failure.line > 0
+                    ? UserText(
+                          L"HandOver.ScriptCommandFailed",
+                          {failure.command, wxString::Format("%d", failure.line), failure.fileName,
+                           failure.reason},
+                          wxString::Format("The command %s in line %d of the script %s failed: %s",
+                                           failure.command, failure.line, failure.fileName, failure.reason))
+                    : UserText(L"HandOver.ScriptNotRun", {failure.fileName, failure.reason},
+                               wxString::Format("The script %s was not run: %s", failure.fileName,
+                                                failure.reason));
+        }
+    } else {
+        std::vector<wxString> failures;
+        outcome.done = OpenOrConvertPendingFiles(WorkFor::HandOver, &failures);
+        for (const wxString& failure : failures)
+            outcome.reason += (outcome.reason.empty() ? "" : "\n") + failure;
+    }
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    scripts.Clear();
+    if (!outcome.done)
+        EventTracer::Trace("Application - a handed-over command line failed: %s",
+                           outcome.reason.utf8_string().c_str());
+    return outcome;
+}
+
+void Application::ReportHandOverFailure(const wxString& reason) {
+    const wxString text = UserText(L"HandOver.Failed", {reason},
+                                   "The work another start of the program handed over failed:\n\n" + reason);
+    ShowMessageBox(text, GetAppDisplayName(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
+}
+
+namespace {
+bool g_saveFailureTold = false;
+}
+
+void MarkSaveFailureReported() {
+    g_saveFailureTold = true;
 }
 
 void InstallSaveFailureReport() {
     // Once per run: a full disk fails every later save too, and one message says it all.
-    SetSaveFailureSink([told = false](const wxString& file, const wxString& reason) mutable {
-        if (told)
+    g_saveFailureTold = false;
+    SetSaveFailureSink([](const wxString& file, const wxString& reason) {
+        if (g_saveFailureTold)
             return;
-        told = true;
+        g_saveFailureTold = true;
         wxString text;
         const std::vector<wxString> args = {file, reason};
         if (ILocaleManager* manager = ::GetLocaleManager())
             manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
         if (text.empty())
             text = file + ": " + reason;
-        ShowMessageBox(text, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Penvale"),
+        ShowMessageBox(text,
+                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(platform::storage_paths::kProduct),
                        wxOK | wxICON_WARNING);
     });
 }

@@ -85,7 +85,8 @@ public:
     // the program ends. Once; nothing when nothing is held.
     void WriteHeldStartWrites();
     bool IsStartupComplete() override;
-    void TakeHandedOverCommandLine(const wxString& commandLine) override;
+    HandOverOutcome RunHandedOverCommandLine(const wxString& commandLine) override;
+    void ReportHandOverFailure(const wxString& reason) override;
 
     OstrelFacade& GetFacade() override { return facade; }
     CPdfKestrelLocaleManager& GetLocaleManager() { return localeManager; }
@@ -118,6 +119,9 @@ private:
     void RestoreLayout();  // workspace.xml, else the built-in layout
     // Takes down what a failed start-up made, so nothing runs on after it.
     void AbortStartup();
+    // Keeps the working copy of every changed or created document in the recovery folder and
+    // closes the documents, naming each copy on standard error and in the log.
+    void KeepUnsavedWork();
     // Ends a splash still waiting and waits for its thread.
     void StopSplashThread();
     // From here on the start's own writes are kept in memory (see WriteHeldStartWrites).
@@ -129,6 +133,8 @@ private:
     CPdfKestrelLocaleManager localeManager;
     std::thread splashThread;
     bool closing_ = false;
+    // A close signal's close: nobody is there to answer, so unsaved work is kept, not asked about.
+    bool closeUnasked_ = false;
     bool restartNeeded_ = false;
     // Held from before the probe until this start answers probes itself (or ends).
     std::unique_ptr<platform::StartLock> startLock_;
@@ -158,6 +164,8 @@ bool RunScriptsAfterStart(bool* succeeded = nullptr);
 // reported to the user in a message naming the file and the reason; later failures of the run
 // go to the log only.
 void InstallSaveFailureReport();
+// The user was already told that the settings cannot be saved: the report stays silent.
+void MarkSaveFailureReported();
 
 // Every message box and question of the program goes through here, so tests can answer them.
 // Once a close signal has ended the modal dialogs no box shows: the text goes to the application

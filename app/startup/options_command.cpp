@@ -1,4 +1,4 @@
-// The Options command.
+// What the Options command runs.
 #include "app/startup/options_command.h"
 
 #include "app/client/client_app.h"
@@ -6,13 +6,8 @@
 
 #include "brenwick/session.h"
 
-OptionsCommand::OptionsCommand(Application& app)
-    : InternalCommand("Options.command", "Options.command.hint", "Options.menuItem",
-                      tarvo::ui::commands::kToolsCategory),
-      app_(app) {}
-
 // Every failure of the session, the client or the options ends the run quietly.
-void OptionsCommand::Execute() {
+void ShowOptionsDialog(Application& app) {
     tarvo::objects::CTarvoClientApp* client = tarvo::objects::GetClientAppObject();
     ITarvoComPtr<ITarvoSessionExt> session;
     if (client)
@@ -22,9 +17,9 @@ void OptionsCommand::Execute() {
     CTarvoAppOptions* options = nullptr;
     if (FAILED(client->getAppOptions(&options)) || !options)
         return;
-    app_.SetRestartNeeded(false);
+    app.SetRestartNeeded(false);
     options->loadOptions();
-    options->showOptionsDialog(app_.GetTopWindow());
-    if (app_.IsRestartNeeded())
-        app_.Restart();
+    options->showOptionsDialog(app.GetTopWindow());
+    if (app.IsRestartNeeded())
+        app.Restart();
 }

@@ -6,6 +6,7 @@
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "app/tracer/event_tracer.h"
+#include "app/locale/locale_manager.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"
@@ -34,7 +35,14 @@ wxString OpenFailure(HRESULT answer) {
 
 }  // namespace
 
-bool ConvertFiles(const std::vector<wxString>& files) {
+wxString UserText(const wchar_t* key, const std::vector<wxString>& args, const wxString& fallback) {
+    wxString text;
+    if (ILocaleManager* manager = ::GetLocaleManager())
+        manager->translateWithArgs(text, manager->getCurrentLanguage(), key, &args);
+    return text.empty() || text == key ? fallback : text;
+}
+
+bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor) {
     ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
     ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"ConvertToWordFromExplorer.command");
     if (!session || !command || files.empty())
@@ -65,11 +73,14 @@ bool ConvertFiles(const std::vector<wxString>& files) {
     const std::vector<TarvoParameter*> pointers = parameters.arguments();
     const HRESULT converted = session->execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
                                                static_cast<uint32_t>(pointers.size()), nullptr, 0);
-    // The caller learns of a failed conversion through the exit code.
-    if (FAILED(converted)) {
+    if (FAILED(converted))
         EventTracer::TraceText("Application - the conversion failed");
+    // Only a start made to convert ends when it is done; a running program handed the work stays.
+    if (workFor == WorkFor::HandOver)
+        return SUCCEEDED(converted);
+    // The caller learns of a failed conversion through the exit code.
+    if (FAILED(converted))
         SetExitCode(2);
-    }
     if (ITarvoComPtr<ITarvoCommand> exit = CSessionInfo::findCommand(L"Exit.command"))
         session->execute(exit.get(), nullptr, 0, nullptr, 0);
     return SUCCEEDED(converted);
@@ -81,7 +92,7 @@ void NoteOpenComplaint(int level, const wxString& text) {
         g_complaint = text;
 }
 
-bool OpenOrConvertPendingFiles() {
+bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures) {
     std::vector<wxString> files;
     for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
         files.push_back(PendingFiles::GetAt(i));
@@ -91,7 +102,14 @@ bool OpenOrConvertPendingFiles() {
     bool done = true;
     if (mode == PendingFiles::kConvert) {
         if (!files.empty())
-            done = ConvertFiles(files);
+            done = ConvertFiles(files, workFor);
+        if (!done && failures) {
+            wxString names;
+            for (const wxString& file : files)
+                names += (names.empty() ? "" : ", ") + file;
+            failures->push_back(
+                UserText(L"HandOver.ConversionFailed", {names}, "The conversion of " + names + " failed."));
+        }
     } else {
         for (const wxString& file : files) {
             g_complaint.clear();
@@ -105,6 +123,9 @@ bool OpenOrConvertPendingFiles() {
                 EventTracer::Trace("Application - did not open %s: %s", file.utf8_string().c_str(),
                                    reason.utf8_string().c_str());
                 wxLogWarning("%s was not opened: %s", file, reason);
+                if (failures)
+                    failures->push_back(UserText(L"HandOver.FileNotOpened", {file, reason},
+                                                 file + " was not opened: " + reason));
                 continue;
             }
             std::uint32_t open = 0;

@@ -6,17 +6,26 @@
 // The file part of the post-start work: the files the command line named are opened (as PDF/A
 // when asked) or converted, then the run's switches are cleared.
 
-// Opens or converts the pending files as their mode says, and traces what became of each. A
-// conversion that fails sets the exit code 2 (the program still ends through "Exit.command").
-// True when every file opened (or the conversion succeeded).
-bool OpenOrConvertPendingFiles();
+// Who the work is for: the program's own start, whose conversion ends the program (with the exit
+// code 2 when it fails), or a start that handed its command line over, which changes neither.
+enum class WorkFor { OwnStart, HandOver };
+
+// Opens or converts the pending files as their mode says, and traces what became of each. True
+// when every file opened (or the conversion succeeded); else `failures`, when given, gets a line
+// for the user about each file that did not open (or the conversion).
+bool OpenOrConvertPendingFiles(WorkFor workFor = WorkFor::OwnStart,
+                               std::vector<wxString>* failures = nullptr);
 
 // A trace line of the document engine: while a file opens, its last error or warning is the
 // reason the trace gives when it does not.
 void NoteOpenComplaint(int level, const wxString& text);
 
-// Runs "ConvertToWordFromExplorer.command" once with one "FileName" element per file, in order,
-// then "Exit.command"; a failed conversion sets the exit code 2. False when the conversion
-// command or the session is missing or its parameters cannot be had (nothing runs then), or the
-// conversion failed.
-bool ConvertFiles(const std::vector<wxString>& files);
+// Runs "ConvertToWordFromExplorer.command" once with one "FileName" element per file, in order;
+// for the program's own start then "Exit.command", and a failed conversion sets the exit code 2.
+// False when the conversion command or the session is missing or its parameters cannot be had
+// (nothing runs then), or the conversion failed.
+bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor = WorkFor::OwnStart);
+
+// A line for the user in the interface language: catalogue key `key` with its arguments, or
+// `fallback` when no catalogue has it.
+wxString UserText(const wchar_t* key, const std::vector<wxString>& args, const wxString& fallback);

@@ -26,10 +26,10 @@ constexpr unsigned kProbeTimeoutMs = 1000;
 constexpr auto kStartTurnPatience = std::chrono::seconds(30);
 constexpr const char* kStartLockName = "penvale";
 // The command line must reach the running instance within this time, even on a very busy machine.
+// The answer has no time limit: the instance answers once the work is done, which a modal dialog
+// open there holds up until its user closes it, and it says so when the work itself waits for
+// the user.
 constexpr unsigned kHandOverSendTimeoutMs = 10000;
-// The instance answers once the files are open, which a modal dialog open there holds up until
-// it is closed; this bounds the wait for one that never answers.
-constexpr unsigned kHandOverTimeoutMs = 5 * 60 * 1000;
 
 }  // namespace
 
@@ -59,22 +59,59 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, {}};
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
+    const std::string name = EventTracer::ProgramName();
+    const char* program = name.c_str();
+    bool waiting = false;
     LRESULT answer = 0;
-    const bool answered = platform::messages::SendMessageTimeout(endpoint, message, kHandOverTimeoutMs,
-                                                                 &answer, kHandOverSendTimeoutMs);
-    if (answered && answer == kHandOverTaken)
+    std::string note;
+    const bool answered = platform::messages::SendMessageAndFollow(
+        endpoint, message, kHandOverSendTimeoutMs,
+        [&](LRESULT interim) {
+            if (interim != kHandOverWaiting)
+                return false;
+            if (!waiting) {
+                waiting = true;
+                EventTracer::TraceText("Application::OnInit() - the running instance waits for its user");
+                std::fprintf(stderr,
+                             "%s: the running program took this start's command line and is waiting for its "
+                             "user to answer it.\n",
+                             program);
+                std::fflush(stderr);
+            }
+            return true;
+        },
+        &answer, &note);
+    if (answered && answer == kHandOverTaken) {
+        if (waiting)
+            std::fprintf(stderr, "%s: the running program did this start's work.\n", program);
         return 0;
+    }
     if (answered && answer == kHandOverFailed) {
-        EventTracer::TraceText(
-            "Application::OnInit() - the running instance could not open all handed files");
-        WriteUserMessage(
-            UserMessage(L"Startup.HandOverFilesFailed",
-                        "the running instance could not open every file of this start; it said why."));
+        EventTracer::Trace("Application::OnInit() - the running instance could not do all of the work: %s",
+                           note.c_str());
+        if (!note.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+            std::fflush(stderr);
+        } else {
+            WriteUserMessage(
+                UserMessage(L"Startup.HandOverFilesFailed",
+                            "the running instance could not open every file of this start; it said why."));
+        }
         return 2;
+    }
+    // Taken is not failed: once it waited for its user, the work is the running program's, which
+    // ended (or closed) before it was done.
+    const int error = errno;
+    if (waiting) {
+        EventTracer::TraceText("Application::OnInit() - the running instance ended while its user was asked");
+        std::fprintf(stderr,
+                     "%s: the running program took this start's command line but ended before its user "
+                     "answered; what it did is kept.\n",
+                     program);
+        return 0;
     }
     // An instance that answers but does not take it is closing (or not ours to give work to); one
     // that closes the connection unanswered ended before it did the work.
-    const int error = errno;
     const std::string reason = answered ? std::string("it is closing")
                                : error == ETIMEDOUT
                                    ? std::string("it did not answer in time")

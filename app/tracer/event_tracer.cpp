@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarvo::tracer::detail;
@@ -51,16 +52,6 @@ Fields ReadFields(const TracerControlBlock& block) {
             __atomic_load_n(&block.noEventLog, __ATOMIC_RELAXED)};
 }
 
-void AppendToLog(const std::u16string& path, std::string_view text) {
-    // Opened and closed for every line, so other processes and tools may share the file.
-    std::FILE* file = std::fopen(Utf16ToUtf8(path).c_str(), "ae");
-    if (!file)
-        return;
-    std::fputc('\n', file);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-}
-
 template <typename F>
 void Silently(F&& work) noexcept {
     try {
@@ -73,6 +64,24 @@ void Silently(F&& work) noexcept {
 }  // namespace
 
 namespace tarvo::tracer::detail {
+
+void AppendToLog(const std::string& path, std::string_view text, std::uintmax_t limit) {
+    std::FILE* file = std::fopen(path.c_str(), "ae");
+    if (!file)
+        return;
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) + text.size() + 1 > limit) {
+        std::fclose(file);
+        std::rename(path.c_str(), (path + ".old").c_str());
+        file = std::fopen(path.c_str(), "ae");
+        if (!file)
+            return;
+    }
+    std::fputc('\n', file);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
 
 std::u16string LogFileOf(const TracerControlBlock& block) {
     const auto& field = block.logFile;
@@ -179,7 +188,7 @@ void EventTracer::WriteLine(std::string_view text, int level) const {
         if (route.debugger)
             platform::eventlog::DebugOutput("\n" + std::string(text));
         if (route.logFile)
-            AppendToLog(logFile, text);
+            AppendToLog(Utf16ToUtf8(logFile), text);
         if (route.eventLog)
             platform::eventlog::Report(kEventSource, route.eventType, text);
     });

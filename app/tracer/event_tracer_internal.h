@@ -68,6 +68,13 @@ std::optional<std::uint64_t> BirthFileTime(const std::filesystem::path& file);
 // the log was emptied.
 bool ApplyLogAgeRule(const std::filesystem::path& file, std::uint64_t nowFileTime);
 
+// How large the log file grows: a line that would take it past this first renames it
+// "<file>.old" (replacing an older one), so the log and its predecessor hold at most twice this.
+constexpr std::uintmax_t kMaxLogBytes = std::uintmax_t{1} << 20;
+// Appends a line break and `text` to the log; opened and closed for the one line, so other
+// processes and tools may share the file. Only a regular file is renamed when full.
+void AppendToLog(const std::string& path, std::string_view text, std::uintmax_t limit = kMaxLogBytes);
+
 // The clock: the test override, else the system's.
 std::int64_t NowUnixSeconds();
 std::uint64_t NowFileTime();

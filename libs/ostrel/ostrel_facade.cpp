@@ -207,9 +207,9 @@ void OstrelFacade::CancelSplash() {
 }
 
 wxString OstrelFacade::GetApplicationName(bool withVersion, bool withCompany) {
-    wxString name = "Penvale";
+    wxString name = platform::storage_paths::kProduct;
     if (withCompany)
-        name = "Velbrook " + name;
+        name = wxString(platform::storage_paths::kCompany) + " " + name;
     if (withVersion)
         name += " " + osGetVersion();
     return name;

@@ -5,6 +5,7 @@
 #include "options/dialogs/measurement_validator.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -22,6 +23,21 @@ namespace measurement = tarvo::ui::dialogs::measurement;
 
 namespace {
 
+// A length in the user's number format without the zeros that end its fraction: "152.4", "210".
+wxString LocalNumberUpTo(double value, int decimals) {
+    wxString text = tarvo::ui::dialogs::LocalNumber(value, decimals);
+    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
+        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
+        size_t end = text.length();
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.Truncate(end);
+    }
+    return text;
+}
+
 void ShowMessage(const wxString& text, const wxString& caption) {
     tarvo::ui::dialogs::ShowOptionsMessage(text, caption, wxOK | wxCENTRE);
 }
@@ -37,7 +53,6 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->InsertColumn(0, Translate("Form_Name"), wxLIST_FORMAT_LEFT, 130);
     list_->InsertColumn(1, Translate("_Width_x_Height"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(2, Translate("_Units"), wxLIST_FORMAT_LEFT, 80);
-    tarvo::ui::WidenColumnsToHeaders(list_);
     FillList();
     UpdateButtons();
     atOpening_ = current_;
@@ -50,7 +65,7 @@ wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : ho
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(), e.Skip(); });
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 bool wxCustomFormsDlg::FormExists(const wxString& name) const {
@@ -72,12 +87,17 @@ void wxCustomFormsDlg::FillList() {
     for (const auto& form : current_) {
         const double w = form.width / 1000.0;
         const double h = form.height / 1000.0;
-        const wxString size = metric ? LocalNumber(w, 0) + " x " + LocalNumber(h, 0)
-                                     : LocalNumber(w / 25.4, 1) + " x " + LocalNumber(h / 25.4, 1);
+        // Fine enough that two forms that differ are told apart: 0.1 mm, or 0.01 inch.
+        const wxString size = metric ? LocalNumberUpTo(w, 1) + " x " + LocalNumberUpTo(h, 1)
+                                     : LocalNumberUpTo(w / 25.4, 2) + " x " + LocalNumberUpTo(h / 25.4, 2);
         const long item = list_->InsertItem(row++, form.name);
         list_->SetItem(item, 1, size);
         list_->SetItem(item, 2, units);
     }
+    // The unit's name is longer in some languages than the column the resources give it.
+    tarvo::ui::WidenColumnsToTexts(list_);
+    if (IsShown() && GetSize().x < GetBestSize().x)
+        Fit();
     list_->SetFocus();
     if (list_->GetItemCount() > 0)
         list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -195,11 +215,16 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
         height_ = 279400;
     }
     ShowSize();
+    // Wide enough for a form of four digits in either measurement system.
+    for (wxTextCtrl* field : {widthField_, heightField_}) {
+        tarvo::ui::WidenFieldToText(field, "9999 " + MillimetreUnit());
+        tarvo::ui::WidenFieldToText(field, "999.9 \"");
+    }
     name_->SetValue(Translate("_Form_Name"));
     Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
     Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 void wxAddEditCustomFormsDlg::SetForm(const wxString& name, int width, int height) {
@@ -221,11 +246,13 @@ wxString wxAddEditCustomFormsDlg::GetFormName() const {
 void wxAddEditCustomFormsDlg::ShowSize() {
     auto text = [this](int value) {
         if (IsMetric())
-            return LocalNumber(value / 1000.0, 0) + " " + MillimetreUnit();
-        return LocalNumber(value / 25.4 / 1000.0, 1) + " \"";
+            return LocalNumberUpTo(value / 1000.0, 1) + " " + MillimetreUnit();
+        return LocalNumberUpTo(value / 25.4 / 1000.0, 2) + " \"";
     };
-    widthField_->ChangeValue(text(width_));
-    heightField_->ChangeValue(text(height_));
+    shownWidth_ = text(width_);
+    shownHeight_ = text(height_);
+    widthField_->ChangeValue(shownWidth_);
+    heightField_->ChangeValue(shownHeight_);
     if (preview_)
         preview_->Refresh();
 }
@@ -237,15 +264,20 @@ wxRect wxAddEditCustomFormsDlg::GetPaperRect() {
 }
 
 void wxAddEditCustomFormsDlg::OnRefresh(wxCommandEvent&) {
-    auto read = [](wxTextCtrl* field) {
+    auto read = [](wxTextCtrl* field, const wxString& shown, int exact) {
+        // Untouched, the field stands for the size it was shown for, not its rounded text.
+        if (field->GetValue() == shown)
+            return exact;
         int value = 0;
         auto* validator = dynamic_cast<wxMeasurementValidator*>(field->GetValidator());
         if (!validator || !validator->ConvertToUnits(&value, measurement::kMillimetre))
             return 0;
         return value;
     };
-    width_ = read(widthField_);
-    height_ = read(heightField_);
+    width_ = read(widthField_, shownWidth_, width_);
+    height_ = read(heightField_, shownHeight_, height_);
+    shownWidth_ = widthField_->GetValue();
+    shownHeight_ = heightField_->GetValue();
     if (preview_)
         preview_->Refresh();
 }
@@ -288,13 +320,12 @@ wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
         ReplacePlaceholder(result.message, 2, upper / 1000.0, decimals);
         return result;
     }
-    // What is stored is what the fields say now, also when OK came without leaving a field.
-    int widthMm = 0;
-    int heightMm = 0;
-    widthValidator->ConvertToUnits(&widthMm, measurement::kMillimetre);
-    heightValidator->ConvertToUnits(&heightMm, measurement::kMillimetre);
-    width_ = widthMm;
-    height_ = heightMm;
+    // What is stored is what the fields say now, also when OK came without leaving a field; a
+    // field left as it was shown keeps its exact size.
+    if (widthField_->GetValue() != shownWidth_)
+        widthValidator->ConvertToUnits(&width_, measurement::kMillimetre);
+    if (heightField_->GetValue() != shownHeight_)
+        heightValidator->ConvertToUnits(&height_, measurement::kMillimetre);
     return result;
 }
 

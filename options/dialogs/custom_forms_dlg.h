@@ -72,7 +72,8 @@ public:
     bool IsLoaded() const { return name_ != nullptr; }
     // Before showing: the form to edit.
     void SetForm(const wxString& name, int width, int height);
-    // After OK: the name and the size (thousandths of a millimetre) as the fields hold them.
+    // After OK: the name and the size (thousandths of a millimetre) as the fields hold them; a
+    // field the user left as it was shown keeps the exact size it showed.
     wxString GetFormName() const;
     int GetFormWidth() const { return width_; }
     int GetFormHeight() const { return height_; }
@@ -109,6 +110,9 @@ private:
     tarvo::ui::dialogs::wxStaticBitmapPreviewEx* preview_ = nullptr;
     int width_ = -1;
     int height_ = -1;
+    // The texts ShowSize put into the fields, for the exact sizes they stand for.
+    wxString shownWidth_;
+    wxString shownHeight_;
     bool editMode_;
     wxString editedName_;
 };

@@ -2,6 +2,7 @@
 #include "options/dialogs/dialog_support.h"
 
 #include "options/dialogs/model/measurement.h"
+#include "platform/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/msgdlg.h>
@@ -11,7 +12,7 @@ namespace tarvo::ui::dialogs {
 
 wxDEFINE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
 
-const wxString kProductName = "Penvale";
+const wxString kProductName = platform::storage_paths::kProduct;
 
 namespace {
 OptionsMessageHook& Hook() {

@@ -152,6 +152,7 @@ void wxPDFOptimizerDlgBasePrinter::Initialise() {
     subsetPercent_->Enable(settings.subset != 0);
     subsetPercent_->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     subsetPercent_->ChangeValue(optimizer::SubsetText(settings.subsetPercent));
+    tarvo::ui::WidenFieldToText(subsetPercent_, optimizer::SubsetText(100));
     embeddingError_->Clear();
     embeddingError_->Append(TarvoGetTranslation(L"Warn_and_continue"), reinterpret_cast<void*>(0));
     embeddingError_->Append(TarvoGetTranslation(L"Cancel_job"), reinterpret_cast<void*>(1));
@@ -362,6 +363,13 @@ OptimizerSettings wxPDFOptimizerDlgBasePrinter::ReadControls() const {
 }
 
 void wxPDFOptimizerDlgBasePrinter::OnOk(wxCommandEvent&) {
+    // A share of the characters used is a percentage: anything else is refused, not cut down.
+    if (subsetPercent_->IsEnabled() && !ParseWholeNumberIn(subsetPercent_->GetValue(), 0, 100)) {
+        ShowOptionsMessage(NumberRangeMessage(0, 100), GetMessageCaption(), wxOK | wxCENTRE);
+        subsetPercent_->SetFocus();
+        subsetPercent_->SelectAll();
+        return;
+    }
     StoreSettings(ReadControls());
     EndModal(wxID_OK);
 }

@@ -5,6 +5,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
 #include "resources/embedded.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -59,7 +60,7 @@ PrinterListDlg::PrinterListDlg(wxWindow* parent, const wxArrayString& localPrint
     // The dialog's data transfer has nothing to do here.
     Bind(wxEVT_INIT_DIALOG, [](wxInitDialogEvent&) {});
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }
 
 void PrinterListDlg::SetNote(const wxString& note) {
@@ -69,6 +70,8 @@ void PrinterListDlg::SetNote(const wxString& note) {
     note_->Wrap(250);
     note_->Show(!note.empty());
     Fit();
+    // Grown by the note: centred again on its new size.
+    tarvo::ui::CentreOnOwner(this, GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr);
 }
 
 wxString PrinterListDlg::GetSelectedPrinter() const {

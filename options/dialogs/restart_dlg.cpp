@@ -4,6 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 
 #include "brenwick/session_info.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -26,5 +27,5 @@ wxRestartDlg::wxRestartDlg(wxWindow* parent, const wxString& path) : programPath
         if (auto* button = wxDynamicCast(FindWindow(id), wxButton))
             button->SetLabel(Translated(button->GetLabel()));
     Fit();
-    CentreOnParent();
+    tarvo::ui::CentreOnOwner(this, parent ? wxGetTopLevelParent(parent) : nullptr);
 }

@@ -138,8 +138,22 @@ bool ParseRecord(std::span<const std::uint8_t> record, Message& message) {
     return true;
 }
 
-void SendAnswer(int peer, std::int64_t answer) {
-    runtime::WriteExactly(peer, &answer, sizeof answer, Clock::now() + kRecordTimeout);
+// The longest note an answer carries; a longer one is cut.
+constexpr std::size_t kMaxNote = 64 * 1024;
+
+bool WriteAnswer(int peer, std::int64_t answer, std::string_view note) {
+    const auto deadline = Clock::now() + kRecordTimeout;
+    if (!runtime::WriteExactly(peer, &answer, sizeof answer, deadline))
+        return false;
+    if (note.empty())
+        return true;
+    const auto length = static_cast<std::uint32_t>(std::min(note.size(), kMaxNote));
+    return runtime::WriteExactly(peer, &length, sizeof length, deadline) &&
+           runtime::WriteExactly(peer, note.data(), length, deadline);
+}
+
+void SendAnswer(int peer, std::int64_t answer, std::string_view note) {
+    WriteAnswer(peer, answer, note);
     close(peer);
 }
 
@@ -158,14 +172,22 @@ Reply::Reply(int peer) : peer_(std::make_shared<Peer>()) {
     peer_->fd = peer;
 }
 
-void Reply::Send(LRESULT answer) const {
+void Reply::Send(LRESULT answer, std::string_view note) const {
     if (!peer_)
         return;
     std::lock_guard lock(peer_->mutex);
     if (peer_->fd < 0)
         return;
-    SendAnswer(peer_->fd, answer);
+    SendAnswer(peer_->fd, answer, note);
     peer_->fd = -1;
+}
+
+void Reply::SendInterim(LRESULT answer) const {
+    if (!peer_)
+        return;
+    std::lock_guard lock(peer_->mutex);
+    if (peer_->fd >= 0)
+        WriteAnswer(peer_->fd, answer, {});
 }
 
 bool Reply::IsAnswered() const {
@@ -309,29 +331,26 @@ std::vector<std::string> EnumerateEndpoints(std::string_view kind) {
     return found;
 }
 
-bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
-                        LRESULT* result, unsigned sendTimeoutMs) {
-    if (result)
-        *result = 0;
+namespace {
+
+// Connects to the endpoint and sends the whole message before `sent`; the connected socket, or
+// -1 (errno set).
+int SendRecord(const std::string& address, const Message& message, Clock::time_point sent) {
     std::string name;
     if (message.message >= kFirstRegisteredMessage) {
         name = RegisteredMessageName(message.message);
         if (name.empty()) {
             errno = EINVAL;
-            return false;
+            return -1;
         }
     }
     if (message.data.size() > kMaxMessageData) {
         errno = E2BIG;
-        return false;
+        return -1;
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto sent = sendTimeoutMs > 0 && sendTimeoutMs < timeoutMs
-                          ? Clock::now() + std::chrono::milliseconds(sendTimeoutMs)
-                          : deadline;
     const int fd = runtime::ConnectToOwnServer(address, sent);
     if (fd < 0)
-        return false;
+        return -1;
     RecordHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.version = kVersion;
@@ -340,13 +359,35 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
     header.wParam = message.wParam;
     header.lParam = message.lParam;
     header.dataLength = message.data.size();
-    std::int64_t answer = 0;
-    // The receiver takes only peers of its own user; it closes without an answer otherwise.
-    const bool answered =
+    const bool whole =
         runtime::WriteExactly(fd, &header, sizeof header, sent) &&
         (name.empty() || runtime::WriteExactly(fd, name.data(), name.size(), sent)) &&
-        (message.data.empty() || runtime::WriteExactly(fd, message.data.data(), message.data.size(), sent)) &&
-        runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
+        (message.data.empty() || runtime::WriteExactly(fd, message.data.data(), message.data.size(), sent));
+    if (!whole) {
+        const int error = errno;
+        close(fd);
+        errno = error ? error : ECONNRESET;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
+                        LRESULT* result, unsigned sendTimeoutMs) {
+    if (result)
+        *result = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto sent = sendTimeoutMs > 0 && sendTimeoutMs < timeoutMs
+                          ? Clock::now() + std::chrono::milliseconds(sendTimeoutMs)
+                          : deadline;
+    const int fd = SendRecord(address, message, sent);
+    if (fd < 0)
+        return false;
+    std::int64_t answer = 0;
+    // The receiver takes only peers of its own user; it closes without an answer otherwise.
+    const bool answered = runtime::ReadExactly(fd, &answer, sizeof answer, deadline);
     const int error = errno;
     close(fd);
     if (!answered) {
@@ -356,6 +397,43 @@ bool SendMessageTimeout(const std::string& address, const Message& message, unsi
     if (result)
         *result = static_cast<LRESULT>(answer);
     return true;
+}
+
+bool SendMessageAndFollow(const std::string& address, const Message& message, unsigned sendTimeoutMs,
+                          const std::function<bool(LRESULT)>& interim, LRESULT* result, std::string* note) {
+    if (result)
+        *result = 0;
+    if (note)
+        note->clear();
+    const int fd = SendRecord(
+        address, message, Clock::now() + std::chrono::milliseconds(sendTimeoutMs ? sendTimeoutMs : 10000));
+    if (fd < 0)
+        return false;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    for (;;) {
+        std::int64_t answer = 0;
+        if (!runtime::ReadExactly(fd, &answer, sizeof answer, runtime::Deadline::max())) {
+            if (!errno)
+                errno = ECONNRESET;
+            return false;
+        }
+        if (result)
+            *result = static_cast<LRESULT>(answer);
+        if (interim && interim(static_cast<LRESULT>(answer)))
+            continue;
+        // A note follows when the receiver gave one; the end of the stream says there is none.
+        std::uint32_t length = 0;
+        const auto deadline = Clock::now() + kRecordTimeout;
+        if (runtime::ReadExactly(fd, &length, sizeof length, deadline) && length <= kMaxNote) {
+            std::string text(length, '\0');
+            if (runtime::ReadExactly(fd, text.data(), length, deadline) && note)
+                *note = std::move(text);
+        }
+        return true;
+    }
 }
 
 }  // namespace platform::messages

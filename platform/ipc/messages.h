@@ -54,7 +54,12 @@ class Reply {
 public:
     Reply() = default;
     explicit Reply(int peer);  // takes the connected socket
-    void Send(LRESULT answer) const;
+    // The final answer; a note (a few lines of text for the sender to show) may follow it, which
+    // only SendMessageAndFollow reads.
+    void Send(LRESULT answer, std::string_view note = {}) const;
+    // An answer that is not the last: the connection stays open for the final one. Only a sender
+    // that follows the answers (SendMessageAndFollow) waits for more.
+    void SendInterim(LRESULT answer) const;
     bool IsAnswered() const;
 
 private:
@@ -104,5 +109,13 @@ std::vector<std::string> EnumerateEndpoints(std::string_view kind);
 // kMaxMessageData and a registered message must have been registered here.
 bool SendMessageTimeout(const std::string& address, const Message& message, unsigned timeoutMs,
                         LRESULT* result, unsigned sendTimeoutMs = 0);
+
+// Sends a message (within `sendTimeoutMs`) and waits for its answers as long as the receiver keeps
+// the connection open, with no time limit: each answer for which `interim` answers true is handed
+// to it and the wait goes on; the first other one is the result, with the note that came with it.
+// False (errno set) when the message could not be sent or the connection closed before a final
+// answer; `result` then holds the last interim answer (0 when none came).
+bool SendMessageAndFollow(const std::string& address, const Message& message, unsigned sendTimeoutMs,
+                          const std::function<bool(LRESULT)>& interim, LRESULT* result, std::string* note);
 
 }  // namespace platform::messages

@@ -1,9 +1,11 @@
 #include "platform/ipc/runtime_socket.h"
 
 #include "platform/folders.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -62,9 +64,12 @@ bool OwnFolder(std::string& folder, std::string* reason) {
 }
 
 int RemainingMs(Deadline deadline) {
+    // The latest deadline there is stands for none.
+    if (deadline == Deadline::max())
+        return -1;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), INT_MAX)) : 0;
 }
 
 bool WaitFor(int fd, short events, Deadline deadline) {
@@ -93,7 +98,7 @@ bool PrivateFolder(std::string& folder, std::string* reason) {
         folder = std::move(parent);
         return false;
     }
-    folder = parent + "/velbrook";
+    folder = parent + "/" + storage_paths::kRuntimeFolder;
     return OwnFolder(folder, reason);
 }
 

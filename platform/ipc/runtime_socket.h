@@ -35,7 +35,8 @@ using PeerUidSource = std::function<bool(int fd, uid_t& uid)>;
 void Tests_SetPeerUidSource(PeerUidSource source);
 
 using Deadline = std::chrono::steady_clock::time_point;
-// Reads or writes exactly `size` bytes before the deadline; false on time-out, error or end.
+// Reads or writes exactly `size` bytes before the deadline (Deadline::max(): none); false on
+// time-out, error or end.
 bool ReadExactly(int fd, void* data, std::size_t size, Deadline deadline);
 bool WriteExactly(int fd, const void* data, std::size_t size, Deadline deadline);
 

@@ -42,6 +42,13 @@ std::filesystem::path RegistryFile(RegHive hive);
 // program that wrote a hive calls it at its end: the last connection to close removes the log.
 void CloseRegistry(RegHive hive);
 
+// Told of a damaged hive database this process kept aside: the file and the name it now has.
+// Called on the thread whose write found the damage, with the hive's lock held: it must not use
+// the registry. Null: nobody is told.
+using SetAsideSink = void (*)(RegHive hive, const std::filesystem::path& file,
+                              const std::filesystem::path& aside);
+void SetRegistrySetAsideSink(SetAsideSink sink);
+
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;

@@ -109,8 +109,8 @@ DWORD OpenSqlite(const std::string& path, int flags, std::unique_ptr<Connection>
         return MapError(rc, (flags & SQLITE_OPEN_READWRITE) != 0);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
-    // Closing (at the end of the process) leaves the log to be folded in by a later write, so
-    // ending a program waits for no disk; a commit is durable in the log either way.
+    // A connection closed without CloseRegistry leaves the log to be folded in by a later write;
+    // a commit is durable in the log either way. Programs call CloseRegistry as they end.
     sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_exec(connection->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     out = std::move(connection);
@@ -122,6 +122,8 @@ std::atomic<std::uint64_t> g_steps{0};
 // (Plain pointers: a library with its own copy of this layer must leave no thread-local
 // destructor behind when it is unloaded.)
 thread_local Database* t_transactions[2] = {nullptr, nullptr};
+
+std::atomic<SetAsideSink> g_setAsideSink{nullptr};
 
 }  // namespace
 
@@ -273,8 +275,11 @@ void SetAside(Database& database) {
         const std::string aside = database.path + ".corrupt-" + std::to_string(stamp);
         std::error_code ec;
         fs::rename(database.path, aside, ec);
+        const bool moved = !ec;
         for (const char* suffix : {"-wal", "-shm"})
             fs::rename(database.path + suffix, aside + suffix, ec);
+        if (SetAsideSink sink = g_setAsideSink.load(); sink && moved)
+            sink(database.hive, fs::path(database.path), fs::path(aside));
     }
     database.fate = Database::Fate::SetAside;
 }
@@ -301,6 +306,10 @@ DWORD PrepareForWriting(Database& database, Connection& connection) {
 }  // namespace platform::detail
 
 namespace platform {
+
+void SetRegistrySetAsideSink(SetAsideSink sink) {
+    detail::g_setAsideSink.store(sink);
+}
 
 std::filesystem::path RegistryFile(RegHive hive) {
     return detail::HivePath(hive);

@@ -24,7 +24,8 @@ LaunchHelpFileName="penvale.exe" -info
 
 [ProductVariables]
 ProductName=Penvale
-ProductVersion=1.0.0.0
+)INI"
+                                            "ProductVersion=" PENVALE_PRODUCT_VERSION R"INI(
 CompanyName=Velbrook
 IsFeatureScreen=1
 

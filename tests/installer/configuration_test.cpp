@@ -122,7 +122,7 @@ TEST_F(ConfigurationTest, ReadsTheBuiltInText) {
     EXPECT_TRUE(options.keepInstallationFiles);
     EXPECT_EQ(options.productName, "Penvale");
     EXPECT_EQ(options.LabelProductName(), "Penvale");
-    EXPECT_EQ(options.productVersion, "1.0.0.0");
+    EXPECT_EQ(options.productVersion, "4.0.0.0");
     EXPECT_EQ(options.companyName, "Velbrook");
     EXPECT_EQ(options.featureScreen, 1);
     EXPECT_EQ(options.componentId, "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}");

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -98,6 +99,43 @@ TEST(MeasurementTest, FormatsFixedDecimals) {
     EXPECT_EQ(m::FormatFixed(25.4, 0), "25");
     EXPECT_EQ(m::FormatFixed(200.0, 1), "200.0");
     EXPECT_EQ(m::FormatFixed(1.0, 2), "1.00");
+}
+
+TEST(MeasurementTest, FormatsUpToDecimalsWithoutTrailingZeros) {
+    EXPECT_EQ(m::FormatUpTo(152.4, 1), "152.4");
+    EXPECT_EQ(m::FormatUpTo(210.0, 1), "210");
+    EXPECT_EQ(m::FormatUpTo(7.25, 2), "7.25");
+    EXPECT_EQ(m::FormatUpTo(8.5, 2), "8.5");
+    EXPECT_EQ(m::FormatUpTo(99.999, 1), "100");
+    EXPECT_EQ(m::FormatUpTo(0.001, 2), "0");
+}
+
+// The largest margin is a third of its side, and the limit named is the largest length the
+// fields turn into no more than it: typed back, it is taken, and one step more is not.
+TEST(PageGeometryTest, MarginLimitsAreAThirdOfTheSideNamedAsTheFieldsShowThem) {
+    const struct {
+        int side;  // thousandths of an inch
+        bool metric;
+        int limit;
+        const wchar_t* named;
+    } cases[] = {
+        {8267, true, 2755, L"70.0 mm"},   // A5 landscape width
+        {5826, true, 1942, L"49.3 mm"},   // A5 landscape height
+        {8500, false, 2833, L"2.83\""},   // Letter width
+        {11000, false, 3666, L"3.66\""},  // Letter height
+        {0, true, 0, L"0.0 mm"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(page::MarginLimit(c.side), c.limit) << c.side;
+        EXPECT_EQ(page::FormatMarginLimit(c.limit, c.metric), c.named) << c.side;
+    }
+    const page::Margins fits{1942, 2755, 2755, 1942};
+    EXPECT_EQ(page::MarginOverLimit(fits, 8267, 5826), page::MarginSide::None);
+    for (auto [side, margins] : {std::pair{page::MarginSide::Left, page::Margins{0, 2756, 0, 0}},
+                                 std::pair{page::MarginSide::Top, page::Margins{1943, 0, 0, 0}},
+                                 std::pair{page::MarginSide::Right, page::Margins{0, 0, 2756, 0}},
+                                 std::pair{page::MarginSide::Bottom, page::Margins{0, 0, 0, 1943}}})
+        EXPECT_EQ(page::MarginOverLimit(margins, 8267, 5826), side);
 }
 
 TEST(PageGeometryTest, MarginsTurnWithThePaperAndBack) {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -351,6 +352,70 @@ TEST_F(MessagesTest, IdlePeersDoNotHoldUpOthers) {
     }
     close(ready[0]);
     close(ready[1]);
+}
+
+// A sender that follows the answers hears each interim one, then the final one with its note,
+// however long the receiver takes; a receiver that goes after an interim answer leaves it
+// without a final one. A plain sender takes the first answer and ignores the rest.
+TEST_F(MessagesTest, AFollowingSenderHearsInterimAnswersAndTheNote) {
+    std::vector<msg::Reply> held;
+    std::mutex heldMutex;
+    msg::Endpoint endpoint;
+    ASSERT_TRUE(endpoint.Open(
+        "test", [](const msg::Message&) -> LRESULT { return 0; }, [](std::function<void()>) {},
+        [&](const msg::Message&, const msg::Reply& reply) {
+            reply.SendInterim(3);
+            std::lock_guard lock(heldMutex);
+            held.push_back(reply);
+            return true;
+        }));
+    struct Case {
+        bool final;
+        LRESULT answer;
+        std::string note;
+    };
+    for (const Case& c : {Case{true, 2, "line 1 failed\nline 2"}, Case{true, 1, ""}, Case{false, 0, ""}}) {
+        SCOPED_TRACE(c.answer);
+        std::vector<LRESULT> interim;
+        auto sent = std::async(std::launch::async, [&] {
+            LRESULT result = -1;
+            std::string note = "left over";
+            const bool got = msg::SendMessageAndFollow(
+                endpoint.Address(), {WM_APP, 0, 0, {}}, 2000,
+                [&](LRESULT a) {
+                    interim.push_back(a);
+                    return a == 3;
+                },
+                &result, &note);
+            return std::make_tuple(got, result, note);
+        });
+        msg::Reply reply;
+        for (int i = 0; i < 2000 && reply.IsAnswered(); ++i) {
+            {
+                std::lock_guard lock(heldMutex);
+                if (!held.empty()) {
+                    reply = held.back();
+                    held.clear();
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(reply.IsAnswered());
+        // Later than a plain sender's time limit would allow.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (c.final)
+            reply.Send(c.answer, c.note);
+        reply = msg::Reply();  // the last copy: an unanswered connection closes
+        const auto [got, result, note] = sent.get();
+        EXPECT_EQ(got, c.final);
+        EXPECT_EQ(result, c.final ? c.answer : 3);
+        EXPECT_EQ(note, c.note);
+        EXPECT_EQ(interim.front(), 3);
+    }
+    LRESULT first = 0;
+    EXPECT_TRUE(msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 0, {}}, 1000, &first));
+    EXPECT_EQ(first, 3);
 }
 
 // What the endpoint answers at once is answered whatever the GUI thread does; the rest waits.

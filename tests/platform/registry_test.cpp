@@ -3,6 +3,7 @@
 #include "platform/registry/registry_names.h"
 #include "platform/registry/registry_sqlite_db.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/tool_output.h"
 
 #include <sqlite3.h>
 #include <spawn.h>
@@ -757,8 +758,20 @@ TEST_F(RegistryTest, NamesAndDataAreNeverReadAsSql) {
     EXPECT_EQ(RegKey::Open(HKCU, "SOFTWARE\\Velbrook\\Penvale\\x", other), ERROR_FILE_NOT_FOUND);
 }
 
+// Told of, so the program can tell the user where the damaged file went.
+struct SetAsideSeen {
+    RegHive hive;
+    fs::path file, aside;
+};
+std::vector<SetAsideSeen> g_setAside;
+void RecordSetAside(RegHive hive, const fs::path& file, const fs::path& aside) {
+    g_setAside.push_back({hive, file, aside});
+}
+
 TEST_F(RegistryTest, AFileThatIsNotADatabaseIsKeptAsideByTheNextWrite) {
     penvale::test::WriteFile(UserDb(), std::string(4096, 'J'));
+    g_setAside.clear();
+    platform::SetRegistrySetAsideSink(RecordSetAside);
     RegKey key;
     EXPECT_EQ(RegKey::Open(HKCU, kPenvale, key), ERROR_BADDB);
     EXPECT_EQ(RegKey::Create(HKCU, kPenvale, key), ERROR_SUCCESS);
@@ -771,9 +784,33 @@ TEST_F(RegistryTest, AFileThatIsNotADatabaseIsKeptAsideByTheNextWrite) {
         if (entry.path().filename().string().rfind("registry.db.corrupt-", 0) == 0) {
             ++aside;
             EXPECT_EQ(penvale::test::ReadFile(entry.path()), std::string(4096, 'J'));
+            ASSERT_EQ(g_setAside.size(), 1u);
+            EXPECT_EQ(g_setAside[0].hive, HKCU);
+            EXPECT_EQ(g_setAside[0].file, UserDb());
+            EXPECT_EQ(g_setAside[0].aside, entry.path());
         }
     }
     EXPECT_EQ(aside, 1);
+    platform::SetRegistrySetAsideSink(nullptr);
+}
+
+// A program that closes the registry as it ends leaves its settings in registry.db itself: a
+// copy of that one file, read by sqlite3 alone, holds them.
+TEST_F(RegistryTest, ClosingTheRegistryFoldsItsLogIntoTheDatabaseFile) {
+    RegKey key = CreateKey(kPenvale);
+    ASSERT_EQ(key.SetString("kept", "in the file"), ERROR_SUCCESS);
+    ASSERT_TRUE(fs::exists(UserDb().string() + "-wal"));
+    platform::CloseRegistry(HKCU);
+    EXPECT_FALSE(fs::exists(UserDb().string() + "-wal"));
+    const fs::path copy = scope_.Root() / "copy.db";
+    fs::copy_file(UserDb(), copy);
+    const penvale::test::ToolOutput out =
+        penvale::test::RunTool("sqlite3 " + copy.string() + " \"SELECT name FROM reg_values\"");
+    EXPECT_EQ(out.text, "kept\n") << out.text;
+    // Opened again by the next call.
+    std::string text;
+    EXPECT_EQ(key.GetString("kept", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "in the file");
 }
 
 TEST_F(RegistryTest, AHiveThatCannotBeWrittenReportsTheFailure) {

@@ -145,7 +145,8 @@ void ReadPage(CPageOptions& page, CreationOptions& o) {
     if (page.GetSelectedOrientation() == 2)
         std::swap(o.paperWidth, o.paperHeight);
     if (CMarginOptions* margins = page.GetMarginOptions()) {
-        // Thousandths of an inch; a margin may not take more than a third of the page.
+        // Thousandths of an inch; a margin may not take more than a third of the page (the Page
+        // options refuse more, so this cuts only values stored some other way).
         MarginRect m = margins->GetMargins();
         // No margins at all (no paper printer gave its own): 10 mm, so text keeps off the edge.
         if (m == MarginRect{})

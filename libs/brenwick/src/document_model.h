@@ -45,6 +45,10 @@ public:
     const wxString& ContentPath() const { return working_.empty() ? path_ : working_; }
     // Takes over a working file; the one before is removed.
     void SetWorkingFile(const wxString& path);
+    // Whether the pages as they are now live in a working file of the engine's.
+    bool HasWorkingFile() const { return !working_.empty() && working_ != path_; }
+    // The working file went elsewhere (kept for the user): it is no longer the engine's to remove.
+    void ReleaseWorkingFile() { working_.clear(); }
 
     // The open password the user gave for this document (empty for none): kept in memory for the
     // document's life, never written anywhere, and used by every edit and save of it.

@@ -11,19 +11,27 @@
 #include "temporary_files.h"
 #include "ui_hook.h"
 
+#include "brenwick/document_close.h"
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
 
+#include <wx/datetime.h>
 #include <wx/defs.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include <algorithm>
 
 #include <unistd.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
-#include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 
 namespace brenwick {
 namespace {
@@ -273,35 +281,122 @@ bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
 
 }  // namespace brenwick
 
-bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {
-    brenwick::Session* session = brenwick::CurrentSession();
+namespace brenwick {
+namespace {
+
+// The session's model behind `model`, or null when it is not one of this session's.
+Model* SessionModel(ITarvoModelInfo* model) {
+    Session* session = CurrentSession();
     if (!model || !session)
-        return false;
-    ITarvoComPtr<ITarvoModelInfo> hold(model);
+        return nullptr;
     uint32_t count = 0;
     session->getModelCount(&count);
-    bool ours = false;
-    for (uint32_t i = 0; i < count && !ours; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         ITarvoComPtr<ITarvoModelInfo> open;
-        ours = SUCCEEDED(session->getModel(i, open.put())) && open.get() == model;
+        if (SUCCEEDED(session->getModel(i, open.put())) && open.get() == model)
+            return static_cast<Model*>(model);
     }
-    // Only a model of this session is one of ours.
-    auto* closing = static_cast<brenwick::Model*>(model);
-    if (!ours || !brenwick::ConfirmClose(*closing))
-        return false;
+    return nullptr;
+}
+
+bool CloseModel(Model& closing) {
+    Session* session = CurrentSession();
+    ITarvoComPtr<ITarvoModelInfo> hold(&closing);
     // A created document the user chose not to save leaves nothing behind.
-    if (closing->Kind() == 1) {
-        brenwick::ForgetCreatedPdf(closing->Path());
-        brenwick::RemoveTemporaryFile(closing->Path());
+    if (closing.Kind() == 1) {
+        ForgetCreatedPdf(closing.Path());
+        RemoveTemporaryFile(closing.Path());
     }
-    int32_t id = 0;
-    model->getId(&id);
     if (ITarvoClientApp* client = session->Client())
-        client->closeWindowsOfModel(id);
-    session->RemoveModel(model);
+        client->closeWindowsOfModel(closing.Id());
+    session->RemoveModel(&closing);
     if (!session->IsClosing())
-        brenwick::Events().fire(tarvo::engine::events::kDocumentListChanged, model);
+        Events().fire(tarvo::engine::events::kDocumentListChanged, static_cast<ITarvoModelInfo*>(&closing));
     return true;
+}
+
+// A name in `folder` for the kept copy of the document at `path`: its name, then the time, and a
+// number when that is taken already.
+wxString RecoveryName(const wxString& folder, const wxString& path) {
+    wxString stem = path.AfterLast('/');
+    if (stem.Lower().EndsWith(".pdf"))
+        stem.Truncate(stem.length() - 4);
+    if (stem.empty())
+        stem = "document";
+    const wxString when = wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S");
+    wxString name = folder + "/" + stem + " " + when + ".pdf";
+    for (int n = 2; wxFileName::Exists(name, wxFILE_EXISTS_ANY); ++n)
+        name = folder + "/" + stem + " " + when + wxString::Format(" (%d).pdf", n);
+    return name;
+}
+
+// Moves a file, copying it where the folders are on different file systems.
+bool MoveFile(const wxString& from, const wxString& to, wxString& error) {
+    const std::string source = FileNameBytes(from);
+    const std::string target = FileNameBytes(to);
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        error = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::copy_file(source, target, ec)) {
+        error = wxString::FromUTF8(ec.message());
+        return false;
+    }
+    ::chmod(target.c_str(), S_IRUSR | S_IWUSR);
+    ::unlink(source.c_str());
+    return true;
+}
+
+}  // namespace
+}  // namespace brenwick
+
+bool CSessionUIHelper::closeDocument(ITarvoModelInfo* model) {
+    brenwick::Model* closing = brenwick::SessionModel(model);
+    ITarvoComPtr<ITarvoModelInfo> hold(model);
+    return closing && brenwick::ConfirmClose(*closing) && brenwick::CloseModel(*closing);
+}
+
+bool TarvoConfirmClose(ITarvoModelInfo* model) {
+    brenwick::Model* closing = brenwick::SessionModel(model);
+    ITarvoComPtr<ITarvoModelInfo> hold(model);
+    return closing && brenwick::ConfirmClose(*closing);
+}
+
+bool TarvoCloseDocumentUnasked(ITarvoModelInfo* model) {
+    brenwick::Model* closing = brenwick::SessionModel(model);
+    return closing && brenwick::CloseModel(*closing);
+}
+
+bool TarvoCloseDocumentKeepingChanges(ITarvoModelInfo* model, const wxString& folder, wxString& kept,
+                                      wxString& error) {
+    kept.clear();
+    error.clear();
+    brenwick::Model* closing = brenwick::SessionModel(model);
+    if (!closing)
+        return false;
+    ITarvoComPtr<ITarvoModelInfo> hold(model);
+    bool good = true;
+    // The pages as they are now, in a file of the engine's: never the user's own file.
+    const bool changed = closing->IsModified() || closing->Kind() == 1;
+    const bool engineFile = closing->HasWorkingFile() || closing->Kind() == 1;
+    if (changed && engineFile && wxFileName::FileExists(closing->ContentPath())) {
+        std::error_code ec;
+        std::filesystem::create_directories(brenwick::FileNameBytes(folder), ec);
+        const wxString target = brenwick::RecoveryName(folder, closing->Path());
+        if (brenwick::MoveFile(closing->ContentPath(), target, error)) {
+            kept = target;
+            if (closing->HasWorkingFile())
+                closing->ReleaseWorkingFile();
+        } else {
+            error = target + ": " + error;
+            good = false;
+        }
+    }
+    brenwick::CloseModel(*closing);
+    return good;
 }
 
 HRESULT Tests_BrenwickAddModel(const wxString& path, bool modified, ITarvoModelInfo** model) {

@@ -217,6 +217,18 @@ std::string FormatFixed(double value, int decimals) {
     return std::string(buffer, end);
 }
 
+std::string FormatUpTo(double value, int decimals) {
+    std::string text = FormatFixed(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
 std::wstring FormatFixed(double value, int decimals, wchar_t point) {
     const std::string text = FormatFixed(value, decimals);
     std::wstring out(text.begin(), text.end());

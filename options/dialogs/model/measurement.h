@@ -58,6 +58,8 @@ std::optional<int> ConvertToUnits(Measurement m, int target);
 
 // `value` with `decimals` digits after a "." whatever the locale (decimals clamped to 0..9).
 std::string FormatFixed(double value, int decimals);
+// The same without the zeros that end the fraction, nor a "." that ends up last: "152.4", "210".
+std::string FormatUpTo(double value, int decimals);
 // The same with `point` as the decimal point ("8,5" for a comma).
 std::wstring FormatFixed(double value, int decimals, wchar_t point);
 

@@ -32,6 +32,38 @@ MarginFault CheckMarginSums(const Margins& shown, int pageWidth, int pageHeight)
     return MarginFault::None;
 }
 
+int MarginLimit(int side) {
+    return side > 0 ? side / 3 : 0;
+}
+
+MarginSide MarginOverLimit(const Margins& shown, int pageWidth, int pageHeight) {
+    const int across = MarginLimit(pageWidth);
+    const int down = MarginLimit(pageHeight);
+    if (shown.left > across)
+        return MarginSide::Left;
+    if (shown.top > down)
+        return MarginSide::Top;
+    if (shown.right > across)
+        return MarginSide::Right;
+    if (shown.bottom > down)
+        return MarginSide::Bottom;
+    return MarginSide::None;
+}
+
+std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres) {
+    const std::int64_t limit = thousandthsInch > 0 ? thousandthsInch : 0;
+    if (!metric) {
+        const std::string text = measurement::FormatFixed(static_cast<double>(limit / 10) / 100.0, 2) + "\"";
+        return std::wstring(text.begin(), text.end());
+    }
+    // The most tenths of a millimetre that a field turns into no more than the limit: a field's
+    // length is cut to whole thousandths of an inch, so t tenths are taken while t / 0.254 is
+    // below limit + 1.
+    const std::int64_t tenths = ((limit + 1) * 254 + 999) / 1000 - 1;
+    const std::string number = measurement::FormatFixed(static_cast<double>(tenths) / 10.0, 1);
+    return std::wstring(number.begin(), number.end()) + L" " + std::wstring(millimetres);
+}
+
 bool IsOfferedFormSize(int width, int height) {
     auto inRange = [](int v) { return v >= 25400 && v <= 5080000; };
     return inRange(width) && inRange(height);

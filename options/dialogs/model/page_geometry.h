@@ -32,6 +32,17 @@ int PaperToInches(int thousandthsMm);
 enum class MarginFault { None, Left, Top };
 MarginFault CheckMarginSums(const Margins& shown, int pageWidth, int pageHeight);
 
+// The largest margin (thousandths of an inch) a page side of `side` thousandths of an inch takes:
+// a third of it, as the PDF engine allows no more.
+int MarginLimit(int side);
+// Which shown margin passes its limit, looked at in the order left, top, right, bottom; left and
+// right against the width of the page as it stands, top and bottom against its height.
+enum class MarginSide { None, Left, Top, Right, Bottom };
+MarginSide MarginOverLimit(const Margins& shown, int pageWidth, int pageHeight);
+// A margin limit for the message naming it: the largest length in what the fields show (0.1 mm,
+// or 0.01 inch) that the check takes, "70.0 mm", "2.75\"".
+std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm");
+
 // Whether a form of this size (thousandths of a millimetre) is offered: 25.4 to 5080 mm
 // (1 to 200 inches) in both directions.
 bool IsOfferedFormSize(int width, int height);

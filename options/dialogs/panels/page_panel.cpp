@@ -12,6 +12,7 @@
 #include "options/model/printer_environment.h"
 #include "platform/spooler/spooler.h"
 #include "platform/utf16.h"
+#include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/combobox.h>
@@ -63,8 +64,13 @@ PagePanel::PagePanel(wxWindow* parent) {
     preview_ = AttachPagePreview(this, "ID_STATIC_PREVIEW", wxSize(200, 200), this);
     if (!preview_)
         throw std::runtime_error("the page's layout lacks its preview");
-    for (wxTextCtrl* field : {left_, right_, top_, bottom_})
+    // Wide enough for a margin of three digits in either measurement system.
+    const wxString widest = wxString(page::FormatMargin(9999, true, MillimetreUnit().ToStdWstring()));
+    for (wxTextCtrl* field : {left_, right_, top_, bottom_}) {
         field->SetValidator(wxMeasurementValidator());
+        tarvo::ui::WidenFieldToText(field, widest);
+        tarvo::ui::WidenFieldToText(field, wxString(page::FormatMargin(99999, false)));
+    }
     link->SetVisitedColour(link->GetNormalColour());
     TranslateTexts(this);
 
@@ -198,6 +204,22 @@ bool PagePanel::CheckInput(wxWindow*& control, wxString& message) {
     }
     held_ = ShownToHeldMargins(shown);
     const wxRect paper = GetPaperRect();
+    // What the PDF gets is what the fields say: a margin the page cannot take is refused here,
+    // naming the largest it can be, rather than cut down when the PDF is made.
+    const page::MarginSide over = page::MarginOverLimit(shown, paper.width, paper.height);
+    if (over != page::MarginSide::None) {
+        const bool across = over == page::MarginSide::Left || over == page::MarginSide::Right;
+        control = over == page::MarginSide::Left    ? left_
+                  : over == page::MarginSide::Top   ? top_
+                  : over == page::MarginSide::Right ? right_
+                                                    : bottom_;
+        message = tarvo::ui::res::Translate("Invalid_Margin_Limit");
+        ReplacePlaceholder(
+            message, 1,
+            wxString(page::FormatMarginLimit(page::MarginLimit(across ? paper.width : paper.height), metric_,
+                                             MillimetreUnit().ToStdWstring())));
+        return false;
+    }
     switch (page::CheckMarginSums(shown, paper.width, paper.height)) {
         case page::MarginFault::Left:
             control = left_;

@@ -2,6 +2,7 @@
 #include "options/dialogs/panels/pdf_panels.h"
 
 #include "options/dialogs/dialog_support.h"
+#include "options/dialogs/measurement_validator.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/model/pdf_options.h"
@@ -175,6 +176,29 @@ long ParsePageNumber(const wxString& text) {
     if (value < INT32_MIN)
         return INT32_MIN;
     return value;
+}
+
+std::optional<long> ParseWholeNumberIn(const wxString& text, long lowest, long highest) {
+    wxString digits = text;
+    digits.Trim(true).Trim(false);
+    if (digits.empty() || digits.length() > 18)
+        return std::nullopt;
+    long long value = 0;
+    for (const wxUniChar c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c.GetValue() - '0');
+    }
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return static_cast<long>(value);
+}
+
+wxString NumberRangeMessage(long lowest, long highest) {
+    wxString message = Tr(L"Invalid_Number_Range");
+    ReplacePlaceholder(message, 1, wxString::Format("%ld", lowest));
+    ReplacePlaceholder(message, 2, wxString::Format("%ld", highest));
+    return message;
 }
 
 wxString TargetFolderFor(const wxString& storedPath, const wxString& documentsFolder) {
@@ -396,13 +420,26 @@ SavePanel::SavePanel(wxWindow* parent, const wxString& module) {
         throw std::runtime_error("the Save page lacks a control");
     if (auto* browse = FindWindow("ID_BROWSE_BUTTON"))
         browse->Bind(wxEVT_BUTTON, &SavePanel::OnBrowse, this);
+    // The list takes the page's width: the folder is shortened again for the room it gets.
+    folders_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (targetFolder_.empty() || folders_->GetCount() == 0)
+            return;
+        const wxString shown = CompactToList(targetFolder_);
+        if (folders_->GetString(0) == shown)
+            return;
+        const int selected = folders_->GetSelection();
+        folders_->SetString(0, shown);
+        folders_->SetSelection(selected);
+    });
 }
 
 wxString SavePanel::CompactToList(const wxString& path) const {
     wxClientDC dc(const_cast<SavePanel*>(this));
     dc.SetFont(folders_->GetFont());
-    // Room for the list's button and frame.
-    const int width = std::max(folders_->GetClientSize().x - 40, 40);
+    // Room for the list's button, frame and padding, as the toolkit measures them.
+    const int frame = folders_->GetSizeFromTextSize(0).x + folders_->GetCharWidth();
+    const int width = std::max(folders_->GetSize().x - frame, 40);
     return wxControl::Ellipsize(path, dc, wxELLIPSIZE_MIDDLE, width);
 }
 
@@ -503,7 +540,8 @@ ViewPanel::ViewPanel(wxWindow* parent, const wxString& module) {
     page_ = Find<wxTextCtrl>(this, "ID_PAGE_TEXTCTRL");
     if (!display_ || !layout_ || !zoom_ || !center_ || !page_)
         throw std::runtime_error("the View page lacks a control");
-    page_->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+    // Digits only: a page number has no sign or point; CheckInput names the range.
+    page_->SetValidator(wxTextValidator(wxFILTER_DIGITS));
 }
 
 void ViewPanel::FillControls() {
@@ -515,6 +553,14 @@ void ViewPanel::FillControls() {
     zoom_->SetSelection(ZoomItemFor(GetZoom()));
     center_->SetValue(GetCenterWindow());
     page_->ChangeValue(wxString::Format("%ld", GetPageNumber()));
+}
+
+bool ViewPanel::CheckInput(wxWindow*& control, wxString& message) {
+    if (ParseWholeNumberIn(page_->GetValue(), kFirstOpenPage, kLastOpenPage))
+        return true;
+    control = page_;
+    message = NumberRangeMessage(kFirstOpenPage, kLastOpenPage);
+    return false;
 }
 
 long ViewPanelKestrel::GetPageMode() {

@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <optional>
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,14 @@ int ZoomItemFor(long zoom);
 int FileExistsItemFor(long fileAction);
 // A page number as typed: its leading decimal number, 0 when it starts with none.
 long ParsePageNumber(const wxString& text);
+// The page numbers the View page takes: the stored option is a 32-bit number.
+constexpr long kFirstOpenPage = 1;
+constexpr long kLastOpenPage = 2147483647;
+// A whole number typed into a field, blanks around it allowed: nothing when the text is anything
+// else (a sign, a fraction, a second word) or lies outside `lowest` ... `highest`.
+std::optional<long> ParseWholeNumberIn(const wxString& text, long lowest, long highest);
+// "Enter a whole number from {1} to {2}." with the range filled in.
+wxString NumberRangeMessage(long lowest, long highest);
 
 // The folder the save page starts from: the stored path, or the documents folder for an empty
 // path and the option's default "My Documents".
@@ -220,7 +229,8 @@ class ViewPanel : public CXRCPanel {
 public:
     ViewPanel(wxWindow* parent, const wxString& module);
     void FillControls() override;
-    bool CheckInput(wxWindow*&, wxString&) override { return true; }
+    // The page to open to must be a whole number from 1 up.
+    bool CheckInput(wxWindow*& control, wxString& message) override;
     virtual long GetPageMode() = 0;
     virtual long GetPageLayout() = 0;
     virtual long GetZoom() = 0;

@@ -1,4 +1,5 @@
 #include "app/settings/app_settings.h"
+#include "app/settings/workspace_bounds.h"
 #include "app/locale/locale_manager.h"
 #include "platform/profile.h"
 #include "platform/storage_paths.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,6 +206,108 @@ TEST_F(AppSettingsTest, LoadFallsBackToTheBuiltInLayoutAndKeepsAnUnusableFileAsi
         EXPECT_EQ(fs::exists(Folder() / "workspace.xml.bad"), c.keptAside);
         if (c.text) {
             EXPECT_EQ(fs::exists(Workspace()), !c.keptAside);
+        }
+    }
+}
+
+// A file nested deeper than a tree may be built, or larger than any layout, never reaches the
+// parser (whose tree is freed recursively): it is put aside, the user is told where, and the
+// built-in layout is used.
+TEST_F(AppSettingsTest, AFileTooDeepOrTooLargeIsPutAsideUnreadAndReported) {
+    const auto nested = [](size_t depth, const std::string& inner = std::string()) {
+        std::string text = "<workspace version='4'>";
+        text.reserve(depth * 7 + 64);
+        for (size_t i = 1; i < depth; ++i)
+            text += "<a>";
+        text += inner;
+        for (size_t i = 1; i < depth; ++i)
+            text += "</a>";
+        return text + "</workspace>";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool keptAside;
+    } cases[] = {
+        {"1.5 million deep", nested(1500000), true},
+        {"257 deep", nested(257), true},
+        {"256 deep", nested(256), false},
+        {"deep text in a comment", nested(3, "<!--" + std::string(4000, '<') + "a>-->"), false},
+        {"larger than 16 MiB", "<workspace version='4'>" + std::string(16 << 20, ' ') + "</workspace>", true},
+    };
+    std::vector<std::pair<wxString, wxString>> told;
+    SetPutAsideSink([&](const wxString& file, const wxString& aside) { told.emplace_back(file, aside); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scope_.Config() / "Velbrook");
+        WriteFile(Workspace(), c.text);
+        builtIn_ = accelerators_ = false;
+        appliedRoot_.clear();
+        told.clear();
+        AppSettings::instance().SetWorkspaceHandlers(Recording(true));
+        EXPECT_TRUE(AppSettings::instance().load());
+        EXPECT_EQ(builtIn_, c.keptAside);
+        EXPECT_EQ(appliedRoot_, c.keptAside ? "" : "workspace");
+        EXPECT_EQ(fs::exists(Folder() / "workspace.xml.bad"), c.keptAside);
+        EXPECT_EQ(fs::exists(Workspace()), !c.keptAside);
+        if (c.keptAside) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].first, wxString::FromUTF8(Workspace().string()));
+            EXPECT_EQ(told[0].second, wxString::FromUTF8((Folder() / "workspace.xml.bad").string()));
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+    }
+    SetPutAsideSink(nullptr);
+}
+
+TEST_F(AppSettingsTest, TheDepthScanCountsElementsOnly) {
+    using tarvo::settings::XmlNestsWithin;
+    const struct {
+        const char* text;
+        size_t depth;  // the deepest element
+    } cases[] = {
+        {"<a/>", 1},
+        {"<a><b/><b><c/></b></a>", 3},
+        {"<?xml version='1.0'?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b x='>' y=\"<c>\"/></a>", 2},
+        {"<a><![CDATA[<b><c><d>]]><!-- <b><c> --><?pi <b>?></a>", 1},
+        {"<a>text<b>more</b><b/></a>", 2},
+        {"<a><b><c>", 3},  // not well-formed: the parser refuses it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(XmlNestsWithin(c.text, c.depth));
+        EXPECT_FALSE(XmlNestsWithin(c.text, c.depth - 1));
+    }
+}
+
+// The settings folder, or a folder above it, is a file: nothing can be saved, and the start says
+// which place is in the way.
+TEST_F(AppSettingsTest, ASettingsPlaceThatIsAFileIsFound) {
+    const struct {
+        const char* name;
+        fs::path file;  // made a regular file
+        fs::path named;
+    } cases[] = {
+        {"settings folder", Folder(), Folder()},
+        {"company folder", scope_.Config() / "Velbrook", scope_.Config() / "Velbrook"},
+        {"workspace file itself", Workspace(), fs::path()},
+        {"nothing yet", fs::path(), fs::path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scope_.Config());
+        fs::create_directories(scope_.Config());
+        if (!c.file.empty()) {
+            fs::create_directories(c.file.parent_path());
+            WriteFile(c.file, "not a folder");
+        }
+        wxString place;
+        wxString reason;
+        EXPECT_EQ(FindUnwritableSettingsPlace(place, reason), !c.named.empty());
+        if (!c.named.empty()) {
+            EXPECT_EQ(place, wxString::FromUTF8(c.named.string()));
+            EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(ENOTDIR)));
         }
     }
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,19 +42,27 @@ protected:
         return name;
     }
 
-    // Hands the arguments over from another thread, as a second process would; the answer is
-    // given on this thread.
-    bool HandOver(const std::vector<wxString>& arguments) {
+    // Hands the arguments over from another thread, as a second process would, and answers the
+    // start's exit code; the work is done on this thread.
+    int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
         std::atomic<bool> done{false};
-        bool taken = false;
+        int code = -1;
         std::thread second([&] {
-            taken = HandOverCommandLine(endpoint, arguments) == 0;
+            code = HandOverCommandLine(endpoint, arguments);
             done = true;
         });
-        WaitFor([&] { return done.load(); }, 15000);
+        WaitFor([&] { return done.load(); });
         second.join();
-        return taken;
+        return code;
+    }
+    bool HandOver(const std::vector<wxString>& arguments) { return HandOverCode(arguments) == 0; }
+    static uint32_t OpenDocuments() {
+        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+        uint32_t count = 0;
+        if (session)
+            session->getModelCount(&count);
+        return count;
     }
 };
 
@@ -105,6 +114,50 @@ TEST_F(HandOverTest, ASecondStartHandsOverAFileNameThatIsNotUtf8) {
         return record ? record->GetTitle() : wxString();
     };
     EXPECT_TRUE(WaitFor([&] { return title() == shown; })) << title();
+}
+
+// Each hand-over is a piece of work of its own that never closes the program: a failing script is
+// told to the user here (command, line, script) and ends the start with 2; a plain PDF after a
+// script hand-over opens as a PDF, and the script does not run again.
+TEST_F(HandOverTest, HandedOverWorkIsItsOwnAndNeverClosesTheProgram) {
+    const auto first = scope_.Home() / "first.pdf";
+    const auto later = scope_.Home() / "later.pdf";
+    const auto fails = scope_.Home() / "fails.pvs";
+    const auto opens = scope_.Home() / "opens.pvs";
+    ASSERT_TRUE(penvale::test::WritePdf(first, 1));
+    ASSERT_TRUE(penvale::test::WritePdf(later, 2));
+    {
+        std::ofstream out(fails);
+        out << "% first line\n<< /FileName (" << (scope_.Home() / "missing.pdf").string()
+            << ") >> FileOpen\n";
+        std::ofstream second(opens);
+        second << "<< /FileName (" << first.string() << ") >> FileOpen\n";
+    }
+    std::vector<wxString> told;
+    Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        told.push_back(text);
+        return wxOK;
+    });
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+
+    EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(opens.string()), "-f", "script"}), 0);
+    EXPECT_EQ(OpenDocuments(), 1u);
+    EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(fails.string()), "-f", "script"}), 2);
+    EXPECT_FALSE(IsApplicationClosed());
+    EXPECT_EQ(OpenDocuments(), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(
+        told[0].find("The command FileOpen in line 2 of the script " + wxString::FromUTF8(fails.string())),
+        wxString::npos)
+        << told[0];
+    // Nothing of the script hand-overs is left: this opens the file, and no script runs again.
+    EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(later.string())}), 0);
+    EXPECT_EQ(ActiveDocumentName(), wxString::FromUTF8(later.string()));
+    EXPECT_EQ(OpenDocuments(), 2u);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(IsApplicationClosed());
+    EXPECT_EQ(GetExitCode(), 0);
 }
 
 // A program that has begun to close takes no more work: the start that handed over learns it,

@@ -107,7 +107,8 @@ TEST_F(ClientAppTest, DisconnectReleasesTheSessionClearsThePointerAndFreesTheLib
     EXPECT_EQ(tarvo::objects::GetClientAppObject(), nullptr);
 }
 
-TEST_F(ClientAppTest, ClosingAllDocumentsStopsAtARefusalAndKeepsThatDocument) {
+// Every question comes before any document closes: a Cancel keeps them all.
+TEST_F(ClientAppTest, ClosingAllDocumentsAsksFirstAndACancelKeepsEveryDocument) {
     ITarvoComPtr<ITarvoModelInfo> plain, modified;
     ASSERT_EQ(Tests_BrenwickAddModel("/tmp/a.pdf", false, plain.put()), S_OK);
     ASSERT_EQ(Tests_BrenwickAddModel("/tmp/b.pdf", true, modified.put()), S_OK);
@@ -120,7 +121,7 @@ TEST_F(ClientAppTest, ClosingAllDocumentsStopsAtARefusalAndKeepsThatDocument) {
     EXPECT_EQ(asked, 1);
     uint32_t count = 0;
     CSessionInfo::getSession()->getModelCount(&count);
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(count, 2u);
 
     Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_NO; });
     EXPECT_TRUE(object_->closeAllDocuments());

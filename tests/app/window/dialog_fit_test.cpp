@@ -1,15 +1,23 @@
 // Every dialog the program opens, in English and in Russian, shows each of its texts whole (a
-// label, button, field or list header no narrower than its text) and opens centred on its owner.
-// The dialogs are opened as a user opens them: by their commands, by a page's button, by Ctrl+Tab.
+// label, button, field, list header or cell no narrower than its text, a shortened path given all
+// the room its row has, a title the window manager's title bar holds) and opens centred on its
+// owner as the X server places its frame. So do GTK's own message boxes, the password box and
+// the help window. The dialogs are opened as a user opens them: by their
+// commands, by a page's button or link, by Ctrl+Tab.
 #include "app/frame/pdf_main_frame.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/tree_panes_dialog.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/dialogs/switch_window_popup.h"
+#include "app/help/help_controller.h"
+#include "app/startup/application.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/toolkit_warnings.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -18,6 +26,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -28,6 +37,9 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -54,6 +66,51 @@ int TextWidth(wxWindow* window, const wxString& text, const wxFont& font) {
 // A static box's label starts inside the box's corner and needs room at both ends.
 constexpr int kBoxLabelPadding = 16;
 
+// The least width GTK gives the control's widget; 0 where the toolkit is not GTK. A widget
+// given less draws nothing of its text ("Negative content width").
+int ToolkitLeastWidth(wxWindow* window) {
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto preferred =
+        reinterpret_cast<Preferred>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    if (!preferred || !window->GetHandle())
+        return 0;
+    int least = 0, natural = 0;
+    preferred(window->GetHandle(), &least, &natural);
+    return least;
+}
+
+// A text shortened with an ellipsis was shortened to the control's room: the control then takes
+// all the room its row leaves it, up to its parent's right edge.
+constexpr int kRowRoomSlack = 24;
+int RoomToSpare(wxWindow* control) {
+    wxWindow* parent = control->GetParent();
+    if (!parent)
+        return 0;
+    const wxRect own = control->GetRect();
+    int right = own.GetRight();
+    for (wxWindow* sibling : parent->GetChildren()) {
+        const wxRect r = sibling->GetRect();
+        if (sibling->IsShown() && !sibling->IsTopLevel() && r.x > own.x && r.y < own.GetBottom() &&
+            r.GetBottom() > own.y)
+            right = std::max(right, r.GetRight());
+    }
+    return parent->GetClientSize().x - 1 - right;
+}
+
+// The window manager's title bar: openbox's "Sans Bold 8" beside the frame's icon and buttons, which
+// with their padding take at most this much of the frame's width.
+constexpr int kTitleBarButtonsRoom = 90;
+void CheckTitle(wxWindow* window, const wxString& title, int frameWidth, const wxString& where,
+                std::vector<wxString>& faults) {
+    if (title.empty())
+        return;
+    const wxFont font(wxFontInfo(8).Bold().FaceName("Sans"));
+    const int need = TextWidth(window, title, font) + kTitleBarButtonsRoom;
+    if (need > frameWidth)
+        faults.push_back(wxString::Format("%s: title \"%s\" needs a frame %d px wide, has %d", where, title,
+                                          need, frameWidth));
+}
+
 // The texts of the shown window and the shown windows below it that are wider than the room
 // their control gives them, as "where: what (needs N px, has M)". Bare controls to measure with
 // are made in `probes`, a hidden window.
@@ -73,6 +130,16 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
     const wxFont font = window->GetFont();
     auto* control = dynamic_cast<wxControl*>(window);
     const wxString label = control ? control->GetLabelText() : wxString();
+    // A text the program shortened must have had all the room there is.
+    const auto noteShortened = [&](const wxString& text) {
+        if (text.Contains(wxString::FromUTF8("\xE2\x80\xA6")) && RoomToSpare(window) > kRowRoomSlack)
+            cut.push_back(wxString::Format("%s: %s \"%s\" is shortened with %d px to spare in its row", where,
+                                           window->GetName(), text, RoomToSpare(window)));
+    };
+    if (control && dynamic_cast<wxButton*>(window) && ToolkitLeastWidth(window) > window->GetSize().x)
+        cut.push_back(wxString::Format("%s: %s \"%s\" is %d px wide, the toolkit needs %d", where,
+                                       window->GetName(), label, window->GetSize().x,
+                                       ToolkitLeastWidth(window)));
     // The panels' header band draws its title and description itself.
     if (dynamic_cast<wxStaticCaption*>(window)) {
         noteBoth(label, TextSize(window, label, wxStaticCaption::TitleFont()));
@@ -103,15 +170,19 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
             probe->Destroy();
         }
     } else if (auto* field = dynamic_cast<wxTextCtrl*>(window); field && !field->IsMultiLine()) {
-        // A field the user cannot change shows a value the program gave it.
-        if (!field->IsEditable() && !field->GetValue().empty())
+        // As the dialog opens, a field shows the value the program gave it (a margin, a percentage).
+        if (!field->GetValue().empty()) {
             note(field->GetValue(), field->GetSizeFromTextSize(TextWidth(window, field->GetValue(), font)).x,
                  field->GetSize().x);
+            noteShortened(field->GetValue());
+        }
     } else if (auto* combo = dynamic_cast<wxComboBox*>(window); combo && combo->HasFlag(wxCB_READONLY)) {
-        // An editable one shows what the user typed; a folder the user chose is theirs too.
-        if (!combo->GetValue().empty() && !combo->GetValue().StartsWith("/"))
+        // An editable one shows what the user typed. A folder is shortened to the list's room.
+        if (!combo->GetValue().empty()) {
             note(combo->GetValue(), combo->GetSizeFromTextSize(TextWidth(window, combo->GetValue(), font)).x,
                  combo->GetSize().x);
+            noteShortened(combo->GetValue());
+        }
     } else if (auto* choice = dynamic_cast<wxChoice*>(window)) {
         const wxString shown = choice->GetStringSelection();
         if (!shown.empty())
@@ -126,6 +197,13 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
                  TextWidth(window, column.GetText(), font) +
                      wxRendererNative::Get().GetHeaderButtonMargin(list),
                  list->GetColumnWidth(i));
+            // The rows' cells keep a few pixels at the column's left.
+            if (!list->HasFlag(wxLC_VIRTUAL))
+                for (long row = 0; row < list->GetItemCount(); ++row) {
+                    const wxString cell = list->GetItemText(row, i);
+                    const int icon = i == 0 && list->GetImageList(wxIMAGE_LIST_SMALL) ? 20 : 0;
+                    note(cell, TextWidth(window, cell, font) + icon + 4, list->GetColumnWidth(i));
+                }
         }
     } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(window)) {
         // Every row's text inside the tree's client area: no horizontal scroll bar.
@@ -145,14 +223,9 @@ void CollectCutTexts(wxWindow* window, const wxString& where, wxWindow* probes, 
 // Whether the dialog's frame lies centred on the rectangle `around` (screen coordinates), moved
 // into the work area where it would stick out. Both are the frames the window manager drew, as the
 // X server has them once they hold still.
-void CheckCentred(wxDialog& dialog, const wxRect& around, const wxString& where,
-                  std::vector<wxString>& faults) {
-    wxRect d;
-    if (!penvale::test::ScreenFrameRect(&dialog, &d)) {
-        faults.push_back(where + ": not on the screen");
-        return;
-    }
-    const int index = wxDisplay::GetFromWindow(&dialog);
+void CheckFrameCentred(const wxRect& d, const wxRect& around, const wxString& where,
+                       std::vector<wxString>& faults) {
+    const int index = wxDisplay::GetFromPoint(wxPoint(d.x + d.width / 2, d.y + d.height / 2));
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     int x = around.x + (around.width - d.width) / 2, y = around.y + (around.height - d.height) / 2;
     x = std::max(area.x, std::min(x, area.GetRight() + 1 - d.width));
@@ -164,6 +237,17 @@ void CheckCentred(wxDialog& dialog, const wxRect& around, const wxString& where,
         faults.push_back(wxString::Format(
             "%s: frame at %d,%d %dx%d, centred on %d,%d %dx%d it would be at %d,%d", where, d.x, d.y, d.width,
             d.height, around.x, around.y, around.width, around.height, x, y));
+}
+
+void CheckCentred(wxTopLevelWindow& window, const wxRect& around, const wxString& where,
+                  std::vector<wxString>& faults) {
+    wxRect d;
+    if (!penvale::test::ScreenFrameRect(&window, &d)) {
+        faults.push_back(where + ": not on the screen");
+        return;
+    }
+    CheckFrameCentred(d, around, where, faults);
+    CheckTitle(&window, window.GetTitle(), d.width, where, faults);
 }
 
 // The owner's frame as the X server has it.
@@ -221,6 +305,11 @@ protected:
         wxDialog* owner = dynamic_cast<wxDialog*>(wxGetTopLevelParent(&window));
         EXPECT_TRUE(ModalVisit().Run(
             [&] {
+                if (dynamic_cast<wxHyperlinkCtrl*>(control)) {
+                    wxHyperlinkEvent click(control, control->GetId(), wxString());
+                    control->GetEventHandler()->ProcessEvent(click);
+                    return;
+                }
                 wxCommandEvent click(wxEVT_BUTTON, control->GetId());
                 click.SetEventObject(control);
                 control->GetEventHandler()->ProcessEvent(click);
@@ -233,9 +322,49 @@ protected:
             << where << " did not open";
     }
 
+    // Opens one of GTK's own dialogs and looks at where its frame is.
+    void LookAtGtkDialog(const std::function<void()>& open, const wxString& where, wxWindow* owner) {
+        EXPECT_TRUE(penvale::test::GtkDialogVisit().Run(
+            open,
+            [&](const wxRect& frame, const wxString& title) {
+                CheckFrameCentred(frame, OwnerFrame(owner), where, faults_);
+                CheckTitle(owner, title, frame.width, where, faults_);
+                ++dialogs_;
+            }))
+            << where << " did not open";
+    }
+    // The program's own message box (no test's stand-in) over the window.
+    static void AskOver(wxWindow* owner) {
+        Tests_SetMessageBoxHook(nullptr);
+        ShowMessageBox(
+            "A question of the program, long enough to wrap over more than one line of the box "
+            "it is shown in, as the program's questions often are.",
+            "Penvale", wxYES_NO | wxICON_QUESTION, owner);
+        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+    }
+    // The frame of a top-level window once the X server holds it still.
+    static bool SteadyFrame(wxWindow* window, wxRect* frame) {
+        wxRect previous;
+        int still = 0;
+        return WaitFor([&] {
+            if (!penvale::test::ScreenFrameRect(window, frame))
+                return false;
+            still = *frame == previous ? still + 1 : 0;
+            previous = *frame;
+            return still >= 10;
+        });
+    }
+
     std::vector<wxString> faults_;
     int dialogs_ = 0;
 };
+
+std::string FaultList(const std::vector<wxString>& faults) {
+    wxString list;
+    for (const wxString& fault : faults)
+        list += "\n  " + fault;
+    return list.utf8_string();
+}
 
 // Faults pinned: the Russian Customize dialog placed for its English width and then widened, the
 // Watermark description, Document Properties' values and the Custom Forms header cut off.
@@ -243,22 +372,30 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     penvale::test::ScopedLanguage language(GetParam());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
+    // GTK complains of a button given less than its padding, which then shows no text.
+    penvale::test::FailOnToolkitWarnings toolkit;
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
+    PdfMainFrame* main = PdfMainFrame::Instance();
+
+    // GTK's message boxes, over the main window and over a dialog.
+    LookAtGtkDialog([main] { AskOver(main); }, "Message box", main);
 
     EXPECT_TRUE(ModalVisit().Run(command("Customize.command"), [&](wxDialog& dialog) {
         Look(dialog, "Customize", nullptr);
         LookAtDialogOf(dialog, "new_toolbar_button", "Customize > New Toolbar");
+        LookAtGtkDialog([&dialog] { AskOver(&dialog); }, "Customize > Message box", &dialog);
     }));
     EXPECT_TRUE(ModalVisit().Run(command("Windows.command"),
                                  [&](wxDialog& dialog) { Look(dialog, "Windows", nullptr); }));
     EXPECT_TRUE(ModalVisit().Run(command("Options.command"), [&](wxDialog& dialog) {
         LookAtPages(dialog, "Options", [&](wxWindow& page) {
             // The dialogs the pages open, and the one those open.
-            if (page.GetName() == "ID_PANEL_PAGE")
+            if (page.GetName() == "ID_PANEL_PAGE") {
                 LookAtDialogOf(page, "ID_BUTTON1", "Options > Custom Forms", [&](wxDialog& forms) {
                     LookAtDialogOf(forms, "ID_BUTTON_ADD", "Options > Custom Forms > Add");
                 });
-            else if (page.GetName() == "ID_PANEL_OPTIMIZATION")
+                LookAtDialogOf(page, "ID_BUTTON", "Options > Printers");
+            } else if (page.GetName() == "ID_PANEL_OPTIMIZATION")
                 LookAtDialogOf(page, "ID_BUTTON2", "Options > Optimizer");
             else if (page.GetName() == "ID_PANEL_SAVE")
                 LookAtDialogOf(page, "ID_BROWSE_BUTTON", "Options > Folder");
@@ -280,11 +417,32 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
         }));
     keys.KeyUp(WXK_CONTROL);
 
-    EXPECT_GE(dialogs_, 11);
-    wxString list;
-    for (const wxString& fault : faults_)
-        list += "\n  " + fault;
-    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << list;
+    EXPECT_GE(dialogs_, 14);
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
+}
+
+// Fault pinned: the password box centred before it knew its size and frame, up to 31 px low.
+TEST_P(DialogFit, ThePasswordBoxOpensCentred) {
+    penvale::test::ScopedLanguage language(GetParam());
+    const std::filesystem::path plain = scope_.Home() / "plain.pdf", locked = scope_.Home() / "locked.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
+    const std::string lock =
+        "qpdf --encrypt user-secret owner-secret 256 -- '" + plain.string() + "' '" + locked.string() + "'";
+    if (std::system(lock.c_str()) != 0)
+        GTEST_SKIP() << "qpdf could not lock a file";
+    penvale::test::AllowModalDialogs modal;
+    SetArguments({"penvale", "-i", locked.string()});
+    bool asked = false;
+    EXPECT_TRUE(ModalVisit().Run(
+        [&] {
+            ASSERT_TRUE(app_->OnInit());
+            WaitFor([&] { return asked; });
+        },
+        [&](wxDialog& dialog) {
+            asked = true;
+            Look(dialog, "Password", nullptr);
+        }));
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));

@@ -220,6 +220,24 @@ TEST_F(EventTracerTest, UnwritableLogFileLosesOnlyThatLine) {
     EXPECT_EQ(ReadFile(Log()), "\nkept");
 }
 
+// The log never grows past 1 MiB: a line that would pass it first renames the log "<log>.old",
+// so the two hold the latest lines and at most 2 MiB between them, however many starts write.
+TEST_F(EventTracerTest, TheLogFileIsBoundedAndKeepsItsPredecessor) {
+    EventTracer tracer;
+    OpenWith(tracer, 3, EventTracer::kOutputLogFile, 1);
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 2500; ++i)
+        tracer.WriteLine(line + std::to_string(i), 1);
+    const std::filesystem::path old = Log().string() + ".old";
+    ASSERT_TRUE(std::filesystem::exists(old));
+    EXPECT_LE(std::filesystem::file_size(Log()), 1048576u);
+    EXPECT_LE(std::filesystem::file_size(old), 1048576u);
+    EXPECT_GT(std::filesystem::file_size(old), 1048576u - 1010u);
+    const std::string text = ReadFile(Log());
+    EXPECT_TRUE(text.ends_with("\n" + line + "2499")) << text.substr(text.size() - 20);
+    EXPECT_EQ(text.front(), '\n');
+}
+
 // ---- Texts and limits
 
 TEST(EventTracerText, TimeStampAndTagsAreExact) {

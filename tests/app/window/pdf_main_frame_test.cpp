@@ -14,6 +14,7 @@
 #include "ui/framework/docking/panes_place_holder.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include <chrono>
@@ -41,11 +42,23 @@ public:
         return workDone;
     }
     bool IsStartupComplete() override { return startupComplete; }
-    void TakeHandedOverCommandLine(const wxString& line) override { events.push_back("take " + line); }
+    HandOverOutcome RunHandedOverCommandLine(const wxString& line) override {
+        events.push_back("take " + line);
+        if (raiseBox) {
+            // A box the work raises, which its user answers a moment later.
+            wxDialog box(nullptr, wxID_ANY, "box");
+            wxTheApp->CallAfter([&box] { box.EndModal(wxID_OK); });
+            box.ShowModal();
+            events.push_back("answered");
+        }
+        return {workDone, workDone ? wxString() : wxString::FromUTF8("Команда FileOpen: no such file")};
+    }
+    void ReportHandOverFailure(const wxString& reason) override { events.push_back("report " + reason); }
     int closeAsked = 0;
     int closeApplication = 0;
     bool startupComplete = false;
     bool workDone = true;
+    bool raiseBox = false;
     std::vector<wxString> events;
 };
 
@@ -150,8 +163,9 @@ TEST(PdfMainFrame, AnswersTheProbeOnlyWhileItIsTheRunningInstance) {
     ASSERT_TRUE(WaitFor([&] { return !weak; }));
 }
 
-// A hand-over is answered once its work is done, and says whether all of it was: a start must not
-// end with 0 while its files are still to open, or never open.
+// A hand-over is answered once its work is done, and says whether all of it was, and why not: a
+// start must not end with 0 while its files are still to open, or never open. A box the work
+// raises first tells the start that its work waits for the user.
 TEST(PdfMainFrame, AnswersAHandOverOnceItsWorkIsDone) {
     Host host;
     host.startupComplete = true;
@@ -162,40 +176,81 @@ TEST(PdfMainFrame, AnswersAHandOverOnceItsWorkIsDone) {
     data.push_back('x');  // after the end of the text
     const std::string address = frame->GetEndpointAddress();
     ASSERT_FALSE(address.empty());
+    struct Answer {
+        LRESULT answer = -1;
+        std::string note;
+        std::vector<LRESULT> interim;
+    };
     auto handOver = [&] {
+        return std::async(std::launch::async, [address, data] {
+            Answer got;
+            platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, data};
+            if (!platform::messages::SendMessageAndFollow(
+                    address, message, 15000,
+                    [&got](LRESULT a) {
+                        got.interim.push_back(a);
+                        return a == kHandOverWaiting;
+                    },
+                    &got.answer, &got.note))
+                got.answer = -1;
+            return got;
+        });
+    };
+    auto plainHandOver = [&] {
         return std::async(std::launch::async, [address, data] {
             LRESULT answer = -1;
             platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, data};
             return platform::messages::SendMessageTimeout(address, message, 15000, &answer) ? answer : -1;
         });
     };
-    auto ready = [](std::future<LRESULT>& answer) {
+    auto ready = [](auto& answer) {
         return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     };
     // Refused while the program closes: the start says so and ends with 1.
     SetAcceptingHandOvers(false);
-    auto refused = handOver();
+    auto refused = plainHandOver();
     ASSERT_TRUE(WaitFor([&] { return ready(refused); }));
     EXPECT_EQ(refused.get(), 0);
     EXPECT_TRUE(host.events.empty());
 
     SetAcceptingHandOvers(true);
-    for (const bool done : {true, false}) {
+    const wxString taken = wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\"");
+    struct Case {
+        bool done;
+        bool box;
+        std::vector<wxString> events;
+        std::vector<LRESULT> interim;
+        LRESULT answer;
+        const char* note;
+    };
+    const Case cases[] = {
+        {true, false, {taken}, {kHandOverTaken}, kHandOverTaken, ""},
+        {false,
+         false,
+         {taken, wxString::FromUTF8("report Команда FileOpen: no such file")},
+         {kHandOverFailed},
+         kHandOverFailed,
+         "Команда FileOpen: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "done " << c.done << ", box " << c.box);
         host.events.clear();
-        host.workDone = done;
+        host.workDone = c.done;
+        host.raiseBox = c.box;
         auto answer = handOver();
-        ASSERT_TRUE(WaitFor([&] { return ready(answer); }));
-        // The answer came after the work.
-        ASSERT_EQ(host.events.size(), 2u);
-        EXPECT_EQ(host.events[0], wxString::FromUTF8("take penvale -i \"/tmp/\xC3\x9C ber.pdf\""));
-        EXPECT_EQ(host.events[1], "work");
-        EXPECT_EQ(answer.get(), done ? kHandOverTaken : kHandOverFailed);
+        ASSERT_TRUE(WaitFor([&] { return ready(answer) && host.events.size() == c.events.size(); }));
+        const Answer got = answer.get();
+        EXPECT_EQ(host.events, c.events);
+        EXPECT_EQ(got.interim, c.interim);
+        EXPECT_EQ(got.answer, c.answer);
+        EXPECT_EQ(got.note, c.note);
     }
+    host.raiseBox = false;
 
     // Queued, then the program begins to close before doing it: the start learns it was not taken.
     host.events.clear();
     PumpEvents();
-    auto late = handOver();
+    auto late = plainHandOver();
     // Waited for without running the event loop, which would do the work.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < until)

@@ -313,6 +313,55 @@ TEST_F(PdfViewTest, WheelTurnsScrollInWholeNotchesAndCtrlZooms) {
     EXPECT_LT(Pages(canvas)[0].zoom, zoom);
 }
 
+// Fault pinned: Shift+wheel scrolled down instead of sideways.
+TEST_F(PdfViewTest, ShiftWheelTurnsScrollSideways) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return !Pages(canvas).empty(); }));
+    // Zoomed in until the pages are wider than the window.
+    for (int i = 0; i < 12 && canvas->GetVirtualSize().x <= canvas->GetClientSize().x; ++i)
+        canvas->OnMouseWheel(120, true);
+    ASSERT_GT(canvas->GetVirtualSize().x, canvas->GetClientSize().x);
+    canvas->Scroll(0, 10);
+    const int top = canvas->GetViewStart().y;
+    auto turn = [&](int rotation) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        wheel.m_shiftDown = true;
+        wheel.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(wheel);
+    };
+    turn(-120);
+    EXPECT_GT(canvas->GetViewStart().x, 0);
+    EXPECT_EQ(canvas->GetViewStart().y, top);
+    const int right = canvas->GetViewStart().x;
+    turn(120);
+    EXPECT_LT(canvas->GetViewStart().x, right);
+    EXPECT_EQ(canvas->GetViewStart().y, top);
+}
+
+// Fault pinned: after a bare right click on a page the context menu's Copy was greyed.
+TEST_F(PdfViewTest, ARightClickSelectsThePageUnderItForCopy) {
+    PdfView* view = Open(pdf_);
+    ASSERT_NE(view, nullptr);
+    PdfCanvas* canvas = view->GetPdfCanvas();
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return !Pages(canvas).empty(); }));
+    EngineEditTarget* target = canvas;
+    target->DeselectAll();
+    ASSERT_FALSE(target->CanCopy());
+    const TarvoPageRecord page = Pages(canvas)[0];
+    wxMouseEvent right(wxEVT_RIGHT_DOWN);
+    right.m_x = static_cast<int>((page.left + page.right) / 2);
+    right.m_y = static_cast<int>((page.top + page.bottom) / 2);
+    right.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(right);
+    EXPECT_TRUE(target->CanCopy());
+    EXPECT_EQ(Pages(canvas)[0].flags & 1u, 1u);
+}
+
 TEST_F(PdfViewTest, ASecondModelBuildsNoSecondCanvasAndACloseRequestClosesOnce) {
     PdfView* view = Open(pdf_);
     ASSERT_NE(view, nullptr);

@@ -13,7 +13,8 @@ public:
     void ShowMainFrame() override {}
     bool RunPostStartWork() override { return true; }
     bool IsStartupComplete() override { return true; }
-    void TakeHandedOverCommandLine(const wxString&) override {}
+    HandOverOutcome RunHandedOverCommandLine(const wxString&) override { return {}; }
+    void ReportHandOverFailure(const wxString&) override {}
 };
 
 }  // namespace penvale::test

@@ -474,4 +474,28 @@ TEST_F(EngineInputsTest, StalePartFilesOfTheProgramGoWhenTheirFolderIsNextWritte
     ::close(hold);
 }
 
+// Fault pinned: converting a file with an open password (`-c`) never asked for it.
+TEST_F(EngineInputsTest, ConvertingAProtectedFileAsksForItsPasswordOrSaysItNeedsOne) {
+    const std::string plain = Pdf("plain.pdf", 3);
+    const std::string locked = (scope_.Temp() / "locked.pdf").string();
+    ASSERT_EQ(Tool("qpdf --encrypt secret master 256 -- " + Quoted(plain) + " " + Quoted(locked)).status, 0);
+    const std::string rtf = (scope_.Temp() / "locked.rtf").string();
+
+    answer_ = wxID_CANCEL;
+    EXPECT_EQ(Run(L"ConvertToWordFromExplorer.command", {Files({locked})}), E_FAIL);
+    EXPECT_NE(Shown().find("password: " + locked), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("Engine.Convert.NeedsPassword"), std::string::npos) << Shown();
+    EXPECT_FALSE(fs::exists(rtf));
+
+    shown_.clear();
+    answer_ = wxID_OK;
+    password_ = "secret";
+    ASSERT_EQ(Run(L"ConvertToWordFromExplorer.command", {Files({locked})}), S_OK) << Shown();
+    const std::string text = penvale::test::ReadFile(rtf);
+    size_t breaks = 0;
+    for (size_t at = text.find("\\page"); at != std::string::npos; at = text.find("\\page", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 2u) << text;
+}
+
 }  // namespace

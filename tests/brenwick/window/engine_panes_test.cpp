@@ -33,6 +33,7 @@
 
 #include "tests/app/window/pointer_drag.h"
 #include "tests/support/foreign_pdfs.h"
+#include "tests/support/tool_output.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -1003,6 +1004,51 @@ TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCr
     poll.Stop();
     EXPECT_TRUE(shown);
     EXPECT_EQ(ActiveDocumentName(), wxString());
+}
+
+}  // namespace
+
+namespace {
+
+// Fault pinned: outline entries the file marks open (a positive /Count) showed collapsed.
+TEST_F(EnginePanesTest, OutlineEntriesOpenAsTheFileMarksThem) {
+    // Two parents of one child each: "Open" with /Count 1, "Shut" with /Count -1; qpdf writes the
+    // cross-reference table the hand-made file lacks.
+    const std::filesystem::path raw = scope_.Temp() / "marks-raw.pdf";
+    const std::filesystem::path pdf = scope_.Temp() / "marks.pdf";
+    std::ofstream(raw, std::ios::binary)
+        << "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >> endobj\n"
+           "2 0 obj << /Type /Pages /Count 1 /Kids [3 0 R] >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+           "4 0 obj << /Type /Outlines /First 5 0 R /Last 7 0 R /Count 3 >> endobj\n"
+           "5 0 obj << /Title (Open) /Parent 4 0 R /Next 7 0 R /First 6 0 R /Last 6 0 R /Count 1"
+           " /Dest [3 0 R /Fit] >> endobj\n"
+           "6 0 obj << /Title (Inside open) /Parent 5 0 R /Dest [3 0 R /Fit] >> endobj\n"
+           "7 0 obj << /Title (Shut) /Parent 4 0 R /Prev 5 0 R /First 8 0 R /Last 8 0 R /Count -1"
+           " /Dest [3 0 R /Fit] >> endobj\n"
+           "8 0 obj << /Title (Inside shut) /Parent 7 0 R /Dest [3 0 R /Fit] >> endobj\n"
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const auto fixed = penvale::test::RunTool("qpdf '" + raw.string() + "' '" + pdf.string() + "'");
+    ASSERT_TRUE(fixed.status == 0 || fixed.status == 3) << fixed.text;  // 3: repaired with warnings
+
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
+    ASSERT_NE(tree, nullptr);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == 4; }))
+        << tree->GetCount();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId open = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    const wxTreeItemId shut = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(open.IsOk() && shut.IsOk());
+    EXPECT_EQ(tree->GetItemText(open), "Open");
+    EXPECT_EQ(tree->GetItemText(shut), "Shut");
+    EXPECT_TRUE(tree->IsExpanded(open));
+    EXPECT_FALSE(tree->IsExpanded(shut));
 }
 
 }  // namespace

@@ -791,6 +791,49 @@ TEST_F(EnginePdfOutputTest, TextIsSetInsideThePageOptionsMargins) {
     EXPECT_LT(yMin, 144 + 14);
 }
 
+// The margins the Page options take reach the PDF as given, up to the largest the page dialog
+// accepts (a third of the page side, to what its fields show: 70.0 mm and 49.3 mm on
+// A5 landscape, 2.83 and 3.66 inches on Letter): the first word starts at the left margin, and its
+// line lies as far below the top margin as on every other page.
+TEST_F(EnginePdfOutputTest, MarginsUpToTheLargestThePageDialogTakesReachThePdf) {
+    struct Row {
+        const char16_t* form;
+        LONG orientation;
+        MarginRect margins;  // thousandths of an inch, as the dialog stores them
+    } const rows[] = {
+        {u"Letter", 1, {1000, 500, 500, 500}},
+        {u"A5", 2, {2755, 1940, 2755, 1940}},  // 70.0 mm and 49.3 mm as typed
+        {u"Letter", 1, {2830, 3660, 2830, 3660}},
+        {u"A4", 1, {250, 2000, 0, 0}},
+    };
+    double lineBelowTop = 0;
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string name = "row " + std::to_string(++n);
+        CPageOptions* page = object_->GetPdfCreatorOptions()->GetPageOptions();
+        page->SetSelectedForm(row.form);
+        page->SetSelectedOrientation(row.orientation);
+        const MarginRect& m = row.margins;
+        page->GetMarginOptions()->SetMargins(m.left, m.top, m.right, m.bottom);
+        SaveOptions();
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command",
+                      {Text("FileName", WriteText("margin" + std::to_string(n) + ".txt", 3))}),
+                  S_OK)
+            << name;
+        const std::string boxes = Tool("pdftotext -bbox " + Quoted(ActivePath()) + " -").text;
+        double xMin = 0, yMin = 0;
+        const size_t at = boxes.find("<word xMin=");
+        ASSERT_NE(at, std::string::npos) << name << ": " << boxes;
+        ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin), 2)
+            << boxes;
+        EXPECT_NEAR(xMin, m.left * 72 / 1000.0, 0.5) << name;
+        const double below = yMin - m.top * 72 / 1000.0;
+        if (n == 1)
+            lineBelowTop = below;
+        EXPECT_NEAR(below, lineBelowTop, 0.5) << name;
+    }
+}
+
 // Edits take what the viewer shows: a file whose offsets are shifted by a comment line added after
 // the header is repaired on the way in (and the repair logged), and the watermarked copy keeps
 // every word.

@@ -236,7 +236,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
         wxButton* next = frame.NextButton();
         EXPECT_EQ(frame.CurrentPage(), kPageWelcome);
         EXPECT_EQ(frame.GetTitle(), "Penvale - Product Installation");
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Product Installation");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Product Installation");
         EXPECT_FALSE(next->IsEnabled()) << "Next waits for the licence";
         EXPECT_FALSE(frame.BackButton()->IsEnabled());
         Screenshot(&frame, "1-welcome");
@@ -262,7 +262,7 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
 
         Click(next);
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
-        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 1.0 (Build 0) Services");
+        EXPECT_EQ(frame.Header()->GetText(), "Penvale Version 4.0 (Build 0) Services");
         EXPECT_TRUE(frame.BackButton()->IsEnabled());
         // The other programs' add-ins do nothing here and are not offered.
         for (std::size_t addIn = 0; addIn < 6; ++addIn)

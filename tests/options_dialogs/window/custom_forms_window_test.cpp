@@ -173,11 +173,61 @@ TEST_F(CustomFormsTest, AnInchUserStartsAtLetterAndSeesInches) {
     ASSERT_TRUE(forms::AddUserForm("Penvale", {"Card", 127000, 76200}));
     FakePage page(false);
     wxCustomFormsDlg owner(frame_, &page);
-    EXPECT_EQ(owner.GetList()->GetItemText(0, 1), "5.0 x 3.0");
+    EXPECT_EQ(owner.GetList()->GetItemText(0, 1), "5 x 3");
     EXPECT_EQ(owner.GetList()->GetItemText(0, 2), "inches");
     wxAddEditCustomFormsDlg dialog(frame_, &owner, false);
     EXPECT_EQ(Field(dialog, "ID_TEXTCTRL_W")->GetValue(), "8.5 \"");
-    EXPECT_EQ(Field(dialog, "ID_TEXTCTRL_H")->GetValue(), "11.0 \"");
+    EXPECT_EQ(Field(dialog, "ID_TEXTCTRL_H")->GetValue(), "11 \"");
+}
+
+// A form keeps its exact size through an edit that changes nothing: the fields show it to 0.1 mm
+// or 0.01 inch, and OK on them as shown stores the size they stand for, not their rounded text.
+TEST_F(CustomFormsTest, EditAndOkWithoutAChangeKeepsTheExactSize) {
+    struct Row {
+        bool metric;
+        int width, height;            // thousandths of a millimetre
+        const char *shownW, *shownH;  // as the edit dialog shows them
+        const char* listed;           // as the list shows the size
+        const char* typedW;           // typed into the width field, or null
+        int storedW;                  // the width stored after OK
+    } const rows[] = {
+        {true, 152400, 228600, "152.4 mm", "228.6 mm", "152.4 x 228.6", nullptr, 152400},
+        {false, 184150, 266700, "7.25 \"", "10.5 \"", "7.25 x 10.5", nullptr, 184150},
+        {true, 152449, 99999, "152.4 mm", "100 mm", "152.4 x 100", nullptr, 152449},
+        {false, 215900, 279400, "8.5 \"", "11 \"", "8.5 x 11", nullptr, 215900},
+        {true, 152400, 228600, "152.4 mm", "228.6 mm", "152.4 x 228.6", "152.5", 152500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.shownW) + (row.typedW ? std::string(" typed ") + row.typedW : ""));
+        SetMetric(row.metric);
+        forms::DeleteUserForm("Penvale", "Card");
+        ASSERT_TRUE(forms::AddUserForm("Penvale", {"Card", row.width, row.height}));
+        FakePage page(row.metric);
+        wxCustomFormsDlg dialog(frame_, &page);
+        ASSERT_TRUE(dialog.IsLoaded());
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), row.listed);
+        ScriptOn<wxAddEditCustomFormsDlg> edit([&](wxAddEditCustomFormsDlg& d) {
+            EXPECT_EQ(Field(d, "ID_TEXTCTRL_W")->GetValue(), row.shownW);
+            EXPECT_EQ(Field(d, "ID_TEXTCTRL_H")->GetValue(), row.shownH);
+            if (row.typedW)
+                Type(Field(d, "ID_TEXTCTRL_W"), row.typedW);
+            Click(d.FindWindow(wxID_OK));
+        });
+        ScriptOn<wxCustomFormsDlg> script([&](wxCustomFormsDlg& d) {
+            ASSERT_EQ(d.GetList()->GetSelectedItemCount(), 1);
+            Click(Button(d, "ID_BUTTON_EDIT"));
+            ASSERT_TRUE(WaitFor([&] { return edit.Ran(); }));
+            Click(d.FindWindow(wxID_OK));
+        });
+        penvale::test::AllowModalDialogs allow;
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(edit.Ran() && script.Ran());
+        platform::spooler::FORM_INFO_1 form;
+        ASSERT_TRUE(SpoolerForm("Card", form));
+        EXPECT_EQ(form.Size.cx, row.storedW);
+        EXPECT_EQ(form.Size.cy, row.height);
+    }
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(CustomFormsTest, ThePrinterListOffersLocalThenNetworkPrintersAndADoubleClickChooses) {

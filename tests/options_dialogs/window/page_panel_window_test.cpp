@@ -112,18 +112,90 @@ TEST_F(PagePanelTest, MarginsAndPreviewTurnWithTheOrientation) {
         // The dimension arrows' labels name the turned page.
         EXPECT_EQ(landscape.widthText, tarvo::ui::dialogs::FormatPaperLength(279400, false));
         EXPECT_EQ(landscape.heightText, tarvo::ui::dialogs::FormatPaperLength(215900, false));
-        // Left + Right wider than the landscape page (11 in) names the Left field.
+        // A left margin wider than the landscape page (11 in) can take names the Left field.
         Field(page, "ID_TEXTCTRL5")->ChangeValue("10.5");
         wxWindow* control = nullptr;
         wxString message;
         EXPECT_FALSE(page.CheckInput(control, message));
         EXPECT_EQ(control, Field(page, "ID_TEXTCTRL5"));
-        Field(page, "ID_TEXTCTRL5")->ChangeValue("10");
+        Field(page, "ID_TEXTCTRL5")->ChangeValue("3");
         Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(Options()->GetSelectedOrientation(), 2);
-    // Stored as shown in landscape: left 10, top 0, right 1, bottom 0.
-    EXPECT_EQ(StoredMargins(), (MarginRect{10000, 0, 1000, 0}));
+    // Stored as shown in landscape: left 3, top 0, right 1, bottom 0.
+    EXPECT_EQ(StoredMargins(), (MarginRect{3000, 0, 1000, 0}));
+}
+
+// A margin may take at most a third of the page side it lies along, as the PDF engine allows:
+// one past that is refused naming the largest it can be, in the user's unit and to what the
+// field shows, a number the page takes; what is taken is stored as typed. (The engine's test reads these
+// largest margins back from the PDF it makes.)
+TEST_F(PagePanelTest, AMarginThePageCannotTakeIsRefusedNamingTheLargestItCanBe) {
+    struct Row {
+        const char* field;  // the one margin typed; the others are 0
+        const char* text;
+        const char* refused;  // the limit the message names, or null when taken
+    };
+    struct Run {
+        bool metric;
+        const char16_t* form;
+        bool landscape;
+        std::vector<Row> rows;
+        MarginRect stored;  // what the last row's OK stores (every field as typed at the end)
+    } const runs[] = {
+        // A5 landscape: 210 x 148 mm, 8.267 x 5.826 in.
+        {true,
+         u"A5",
+         true,
+         {{"ID_TEXTCTRL5", "200", "70.0 mm"},
+          {"ID_TEXTCTRL5", "70.1", "70.0 mm"},
+          {"ID_TEXTCTRL7", "71 mm", "70.0 mm"},
+          {"ID_TEXTCTRL6", "49.4", "49.3 mm"},
+          {"ID_TEXTCTRL8", "5 cm", "49.3 mm"},
+          {"ID_TEXTCTRL5", "70", nullptr},
+          {"ID_TEXTCTRL6", "49.3", nullptr}},
+         MarginRect{0, 1940, 0, 0}},
+        // Letter portrait: 8.5 x 11 in.
+        {false,
+         u"Letter",
+         false,
+         {{"ID_TEXTCTRL5", "2.84", "2.83\""},
+          {"ID_TEXTCTRL8", "3.67", "3.66\""},
+          {"ID_TEXTCTRL8", "100 mm", "3.66\""},
+          {"ID_TEXTCTRL8", "3.66", nullptr},
+          {"ID_TEXTCTRL7", "2.83", nullptr}},
+         MarginRect{0, 0, 2830, 0}},
+    };
+    tarvo::ui::res::SetTranslationFunction([](const wchar_t* key) {
+        return wxString(key) == "Invalid_Margin_Limit" ? wxString("at most {1}") : wxString(key);
+    });
+    for (const Run& run : runs) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(run.form));
+        penvale::test::SetMeasurementSystem(run.metric);
+        Options()->SetSelectedOrientation(run.landscape ? 2 : 1);
+        Options()->GetMarginOptions()->SetMargins(0, 0, 0, 0);
+        SaveForm(run.form);
+        OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+            ASSERT_EQ(page.IsLandscape(), run.landscape);
+            for (const Row& row : run.rows) {
+                SCOPED_TRACE(std::string(row.field) + " " + row.text);
+                for (const char* name : {"ID_TEXTCTRL5", "ID_TEXTCTRL6", "ID_TEXTCTRL7", "ID_TEXTCTRL8"})
+                    Field(page, name)->ChangeValue("0");
+                Field(page, row.field)->ChangeValue(row.text);
+                wxWindow* control = nullptr;
+                wxString message;
+                EXPECT_EQ(page.CheckInput(control, message), row.refused == nullptr);
+                if (row.refused) {
+                    EXPECT_EQ(control, Field(page, row.field));
+                    EXPECT_EQ(message, wxString::FromUTF8(std::string("at most ") + row.refused));
+                }
+            }
+            Click(dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_EQ(StoredMargins(), run.stored);
+    }
+    tarvo::ui::res::SetTranslationFunction(nullptr);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(PagePanelTest, AFormAddedInTheFormsDialogIsChosenOnThePageAndStored) {

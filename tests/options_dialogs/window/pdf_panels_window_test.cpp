@@ -142,6 +142,31 @@ TEST_F(OptionsDialogTest, PdfPagesStoreClicksAndKeysAndShowThemAgain) {
     std::filesystem::remove_all(target);
 }
 
+// The page a PDF opens to is a page number: anything else is refused on OK with a message that
+// names the range, and the dialog stays open with the field to mend.
+TEST_F(OptionsDialogTest, APageToOpenOutsideTheRangeIsRefusedNamingTheRange) {
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        auto* page = Find<wxTextCtrl>(dialog, "ID_PAGE_TEXTCTRL");
+        ASSERT_NE(page, nullptr);
+        ShowPageOf(dialog, page);
+        ASSERT_TRUE(WaitFor([&] { return page->IsShownOnScreen(); }));
+        for (const char* text : {"-9", "0", "1.5", "", "2147483648", "3 pages"}) {
+            SCOPED_TRACE(text);
+            messages_.clear();
+            page->ChangeValue(text);
+            Click(dialog.FindWindow(wxID_OK));
+            ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+            EXPECT_NE(messages_[0].Find("from 1 to 2147483647"), wxNOT_FOUND) << messages_[0];
+            EXPECT_EQ(TreePanesDialog::GetOpenDialog(), &dialog);
+        }
+        messages_.clear();
+        page->ChangeValue("2147483647");
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(ReloadedPdf()->GetPageNumber(), 2147483647);
+}
+
 TEST_F(OptionsDialogTest, AFolderNameThatIsNoPathIsNotStored) {
     const std::u16string stored = ReloadedPdf()->GetPath();
     OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {

@@ -365,7 +365,8 @@ TEST_F(OptimizationPageTest, CustomSettingsRoundTripThroughTheOptimizerDialog) {
             Click(optimizer.GetMoveButton(3));
             ASSERT_TRUE(WaitFor([&] { return Items(never) == std::vector<wxString>{"Gamma Mono"}; }));
 
-            // Monochrome "CCITTFaxEncode_Group3"; a threshold typed as 150.
+            // Monochrome "CCITTFaxEncode_Group3"; a threshold typed as 150 is refused, naming the
+            // range, and the dialog stays; 100 is taken.
             mono->SetSelection(2);
             ASSERT_TRUE(percent->IsShownOnScreen());
             Click(percent);
@@ -376,10 +377,18 @@ TEST_F(OptimizationPageTest, CustomSettingsRoundTripThroughTheOptimizerDialog) {
             keys.Text("150");
             ASSERT_TRUE(WaitFor([&] { return percent->GetValue() == "150"; }));
             Click(optimizer.FindWindow(wxID_OK));
+            ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+            EXPECT_NE(messages_[0].Find("from 0 to 100"), wxNOT_FOUND) << messages_[0];
+            EXPECT_TRUE(optimizer.IsShown());
+            ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == percent; }));
+            keys.Char('a', wxMOD_CONTROL);
+            keys.Text("100");
+            ASSERT_TRUE(WaitFor([&] { return percent->GetValue() == "100"; }));
+            Click(optimizer.FindWindow(wxID_OK));
         });
         Click(dialog.FindWindow(wxID_OK));
     });
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(messages_.size(), 1u);
 
     pdf = ReloadedPdf();
     EXPECT_EQ(pdf->GetCompression(), kPresetCustom);

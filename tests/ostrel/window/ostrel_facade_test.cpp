@@ -41,7 +41,8 @@ TEST_F(OstrelFacadeTest, TheRestartFlagLivesInTheRegistry) {
 TEST_F(OstrelFacadeTest, NameVersionAndProductLink) {
     OstrelFacade facade;
     EXPECT_EQ(facade.GetApplicationName(false, false), "Penvale");
-    EXPECT_FALSE(facade.osGetVersion().empty());
+    // The version -Info shows: the build's, as the set-up wizard and the package show it.
+    EXPECT_EQ(facade.osGetVersion(), "4.0.0");
     EXPECT_TRUE(facade.GetApplicationName(true, false).EndsWith(facade.osGetVersion()));
     // An anchor with the address in single quotes, as the locale manager reads it.
     EXPECT_TRUE(facade.osGetProductURL().StartsWith("<a href='https://"));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 #include <wx/sstream.h>
@@ -242,6 +243,42 @@ TEST_F(DockedGroupTest, DraggingATitleBarFloatsTheGroup) {
     EXPECT_EQ(palette->GetParent(), group);
     EXPECT_EQ(FindToolWindowFromHandle(group, false), tool);
     EXPECT_TRUE(tool->IsShown());
+}
+
+// Fault pinned: a tall group floated by its title bar and dropped low hung below the screen's foot,
+// its tabs out of reach.
+TEST_F(DockedGroupTest, AGroupFloatedByItsTitleBarLiesInsideTheWorkArea) {
+    DockedPalettesHolder* group = AddGroup({"left"});
+    AddGroup({"right"}, group, kSideRight);
+    frame_->SetClientSize(600, 900);
+    place_->SetSize(frame_->GetClientSize());
+    frame_->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsShownOnScreen() && place_->GetSize() == wxSize(600, 900); }));
+    ASSERT_TRUE(PlaceAt(frame_, wxPoint(40, 20)));
+    ASSERT_TRUE(WaitFor([&] { return group->GetTitleBar()->IsShownOnScreen(); }));
+
+    wxUIActionSimulator mouse;
+    ASSERT_TRUE(penvale::test::MovePointerTo(group->GetTitleBar(), wxPoint(20, 10)));
+    const wxPoint grip = wxGetMousePosition();
+    mouse.MouseDown();
+    ASSERT_TRUE(WaitFor([&] { return group->GetTitleBar()->IsPressed(); }));
+    const wxPoint low = grip + wxPoint(DragSource::GetDragThreshold().x + 40, 400);
+    mouse.MouseMove(grip + wxPoint(DragSource::GetDragThreshold().x + 20, 200));
+    ASSERT_TRUE(WaitFor([&] { return DragManager::Get().IsDragging(); }));
+    mouse.MouseMove(low);
+    ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == low; }));
+    PumpEvents();
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return !DragManager::Get().IsDragging(); }));
+    ToolWindow* tool = FindToolWindowFromHandle(group, false);
+    ASSERT_NE(tool, nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    wxRect placed;
+    EXPECT_TRUE(WaitFor([&] {
+        return penvale::test::ScreenFrameRect(tool, &placed) && area.Contains(placed);
+    })) << "the tool window is at "
+        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height << ", the work area "
+        << area.x << "," << area.y << " " << area.width << "x" << area.height;
 }
 
 TEST_F(DockedGroupTest, SaveAndLoadKeepTheSelectedTab) {

@@ -28,70 +28,34 @@ constexpr std::uint16_t kVkTab = 0x09;
 constexpr std::uint16_t kVkF4 = 0x73;
 constexpr std::uint16_t kVkF8 = 0x77;
 
-wxString WithoutSuffix(const wxString& name) {
-    wxString base = name;
-    base.EndsWith(".command", &base);
-    return base;
-}
-
-// A fixed command whose run is a function.
-class RunCommand : public FixedCommand {
-public:
-    RunCommand(InternalCommandKind kind, const wxString& category, std::function<void()> run,
-               bool conventionalTexts = true)
-        : FixedCommand(
-              kind, conventionalTexts ? wxString(InternalCommandName(kind)) + ".hint" : wxString(),
-              conventionalTexts ? WithoutSuffix(InternalCommandName(kind)) + ".menuItem" : wxString(),
-              category),
-          run_(std::move(run)) {}
-    void Execute() override {
-        if (run_)
-            run_();
-    }
-    void SetShortcut(const Shortcut& shortcut) { SetDefaultShortcut(shortcut); }
-
-private:
-    std::function<void()> run_;
-};
-
 // Close: the arguments of a script do not matter.
-class CloseCommand : public RunCommand {
+class CloseCommand : public FixedCommand {
 public:
-    using RunCommand::RunCommand;
+    using FixedCommand::FixedCommand;
     void ExecuteWithArguments(TarvoParameter* const*, std::uint32_t) override { Execute(); }
 };
 
-class ShowHideDocPanes : public RunCommand {
+DocumentPanes* ActiveDocumentWindow() {
+    const auto& get = GetInternalCommandServices().activeDocumentWindow;
+    return get ? get() : nullptr;
+}
+
+class ShowHideDocPanes : public FixedCommand {
 public:
-    using RunCommand::RunCommand;
+    using FixedCommand::FixedCommand;
     wxString GetMenuText() override {
         DocumentPanes* window = ActiveDocumentWindow();
         return res::Translate(!window || window->AreDocPanesShown() ? "HideDocPanes.menuItem"
                                                                     : "ShowDocPanes.menuItem");
     }
     wxString GetHint() override { return GetMenuText(); }
-    static DocumentPanes* ActiveDocumentWindow() {
-        const auto& get = GetInternalCommandServices().activeDocumentWindow;
-        return get ? get() : nullptr;
-    }
 };
 
-// The run refreshes the command states itself, also when an accelerator started it.
-class CloseAll : public RunCommand {
+class CloseAll : public FixedCommand {
 public:
-    CloseAll() : RunCommand(InternalCommandKind::kCloseAllDocuments, kFileCategory, nullptr) {
-        LoadIcons("IDI_CLOSE_ALL_DOCUMENTS");
-    }
+    using FixedCommand::FixedCommand;
     void Execute() override;
 };
-
-void Make(InternalCommandKind kind, const wxString& category, std::function<void()> run,
-          const Shortcut& shortcut = Shortcut(), const wxString& icons = wxString()) {
-    auto* command = new RunCommand(kind, category, std::move(run));
-    command->SetShortcut(shortcut);
-    if (!icons.empty())
-        command->LoadIcons(icons);
-}
 
 // Closes one window without moving the focus.
 void CloseOne(wxWindow* window) {
@@ -185,23 +149,241 @@ void RunIfSet(const F& function) {
         function();
 }
 
+CommandAnswer Never(const ProgramState&) {
+    return {false, false};
+}
+
+CommandAnswer Always(const ProgramState&) {
+    return {true, false};
+}
+
+// A palette that is not a document may float or become one.
+bool WindowType(const ProgramState& s) {
+    return s.activePalette && !s.activePaletteIsDocument;
+}
+
+void ShowOrHideDocPanes() {
+    DocumentPanes* window = ActiveDocumentWindow();
+    if (!window)
+        return;
+    if (window->AreDocPanesShown())
+        window->HideDocPanes();
+    else
+        window->ShowDocPanes();
+}
+
+void HideToolbars() {
+    for (const wxString& name : layout::GetToolBarNames()) {
+        if (layout::ToolBar* toolbar = layout::FindToolBar(name))
+            toolbar->Show(false);
+    }
+}
+
+void ResetToolbars() {
+    const auto& restore = GetInternalCommandServices().restoreToolBarDefault;
+    for (const wxString& name : layout::GetToolBarNames()) {
+        if (restore)
+            restore(name);
+        // Looked up again: the rebuild may have replaced it.
+        if (layout::ToolBar* toolbar = layout::FindToolBar(name))
+            toolbar->Show(true);
+    }
+}
+
+using Style = ProgramCommandStyle;
+
+// The program's own commands, in creation order (the order the customise dialog lists them in).
+// Tiling is not offered.
+const std::vector<ProgramCommandRow> kRows = {
+    {"CloseWindow.command",
+     &kFileCategory,
+     "CloseWindow.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.activeDocumentPalette, false};
+     },
+     [] { CloseWindow(GetActiveDocumentPalette()); },
+     Style::kClose},
+    {"CloseDocument.command", &kFileCategory, "CloseDocument.menuItem", Shortcut('W', false, true, false),
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.activeDocumentPalette && s.activeDocumentIsEngineWindow, false};
+     },
+     [] { CloseDocumentOfWindow(GetActiveDocumentPalette()); }},
+    {"close.on.exit.internal.command",
+     nullptr,
+     nullptr,
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.pdfViewOpen, false};
+     },
+     [] {
+         if (ReadProgramState().pdfViewOpen)
+             RunIfSet(GetInternalCommandServices().closeAllDocuments);
+     }},
+    {"NoRecentFiles.command", nullptr, "NoRecentFiles.menuItem", {}, nullptr, Never, nullptr},
+    {"ShowHideDocPanes.command", &kViewCategory, nullptr, Shortcut(kVkF4, false, false, false), nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.activeDocumentWindow, false};
+     },
+     ShowOrHideDocPanes, Style::kDocumentPanes},
+    {"HideToolbars.command", &kViewCategory, "HideToolbars.menuItem", Shortcut(kVkF8, false, false, false),
+     nullptr, Always, HideToolbars},
+    {"ResetToolbars.command", &kViewCategory, "ResetToolbars.menuItem", Shortcut(kVkF8, true, false, false),
+     nullptr, Always, ResetToolbars},
+    {"Customize.command",
+     &kToolsCategory,
+     "Customize.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.customizeDialog, false};
+     },
+     [] { RunIfSet(GetInternalCommandServices().showCustomizeDialog); }},
+    {"Options.command",
+     &kToolsCategory,
+     "Options.menuItem",
+     {},
+     nullptr,
+     Always,
+     [] { RunIfSet(GetInternalCommandServices().showOptions); },
+     Style::kPlain,
+     [] { return static_cast<bool>(GetInternalCommandServices().showOptions); }},
+    {"Floating.command",
+     &kWindowCategory,
+     "Floating.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{WindowType(s), s.activePalette && s.activePaletteAloneInToolWindow};
+     },
+     [] { RunChangeWindowType(true); }},
+    {"TabbedDocument.command",
+     &kWindowCategory,
+     "TabbedDocument.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{WindowType(s), s.activePalette && s.activePaletteIsTabbedDocument};
+     },
+     [] { RunChangeWindowType(false); }},
+    {"NewVerticalTabGroup.command", &kWindowCategory, "NewVerticalTabGroup.menuItem",
+     Shortcut('L', false, true, true), "IDI_NEW_VSPLIT_GROUP",
+     [](const ProgramState& s) {
+         return CommandAnswer{s.activeDocumentPalette && s.activeDocumentCanSplitVertically, false};
+     },
+     [] { RunNewTabGroup(true); }},
+    {"NewHorizontalTabGroup.command", &kWindowCategory, "NewHorizontalTabGroup.menuItem",
+     Shortcut('K', false, true, true), "IDI_NEW_HSPLIT_GROUP",
+     [](const ProgramState& s) {
+         return CommandAnswer{s.activeDocumentPalette && s.activeDocumentCanSplitHorizontally, false};
+     },
+     [] { RunNewTabGroup(false); }},
+    {"TileHorizontally.command", &kWindowCategory, "TileHorizontally.menuItem", {}, nullptr, Never, nullptr},
+    {"TileVertically.command", &kWindowCategory, "TileVertically.menuItem", {}, nullptr, Never, nullptr},
+    {"MoveNextTabGroup.command",
+     &kWindowCategory,
+     "MoveNextTabGroup.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{
+             s.activePalette && s.activePaletteIsTabbedDocument && s.activePaletteHasNextGroup, false};
+     },
+     [] { RunMoveToTabGroup(1); }},
+    {"MovePreviousTabGroup.command",
+     &kWindowCategory,
+     "MovePreviousTabGroup.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{
+             s.activePalette && s.activePaletteIsTabbedDocument && s.activePaletteHasPreviousGroup, false};
+     },
+     [] { RunMoveToTabGroup(2); }},
+    {"CloseAllDocuments.command",
+     &kFileCategory,
+     "CloseAllDocuments.menuItem",
+     {},
+     "IDI_CLOSE_ALL_DOCUMENTS",
+     [](const ProgramState& s) {
+         return CommandAnswer{s.openDocuments, false};
+     },
+     nullptr,
+     Style::kCloseAll},
+    {"ResetWindowsLayout.command",
+     &kWindowCategory,
+     "ResetWindowsLayout.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.layoutReset, false};
+     },
+     RunResetWindowsLayout},
+    {"Windows.command",
+     &kWindowCategory,
+     "Windows.menuItem",
+     {},
+     nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.openDocuments && s.windowsDialog, false};
+     },
+     [] {
+         if (HasOpenDocuments())
+             RunIfSet(GetInternalCommandServices().showWindowsDialog);
+     }},
+    {"SwitchToNextWindow.command", nullptr, nullptr, Shortcut(kVkTab, false, true, false), nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.switchWindowPopup, false};
+     },
+     [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }},
+    {"SwitchToPrevWindow.command", nullptr, nullptr, Shortcut(kVkTab, false, true, true), nullptr,
+     [](const ProgramState& s) {
+         return CommandAnswer{s.switchWindowPopup, false};
+     },
+     [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }},
+};
+
 }  // namespace
+
+const std::vector<ProgramCommandRow>& ProgramCommandRows() {
+    return kRows;
+}
+
+const ProgramCommandRow* FindProgramCommandRow(const wxString& name) {
+    for (const ProgramCommandRow& row : kRows) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
 
 InternalCommandServices& GetInternalCommandServices() {
     static InternalCommandServices services;
     return services;
 }
 
-FixedCommand::FixedCommand(InternalCommandKind kind, const wxString& hintId, const wxString& menuTextId,
-                           const wxString& category)
-    : InternalCommand(InternalCommandName(kind), hintId, menuTextId, category), kind_(kind) {}
+FixedCommand::FixedCommand(const ProgramCommandRow& row)
+    : InternalCommand(row.name, row.labelKey ? wxString(row.name) + ".hint" : wxString(),
+                      row.labelKey ? wxString(row.labelKey) : wxString(),
+                      row.category ? *row.category : wxString()),
+      row_(row) {
+    SetDefaultShortcut(row.shortcut);
+}
 
 bool FixedCommand::IsEnabled() {
-    return AnswerOf(kind_, ReadProgramState()).enabled;
+    return row_.state(ReadProgramState()).enabled;
 }
 
 bool FixedCommand::IsChecked() {
-    return AnswerOf(kind_, ReadProgramState()).checked;
+    return row_.state(ReadProgramState()).checked;
+}
+
+void FixedCommand::Execute() {
+    if (row_.run)
+        row_.run();
 }
 
 Palette* GetActiveDocumentPalette() {
@@ -284,81 +466,27 @@ void CloseDocumentOfWindow(wxWindow* window) {
 }
 
 void RegisterInternalCommands() {
-    using K = InternalCommandKind;
-    InternalCommandServices& services = GetInternalCommandServices();
-    new CloseCommand(K::kCloseWindow, kFileCategory, [] { CloseWindow(GetActiveDocumentPalette()); });
-    Make(
-        K::kCloseDocument, kFileCategory, [] { CloseDocumentOfWindow(GetActiveDocumentPalette()); },
-        Shortcut('W', false, true, false));
-    Make(K::kCloseOnExit, wxString(), [] {
-        if (ReadProgramState().pdfViewOpen)
-            RunIfSet(GetInternalCommandServices().closeAllDocuments);
-    });
-    Make(K::kNoRecentFiles, wxString(), nullptr);
-    auto* panes = new ShowHideDocPanes(
-        K::kShowHideDocPanes, kViewCategory,
-        [] {
-            DocumentPanes* window = ShowHideDocPanes::ActiveDocumentWindow();
-            if (!window)
-                return;
-            if (window->AreDocPanesShown())
-                window->HideDocPanes();
-            else
-                window->ShowDocPanes();
-        },
-        false);
-    panes->SetShortcut(Shortcut(kVkF4, false, false, false));
-    Make(
-        K::kHideToolbars, kViewCategory,
-        [] {
-            for (const wxString& name : layout::GetToolBarNames()) {
-                if (layout::ToolBar* toolbar = layout::FindToolBar(name))
-                    toolbar->Show(false);
-            }
-        },
-        Shortcut(kVkF8, false, false, false));
-    Make(
-        K::kResetToolbars, kViewCategory,
-        [] {
-            const auto& restore = GetInternalCommandServices().restoreToolBarDefault;
-            for (const wxString& name : layout::GetToolBarNames()) {
-                if (restore)
-                    restore(name);
-                // Looked up again: the rebuild may have replaced it.
-                if (layout::ToolBar* toolbar = layout::FindToolBar(name))
-                    toolbar->Show(true);
-            }
-        },
-        Shortcut(kVkF8, true, false, false));
-    Make(K::kCustomize, kToolsCategory, [] { RunIfSet(GetInternalCommandServices().showCustomizeDialog); });
-    RunIfSet(services.createOptionsCommand);
-    Make(K::kFloating, kWindowCategory, [] { RunChangeWindowType(true); });
-    Make(K::kTabbedDocument, kWindowCategory, [] { RunChangeWindowType(false); });
-    Make(
-        K::kNewVerticalTabGroup, kWindowCategory, [] { RunNewTabGroup(true); },
-        Shortcut('L', false, true, true), "IDI_NEW_VSPLIT_GROUP");
-    Make(
-        K::kNewHorizontalTabGroup, kWindowCategory, [] { RunNewTabGroup(false); },
-        Shortcut('K', false, true, true), "IDI_NEW_HSPLIT_GROUP");
-    // Tiling is not offered.
-    Make(K::kTileHorizontally, kWindowCategory, nullptr);
-    Make(K::kTileVertically, kWindowCategory, nullptr);
-    Make(K::kMoveNextTabGroup, kWindowCategory, [] { RunMoveToTabGroup(1); });
-    Make(K::kMovePreviousTabGroup, kWindowCategory, [] { RunMoveToTabGroup(2); });
-    new CloseAll;
-    Make(K::kResetWindowsLayout, kWindowCategory, RunResetWindowsLayout);
-    Make(K::kWindows, kWindowCategory, [] {
-        if (HasOpenDocuments())
-            RunIfSet(GetInternalCommandServices().showWindowsDialog);
-    });
-    auto* next = new RunCommand(
-        K::kSwitchToNextWindow, wxString(),
-        [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }, false);
-    next->SetShortcut(Shortcut(kVkTab, false, true, false));
-    auto* previous = new RunCommand(
-        K::kSwitchToPrevWindow, wxString(),
-        [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }, false);
-    previous->SetShortcut(Shortcut(kVkTab, false, true, true));
+    for (const ProgramCommandRow& row : ProgramCommandRows()) {
+        if (row.made && !row.made())
+            continue;
+        FixedCommand* command = nullptr;
+        switch (row.style) {
+            case ProgramCommandStyle::kPlain:
+                command = new FixedCommand(row);
+                break;
+            case ProgramCommandStyle::kClose:
+                command = new CloseCommand(row);
+                break;
+            case ProgramCommandStyle::kDocumentPanes:
+                command = new ShowHideDocPanes(row);
+                break;
+            case ProgramCommandStyle::kCloseAll:
+                command = new CloseAll(row);
+                break;
+        }
+        if (row.icons)
+            command->LoadIcons(row.icons);
+    }
 }
 
 SwitchToWindow::SwitchToWindow(const layout::WindowCreateInfo& info)

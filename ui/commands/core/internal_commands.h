@@ -8,6 +8,7 @@
 
 #include "ui/commands/model/command_states.h"
 #include "ui/commands/core/internal_command.h"
+#include "ui/commands/core/shortcut.h"
 
 #include <wx/string.h>
 #include <wx/weakref.h>
@@ -64,12 +65,41 @@ struct InternalCommandServices {
     std::function<void()> showWindowsDialog;
     std::function<void()> showSwitchWindowPopup;
     std::function<void()> resetWindowLayout;
-    // Creates "Options.command" in its place in the set; empty: no options command.
-    std::function<void()> createOptionsCommand;
+    // The application's Options dialog; empty: the set has no "Options.command".
+    std::function<void()> showOptions;
 };
 InternalCommandServices& GetInternalCommandServices();
 
-// Creates the fixed set in creation order; once, by the main window.
+// How a row's command shows its texts and runs.
+enum class ProgramCommandStyle {
+    kPlain,
+    kClose,          // a script's arguments do not matter
+    kDocumentPanes,  // the menu text and hint say whether the panes show or hide
+    kCloseAll,       // refreshes the command states itself, also when an accelerator ran it
+};
+
+// One of the program's own commands: everything about it is declared in its row (the menu bar and
+// the built-in workspace name it by `name`; the catalogues hold its texts under its keys).
+struct ProgramCommandRow {
+    const char* name;          // "CloseWindow.command"
+    const wxString* category;  // null: none (the customise dialog does not offer it)
+    const char* labelKey;      // the menu text's key ("CloseWindow.menuItem"); the hint's key
+                               // is the name with ".hint"; null: neither
+    Shortcut shortcut;         // the default; empty: none
+    const char* icons;         // the icons' base name; null: none
+    CommandAnswer (*state)(const ProgramState& state);
+    void (*run)();  // null: does nothing
+    ProgramCommandStyle style = ProgramCommandStyle::kPlain;
+    // Whether the set has the command; null: always.
+    bool (*made)() = nullptr;
+};
+
+// The rows, in creation order.
+const std::vector<ProgramCommandRow>& ProgramCommandRows();
+// The row of the name; null when none.
+const ProgramCommandRow* FindProgramCommandRow(const wxString& name);
+
+// Creates a command of each row in creation order; once, by the main window.
 void RegisterInternalCommands();
 
 // The palette shown in the active tab group of the documents pane; null when none.
@@ -85,17 +115,17 @@ void CloseWindow(wxWindow* window);
 // Closes the whole document of an engine window; nothing for any other window.
 void CloseDocumentOfWindow(wxWindow* window);
 
-// One of the fixed commands; its states come from AnswerOf.
+// The command of a row; its states come from the row's state function.
 class FixedCommand : public InternalCommand {
 public:
-    FixedCommand(InternalCommandKind kind, const wxString& hintId, const wxString& menuTextId,
-                 const wxString& category);
+    explicit FixedCommand(const ProgramCommandRow& row);
     bool IsEnabled() override;
     bool IsChecked() override;
-    InternalCommandKind GetKind() const { return kind_; }
+    void Execute() override;
+    const ProgramCommandRow& GetRow() const { return row_; }
 
 private:
-    InternalCommandKind kind_;
+    const ProgramCommandRow& row_;
 };
 
 // "SwitchWindow.command" of one window, made by the Window menu for each window it lists: checked

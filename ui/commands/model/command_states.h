@@ -1,39 +1,9 @@
 #pragma once
-// Whether each of the program's fixed commands is enabled and checked, as a pure function of the
-// state of the program that the commands look at. The commands read the state when a menu or a
-// toolbar asks, then answer through AnswerOf, so the rules can be checked without any window.
+// The state of the program that its own commands look at, and a command's answer to it. Each
+// command's row (ui/commands/core/internal_commands.cpp) turns the state into its answer with a
+// pure function, so the rules can be checked without any window.
 
 namespace tarvo::ui::commands {
-
-// The fixed commands the main window creates, in creation order.
-enum class InternalCommandKind {
-    kCloseWindow,
-    kCloseDocument,
-    kCloseOnExit,
-    kNoRecentFiles,
-    kShowHideDocPanes,
-    kHideToolbars,
-    kResetToolbars,
-    kCustomize,
-    kOptions,
-    kFloating,
-    kTabbedDocument,
-    kNewVerticalTabGroup,
-    kNewHorizontalTabGroup,
-    kTileHorizontally,
-    kTileVertically,
-    kMoveNextTabGroup,
-    kMovePreviousTabGroup,
-    kCloseAllDocuments,
-    kResetWindowsLayout,
-    kWindows,
-    kSwitchToNextWindow,
-    kSwitchToPrevWindow,
-};
-constexpr int kInternalCommandCount = 22;
-
-// The command's name ("CloseWindow.command").
-const char* InternalCommandName(InternalCommandKind kind);
 
 struct ProgramState {
     // The palette shown in the active tab group of the documents pane, and what it is.
@@ -67,7 +37,5 @@ struct CommandAnswer {
     bool checked = false;
     bool operator==(const CommandAnswer&) const = default;
 };
-
-CommandAnswer AnswerOf(InternalCommandKind kind, const ProgramState& state);
 
 }  // namespace tarvo::ui::commands

@@ -237,6 +237,11 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
         event.Skip();
         input_.WinControl::Refresh();
     });
+    // The pointer leaving over the text itself: the field sees no leave of its own.
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        input_.WinControl::Refresh();
+    });
 }
 
 void TextInputEditor::OnKeyDown(wxKeyEvent& event) {

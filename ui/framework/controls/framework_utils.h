@@ -20,6 +20,7 @@
 
 class wxDC;
 class wxDialog;
+class wxTopLevelWindow;
 class wxWindow;
 class wxXmlNode;
 
@@ -145,12 +146,23 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
 // Gives a dialog not shown yet the size showing it will give it: never smaller than its sizer
 // needs once the toolkit measures its controls as shown. Before centring it.
 void FitAsShown(wxDialog* dialog);
-// Where a window of the size goes when centred so on the owner (null: the screen's origin).
+// Where a window of the size (its window manager's frame included) goes when centred so on the
+// owner's frame (null: the screen's origin).
 wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size);
-// Makes the toolkit's own message boxes (wxMessageBox, wxMessageDialog, also those the document
-// engine shows) open centred on their owner: the window they belong to, else the active window.
+// The frame the window manager drew around the window's top-level window, as the X server has
+// it; false while that window is not on the screen (or where the display is not X11).
+bool ScreenFrameOf(wxWindow* window, wxRect* frame);
+// How much wider and taller the window manager's frame makes the shown window's top-level
+// window, as the X server has it; nothing while it is not shown.
+wxSize FrameDecorationsOf(wxWindow* window);
+// Widens a top-level window not shown yet so that the window manager's title bar shows its
+// title whole; true when it was widened.
+bool FitTitle(wxTopLevelWindow* window);
+// Makes the toolkit's own dialogs open centred on their owner: GTK's message boxes and file
+// choosers (also those the document engine shows), placed with their frame, and wxWidgets' own
+// dialogs (the password box). Also widens every modal dialog of the program to hold its title.
 // Once, after the toolkit started.
-void CentreMessageBoxesOnOwner();
+void CentreToolkitDialogsOnOwner();
 
 // ---- Wait cursor ---------------------------------------------------------------------------
 

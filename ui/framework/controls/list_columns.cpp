@@ -5,12 +5,15 @@
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
 namespace tarvo::ui {
 
-void WidenColumnsToHeaders(wxListCtrl* list) {
+namespace {
+
+void WidenColumns(wxListCtrl* list, bool cells) {
     if (!list)
         return;
     // The widths in the resources are the English headers'; a longer translation needs more.
@@ -18,9 +21,13 @@ void WidenColumnsToHeaders(wxListCtrl* list) {
     for (int i = 0; i < list->GetColumnCount(); ++i) {
         const int given = list->GetColumnWidth(i);
         list->SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
-        if (list->GetColumnWidth(i) < given)
-            list->SetColumnWidth(i, given);
-        total += list->GetColumnWidth(i);
+        int width = std::max(given, list->GetColumnWidth(i));
+        if (cells && list->GetItemCount() > 0) {
+            list->SetColumnWidth(i, wxLIST_AUTOSIZE);
+            width = std::max(width, list->GetColumnWidth(i));
+        }
+        list->SetColumnWidth(i, width);
+        total += width;
     }
     // The list grows with its columns, room kept for a vertical scroll bar, so that no
     // horizontal one appears.
@@ -30,6 +37,29 @@ void WidenColumnsToHeaders(wxListCtrl* list) {
     if (min.x < needed) {
         min.x = needed;
         list->SetMinSize(min);
+    }
+}
+
+}  // namespace
+
+void WidenColumnsToHeaders(wxListCtrl* list) {
+    WidenColumns(list, false);
+}
+
+void WidenColumnsToTexts(wxListCtrl* list) {
+    WidenColumns(list, true);
+}
+
+void WidenFieldToText(wxTextCtrl* field, const wxString& widest) {
+    if (!field)
+        return;
+    // A character more: the field's padding is known exactly only once it is shown.
+    const int needed = field->GetSizeFromTextSize(field->GetTextExtent(widest).x).x + field->GetCharWidth();
+    wxSize min = field->GetMinSize();
+    if (min.x < needed) {
+        min.x = needed;
+        field->SetMinSize(min);
+        field->InvalidateBestSize();
     }
 }
 

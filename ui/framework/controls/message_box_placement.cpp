@@ -1,12 +1,23 @@
-// The toolkit's message boxes are GTK's own dialogs, which wxWidgets neither places nor lets
-// move: GTK maps them at the screen's origin, where the window manager leaves them. A hook on
-// every GTK widget being shown places each message box before it maps. GTK is already loaded by
-// the toolkit; its functions are looked up once.
+// The toolkit's own dialogs. GTK's message boxes and file choosers are GTK dialogs, which
+// wxWidgets neither places nor lets move: GTK maps them where the window manager likes, or
+// centred without the window manager's frame. A hook on every GTK widget being shown places each
+// of them, with the frame its owner has, before it maps. wxWidgets' own dialogs (the password
+// box) centre themselves before they know their final size and their frame; a modal dialog hook
+// centres them again as they are shown. GTK is already loaded by the toolkit; its functions are
+// looked up once.
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/nonownedwnd.h>
+#include <wx/textdlg.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 #include <dlfcn.h>
 
@@ -19,7 +30,11 @@ struct Requisition {
     int height;
 };
 
-struct GtkMessageBoxApi {
+struct GdkRectangle {
+    int x, y, width, height;
+};
+
+struct GtkDialogApi {
     using GetType = unsigned long (*)();
     using IsA = int (*)(void*, unsigned long);
     using ClassRef = void* (*)(unsigned long);
@@ -27,9 +42,14 @@ struct GtkMessageBoxApi {
     using Hook = int (*)(void*, unsigned, const void*, void*);
     using AddHook = unsigned long (*)(unsigned, unsigned, Hook, void*, void (*)(void*));
     using GetObject = void* (*)(const void*);
-    using GetTransientFor = void* (*)(void*);
+    using Fn1 = void* (*)(void*);
     using PreferredSize = void (*)(void*, Requisition*, Requisition*);
+    using DefaultSize = void (*)(void*, int*, int*);
     using Move = void (*)(void*, int, int);
+    using IntOf = int (*)(void*);
+    using Extents = void (*)(void*, GdkRectangle*);
+    using Origin = int (*)(void*, int*, int*);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
 
     template <typename T>
     static T Find(const char* name) {
@@ -37,25 +57,60 @@ struct GtkMessageBoxApi {
     }
 
     GetType widgetType = Find<GetType>("gtk_widget_get_type");
-    GetType messageDialogType = Find<GetType>("gtk_message_dialog_get_type");
+    GetType dialogType = Find<GetType>("gtk_dialog_get_type");
     IsA isA = Find<IsA>("g_type_check_instance_is_a");
     ClassRef classRef = Find<ClassRef>("g_type_class_ref");
     Lookup lookup = Find<Lookup>("g_signal_lookup");
     AddHook addHook = Find<AddHook>("g_signal_add_emission_hook");
     GetObject getObject = Find<GetObject>("g_value_get_object");
-    GetTransientFor transientFor = Find<GetTransientFor>("gtk_window_get_transient_for");
+    Fn1 transientFor = Find<Fn1>("gtk_window_get_transient_for");
     PreferredSize preferredSize = Find<PreferredSize>("gtk_widget_get_preferred_size");
+    DefaultSize defaultSize = Find<DefaultSize>("gtk_window_get_default_size");
     Move move = Find<Move>("gtk_window_move");
+    Fn1 widgetWindow = Find<Fn1>("gtk_widget_get_window");
+    IntOf viewable = Find<IntOf>("gdk_window_is_viewable");
+    Extents frameExtents = Find<Extents>("gdk_window_get_frame_extents");
+    Origin origin = Find<Origin>("gdk_window_get_origin");
+    IntOf width = Find<IntOf>("gdk_window_get_width");
+    IntOf height = Find<IntOf>("gdk_window_get_height");
+    Connect connect = Find<Connect>("g_signal_connect_data");
 
     bool Ok() const {
-        return widgetType && messageDialogType && isA && classRef && lookup && addHook && getObject &&
-               transientFor && preferredSize && move;
+        return widgetType && dialogType && isA && classRef && lookup && addHook && getObject &&
+               transientFor && preferredSize && defaultSize && move && connect && FramesOk();
     }
+    bool FramesOk() const { return widgetWindow && viewable && frameExtents && origin && width && height; }
 };
 
-const GtkMessageBoxApi& Gtk() {
-    static const GtkMessageBoxApi api;
+const GtkDialogApi& Gtk() {
+    static const GtkDialogApi api;
     return api;
+}
+
+// The GDK window of a shown top-level window; null while it is not on the screen.
+void* ShownGdkWindow(wxWindow* window) {
+    const GtkDialogApi& gtk = Gtk();
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    if (!gtk.FramesOk() || !top || !top->IsShownOnScreen() || !top->GetHandle())
+        return nullptr;
+    void* gdk = gtk.widgetWindow(top->GetHandle());
+    return gdk && gtk.viewable(gdk) ? gdk : nullptr;
+}
+
+// How much the window manager's frame adds around the owner's window: a dialog gets the same. The
+// frame's corner and the window's origin are asked of the X server; GDK's idea of the window's
+// size can lag behind (a window shown maximised), so the frame is taken as even on the other sides.
+wxSize FrameAddsTo(wxWindow* owner) {
+    const GtkDialogApi& gtk = Gtk();
+    void* gdk = ShownGdkWindow(owner);
+    if (!gdk)
+        return wxSize(0, 0);
+    GdkRectangle frame{};
+    gtk.frameExtents(gdk, &frame);
+    int x = 0, y = 0;
+    gtk.origin(gdk, &x, &y);
+    const int side = std::max(0, x - frame.x), top = std::max(0, y - frame.y);
+    return wxSize(2 * side, top + side);
 }
 
 // The window of the program whose native window is the given one.
@@ -68,7 +123,7 @@ wxWindow* WindowOfNative(void* native) {
     return nullptr;
 }
 
-// The message box's owner: the window it is transient for, else the active window, else the
+// The dialog's owner: the window it is transient for, else the active window, else the
 // application's top window.
 wxWindow* OwnerOf(void* dialog) {
     if (wxWindow* owner = WindowOfNative(Gtk().transientFor(dialog)))
@@ -78,35 +133,177 @@ wxWindow* OwnerOf(void* dialog) {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-int PlaceMessageBox(void*, unsigned count, const void* values, void*) {
-    const GtkMessageBoxApi& gtk = Gtk();
-    void* widget = count > 0 ? gtk.getObject(values) : nullptr;
-    if (!widget || !gtk.isA(widget, gtk.messageDialogType()))
-        return 1;
+// The GTK dialogs shown and not yet settled, with the size they were last centred for and how
+// often they were centred again.
+struct Placing {
+    wxSize size;
+    int again = 0;
+};
+std::map<void*, Placing>& Unsettled() {
+    static std::map<void*, Placing> dialogs;
+    return dialogs;
+}
+std::set<void*>& Watched() {
+    static std::set<void*> dialogs;
+    return dialogs;
+}
+
+// Centres the dialog of the size (its window, without the frame) on its owner.
+void CentreGtkDialog(void* widget, const wxSize& size) {
     wxWindow* owner = OwnerOf(widget);
     if (!owner)
+        return;
+    Unsettled()[widget].size = size;
+    // The position asked for is where the frame's corner goes: the frame is centred.
+    const wxPoint at = CentredOnOwner(owner, size + FrameAddsTo(owner));
+    Gtk().move(widget, at.x, at.y);
+}
+
+// A file chooser takes its size as it maps, a message box wraps its text to the width it gets:
+// the first few other sizes the X server gives the dialog (a file chooser passes through one on
+// its way) centre it again. Later sizes are the user's.
+struct ConfigureEvent {
+    int type;
+    void* window;
+    signed char sendEvent;
+    int x, y, width, height;
+};
+int OnGtkDialogConfigured(void* widget, ConfigureEvent* event, void*) {
+    const auto it = Unsettled().find(widget);
+    if (it == Unsettled().end() || !event)
+        return 0;
+    const wxSize size(event->width, event->height);
+    constexpr int kMostCentredAgain = 3;
+    if (size != it->second.size && ++it->second.again <= kMostCentredAgain)
+        CentreGtkDialog(widget, size);
+    return 0;
+}
+void OnGtkDialogDestroyed(void* widget, void*) {
+    Unsettled().erase(widget);
+    Watched().erase(widget);
+}
+
+int PlaceGtkDialog(void*, unsigned count, const void* values, void*) {
+    const GtkDialogApi& gtk = Gtk();
+    void* widget = count > 0 ? gtk.getObject(values) : nullptr;
+    if (!widget || !gtk.isA(widget, gtk.dialogType()))
         return 1;
-    Requisition natural{0, 0};
-    gtk.preferredSize(widget, nullptr, &natural);
-    const wxPoint at = CentredOnOwner(owner, wxSize(natural.width, natural.height));
-    gtk.move(widget, at.x, at.y);
+    // A file chooser opens at the size it was given, larger than it needs.
+    Requisition least{0, 0}, natural{0, 0};
+    gtk.preferredSize(widget, &least, &natural);
+    int width = 0, height = 0;
+    gtk.defaultSize(widget, &width, &height);
+    CentreGtkDialog(widget, wxSize(width > 0 ? std::max(width, least.width) : natural.width,
+                                   height > 0 ? std::max(height, least.height) : natural.height));
+    if (Watched().insert(widget).second) {
+        gtk.connect(widget, "configure-event", reinterpret_cast<void (*)()>(&OnGtkDialogConfigured), nullptr,
+                    nullptr, 0);
+        gtk.connect(widget, "destroy", reinterpret_cast<void (*)()>(&OnGtkDialogDestroyed), nullptr, nullptr,
+                    0);
+    }
     return 1;  // stays installed
 }
 
+// Centres wxWidgets' own dialogs on their owner, and widens every dialog of the program with a
+// window manager's frame to hold its title, as each starts its modal loop.
+class DialogPlacementHook : public wxModalDialogHook {
+public:
+    DialogPlacementHook() { Register(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (IsNative(dialog) || dialog->IsShown())
+            return wxID_NONE;
+        const bool widened = FitTitle(dialog);
+        if (widened || IsToolkitDialog(dialog)) {
+            FitAsShown(dialog);
+            wxWindow* parent = dialog->GetParent();
+            CentreOnOwner(dialog, parent ? wxGetTopLevelParent(parent) : nullptr);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    static bool IsKindOf(wxDialog* dialog, const char* const* names, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (const wxClassInfo* info = wxClassInfo::FindClass(names[i]); info && dialog->IsKindOf(info))
+                return true;
+        return false;
+    }
+    // GTK's own dialogs behind wxWidgets classes: placed by the show hook.
+    static bool IsNative(wxDialog* dialog) {
+        static const char* const kClasses[] = {"wxMessageDialog", "wxFileDialog", "wxDirDialog",
+                                               "wxColourDialog", "wxFontDialog"};
+        return IsKindOf(dialog, kClasses, std::size(kClasses));
+    }
+    // Dialogs wxWidgets makes of its own controls, which place themselves once, as they are made.
+    static bool IsToolkitDialog(wxDialog* dialog) {
+        static const char* const kClasses[] = {"wxTextEntryDialog", "wxSingleChoiceDialog",
+                                               "wxMultiChoiceDialog", "wxNumberEntryDialog",
+                                               "wxGenericMessageDialog"};
+        return IsKindOf(dialog, kClasses, std::size(kClasses));
+    }
+};
+
 }  // namespace
 
-void CentreMessageBoxesOnOwner() {
+wxSize FrameDecorationsOf(wxWindow* window) {
+    return FrameAddsTo(window);
+}
+
+bool ScreenFrameOf(wxWindow* window, wxRect* frame) {
+    void* gdk = ShownGdkWindow(window);
+    if (!gdk || !frame)
+        return false;
+    GdkRectangle r{};
+    Gtk().frameExtents(gdk, &r);
+    *frame = wxRect(r.x, r.y, r.width, r.height);
+    return r.width > 0 && r.height > 0;
+}
+
+bool FitTitle(wxTopLevelWindow* window) {
+    if (!window || window->IsShown() || window->HasFlag(wxNO_BORDER) || !window->HasFlag(wxCAPTION))
+        return false;
+    const wxString title = window->GetTitle();
+    if (title.empty())
+        return false;
+    // The window manager draws the title in a bold face no larger than the interface's, beside
+    // its icon and buttons, which take about as much room as six lines of text are high.
+    wxFont font = window->GetFont();
+    font.MakeBold();
+    int width = 0, height = 0;
+    window->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+    const int need = width + 6 * window->GetCharHeight();
+    wxSize size = window->GetSize();
+    if (size.x >= need)
+        return false;
+    size.x = need;
+    window->SetSize(size);
+    wxSize least = window->GetMinSize();
+    if (least.x < need) {
+        least.x = need;
+        window->SetMinSize(least);
+    }
+    window->Layout();
+    return true;
+}
+
+void CentreToolkitDialogsOnOwner() {
     static bool installed = false;
-    const GtkMessageBoxApi& gtk = Gtk();
-    if (installed || !gtk.Ok())
+    const GtkDialogApi& gtk = Gtk();
+    if (installed)
+        return;
+    installed = true;
+    static DialogPlacementHook hook;
+    if (!gtk.Ok())
         return;
     // Signals are known once their class exists.
     gtk.classRef(gtk.widgetType());
     const unsigned show = gtk.lookup("show", gtk.widgetType());
     if (!show)
         return;
-    gtk.addHook(show, 0, &PlaceMessageBox, nullptr, nullptr);
-    installed = true;
+    gtk.addHook(show, 0, &PlaceGtkDialog, nullptr, nullptr);
 }
 
 }  // namespace tarvo::ui

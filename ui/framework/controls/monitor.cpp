@@ -120,8 +120,11 @@ wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size) {
         return rect.GetPosition();
     }
     // A maximised window fills its work area, also before the toolkit has heard of its new size.
+    // A top-level window is where the X server has its frame: the toolkit may not know the frame.
     const auto* top = dynamic_cast<wxTopLevelWindow*>(owner);
-    const wxRect around = top && top->IsMaximized() ? monitor->GetWorkArea() : owner->GetScreenRect();
+    wxRect around = top && top->IsMaximized() ? monitor->GetWorkArea() : owner->GetScreenRect();
+    if (wxRect frame; top && !top->IsMaximized() && ScreenFrameOf(owner, &frame))
+        around = frame;
     wxRect rect(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2, size.x,
                 size.y);
     FitRectToMonitor(*monitor, rect, kFitWorkArea);

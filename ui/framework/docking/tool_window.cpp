@@ -395,7 +395,11 @@ void ToolWindow::UpdateTitle() {
 }
 
 void ToolWindow::MoveTo(const wxRect& rect) {
-    SetSize(rect);
+    // Dropped reaching past the work area (a tall group dragged down by its caption), it comes
+    // back wholly inside, so that its tabs and edges stay within reach.
+    wxRect inside = rect;
+    FitRectIntoWorkArea(inside);
+    SetSize(inside);
     SetFocus();
     dragging = false;
 }

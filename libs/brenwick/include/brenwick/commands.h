@@ -69,6 +69,14 @@ public:
     const_iterator begin() const { return const_iterator(items_.begin()); }
     const_iterator end() const { return const_iterator(items_.end()); }
 
+    // The parameters, borrowed and in order; valid while the list holds them.
+    std::vector<CTarvoParameterBase*> borrowed() const {
+        std::vector<CTarvoParameterBase*> pointers;
+        pointers.reserve(items_.size());
+        for (const auto& parameter : items_)
+            pointers.push_back(parameter.get());
+        return pointers;
+    }
     // The parameters as an engine session's execute takes them, borrowed and in order; valid while
     // the list holds them.
     std::vector<TarvoParameter*> arguments() const {

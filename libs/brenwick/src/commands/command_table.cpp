@@ -31,14 +31,6 @@ wxString MenuItemKey(const char* commandName) {
     return wxString(commandName).BeforeLast('.') + ".menuItem";
 }
 
-struct OwnedParameters {
-    Parameters list;
-    ~OwnedParameters() {
-        for (CTarvoParameterBase* p : list)
-            delete p;
-    }
-};
-
 // One command of the table; static, never deleted.
 class UiCommand final : public ITarvoUiCommand,
                         public ITarvoShortcutProvider,
@@ -389,8 +381,9 @@ HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter*
         return E_FAIL;
     if (c->isEnabled() != S_OK)
         return E_FAIL;
-    OwnedParameters declared;
-    c->getParameters(declared.list);
+    TarvoParameterList owned;
+    owned.declare(static_cast<ITarvoUiCommand*>(c));
+    const Parameters declared = owned.borrowed();
     uint32_t plainIndex = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const TarvoParameter* p = parameters[i];
@@ -398,16 +391,16 @@ HRESULT ExecuteCommand(Session& session, ITarvoCommand* command, TarvoParameter*
             continue;
         if (p->marker == tarvo::engine::param::kEngineMarker) {
             auto* source = static_cast<const CTarvoParameterBase*>(p);
-            if (CTarvoParameterBase* target = FindDeclared(declared.list, source->getName()))
+            if (CTarvoParameterBase* target = FindDeclared(declared, source->getName()))
                 BindEngine(*target, *source);
-        } else if (plainIndex < declared.list.size()) {
-            BindPlain(*declared.list[plainIndex++], *p);
+        } else if (plainIndex < declared.size()) {
+            BindPlain(*declared[plainIndex++], *p);
         }
     }
-    for (CTarvoParameterBase* p : declared.list)
+    for (CTarvoParameterBase* p : declared)
         if (p->isRequired() && !p->isSet())
             return E_INVALIDARG;
-    return c->spec().run(session, declared.list);
+    return c->spec().run(session, declared);
 }
 
 HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {

@@ -141,11 +141,9 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
             Trace(4, EngineText("Engine.Convert.Written", {output}));
             continue;
         }
-        {
-            failed = true;
-            // The message names the file: a batch converts many.
-            Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
-        }
+        failed = true;
+        // The message names the file: a batch converts many.
+        Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
     }
     return failed ? E_FAIL : S_OK;
 }

@@ -220,7 +220,7 @@ TEST_F(CustomizeDialog, ATypedShortcutRunsItsCommandAtOnceAndIsSaved) {
         ASSERT_TRUE(WaitFor([&] { return assign->IsEnabled(); }));
         EXPECT_EQ(field->GetValue(), "Ctrl+J");
         EXPECT_EQ(Find<wxStaticText>(d, "shortcutAssignedToText")->GetLabel(),
-                  kToolsCategory + " : hint of Holder.command");
+                  kToolsCategory + ": hint of Holder.command");
         Press(assign);
         ASSERT_TRUE(WaitFor([&] { return probe.GetShortcut() == Shortcut('J', false, true, false); }));
         EXPECT_EQ(Find<wxTextCtrl>(d, "currentShortcutText")->GetValue(), "Ctrl+J");

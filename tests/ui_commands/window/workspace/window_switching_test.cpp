@@ -291,11 +291,12 @@ TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheCho
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_ && wxWindow::FindFocus() == b_; }));
 }
 
-// A busy machine: from the moment the popup shows, a timer that is always due keeps the event
-// loop from going idle, so the work the popup leaves to the idle time waits, while key events
-// are still handled. The Tab a user presses once the popup has the keyboard is then handled before
-// the popup has focused the front document's entry, which happens when the machine lets it, before
-// Ctrl comes up. The Tab still moves on from the front document and releasing Ctrl switches.
+// A busy machine: from the moment the popup shows, a timer that is nearly always due (every
+// millisecond, each run three milliseconds of work) keeps the event loop from going idle, so the
+// work the popup leaves to the idle time waits, while key events are still handled. The Tab a
+// user presses once the popup has the keyboard is then handled before the popup has focused the
+// front document's entry, which happens when the machine lets it, before Ctrl comes up. The Tab
+// still moves on from the front document and releasing Ctrl switches.
 class BusyOnceThePopupShows : public wxEventFilter {
 public:
     BusyOnceThePopupShows() {
@@ -308,7 +309,7 @@ public:
     }
     ~BusyOnceThePopupShows() override {
         wxEvtHandler::RemoveFilter(this);
-        busy_.Stop();
+        Stop();
     }
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() == wxEVT_SHOW && dynamic_cast<SwitchWindowDlg*>(event.GetEventObject()) &&

@@ -147,14 +147,7 @@ protected:
         wxTheApp->SetTopWindow(frame_);
         frame_->ApplyPlacementAndShow();
         pane_ = FindExistingTabbedDocsPane();
-        GetInternalCommandServices().createOptionsCommand = [] {
-            class Options : public InternalCommand {
-            public:
-                Options() : InternalCommand("Options.command", "", "Options.menuItem", kToolsCategory) {}
-                void Execute() override {}
-            };
-            new Options;
-        };
+        GetInternalCommandServices().showOptions = [] {};
         RegisterInternalCommands();
         InstallWindowMenus();
         BuildAcceleratorTable(frame_);

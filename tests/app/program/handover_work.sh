@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Work handed to a running Penvale is a piece of work of its own. Each row starts from a fresh user
+# with one document open and hands a second start's command line over: a script that fails, a
+# conversion, a plain PDF after a start made with "-f script", and a script whose command asks a
+# question, answered with a real key. The running program and its document stay; the handing
+# starts end with 2, 0, 0 and 0 and say what happened; the failure is told in a message box of
+# the running program too, naming the command, the script and the line.
+set -u
+prog=$(realpath "$1")
+send=$(realpath "$2")
+read_selection=$(realpath "$3")
+support=$(dirname "$0")/../../support
+. "$support/program_env.sh"
+
+# A user of its own for row $1: folders, trace log and files.
+fresh_user() {
+    user=$home/user$1
+    export HOME=$user XDG_CONFIG_HOME=$user/config XDG_DATA_HOME=$user/data XDG_CACHE_HOME=$user/cache
+    export XDG_RUNTIME_DIR=$user/run TMPDIR=$user/tmp VELBROOK_MACHINE_DIR=$user/machine
+    mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    log=$user/stderr.log
+    trace=$user/trace.log
+    "$send" tracelog "$trace" || fail "the trace log could not be set up"
+    python3 "$support/screen_page.py" makepdf "$user/good.pdf" 1 || exit 1
+    python3 "$support/screen_page.py" makepdf "$user/other.pdf" 2 || exit 1
+    python3 "$support/screen_page.py" makepdf "$user/more.pdf" 1 || exit 1
+}
+windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
+wait_for_windows() {
+    for _ in $(seq 1 600); do
+        [ "$(windows)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# Starts the program with the arguments given and waits until it shows its document and answers a
+# second start.
+start_program() {
+    "$prog" "$@" 2>"$log" &
+    pid=$!
+    wid=$(wait_for_window "$pid")
+    [ -n "$wid" ] || fail "the main window did not appear"
+    [ -n "$(find_page)" ] || fail "the first document did not show"
+    for _ in $(seq 1 600); do
+        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
+        sleep 0.05
+    done
+    fail "the program did not answer the probe"
+}
+# Tab puts the focus on the active box's label, which selects its text; fails when the text does
+# not hold $1.
+expect_box_text() {
+    local seen=
+    xdotool key --clearmodifiers Tab
+    for _ in $(seq 1 600); do
+        seen=$("$read_selection")
+        grep -qF -- "$1" <<<"$seen" && return 0
+        sleep 0.05
+    done
+    fail "$2: the box does not say \"$1\" but \"$seen\""
+}
+# The running program is still there with its documents: a file handed over now opens beside
+# them, the $2nd.
+expect_program_and_document() {
+    kill -0 "$pid" 2>/dev/null || fail "$1: the running program ended"
+    "$prog" -i "$user/more.pdf" 2>"$user/more.txt"
+    [ "$?" = 0 ] || fail "$1: the running program did not open a file handed over after it: $(cat "$user/more.txt")"
+    grep -q "opened $user/more.pdf ($2 documents open)" "$trace" ||
+        fail "$1: the document open before did not stay: $(grep "Application - opened" "$trace")"
+}
+end_program() {
+    kill -TERM "$pid"
+    wait_for_exit "$pid"
+    [ "$rc" = 0 ] || fail "$1: the program ended with $rc"
+}
+
+row=0
+for case in failing_script conversion after_script_start asking_script; do
+    row=$((row + 1))
+    fresh_user "$row"
+    second=$user/second.txt
+    case $case in
+    failing_script)
+        start_program -i "$user/good.pdf"
+        printf '%% opens a file that is not there\n<< /FileName (%s/missing.pdf) >> FileOpen\n' "$user" \
+            >"$user/fails.pvs"
+        "$prog" -i "$user/fails.pvs" -f script 2>"$second" &
+        handing=$!
+        # The running program tells its user too, naming the command, the line and the script.
+        wait_for_windows 2 || fail "$case: the running program showed no message"
+        expect_box_text "The command FileOpen in line 2 of the script $user/fails.pvs failed" "$case"
+        xdotool key --clearmodifiers Return
+        wait_for_windows 1 || fail "$case: the message did not close"
+        wait_for_exit "$handing"
+        [ "$rc" = 2 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
+        grep -q "The command FileOpen in line 2 of the script $user/fails.pvs failed" "$second" ||
+            fail "$case: the handing start did not say what failed: $(cat "$second")"
+        ;;
+    conversion)
+        start_program -i "$user/good.pdf"
+        "$prog" -c "$user/other.pdf" 2>"$second"
+        rc=$?
+        [ "$rc" = 0 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
+        [ -s "$user/other.rtf" ] || fail "$case: the file was not converted"
+        ;;
+    after_script_start)
+        printf '<< /FileName (%s/good.pdf) >> FileOpen\n' "$user" >"$user/opens.pvs"
+        start_program -i "$user/opens.pvs" -f script
+        "$prog" -i "$user/other.pdf" 2>"$second"
+        rc=$?
+        [ "$rc" = 0 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
+        grep -q "opened $user/other.pdf (2 documents open)" "$trace" ||
+            fail "$case: the plain PDF was not opened beside the script's document"
+        ;;
+    asking_script)
+        start_program -i "$user/good.pdf"
+        cp "$user/other.pdf" "$user/replaced.pdf"
+        printf '<< /FileName (%s/replaced.pdf) /PromptBeforeOverwriting true >> FileSaveAs\n' "$user" \
+            >"$user/asks.pvs"
+        before=$(md5sum <"$user/replaced.pdf")
+        "$prog" -i "$user/asks.pvs" -f script 2>"$second" &
+        handing=$!
+        wait_for_windows 2 || fail "$case: the script's command asked nothing"
+        # While the question waits, the handing start says that its work was taken and waits.
+        for _ in $(seq 1 600); do
+            grep -q "took this start's command line and is waiting for its user" "$second" && break
+            sleep 0.05
+        done
+        grep -q "took this start's command line and is waiting for its user" "$second" ||
+            fail "$case: the handing start did not say that it waits for the user: $(cat "$second")"
+        kill -0 "$handing" 2>/dev/null || fail "$case: the handing start ended before the answer"
+        expect_box_text "replaced.pdf" "$case"
+        xdotool key --clearmodifiers alt+y
+        wait_for_windows 1 || fail "$case: the question did not close"
+        wait_for_exit "$handing"
+        [ "$rc" = 0 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
+        [ "$(md5sum <"$user/replaced.pdf")" != "$before" ] || fail "$case: the file was not replaced"
+        ;;
+    esac
+    if [ "$case" = after_script_start ]; then
+        expect_program_and_document "$case" 3
+    else
+        expect_program_and_document "$case" 2
+    fi
+    end_program "$case"
+done
+exit 0

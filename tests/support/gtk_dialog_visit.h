@@ -1,0 +1,109 @@
+#pragma once
+// Looking at one of GTK's own dialogs (a message box, a file chooser) from inside its own loop.
+// They are GTK windows that wxWidgets keeps no window object for: they are found among GTK's
+// top-level windows.
+#include "tests/support/window_test.h"
+#include "tests/support/x11_map_state.h"
+
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace penvale::test {
+
+// Opens a GTK dialog and looks at it while it runs. `open` makes the dialog run and returns once
+// it has ended; a timer inside its loop finds the new GTK dialog, waits until the X server shows
+// its frame and the frame holds still, hands the frame and the dialog's title to `inside` and
+// cancels the dialog.
+class GtkDialogVisit {
+public:
+    bool Run(const std::function<void()>& open,
+             const std::function<void(const wxRect& frame, const wxString& title)>& inside) {
+        if (!Api().Ok())
+            return false;
+        const std::set<void*> before = Dialogs();
+        bool seen = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            void* dialog = nullptr;
+            for (void* d : Dialogs())
+                if (!before.count(d))
+                    dialog = d;
+            void* gdk = dialog ? Api().widgetWindow(dialog) : nullptr;
+            if (!gdk || !Api().viewable(gdk) || !MappedOnServer(gdk))
+                return;
+            timer.Stop();
+            wxRect frame, previous;
+            int still = 0;
+            seen = WaitFor([&] {
+                frame = FrameOf(gdk);
+                still = frame == previous ? still + 1 : 0;
+                previous = frame;
+                return still >= 20;
+            });
+            const char* title = Api().title(dialog);
+            inside(frame, wxString::FromUTF8(title ? title : ""));
+            constexpr int kGtkResponseCancel = -6;
+            Api().respond(dialog, kGtkResponseCancel);
+        });
+        timer.Start(50);
+        open();
+        timer.Stop();
+        return seen;
+    }
+
+private:
+    struct GList {
+        void* data;
+        GList* next;
+        GList* prev;
+    };
+    struct GdkRect {
+        int x, y, width, height;
+    };
+    struct Calls {
+        template <typename Fn>
+        static Fn Find(const char* name) {
+            return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+        }
+        GList* (*toplevels)() = Find<GList* (*)()>("gtk_window_list_toplevels");
+        void (*freeList)(GList*) = Find<void (*)(GList*)>("g_list_free");
+        unsigned long (*dialogType)() = Find<unsigned long (*)()>("gtk_dialog_get_type");
+        int (*isA)(void*, unsigned long) = Find<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        int (*visible)(void*) = Find<int (*)(void*)>("gtk_widget_get_visible");
+        void* (*widgetWindow)(void*) = Find<void* (*)(void*)>("gtk_widget_get_window");
+        int (*viewable)(void*) = Find<int (*)(void*)>("gdk_window_is_viewable");
+        void (*extents)(void*, GdkRect*) = Find<void (*)(void*, GdkRect*)>("gdk_window_get_frame_extents");
+        const char* (*title)(void*) = Find<const char* (*)(void*)>("gtk_window_get_title");
+        void (*respond)(void*, int) = Find<void (*)(void*, int)>("gtk_dialog_response");
+        bool Ok() const {
+            return toplevels && freeList && dialogType && isA && visible && widgetWindow && viewable &&
+                   extents && title && respond;
+        }
+    };
+    static const Calls& Api() {
+        static const Calls calls;
+        return calls;
+    }
+    // The shown GTK dialogs.
+    static std::set<void*> Dialogs() {
+        std::set<void*> found;
+        GList* windows = Api().toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (Api().isA(w->data, Api().dialogType()) && Api().visible(w->data))
+                found.insert(w->data);
+        Api().freeList(windows);
+        return found;
+    }
+    static wxRect FrameOf(void* gdk) {
+        GdkRect r{};
+        Api().extents(gdk, &r);
+        return wxRect(r.x, r.y, r.width, r.height);
+    }
+};
+
+}  // namespace penvale::test
