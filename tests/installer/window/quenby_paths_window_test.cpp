@@ -14,12 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -354,6 +361,87 @@ TEST_F(QuenbyElevationTest, WithoutPkexecTheProgramSaysWhatIsMissing) {
                        Tools().string());
     EXPECT_EQ(EndCode(), kFailed);
     EXPECT_NE(ReadFile(errors).find(missing), std::string::npos) << ReadFile(errors);
+}
+
+// The temporary files the unpacking writes below the scope: hidden, named "<name>.<random>.part".
+std::vector<fs::path> PartFiles(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.front() == '.' && name.ends_with(".part"))
+            found.push_back(it->path());
+    }
+    return found;
+}
+
+class QuenbyKilledRunTest : public QuenbyPathsTest {};
+
+// kill -9 while the program unpacks its package into the working folder leaves a partial file
+// there; the next run sweeps it before it shows its wizard. The kill comes while the unpacking
+// opens a partial file: fanotify holds that open until the test answers it.
+TEST_F(QuenbyKilledRunTest, TheNextRunSweepsWhatAKilledUnpackingLeft) {
+    // A first run makes the working folder, with its cabinet.
+    Start(BuildFolder() / "quenby");
+    ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+    program_.Kill();
+    ASSERT_EQ(program_.Wait(60000), platform::WAIT_OBJECT_0);
+    const fs::path cabinets = FindFile(scope_.Root(), "sfx.cab").parent_path();
+    ASSERT_FALSE(cabinets.empty());
+    const fs::path work = cabinets.parent_path();
+
+    const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch < 0)
+        GTEST_SKIP() << "fanotify is not available: " << std::strerror(errno);
+    for (const fs::path& folder : {work, cabinets}) {
+        if (fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                          folder.c_str()) != 0) {
+            close(watch);
+            GTEST_SKIP() << "fanotify cannot hold opens: " << std::strerror(errno);
+        }
+    }
+    std::atomic<bool> killed{false};
+    std::atomic<bool> stop{false};
+    Start(BuildFolder() / "quenby");
+    const pid_t pid = program_.Pid();
+    std::thread watcher([&] {
+        while (!stop) {
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t length = read(watch, buffer, sizeof buffer);
+            auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+                if (event->fd < 0)
+                    continue;
+                std::error_code ec;
+                const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(event->fd), ec);
+                if (!killed && event->pid == pid && opened.filename().string().ends_with(".part")) {
+                    kill(pid, SIGKILL);
+                    killed = true;
+                }
+                fanotify_response answer{event->fd, FAN_ALLOW};
+                (void)!write(watch, &answer, sizeof answer);
+                close(event->fd);
+            }
+        }
+    });
+    // Typical, the licence box, Install: the unpacking starts.
+    if (PointAt("^Penvale - Product Installation$") && !killed)
+        Xdotool({"key", "Tab", "Tab", "space", "Tab", "Tab", "Return"});
+    program_.Wait(300000);
+    stop = true;
+    watcher.join();
+    close(watch);
+    ASSERT_TRUE(killed) << "the run opened no partial file in " << work;
+    const std::vector<fs::path> left = PartFiles(work);
+    ASSERT_FALSE(left.empty()) << "the killed run left no partial file";
+
+    Start(BuildFolder() / "quenby");
+    ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+    EXPECT_TRUE(PartFiles(scope_.Root()).empty()) << left.front();
 }
 
 }  // namespace
