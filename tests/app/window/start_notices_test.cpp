@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,15 +124,20 @@ TEST_F(StartNoticesTest, AnUnwritableSettingsFolderIsToldAtStartAndTheFailedSave
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].Find(wxString::FromUTF8(Folder().string())), wxNOT_FOUND) << told[0];
     EXPECT_EQ(WriteSetting("Preferences", "key", "value"), E_FAIL);
+    // The saves at the close fail on the same folder and are reported as such.
+    const wxString options = wxString::FromUTF8((Folder() / "options.ini").string());
+    ReportSaveFailure(options, ENOTDIR);
     EXPECT_TRUE(boxes.empty());
 
-    // A folder that can be written is no news.
+    // A folder that can be written is no news, and a save that fails later is told.
     fs::remove(Folder());
     told.clear();
     InstallSaveFailureReport();
     InstallStoredFileNotices();
     ShowHeldNotices(nullptr);
     EXPECT_TRUE(told.empty());
+    ReportSaveFailure(options, ENOSPC);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace

@@ -154,7 +154,10 @@ protected:
         AddPrinter("Penvale");
         frame_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(300, 200));
         frame_->Show();
-        WaitFor([&] { return frame_->IsShownOnScreen(); });
+        // Until the window manager has placed the owner, a dialog shown now can end up under it
+        // (it happens after clicks of an earlier test), and input meant for the dialog lands on
+        // the owner.
+        ASSERT_TRUE(WaitForPlacement(frame_));
     }
     void TearDown() override {
         tarvo::ui::dialogs::Tests_SetOptionsMessageHook(nullptr);
