@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# After Ctrl+W closes the last document the main window keeps the keyboard: a real Ctrl+O then
+# shows the Open dialog. With the last document closed and others opened, a click on the page
+# makes the toolkit complain of nothing on standard error.
+# Every step says what it waits for, so a test that stops shows where.
+set -u
+prog=$1
+support=$(dirname "$0")/../../support
+. "$support/program_env.sh"
+page=("python3" "$support/screen_page.py")
+log=$home/stderr.log
+export GSETTINGS_BACKEND=memory
+
+step() { echo "-- $*"; }
+
+# The first page drawn on the screen ("left top width", or "none"), once it differs from $1;
+# empty when it does not within 20 s. Bound by the clock, not by a count: a look at the screen
+# takes a while on a busy machine.
+wait_for_screen_change() {
+    local found= end=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$end" ]; do
+        found=$("${page[@]}" find)
+        found=${found:-none}
+        [ "$found" != "$1" ] && break
+        found=
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# Waits up to 10 s until no window is named exactly $1.
+wait_for_gone() {
+    for _ in $(seq 1 200); do
+        [ -z "$(wmctrl -l | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) print $1}')" ] &&
+            return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+complaints() { grep -E "$toolkit_warning" "$log"; }
+
+"${page[@]}" makepdf "$home/first.pdf" 2 || exit 1
+"${page[@]}" makepdf "$home/second.pdf" 3 || exit 1
+"${page[@]}" makepdf "$home/third.pdf" 1 || exit 1
+
+step "start with one document"
+"$prog" -i "$home/first.pdf" 2>"$log" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+wait_for_focus "$wid" || fail "the main window did not get the focus"
+first=$(wait_for_screen_change none)
+[ -n "$first" ] || fail "the document did not open"
+
+step "Ctrl+W closes the last document"
+xdotool key --clearmodifiers ctrl+w
+# What the window shows with no document has a white run of its own, never the page's.
+empty=$(wait_for_screen_change "$first")
+[ -n "$empty" ] || fail "Ctrl+W did not close the document"
+wait_for_focus "$wid" || fail "the main window lost the focus when its last document closed"
+
+step "Ctrl+O shows the Open dialog"
+xdotool key --clearmodifiers ctrl+o
+dialog=$(wait_for_named "Open")
+[ -n "$dialog" ] || fail "Ctrl+O after the last document closed showed no Open dialog: $(wmctrl -l)"
+wait_for_focus "$dialog" || fail "the Open dialog did not get the focus"
+xdotool key --clearmodifiers Escape
+wait_for_gone "Open" || fail "Escape did not close the Open dialog"
+wait_for_focus "$wid" || fail "the main window did not get the focus back from the Open dialog"
+
+step "a second start hands over two documents"
+timeout 60 "$prog" -i "$home/second.pdf" "$home/third.pdf" 2>>"$log"
+[ "$?" = 0 ] || fail "the second start did not hand its files over"
+shown=$(wait_for_screen_change "$empty")
+[ -n "$shown" ] && [ "$shown" != none ] || fail "the documents handed over did not show"
+wait_for_focus "$wid" || fail "the main window did not keep the focus"
+
+step "click the page"
+read -r left top width <<<"$shown"
+xdotool mousemove --sync $((left + width / 2)) $((top + 40)) click 1
+# The click is over once the program answers: the window manager's close reaches it after it.
+step "close the main window"
+wmctrl -ic "$wid"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the program ended with $rc"
+found=$(complaints)
+[ -z "$found" ] || fail "the toolkit complained on these paths:
+$found"
+step "done"
+exit 0
