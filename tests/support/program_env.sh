@@ -123,3 +123,29 @@ wait_until_active() {
         sleep 0.05
     done
 }
+
+# How many windows the program $pid shows.
+windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
+# Waits up to 30 s until the program $pid shows $1 windows.
+wait_for_windows() {
+    for _ in $(seq 1 600); do
+        [ "$(windows)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts the program with the arguments given (its standard error to $log) and waits until it
+# shows its document and answers a second start ($send probe); sets pid and wid.
+start_showing_document() {
+    "$prog" "$@" 2>"$log" &
+    pid=$!
+    wid=$(wait_for_window "$pid")
+    [ -n "$wid" ] || fail "the main window did not appear"
+    [ -n "$(find_page)" ] || fail "the first document did not show"
+    for _ in $(seq 1 600); do
+        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
+        sleep 0.05
+    done
+    fail "the program did not answer the probe"
+}

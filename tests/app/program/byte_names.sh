@@ -14,7 +14,6 @@ fail() {
     kill "$pid" 2>/dev/null
     exit 1
 }
-windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
 
 first=$home/$(printf 'caf\xe9.pdf')
 second=$home/$(printf 'na\xefve.pdf')

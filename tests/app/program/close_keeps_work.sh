@@ -25,26 +25,6 @@ fresh_user() {
     python3 "$support/screen_page.py" makepdf "$user/more.pdf" 1 || exit 1
     python3 "$support/screen_page.py" makepdf "$user/last.pdf" 1 || exit 1
 }
-windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
-wait_for_windows() {
-    for _ in $(seq 1 600); do
-        [ "$(windows)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-start_program() {
-    "$prog" "$@" 2>"$log" &
-    pid=$!
-    wid=$(wait_for_window "$pid")
-    [ -n "$wid" ] || fail "the main window did not appear"
-    [ -n "$(find_page)" ] || fail "the first document did not show"
-    for _ in $(seq 1 600); do
-        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
-        sleep 0.05
-    done
-    fail "the program did not answer the probe"
-}
 # Changes the active document as a user's script would: the pages of more.pdf are added to it.
 change_active_document() {
     printf '<< /FileName (%s/more.pdf) >> InsertPages\n' "$user" >"$user/change.pvs"
@@ -54,7 +34,7 @@ change_active_document() {
 
 # Exit with an unchanged and a changed document, then Cancel.
 fresh_user exit
-start_program -i "$user/good.pdf"
+start_showing_document -i "$user/good.pdf"
 "$prog" -i "$user/other.pdf" || fail "the second document did not open"
 change_active_document
 wait_until_active "$wid"
@@ -73,7 +53,7 @@ wait_for_exit "$pid"
 # A close signal with a changed document.
 for sig in TERM INT HUP; do
     fresh_user "$sig"
-    start_program -i "$user/good.pdf"
+    start_showing_document -i "$user/good.pdf"
     change_active_document
     rm -f "$workspace"
     kill -"$sig" "$pid"

@@ -25,28 +25,6 @@ fresh_user() {
     python3 "$support/screen_page.py" makepdf "$user/other.pdf" 2 || exit 1
     python3 "$support/screen_page.py" makepdf "$user/more.pdf" 1 || exit 1
 }
-windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
-wait_for_windows() {
-    for _ in $(seq 1 600); do
-        [ "$(windows)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-# Starts the program with the arguments given and waits until it shows its document and answers a
-# second start.
-start_program() {
-    "$prog" "$@" 2>"$log" &
-    pid=$!
-    wid=$(wait_for_window "$pid")
-    [ -n "$wid" ] || fail "the main window did not appear"
-    [ -n "$(find_page)" ] || fail "the first document did not show"
-    for _ in $(seq 1 600); do
-        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
-        sleep 0.05
-    done
-    fail "the program did not answer the probe"
-}
 # Tab puts the focus on the active box's label, which selects its text; fails when the text does
 # not hold $1.
 expect_box_text() {
@@ -81,7 +59,7 @@ for case in failing_script conversion after_script_start asking_script; do
     second=$user/second.txt
     case $case in
     failing_script)
-        start_program -i "$user/good.pdf"
+        start_showing_document -i "$user/good.pdf"
         printf '%% opens a file that is not there\n<< /FileName (%s/missing.pdf) >> FileOpen\n' "$user" \
             >"$user/fails.pvs"
         "$prog" -i "$user/fails.pvs" -f script 2>"$second" &
@@ -97,7 +75,7 @@ for case in failing_script conversion after_script_start asking_script; do
             fail "$case: the handing start did not say what failed: $(cat "$second")"
         ;;
     conversion)
-        start_program -i "$user/good.pdf"
+        start_showing_document -i "$user/good.pdf"
         "$prog" -c "$user/other.pdf" 2>"$second"
         rc=$?
         [ "$rc" = 0 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
@@ -105,7 +83,7 @@ for case in failing_script conversion after_script_start asking_script; do
         ;;
     after_script_start)
         printf '<< /FileName (%s/good.pdf) >> FileOpen\n' "$user" >"$user/opens.pvs"
-        start_program -i "$user/opens.pvs" -f script
+        start_showing_document -i "$user/opens.pvs" -f script
         "$prog" -i "$user/other.pdf" 2>"$second"
         rc=$?
         [ "$rc" = 0 ] || fail "$case: the handing start ended with $rc: $(cat "$second")"
@@ -113,7 +91,7 @@ for case in failing_script conversion after_script_start asking_script; do
             fail "$case: the plain PDF was not opened beside the script's document"
         ;;
     asking_script)
-        start_program -i "$user/good.pdf"
+        start_showing_document -i "$user/good.pdf"
         cp "$user/other.pdf" "$user/replaced.pdf"
         printf '<< /FileName (%s/replaced.pdf) /PromptBeforeOverwriting true >> FileSaveAs\n' "$user" \
             >"$user/asks.pvs"

@@ -28,15 +28,6 @@ export GSETTINGS_BACKEND=memory
 # A Russian keyboard layout beside the English one, for the Russian mnemonics.
 setxkbmap -layout us,ru || fail "setxkbmap failed"
 
-windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
-# Waits until the program shows $1 windows.
-wait_for_windows() {
-    for _ in $(seq 1 600); do
-        [ "$(windows)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # Waits until the active window is none of the windows $@ (ids as wmctrl gives them) and prints
 # it; fails naming $1 when it does not come.
 wait_for_box() {

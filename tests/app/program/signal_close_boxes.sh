@@ -29,7 +29,7 @@ start_program() {
     fail "the program did not answer the probe"
 }
 # Waits up to 30 s until process $1 shows $2 windows.
-wait_for_windows() {
+wait_for_windows_of() {
     for _ in $(seq 1 600); do
         [ "$(wmctrl -lp | awk -v p="$1" '$3 == p' | wc -l)" -ge "$2" ] && return 0
         sleep 0.05
@@ -50,7 +50,7 @@ printf 'no PDF at all\n' >"$home/bad.pdf"
 start_program
 "$prog" -i "$home/bad.pdf" 2>"$home/second.txt" &
 second=$!
-wait_for_windows "$pid" 2 || fail "no message box showed for the file that is no PDF"
+wait_for_windows_of "$pid" 2 || fail "no message box showed for the file that is no PDF"
 close_by_signal "with the message box open"
 [ -s "$workspace" ] || fail "with the message box open: the layout was not saved"
 wait_for_exit "$second"
