@@ -182,6 +182,13 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     }
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
+    // Until a framed window of the run has been shown, wxGTK shows a new frame only once the window
+    // manager has told it how thick its frame is: it makes the frame's window at GTK's stand-in
+    // size of a pixel or two (the toolbar laid out that small makes GTK warn of a negative size),
+    // and GTK then maps it without the place asked for (the screen's corner). A frame whose client
+    // size was given is shown at once, by GTK alone, at its size and place; the window manager's
+    // frame is added around it as it is learnt.
+    frame->SetClientSize(frame->GetClientSize());
     // The panes were made at a default size, and once the window manager's frame size is known
     // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
     // them room, the lists of the notebook's pages would first get less than their scroll bars

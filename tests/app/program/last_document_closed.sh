@@ -79,6 +79,20 @@ wait_for_focus "$wid" || fail "the main window did not keep the focus"
 step "click the page"
 read -r left top width <<<"$shown"
 xdotool mousemove --sync $((left + width / 2)) $((top + 40)) click 1
+
+step "F1 shows the help, Escape closes it"
+xdotool key --clearmodifiers F1
+help=
+for _ in $(seq 1 600); do
+    help=$(wmctrl -l | awk '/ Help: /{print $1; exit}')
+    [ -n "$help" ] && break
+    sleep 0.05
+done
+[ -n "$help" ] || fail "F1 showed no help window: $(wmctrl -l)"
+wait_for_focus "$help" || fail "the help window did not get the focus"
+xdotool key --clearmodifiers Escape
+wait_for_focus "$wid" || fail "the main window did not get the focus back from the help window"
+
 # The click is over once the program answers: the window manager's close reaches it after it.
 step "close the main window"
 wmctrl -ic "$wid"

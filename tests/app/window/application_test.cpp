@@ -98,6 +98,14 @@ protected:
         return WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); });
     }
 
+    // Whether a help window is on the screen with the keyboard focus.
+    static bool HelpWindowHasTheFocus() {
+        return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* w) {
+            auto* help = dynamic_cast<wxHtmlHelpFrame*>(w);
+            return help && help->IsShownOnScreen() && help->IsActive();
+        });
+    }
+
     std::vector<wxString> messages_;
 };
 
@@ -135,16 +143,34 @@ TEST_F(ApplicationTest, KeysTypedIntoTheMainWindowRunTheEnginesCommands) {
     ASSERT_TRUE(keyboard.Char(WXK_F1));
     EXPECT_TRUE(WaitFor([&] { return helpRequests == 1; }));
     // The help window comes to the front with the focus; the user goes back to the main window.
-    EXPECT_TRUE(WaitFor([&] {
-        return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
-                           [&](wxWindow* w) { return w != frame && w->IsShownOnScreen(); });
-    }));
+    // Raised before the window manager has given the help window the focus, the main window would
+    // lose it again to the help window.
+    EXPECT_TRUE(WaitFor([&] { return HelpWindowHasTheFocus(); }));
     frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
     ASSERT_TRUE(keyboard.Char('q', wxMOD_CONTROL));
     EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
     EXPECT_TRUE(IsApplicationClosed());
     EXPECT_EQ(helpRequests, 1);
+}
+
+// Fault pinned: the first help window of a run was shown at the screen's corner; placed and
+// shown at once instead, it must still hand the keyboard back: after F1 and Escape, Ctrl+Q in
+// the main window ends the program.
+TEST_F(ApplicationTest, AfterTheHelpClosesOnEscapeTheMainWindowKeepsTheKeyboard) {
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    PdfMainFrame* frame = PdfMainFrame::Instance();
+    frame->Raise();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+    wxUIActionSimulator keyboard;
+    ASSERT_TRUE(keyboard.Char(WXK_F1));
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowHasTheFocus(); }));
+    ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+    ASSERT_TRUE(WaitFor([&] { return GetProgramHelpController()->GetFrame() == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+    ASSERT_TRUE(keyboard.Char('q', wxMOD_CONTROL));
+    EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }));
+    EXPECT_TRUE(IsApplicationClosed());
 }
 
 // A help window left open is closed with the program, which deletes it only at the next idle

@@ -377,6 +377,15 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
     PdfMainFrame* main = PdfMainFrame::Instance();
 
+    // The help window first: the first one of a run opened at the screen's corner.
+    wxCHMTarvoHelpController* help = app_->GetHelpController();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->DisplayContents()) << "no help file beside the program";
+    wxRect helpFrame;
+    ASSERT_TRUE(SteadyFrame(help->GetFrame(), &helpFrame));
+    CheckFrameCentred(helpFrame, OwnerFrame(main), "Help", faults_);
+    help->Quit();
+
     // GTK's message boxes, over the main window and over a dialog.
     LookAtGtkDialog([main] { AskOver(main); }, "Message box", main);
 
