@@ -1,8 +1,8 @@
 // Every dialog the program opens, in English and in Russian, shows each of its texts whole (a
 // label, button, field, list header or cell no narrower than its text, a shortened path given all
 // the room its row has, a title the window manager's title bar holds) and opens centred on its
-// owner as the X server places its frame. So do GTK's own message boxes, the password box and
-// the help window. The dialogs are opened as a user opens them: by their
+// owner as the X server places its frame. So do GTK's own message boxes and file choosers, the
+// password box and the help window. The dialogs are opened as a user opens them: by their
 // commands, by a page's button or link, by Ctrl+Tab.
 #include "app/frame/pdf_main_frame.h"
 #include "options/dialogs/panels/panel_widgets.h"
@@ -16,6 +16,9 @@
 #include "ui/commands/dialogs/switch_window_popup.h"
 #include "app/help/help_controller.h"
 #include "app/startup/application.h"
+#include "brenwick/commands.h"
+#include "brenwick/session.h"
+#include "brenwick/session_info.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
 
@@ -257,6 +260,13 @@ wxRect OwnerFrame(wxWindow* owner) {
     return frame;
 }
 
+// Runs an engine command with no file named, so that it asks for one.
+void RunEngineCommand(const wchar_t* name) {
+    ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(name);
+    if (command)
+        CSessionInfo::getSession()->execute(command.get(), nullptr, 0, nullptr, 0);
+}
+
 class DialogFit : public penvale::test::ApplicationFixture,
                   public ::testing::WithParamInterface<const char*> {
 protected:
@@ -372,6 +382,12 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     penvale::test::ScopedLanguage language(GetParam());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
+    // A user's data folder exists: GTK's file choosers keep their recent files there, in the
+    // folder GLib read at its first use.
+    using Folder = const char* (*)();
+    if (const auto data = reinterpret_cast<Folder>(dlsym(RTLD_DEFAULT, "g_get_user_data_dir"));
+        data && data())
+        std::filesystem::create_directories(data());
     // GTK complains of a button given less than its padding, which then shows no text.
     penvale::test::FailOnToolkitWarnings toolkit;
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
@@ -386,8 +402,10 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     CheckFrameCentred(helpFrame, OwnerFrame(main), "Help", faults_);
     help->Quit();
 
-    // GTK's message boxes, over the main window and over a dialog.
+    // GTK's message boxes, over the main window and over a dialog, and its file choosers.
     LookAtGtkDialog([main] { AskOver(main); }, "Message box", main);
+    LookAtGtkDialog([] { RunEngineCommand(L"FileOpen.command"); }, "Open", main);
+    LookAtGtkDialog([] { RunEngineCommand(L"SaveFileAs.command"); }, "Save As", main);
 
     EXPECT_TRUE(ModalVisit().Run(command("Customize.command"), [&](wxDialog& dialog) {
         Look(dialog, "Customize", nullptr);
@@ -426,7 +444,7 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
         }));
     keys.KeyUp(WXK_CONTROL);
 
-    EXPECT_GE(dialogs_, 14);
+    EXPECT_GE(dialogs_, 16);
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 

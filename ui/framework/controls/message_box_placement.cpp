@@ -1,7 +1,7 @@
 // The toolkit's own dialogs. GTK's message boxes and file choosers are GTK dialogs, which
 // wxWidgets neither places nor lets move: GTK maps them where the window manager likes, or
-// centred without the window manager's frame. A hook on every GTK widget being shown places each
-// of them, with the frame its owner has, before it maps. wxWidgets' own dialogs (the password
+// centred without the window manager's frame. A hook on every GTK widget being realized places
+// each of them, with the frame its owner has, before it maps. wxWidgets' own dialogs (the password
 // box) centre themselves before they know their final size and their frame; a modal dialog hook
 // centres them again as they are shown. GTK is already loaded by the toolkit; its functions are
 // looked up once.
@@ -25,11 +25,6 @@ namespace tarvo::ui {
 
 namespace {
 
-struct Requisition {
-    int width;
-    int height;
-};
-
 struct GdkRectangle {
     int x, y, width, height;
 };
@@ -43,7 +38,6 @@ struct GtkDialogApi {
     using AddHook = unsigned long (*)(unsigned, unsigned, Hook, void*, void (*)(void*));
     using GetObject = void* (*)(const void*);
     using Fn1 = void* (*)(void*);
-    using PreferredSize = void (*)(void*, Requisition*, Requisition*);
     using DefaultSize = void (*)(void*, int*, int*);
     using Move = void (*)(void*, int, int);
     using IntOf = int (*)(void*);
@@ -64,8 +58,7 @@ struct GtkDialogApi {
     AddHook addHook = Find<AddHook>("g_signal_add_emission_hook");
     GetObject getObject = Find<GetObject>("g_value_get_object");
     Fn1 transientFor = Find<Fn1>("gtk_window_get_transient_for");
-    PreferredSize preferredSize = Find<PreferredSize>("gtk_widget_get_preferred_size");
-    DefaultSize defaultSize = Find<DefaultSize>("gtk_window_get_default_size");
+    DefaultSize windowSize = Find<DefaultSize>("gtk_window_get_size");
     Move move = Find<Move>("gtk_window_move");
     Fn1 widgetWindow = Find<Fn1>("gtk_widget_get_window");
     IntOf viewable = Find<IntOf>("gdk_window_is_viewable");
@@ -77,7 +70,7 @@ struct GtkDialogApi {
 
     bool Ok() const {
         return widgetType && dialogType && isA && classRef && lookup && addHook && getObject &&
-               transientFor && preferredSize && defaultSize && move && connect && FramesOk();
+               transientFor && windowSize && move && connect && FramesOk();
     }
     bool FramesOk() const { return widgetWindow && viewable && frameExtents && origin && width && height; }
 };
@@ -159,9 +152,8 @@ void CentreGtkDialog(void* widget, const wxSize& size) {
     Gtk().move(widget, at.x, at.y);
 }
 
-// A file chooser takes its size as it maps, a message box wraps its text to the width it gets:
-// the first few other sizes the X server gives the dialog (a file chooser passes through one on
-// its way) centre it again. Later sizes are the user's.
+// A message box may wrap its text to the width it gets: the first few other sizes the X server
+// gives the dialog centre it again. Later sizes are the user's.
 struct ConfigureEvent {
     int type;
     void* window;
@@ -183,18 +175,18 @@ void OnGtkDialogDestroyed(void* widget, void*) {
     Watched().erase(widget);
 }
 
+// Runs as the dialog is realized: GTK has its size by then (a file chooser's own default size,
+// larger than the dialog asks for) and is about to send the window manager its first request for
+// size and place, which a move now goes into. "show" and "map" run their class handlers, which map
+// the window, before any hook.
 int PlaceGtkDialog(void*, unsigned count, const void* values, void*) {
     const GtkDialogApi& gtk = Gtk();
     void* widget = count > 0 ? gtk.getObject(values) : nullptr;
     if (!widget || !gtk.isA(widget, gtk.dialogType()))
         return 1;
-    // A file chooser opens at the size it was given, larger than it needs.
-    Requisition least{0, 0}, natural{0, 0};
-    gtk.preferredSize(widget, &least, &natural);
     int width = 0, height = 0;
-    gtk.defaultSize(widget, &width, &height);
-    CentreGtkDialog(widget, wxSize(width > 0 ? std::max(width, least.width) : natural.width,
-                                   height > 0 ? std::max(height, least.height) : natural.height));
+    gtk.windowSize(widget, &width, &height);
+    CentreGtkDialog(widget, wxSize(width, height));
     if (Watched().insert(widget).second) {
         gtk.connect(widget, "configure-event", reinterpret_cast<void (*)()>(&OnGtkDialogConfigured), nullptr,
                     nullptr, 0);
@@ -231,7 +223,7 @@ private:
                 return true;
         return false;
     }
-    // GTK's own dialogs behind wxWidgets classes: placed by the show hook.
+    // GTK's own dialogs behind wxWidgets classes: placed by the realize hook.
     static bool IsNative(wxDialog* dialog) {
         static const char* const kClasses[] = {"wxMessageDialog", "wxFileDialog", "wxDirDialog",
                                                "wxColourDialog", "wxFontDialog"};
@@ -300,10 +292,10 @@ void CentreToolkitDialogsOnOwner() {
         return;
     // Signals are known once their class exists.
     gtk.classRef(gtk.widgetType());
-    const unsigned show = gtk.lookup("show", gtk.widgetType());
-    if (!show)
+    const unsigned realize = gtk.lookup("realize", gtk.widgetType());
+    if (!realize)
         return;
-    gtk.addHook(show, 0, &PlaceGtkDialog, nullptr, nullptr);
+    gtk.addHook(realize, 0, &PlaceGtkDialog, nullptr, nullptr);
 }
 
 }  // namespace tarvo::ui
