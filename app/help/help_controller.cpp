@@ -106,6 +106,21 @@ void WidenNavigationForTabs(wxHtmlHelpWindow* window) {
         splitter->SetSashPosition(wanted);
 }
 
+// Until a framed window of the run has been shown, wxGTK shows a new frame only once the window
+// manager has told it how thick its frame is: it makes the frame's window at GTK's stand-in size of
+// a pixel or two (the help's toolbar laid out that small makes GTK warn of a negative size), and GTK
+// then maps it without the place asked for, at the screen's corner. This frame is shown at once,
+// by GTK alone, at its size and place; the window manager's frame is added around it as it is
+// learnt.
+class HelpFrameShownAtOnce : public wxHtmlHelpFrame {
+public:
+    explicit HelpFrameShownAtOnce(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {
+#ifdef __WXGTK__
+        m_deferShow = false;
+#endif
+    }
+};
+
 }  // namespace
 
 wxCHMTarvoHelpController::wxCHMTarvoHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
@@ -166,9 +181,11 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     // The title is put into words when the frame is made: the controller is made before the
     // interface language is known.
     SetTitleFormat(_("Help: %s"));
-    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
-    if (!frame)
-        return frame;
+    auto* frame = new HelpFrameShownAtOnce(data);
+    frame->SetController(this);
+    frame->Create(GetParentWindow(), wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
+    frame->SetTitleFormat(m_titleFormat);
+    m_helpFrame = frame;
     // Without a stored place the window manager would put the frame where it likes, in a corner
     // and partly off the screen: it goes over the main window, inside the work area.
     // Before wxGTK knows the window manager's frame it counts none (no border beside the client
@@ -182,17 +199,9 @@ wxHtmlHelpFrame* wxCHMTarvoHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     }
     tarvo::ui::FitRectIntoWorkArea(rect);
     frame->SetSize(rect);
-    // Until a framed window of the run has been shown, wxGTK shows a new frame only once the window
-    // manager has told it how thick its frame is: it makes the frame's window at GTK's stand-in
-    // size of a pixel or two (the toolbar laid out that small makes GTK warn of a negative size),
-    // and GTK then maps it without the place asked for (the screen's corner). A frame whose client
-    // size was given is shown at once, by GTK alone, at its size and place; the window manager's
-    // frame is added around it as it is learnt.
-    frame->SetClientSize(frame->GetClientSize());
-    // The panes were made at a default size, and once the window manager's frame size is known
-    // (any frame after the program's first) a frame is shown at once: laid out only after GTK gave
-    // them room, the lists of the notebook's pages would first get less than their scroll bars
-    // need, and GTK complains.
+    // The panes were made at a default size, and the frame is shown at once: laid out only after
+    // GTK gave them room, the lists of the notebook's pages would first get less than their scroll
+    // bars need, and GTK complains.
     WidenNavigationForTabs(frame->GetHelpWindow());
     LayOutPanes(frame);
     frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
