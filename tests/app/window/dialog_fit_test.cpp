@@ -7,6 +7,7 @@
 #include "app/frame/pdf_main_frame.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/tree_panes_dialog.h"
+#include "platform/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/modal_visit.h"
@@ -335,12 +336,12 @@ protected:
     }
     // The program's own message box (no test's stand-in) over the window.
     static void AskOver(wxWindow* owner) {
-        Tests_SetMessageBoxHook(nullptr);
-        ShowMessageBox(
+        platform::Tests_SetMessageBoxHook(nullptr);
+        platform::ShowMessageBox(
             "A question of the program, long enough to wrap over more than one line of the box "
             "it is shown in, as the program's questions often are.",
             "Penvale", wxYES_NO | wxICON_QUESTION, owner);
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
     }
     // The frame of a top-level window once the X server holds it still.
     static bool SteadyFrame(wxWindow* window, wxRect* frame) {

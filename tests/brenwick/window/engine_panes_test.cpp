@@ -12,6 +12,7 @@
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "options/dialogs/option_dialogs.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/palette_commands.h"
 #include "ui/commands/toolbars/command_container.h"
@@ -130,7 +131,7 @@ protected:
         CTarvoClientApp::Tests_SetEngineFolder(bin);
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
         // The test program's own application object ends its pending idle work first: under GTK
         // an idle source runs the idle work of whichever object is the application when it
         // fires, and one that fires under another leaves this one holding a removed source,
@@ -154,7 +155,7 @@ protected:
         app_->OnExit();
         app_.reset();
         wxApp::SetInstance(previous_);
-        Tests_SetMessageBoxHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         Tests_BrenwickSetUiHook(nullptr);
         CTarvoClientApp::Tests_SetEngineFolder("");
         unsetenv("OSTREL_SPLASH_MS");
