@@ -13,6 +13,9 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_frame.h"
+#include "ui/framework/controls/framework_utils.h"
 #include "ui/commands/dialogs/switch_window_popup.h"
 #include "app/help/help_controller.h"
 #include "app/startup/application.h"
@@ -488,6 +491,35 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
         ::testing::ExitedWithCode(0), "")
         << "faults:" << found();
     unsetenv("PENVALE_TEST_FIRST_DIALOG_REPORT");
+}
+
+// Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
+TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
+    penvale::test::ScopedLanguage language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    int floated = 0;
+    for (const wxString& name : tarvo::ui::layout::GetToolBarNames()) {
+        tarvo::ui::layout::ToolBar* toolbar = tarvo::ui::layout::FindToolBar(name);
+        if (!toolbar || !toolbar->IsShown())
+            continue;
+        toolbar->Float();
+        tarvo::ui::toolbars::Frame* frame = toolbar->GetFloatingFrame();
+        ASSERT_NE(frame, nullptr) << name;
+        frame->Show();
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame)) << name;
+        // The caption draws the title from 6 px in up to its buttons, in the bold menu font.
+        const wxString title = toolbar->GetDisplayTitle();
+        const wxFont font = tarvo::ui::GetMenuFont(tarvo::ui::kMenuFontBold);
+        int width = 0, height = 0;
+        frame->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+        const int room = frame->GetCaptionButtonsRect().x - 6;
+        if (width > room)
+            faults_.push_back(wxString::Format("floating toolbar %s: title \"%s\" needs %d px, has %d", name,
+                                               title, width, room));
+        ++floated;
+    }
+    EXPECT_GE(floated, 3);
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
