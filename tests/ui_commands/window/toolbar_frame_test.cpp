@@ -240,6 +240,21 @@ TEST_F(ToolbarFrameTest, TheCaptionShowsTheWholeTitleOfAToolbarOfFewButtons) {
         PumpEvents();
         EXPECT_LE(titleWidth(text), titleRoom()) << "after the drag the caption has " << titleRoom();
     }
+    // A frame stored narrower (by a run in a language of shorter titles) comes back wide enough.
+    wxXmlNode element(wxXML_ELEMENT_NODE, "toolbarFrames");
+    auto* stored = new wxXmlNode(&element, wxXML_ELEMENT_NODE, "toolbarFrame");
+    stored->AddAttribute("toolbarName", "Few.toolbar");
+    stored->AddAttribute("left", "250");
+    stored->AddAttribute("top", "250");
+    stored->AddAttribute("width", "40");
+    stored->AddAttribute("height", "60");
+    stored->AddAttribute("visible", "true");
+    toolbars::LoadToolbarFrames(element);
+    floating = few->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    const wxString last = few->GetDisplayTitle();
+    EXPECT_TRUE(WaitFor([&] { return titleWidth(last) <= titleRoom(); }))
+        << "loaded, the caption has " << titleRoom() << " px for " << titleWidth(last);
 }
 
 TEST_F(ToolbarFrameTest, HidingTheMainFrameHidesTheToolbarFrames) {
