@@ -13,6 +13,7 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
+#include "ui/commands/core/palette_commands.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/commands/toolbars/toolbar_frame.h"
 #include "ui/framework/controls/framework_utils.h"
@@ -22,6 +23,8 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
 
+#include "brenwick/session_info.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -30,6 +33,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/hyperlink.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -519,6 +523,50 @@ TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
         ++floated;
     }
     EXPECT_GE(floated, 3);
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
+}
+
+// Fault pinned: the Create PDF palette listed a created file by its whole path, its file name past
+// the list's right edge.
+TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
+    penvale::test::ScopedLanguage language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    const std::filesystem::path text = scope_.Home() / "minutes of the quarterly board meeting.txt";
+    std::ofstream(text) << "minutes\n";
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        // Closing asks about the created document, never saved: it is not kept.
+        if (std::string(kind) == "question")
+            return wxID_NO;
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        answer = wxString::FromUTF8(text.string());
+        return wxID_OK;
+    });
+    ExecuteCommandByName(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create"));
+    wxWindow* fromFile = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        fromFile = wxWindow::FindWindowByName("CreateFromFile");
+        return fromFile && fromFile->IsShownOnScreen();
+    }));
+    wxCommandEvent click(wxEVT_BUTTON, fromFile->GetId());
+    click.SetEventObject(fromFile);
+    fromFile->GetEventHandler()->ProcessEvent(click);
+    wxListBox* list = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        list = dynamic_cast<wxListBox*>(wxWindow::FindWindowByName("CreatedFiles"));
+        return list && list->GetCount() == 1 && list->IsShownOnScreen();
+    }));
+    ASSERT_TRUE(penvale::test::WaitForLayout(list));
+    const wxString shown = list->GetString(0);
+    // The row's text with the cell's few pixels of padding inside the list, the file name whole.
+    const int need = TextWidth(list, shown, list->GetFont()) + 8;
+    if (need > list->GetClientSize().x)
+        faults_.push_back(wxString::Format("Create PDF: row \"%s\" needs %d px, has %d", shown, need,
+                                           list->GetClientSize().x));
+    if (!shown.EndsWith("/minutes of the quarterly board meeting.pdf"))
+        faults_.push_back("Create PDF: row \"" + shown + "\" lost part of its file name");
+    EndApplication();
+    Tests_BrenwickSetUiHook(nullptr);
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
