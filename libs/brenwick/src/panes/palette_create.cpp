@@ -44,19 +44,22 @@ wxString ShortenPathKeepingName(const wxString& path, int width, const Measure& 
     const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
     const int slash = path.Find('/', true);
     const wxString name = slash == wxNOT_FOUND ? path : path.Mid(slash + 1);
-    const wxString folder = slash == wxNOT_FOUND ? wxString() : path.Left(slash + 1);
-    if (!folder.empty() && measure(ellipsis + "/" + name) <= width) {
+    // The folder without its last slash, which stays before the name.
+    const wxString folder = slash == wxNOT_FOUND ? wxString() : path.Left(slash);
+    if (slash != wxNOT_FOUND && measure(ellipsis + "/" + name) <= width) {
         // The most of the folder, its beginning and its end in equal parts, that fits.
+        const auto shortened = [&](std::size_t keep) {
+            return folder.Left((keep + 1) / 2) + ellipsis + folder.Right(keep / 2) + "/" + name;
+        };
         std::size_t low = 0, high = folder.length();
         while (low < high) {
             const std::size_t keep = (low + high + 1) / 2;
-            const wxString tried = folder.Left((keep + 1) / 2) + ellipsis + folder.Right(keep / 2) + name;
-            if (measure(tried) <= width)
+            if (measure(shortened(keep)) <= width)
                 low = keep;
             else
                 high = keep - 1;
         }
-        return folder.Left((low + 1) / 2) + ellipsis + folder.Right(low / 2) + name;
+        return shortened(low);
     }
     std::size_t low = 0, high = name.length();
     while (low < high) {
