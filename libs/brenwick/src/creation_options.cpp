@@ -182,3 +182,7 @@ CreationOptions ReadCreationOptions() {
 }
 
 }  // namespace brenwick
+
+brenwick::CreationOptions Tests_BrenwickReadCreationOptions() {
+    return brenwick::ReadCreationOptions();
+}
