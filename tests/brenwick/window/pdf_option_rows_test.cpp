@@ -2,15 +2,20 @@
 // where the DEVMODE carries it, and what the engine makes of it when it creates a PDF.
 #include "libs/brenwick/src/creation_options.h"
 #include "options/model/page_options.h"
+#include "options/model/pdf_option_table.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 #include "options/model/private_devmode.h"
 
 #include "tests/options_model/option_test_support.h"
+#include "tests/support/test_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -467,6 +472,76 @@ TEST_F(PdfOptionRowsTest, TheDefaultsGiveTheEngineItsDefaults) {
     expected.marginLeft = expected.marginTop = expected.marginRight = expected.marginBottom = 28.368;
     const std::string reading = EngineReading(*options);
     EXPECT_EQ(reading, Describe(expected));
+}
+
+std::size_t OffsetOf(const PdfDevModeField& field) {
+    static const PrivateDevMode record{};
+    const auto* base = reinterpret_cast<const char*>(&record);
+    if (field.number)
+        return reinterpret_cast<const char*>(&(record.*field.number)) - base;
+    if (field.text)
+        return reinterpret_cast<const char*>(&(record.*field.text)) - base;
+    return 0;
+}
+
+// The table the program walks says what the literal rows say.
+TEST_F(PdfOptionRowsTest, TheOptionTableHoldsTheRows) {
+    const auto table = PdfOptionRows();
+    ASSERT_EQ(table.size(), std::size(kRows));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const PdfOptionRow& option = table[i];
+        const Row& row = kRows[i];
+        SCOPED_TRACE(Utf16ToUtf8(row.name));
+        EXPECT_EQ(std::u16string_view(option.name), row.name);
+        EXPECT_EQ(option.node == PdfOptionNode::FontList, std::string(row.key) == "PDF\\PDFFontList");
+        EXPECT_EQ(OffsetOf(option.devMode), row.offset);
+        switch (row.kind) {
+            case kNumber:
+                EXPECT_EQ(option.value.type, PdfValueType::Number);
+                EXPECT_EQ(option.value.number, static_cast<DWORD>(row.defaultNumber));
+                break;
+            case kText:
+                EXPECT_EQ(option.value.type, PdfValueType::Text);
+                EXPECT_EQ(std::u16string_view(option.value.text), row.defaultText);
+                break;
+            case kSealed:
+                EXPECT_EQ(option.value.type, PdfValueType::SealedText);
+                break;
+        }
+    }
+}
+
+std::string ReadSource(const std::filesystem::path& path) {
+    std::ifstream in(SourceDir() / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A row's control is on its option page with its label, and the label is in both catalogues.
+TEST_F(PdfOptionRowsTest, EveryControlIsOnAPageWithItsLabelInBothCatalogues) {
+    const char* pages[] = {"SavePanel",  "View",     "DocumentInformation",
+                           "Compliance", "Security", "Optimization"};
+    const std::string english = ReadSource("resources/lang/en.po"),
+                      russian = ReadSource("resources/lang/ru.po");
+    for (const PdfOptionRow& option : PdfOptionRows()) {
+        if (option.control.kind == PdfControlKind::None)
+            continue;
+        SCOPED_TRACE(Utf16ToUtf8(option.name));
+        const std::string name = std::string("name=\"") + option.control.name + "\"";
+        const std::string label = std::string("<label>") + option.control.label + "</label>";
+        int found = 0;
+        for (const char* page : pages) {
+            const std::string xrc = ReadSource(std::string("resources/xrc/") + page + ".xrc");
+            if (xrc.find(std::string("name=\"") + option.control.page + "\"") == std::string::npos)
+                continue;
+            ++found;
+            EXPECT_NE(xrc.find(name), std::string::npos) << page;
+            EXPECT_NE(xrc.find(label), std::string::npos) << page;
+        }
+        EXPECT_EQ(found, 1) << option.control.page;
+        const std::string key = std::string("msgid \"") + option.control.label + "\"";
+        EXPECT_NE(english.find(key), std::string::npos);
+        EXPECT_NE(russian.find(key), std::string::npos);
+    }
 }
 
 }  // namespace
