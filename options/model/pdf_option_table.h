@@ -9,6 +9,7 @@
 #include "options/model/private_devmode.h"
 #include "platform/wintypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
