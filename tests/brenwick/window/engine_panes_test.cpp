@@ -516,8 +516,8 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
         {"Nowhere", 0, 0},
         {"Page number", 1, -1},
     };
-    const std::filesystem::path pdf =
-        std::filesystem::path(std::getenv("PENVALE_TEST_DATA")) / "pdf" / "outline_destinations.pdf";
+    // The data folder as every test finds it: run outside ctest, no variable names it.
+    const std::filesystem::path pdf = penvale::test::DataDir() / "pdf" / "outline_destinations.pdf";
     ITarvoComPtr<ITarvoModelInfo> model;
     tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
     ASSERT_NE(window, nullptr);
