@@ -516,7 +516,7 @@ std::string ReadSource(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A row's control is on its option page with its label, and the label is in both catalogues.
+// A row's control is on its option page beside its label, and the label is in both catalogues.
 TEST_F(PdfOptionRowsTest, EveryControlIsOnAPageWithItsLabelInBothCatalogues) {
     const char* pages[] = {"SavePanel",  "View",     "DocumentInformation",
                            "Compliance", "Security", "Optimization"};
@@ -534,8 +534,13 @@ TEST_F(PdfOptionRowsTest, EveryControlIsOnAPageWithItsLabelInBothCatalogues) {
             if (xrc.find(std::string("name=\"") + option.control.page + "\"") == std::string::npos)
                 continue;
             ++found;
-            EXPECT_NE(xrc.find(name), std::string::npos) << page;
-            EXPECT_NE(xrc.find(label), std::string::npos) << page;
+            // The label is the control's own or its caption's just before it.
+            const std::size_t at = xrc.find(name);
+            ASSERT_NE(at, std::string::npos) << page;
+            const std::size_t before = xrc.rfind(label, at), after = xrc.find(label, at);
+            EXPECT_TRUE((before != std::string::npos && at - before < 400) ||
+                        (after != std::string::npos && after - at < 200))
+                << page << ": " << option.control.label;
         }
         EXPECT_EQ(found, 1) << option.control.page;
         const std::string key = std::string("msgid \"") + option.control.label + "\"";
