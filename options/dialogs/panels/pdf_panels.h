@@ -2,7 +2,9 @@
 // The PDF option pages for compliance, document information, saving and the initial view. Each
 // is a plain XRC panel that works against abstract accessors, and a bound class ("Kestrel") that
 // answers them from the PDF node of the program's PDF-creation options and stores into it on
-// apply. Controls are filled when the page is initialised; the options change only on apply.
+// apply. The check boxes and text fields that are rows of the option table
+// (options/model/pdf_option_table.h) are moved by the rows' common walk instead of accessors.
+// Controls are filled when the page is initialised; the options change only on apply.
 
 #include "options/dialogs/panels/xrc_panel.h"
 
