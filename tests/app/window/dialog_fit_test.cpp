@@ -424,7 +424,7 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
     PdfMainFrame* main = PdfMainFrame::Instance();
 
-    // The help window first: the first one of a run opened at the screen's corner.
+    // The help window.
     wxCHMTarvoHelpController* help = app_->GetHelpController();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->DisplayContents()) << "no help file beside the program";
@@ -523,6 +523,48 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
         ::testing::ExitedWithCode(0), "")
         << "faults:" << found();
     unsetenv("PENVALE_TEST_FIRST_DIALOG_REPORT");
+}
+
+// Faults pinned: the first help window of a run opened at the screen's corner, and GTK warned of
+// its toolbar's negative size. The toolkit learns the size of a window's frame from the first one
+// it shows, so the help is opened in a fresh process of the test program, where only the main
+// window came before it.
+TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
+    penvale::test::ScopedLanguage language(GetParam());
+    // The fresh process writes what it found where this one reads it.
+    const std::string report = (scope_.Home() / "help-window.txt").string();
+    setenv("PENVALE_TEST_FIRST_HELP_REPORT", report.c_str(), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto found = [&] {
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EXIT(
+        {
+            {
+                penvale::test::FailOnToolkitWarnings toolkit;
+                StartWithDocument(scope_.Home() / "one.pdf");
+                wxCHMTarvoHelpController* help = app_->GetHelpController();
+                wxRect frame;
+                if (!help || !help->DisplayContents())
+                    faults_.push_back("no help file beside the program");
+                else if (!SteadyFrame(help->GetFrame(), &frame))
+                    faults_.push_back("the help window did not show");
+                else
+                    CheckFrameCentred(frame, OwnerFrame(PdfMainFrame::Instance()), "Help", faults_);
+                if (help)
+                    help->Quit();
+            }
+            if (::testing::Test::HasFailure())
+                faults_.push_back("the toolkit complained or the program did not start");
+            std::ofstream(std::getenv("PENVALE_TEST_FIRST_HELP_REPORT")) << FaultList(faults_);
+            std::_Exit(faults_.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "faults:" << found();
+    unsetenv("PENVALE_TEST_FIRST_HELP_REPORT");
 }
 
 // Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
