@@ -181,69 +181,122 @@ DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& 
     return code == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-void ClaimQueue(const PrinterOwner& owner, bool wasPresent, bool added) {
-    const std::string name = PrinterName();
-    const std::string me = QueueOwnerText(owner);
+// Where the owners are kept: one record, read and written whole, that the claim and the release
+// below share.
+class OwnerRecord {
+public:
+    virtual ~OwnerRecord() = default;
+    // How the log names what the record belongs to: "printer" or "queue".
+    virtual const char* Noun() const = 0;
+    // This installation as the record names it.
+    virtual std::string Me(const PrinterOwner& owner) const = 0;
+    virtual RecordState Read(std::vector<std::string>& owners) = 0;
+    // Writes the owners whole; an empty list clears the record.
+    virtual DWORD Write(const std::vector<std::string>& owners) = 0;
+};
+
+// The emulated spooler's printer: a value of the machine's registry, read and written in one
+// transaction, so that two installations at once do not lose each other's claim.
+class RegistryRecord : public OwnerRecord {
+public:
+    const char* Noun() const override { return "printer"; }
+    std::string Me(const PrinterOwner& owner) const override { return OwnerText(owner); }
+    RecordState Read(std::vector<std::string>& owners) override { return ReadOwners(owners); }
+    DWORD Write(const std::vector<std::string>& owners) override {
+        const DWORD err = WriteOwners(owners);
+        return err == ERROR_SUCCESS ? transaction_.Commit() : err;
+    }
+
+private:
+    RegTransaction transaction_{RegHive::LocalMachine, RegTransaction::Mode::Write};
+};
+
+// A CUPS queue: an option of the queue itself, so a queue that is not there records nothing, and
+// the record of its last owner goes with it.
+class QueueRecord : public OwnerRecord {
+public:
+    explicit QueueRecord(bool present) : present_(present) {}
+    const char* Noun() const override { return "queue"; }
+    std::string Me(const PrinterOwner& owner) const override { return QueueOwnerText(owner); }
+    RecordState Read(std::vector<std::string>& owners) override {
+        return present_ ? ReadQueueOwners(name_, owners) : RecordState::Missing;
+    }
+    DWORD Write(const std::vector<std::string>& owners) override {
+        return owners.empty() ? ERROR_SUCCESS : WriteQueueOwners(name_, owners);
+    }
+
+private:
+    const std::string name_ = PrinterName();
+    const bool present_;
+};
+
+void Claim(OwnerRecord& record, const PrinterOwner& owner, bool wasPresent, bool added) {
+    const char* noun = record.Noun();
+    const std::string me = record.Me(owner);
     std::vector<std::string> owners;
-    const RecordState state = ReadQueueOwners(name, owners);
     if (!wasPresent) {
         if (!added) {
             return;
         }
+        // A new printer: whatever the record said belonged to one that is gone.
         owners = {me};
-    } else if (state == RecordState::Missing) {
+    } else if (const RecordState state = record.Read(owners); state == RecordState::Missing) {
         WriteSetupLog(
-            "\nClaimPrinter: The queue was there before and records no installation as its owner: this one "
-            "does not become an owner and its removal will leave the queue alone.");
+            "\nClaimPrinter: The %s was there before and no installation is recorded as its owner: this "
+            "one does not become an owner and its removal will leave the %s alone.",
+            noun, noun);
         return;
     } else if (state == RecordState::Corrupt) {
-        WriteSetupLog("\nClaimPrinter: The queue's record of its owners cannot be read: left as it is.");
+        WriteSetupLog("\nClaimPrinter: The record of the %s's owners cannot be read: left as it is.", noun);
         return;
     } else if (std::find(owners.begin(), owners.end(), me) == owners.end()) {
         owners.push_back(me);
     }
-    if (const DWORD err = WriteQueueOwners(name, owners); err != ERROR_SUCCESS) {
-        WriteSetupLog("\nClaimPrinter: Unable to record the queue's owner %s (lpadmin). Reason: %u",
-                      me.c_str(), err);
+    if (const DWORD err = record.Write(owners); err != ERROR_SUCCESS) {
+        WriteSetupLog("\nClaimPrinter: Unable to record the %s's owner %s. Reason: %u", noun, me.c_str(),
+                      err);
         return;
     }
-    WriteSetupLog("\nClaimPrinter: %s is recorded on the queue as an owner (%zu in all).", me.c_str(),
+    WriteSetupLog("\nClaimPrinter: %s is recorded as an owner of the %s (%zu in all).", me.c_str(), noun,
                   owners.size());
 }
 
-bool ReleaseQueue(const PrinterOwner& owner, bool present) {
-    const std::string name = PrinterName();
-    const std::string me = QueueOwnerText(owner);
-    if (!present) {
-        return true;
-    }
+bool Release(OwnerRecord& record, const PrinterOwner& owner, bool present) {
+    const char* noun = record.Noun();
+    const std::string me = record.Me(owner);
     std::vector<std::string> owners;
-    const RecordState state = ReadQueueOwners(name, owners);
-    if (state != RecordState::Read) {
-        WriteSetupLog(
-            state == RecordState::Missing
-                ? "\nReleasePrinter: The queue records no installation as its owner: it is left alone."
-                : "\nReleasePrinter: The queue's record of its owners cannot be read (lpoptions): "
-                  "the queue is left alone.");
+    if (const RecordState state = record.Read(owners); state != RecordState::Read) {
+        if (!present) {
+            // Nothing to protect: what an earlier run left is cleared away.
+            return true;
+        }
+        if (state == RecordState::Missing) {
+            WriteSetupLog("\nReleasePrinter: The %s records no installation as its owner: it is left alone.",
+                          noun);
+        } else {
+            WriteSetupLog(
+                "\nReleasePrinter: The record of the %s's owners cannot be read: the %s is left alone.", noun,
+                noun);
+        }
         return false;
     }
     const auto found = std::find(owners.begin(), owners.end(), me);
     if (found == owners.end()) {
-        WriteSetupLog("\nReleasePrinter: %s did not add the queue: it is left to its owners.", me.c_str());
+        WriteSetupLog("\nReleasePrinter: %s did not add the %s: it is left to its owners.", me.c_str(), noun);
         return false;
     }
     owners.erase(found);
-    if (!owners.empty()) {
-        if (const DWORD err = WriteQueueOwners(name, owners); err != ERROR_SUCCESS) {
-            WriteSetupLog(
-                "\nReleasePrinter: Unable to remove the owner %s from the queue's record. Reason: %u",
-                me.c_str(), err);
-        }
-        WriteSetupLog("\nReleasePrinter: %zu other installation(s) still use the queue (%s): it stays.",
-                      owners.size(), owners.back().c_str());
+    if (const DWORD err = record.Write(owners); err != ERROR_SUCCESS) {
+        WriteSetupLog("\nReleasePrinter: Unable to remove the owner %s from the %s's record. Reason: %u",
+                      me.c_str(), noun, err);
         return false;
     }
-    WriteSetupLog("\nReleasePrinter: %s was the queue's last owner.", me.c_str());
+    if (!owners.empty()) {
+        WriteSetupLog("\nReleasePrinter: %zu other installation(s) still use the %s (%s): it stays.",
+                      owners.size(), noun, owners.back().c_str());
+        return false;
+    }
+    WriteSetupLog("\nReleasePrinter: %s was the %s's last owner.", me.c_str(), noun);
     return true;
 }
 
@@ -284,84 +337,21 @@ bool PrinterPresent(const std::string& name) {
 
 void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
     if (OnCups()) {
-        ClaimQueue(owner, wasPresent, added);
-        return;
+        QueueRecord record(wasPresent);
+        Claim(record, owner, wasPresent, added);
+    } else {
+        RegistryRecord record;
+        Claim(record, owner, wasPresent, added);
     }
-    const std::string me = OwnerText(owner);
-    RegTransaction transaction(RegHive::LocalMachine, RegTransaction::Mode::Write);
-    std::vector<std::string> owners;
-    const RecordState state = ReadOwners(owners);
-    if (!wasPresent) {
-        if (!added) {
-            return;
-        }
-        // A new printer: whatever the record said belonged to one that is gone.
-        owners = {me};
-    } else if (state == RecordState::Missing) {
-        WriteSetupLog(
-            "\nClaimPrinter: The printer was there before and no installation is recorded as its owner: "
-            "this one does not become an owner and its removal will leave the printer alone.");
-        return;
-    } else if (state == RecordState::Corrupt) {
-        WriteSetupLog("\nClaimPrinter: The record of the printer's owners cannot be read: left as it is.");
-        return;
-    } else if (std::find(owners.begin(), owners.end(), me) == owners.end()) {
-        owners.push_back(me);
-    }
-    DWORD err = WriteOwners(owners);
-    if (err == ERROR_SUCCESS) {
-        err = transaction.Commit();
-    }
-    if (err != ERROR_SUCCESS) {
-        WriteSetupLog("\nClaimPrinter: Unable to record the printer's owner %s. Reason: %u", me.c_str(), err);
-        return;
-    }
-    WriteSetupLog("\nClaimPrinter: %s is recorded as an owner of the printer (%zu in all).", me.c_str(),
-                  owners.size());
 }
 
 bool ReleasePrinter(const PrinterOwner& owner, bool present) {
     if (OnCups()) {
-        return ReleaseQueue(owner, present);
+        QueueRecord record(present);
+        return Release(record, owner, present);
     }
-    const std::string me = OwnerText(owner);
-    RegTransaction transaction(RegHive::LocalMachine, RegTransaction::Mode::Write);
-    std::vector<std::string> owners;
-    const RecordState state = ReadOwners(owners);
-    if (state != RecordState::Read) {
-        if (!present) {
-            // Nothing to protect: what an earlier run left is cleared away.
-            return true;
-        }
-        WriteSetupLog(state == RecordState::Missing
-                          ? "\nReleasePrinter: No installation is recorded as the printer's owner: it is "
-                            "left alone."
-                          : "\nReleasePrinter: The record of the printer's owners cannot be read: the "
-                            "printer is left alone.");
-        return false;
-    }
-    const auto found = std::find(owners.begin(), owners.end(), me);
-    if (found == owners.end()) {
-        WriteSetupLog("\nReleasePrinter: %s did not add the printer: it is left to its owners.", me.c_str());
-        return false;
-    }
-    owners.erase(found);
-    DWORD err = WriteOwners(owners);
-    if (err == ERROR_SUCCESS) {
-        err = transaction.Commit();
-    }
-    if (err != ERROR_SUCCESS) {
-        WriteSetupLog("\nReleasePrinter: Unable to remove the owner %s from the record. Reason: %u",
-                      me.c_str(), err);
-        return false;
-    }
-    if (!owners.empty()) {
-        WriteSetupLog("\nReleasePrinter: %zu other installation(s) still use the printer: it stays.",
-                      owners.size());
-        return false;
-    }
-    WriteSetupLog("\nReleasePrinter: %s was the printer's last owner.", me.c_str());
-    return true;
+    RegistryRecord record;
+    return Release(record, owner, present);
 }
 
 }  // namespace hollin

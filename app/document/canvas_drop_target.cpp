@@ -11,7 +11,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "ui/commands/core/command_services.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/external_command.h"
 #include "ui/framework/docking/palette.h"
 
@@ -26,8 +26,8 @@ namespace {
 using tarvo::ui::commands::ExternalCommand;
 
 void ShowPermissionMessage() {
-    tarvo::ui::commands::ShowCommandMessageBox(TarvoGetTranslation(L"Secur.Unsufficient.Permissions"),
-                                               TarvoGetTranslation(L"{AppName}"), wxOK | wxICON_EXCLAMATION);
+    platform::ShowMessageBox(TarvoGetTranslation(L"Secur.Unsufficient.Permissions"), wxString(),
+                             wxOK | wxICON_EXCLAMATION);
 }
 
 bool Matches(const CTarvoParameterBase* p, const char* name, uint32_t type) {

@@ -38,6 +38,7 @@
 #include "options/model/printer_environment.h"
 #include "platform/folders.h"
 #include "platform/ipc/instance_lock.h"
+#include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/utf16.h"
 #include "ui/commands/core/accelerator_table.h"
@@ -88,7 +89,6 @@ namespace {
 
 int g_exitCode = 0;
 bool g_applicationClosed = false;
-MessageBoxHook g_messageBoxHook;
 // The locale manager that the engine was handed last; the engine keeps it without owning it.
 ILocaleManager* g_engineLocaleManager = nullptr;
 
@@ -110,6 +110,16 @@ void TraceOptionLine(std::string_view text) {
 
 wxString FromUtf16(std::u16string_view text) {
     return wxString::FromUTF8(platform::Utf16ToUtf8(text));
+}
+
+// Every box of the process (the engine's and the libraries' too) is the toolkit's, placed on its
+// owner; once a close signal has ended the modal dialogs none shows, as nobody may be there to
+// press a button.
+int ShowProgramMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                          const platform::MessageBoxLabels& labels) {
+    if (AreModalDialogsEnded())
+        return 0;
+    return tarvo::ui::ShowToolkitMessageBox(text, caption, style, parent, labels);
 }
 
 // Copies at most 259 UTF-16 units, never half a character, and ends them with a NUL.
@@ -150,29 +160,6 @@ Application* GetApplication() {
     return dynamic_cast<Application*>(wxAppConsole::GetInstance());
 }
 
-int ShowMessageBox(const wxString& text, const wxString& given, long style, wxWindow* parent) {
-    // Every box carries the product's name.
-    const wxString caption = given.empty() ? wxString(platform::storage_paths::kProduct) : given;
-    if (g_messageBoxHook)
-        return g_messageBoxHook(text, caption, style);
-    // A close signal is closing the program: nobody may be there to press a button.
-    if (AreModalDialogsEnded()) {
-        if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
-            wxLogWarning("%s", text);
-        std::fprintf(stderr, "%s: %s\n", EventTracer::ProgramName().c_str(), text.utf8_string().c_str());
-        if (style & wxCANCEL)
-            return wxCANCEL;
-        if (style & wxYES_NO)
-            return (style & wxNO_DEFAULT) ? wxNO : wxYES;
-        return wxOK;
-    }
-    return wxMessageBox(text, caption, style, parent);
-}
-
-void Tests_SetMessageBoxHook(MessageBoxHook hook) {
-    g_messageBoxHook = std::move(hook);
-}
-
 std::map<int, bool> BuildFeatureMap() {
     std::map<int, bool> features;
     for (int key = 1; key <= 18; ++key)
@@ -205,6 +192,7 @@ Application::Application() : localeManager(std::filesystem::path(GetProgramFolde
         ReadStoredLanguageName,
     });
     ::SetLocaleManager(&localeManager);
+    platform::SetMessageBoxShower(&ShowProgramMessageBox);
 }
 
 Application::~Application() {
@@ -452,9 +440,6 @@ void Application::ConnectFrameworkServices() {
     TraceStep("connecting the framework to the engine");
     tarvo::ui::res::SetTranslationFunction(TarvoGetTranslation);
     tarvo::ui::commands::SetTraceFunction(EngineTraceSink);
-    tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString& caption, long style) {
-        return ShowMessageBox(text, caption, style);
-    });
     tarvo::ui::commands::SetSessionProvider(tarvo::objects::GetProcessSession);
 }
 
@@ -468,7 +453,7 @@ void Application::CreateClientApplication() {
                                              L"Error.EngineNotLoaded", &args))
             text = wxString::Format("The document engine could not be loaded from %s.\nPenvale cannot start.",
                                     GetProgramFolder());
-        ShowMessageBox(text, GetAppName(), wxOK | wxICON_ERROR);
+        platform::ShowMessageBox(text, wxString(), wxOK | wxICON_ERROR);
         throw std::runtime_error("the document engine could not be loaded");
     }
     ITarvoComPtr<ITarvoSessionExt> session;
@@ -919,7 +904,7 @@ HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLin
 void Application::ReportHandOverFailure(const wxString& reason) {
     const wxString text = UserText(L"HandOver.Failed", {reason},
                                    "The work another start of the program handed over failed:\n\n" + reason);
-    ShowMessageBox(text, GetAppDisplayName(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
+    platform::ShowMessageBox(text, wxString(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
 }
 
 namespace {
@@ -943,9 +928,7 @@ void InstallSaveFailureReport() {
             manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
         if (text.empty())
             text = file + ": " + reason;
-        ShowMessageBox(text,
-                       wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(platform::storage_paths::kProduct),
-                       wxOK | wxICON_WARNING);
+        platform::ShowMessageBox(text, wxString(), wxOK | wxICON_WARNING);
     });
 }
 

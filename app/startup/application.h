@@ -167,13 +167,6 @@ void InstallSaveFailureReport();
 // The user was already told that the settings cannot be saved: the report stays silent.
 void MarkSaveFailureReported();
 
-// Every message box and question of the program goes through here, so tests can answer them.
-// Once a close signal has ended the modal dialogs no box shows: the text goes to the application
-// log and standard error, and the answer is the box's cancel (or default) one.
-int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
-using MessageBoxHook = std::function<int(const wxString& text, const wxString& caption, long style)>;
-void Tests_SetMessageBoxHook(MessageBoxHook hook);
-
 // The server configuration record's feature switches: keys 1 to 18, 13 to 17 off.
 std::map<int, bool> BuildFeatureMap();
 // The server configuration record: the printer name and the creator module's path, each cut to

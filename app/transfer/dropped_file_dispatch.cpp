@@ -10,7 +10,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "ui/commands/core/command_services.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/external_command.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"
@@ -165,10 +165,10 @@ bool DispatchDroppedFiles(const wxDataObject* data, int x, int y) {
     } else {
         int answer = wxNO;
         if (AreAllImageFiles(files))
-            answer = tarvo::ui::commands::ShowCommandMessageBox(
+            answer = platform::ShowMessageBox(
                 TarvoGetTranslation(L"{AppName} can create a single document from all the files you are "
                                     L"opening.{CR}Would you like to put all files in one document?"),
-                TarvoGetTranslation(L"{AppName}"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+                wxString(), wxYES_NO | wxCANCEL | wxICON_QUESTION);
         if (answer == wxNO || answer == wxID_NO) {
             for (const wxString& file : files)
                 RunForFile(file, open, create);

@@ -1,6 +1,5 @@
 #include "installer/wizard/wizard_frame.h"
 
-#include "installer/wizard/close_signals.h"
 #include "installer/wizard/color_static.h"
 #include "installer/wizard/feature_pages.h"
 #include "installer/wizard/finish_pages.h"
@@ -12,8 +11,10 @@
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 #include "installer/wizard/welcome_page.h"
+#include "platform/close_signals.h"
 #include "resources/program_icon.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -381,9 +382,14 @@ bool RunWizard(Options& options) {
     }
     CSFXParentWindow frame(options);
     SetMainWindow(&frame);
-    CloseSignals signals([] {
-        if (auto* wizard = dynamic_cast<CSFXParentWindow*>(GetMainWindow()))
-            wizard->CloseBySignal();
+    // Logout, shutdown and a terminal's Ctrl+C end the wizard as its Cancel does, so it cleans up:
+    // by default they would end it at once and leave the working folder behind.
+    platform::CloseSignalWatcher signals([](int) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (auto* wizard = dynamic_cast<CSFXParentWindow*>(GetMainWindow()))
+                    wizard->CloseBySignal();
+            });
     });
     frame.ShowWizard();
     SetMainWindow(nullptr);

@@ -2,6 +2,7 @@
 #include "libs/ostrel/ostrel_facade.h"
 
 #include "libs/ostrel/window_message.h"
+#include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
 
@@ -10,7 +11,6 @@
 #include <wx/app.h>
 #include <wx/popupwin.h>
 #include <wx/weakref.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
@@ -220,8 +220,8 @@ void OstrelFacade::ShowScreen(const char* screen, const wxString& title, const w
         g_screenHook(screen, text);
         return;
     }
-    wxMessageBox(text, title, wxOK | wxICON_INFORMATION,
-                 mainWindow_ ? mainWindow_ : wxTheApp->GetTopWindow());
+    platform::ShowMessageBox(text, title, wxOK | wxICON_INFORMATION,
+                             mainWindow_ ? mainWindow_ : wxTheApp->GetTopWindow());
 }
 
 wxString OstrelFacade::Translate(const wchar_t* key, const wxString& english) {

@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
+#include "platform/message_box.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 #include "ui/framework/controls/framework_utils.h"
@@ -36,10 +37,6 @@ wxString LocalNumberUpTo(double value, int decimals) {
         text.Truncate(end);
     }
     return text;
-}
-
-void ShowMessage(const wxString& text, const wxString& caption) {
-    tarvo::ui::dialogs::ShowOptionsMessage(text, caption, wxOK | wxCENTRE);
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ void wxCustomFormsDlg::UpdateButtons() {
 }
 
 void wxCustomFormsDlg::ReportFailure() {
-    ShowMessage(Translate("Form_Not_Stored"), GetMessageCaption());
+    platform::ShowMessageBox(Translate("Form_Not_Stored"), GetMessageCaption(), wxOK | wxCENTRE);
 }
 
 void wxCustomFormsDlg::OnAdd(wxCommandEvent&) {
@@ -332,7 +329,7 @@ wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
 void wxAddEditCustomFormsDlg::OnOk(wxCommandEvent&) {
     const CheckResult check = CheckInput();
     if (!check.key.empty()) {
-        ShowMessage(check.message, GetMessageCaption());
+        platform::ShowMessageBox(check.message, GetMessageCaption(), wxOK | wxCENTRE);
         if (check.field) {
             check.field->SetFocus();
             if (auto* text = dynamic_cast<wxTextCtrl*>(check.field))

@@ -1,11 +1,10 @@
-// Message boxes and the settings event of the option dialogs.
+// The names, numbers and settings event of the option dialogs.
 #include "options/dialogs/dialog_support.h"
 
 #include "options/dialogs/model/measurement.h"
 #include "platform/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
-#include <wx/msgdlg.h>
 #include <wx/uilocale.h>
 
 namespace tarvo::ui::dialogs {
@@ -13,13 +12,6 @@ namespace tarvo::ui::dialogs {
 wxDEFINE_EVENT(EVT_OPTION_PAGE_SETTINGS_CHANGED, wxCommandEvent);
 
 const wxString kProductName = platform::storage_paths::kProduct;
-
-namespace {
-OptionsMessageHook& Hook() {
-    static OptionsMessageHook hook;
-    return hook;
-}
-}  // namespace
 
 wxString MillimetreUnit() {
     const wxString unit = tarvo::ui::res::Translate("Unit.mm");
@@ -34,18 +26,6 @@ wchar_t DecimalPoint() {
 
 wxString LocalNumber(double value, int decimals) {
     return wxString(measurement::FormatFixed(value, decimals, DecimalPoint()));
-}
-
-int ShowOptionsMessage(const wxString& text, const wxString& given, long style, wxWindow* parent) {
-    // Every box carries the product's name.
-    const wxString caption = given.empty() ? kProductName : given;
-    if (Hook())
-        return Hook()(text, caption, style, parent);
-    return wxMessageBox(text, caption, style, parent);
-}
-
-void Tests_SetOptionsMessageHook(OptionsMessageHook hook) {
-    Hook() = std::move(hook);
 }
 
 }  // namespace tarvo::ui::dialogs

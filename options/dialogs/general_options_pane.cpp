@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/panel_creators.h"
+#include "platform/message_box.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include "brenwick/client.h"
@@ -106,8 +107,8 @@ HRESULT GeneralOptionsPane::validate() {
     if (wxLocale::FindLanguageInfo(chosen_) &&
         std::find(available_.begin(), available_.end(), chosen_) != available_.end())
         return S_OK;
-    ShowOptionsMessage(TarvoGetTranslation(L"Language.Not.Supported"), kProductName,
-                       wxOK | wxICON_EXCLAMATION, this);
+    platform::ShowMessageBox(TarvoGetTranslation(L"Language.Not.Supported"), wxString(),
+                             wxOK | wxICON_EXCLAMATION, this);
     return E_FAIL;
 }
 

@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/pdf_panels.h"
+#include "platform/message_box.h"
 #include "platform/utf16.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/controls/list_columns.h"
@@ -365,7 +366,7 @@ OptimizerSettings wxPDFOptimizerDlgBasePrinter::ReadControls() const {
 void wxPDFOptimizerDlgBasePrinter::OnOk(wxCommandEvent&) {
     // A share of the characters used is a percentage: anything else is refused, not cut down.
     if (subsetPercent_->IsEnabled() && !ParseWholeNumberIn(subsetPercent_->GetValue(), 0, 100)) {
-        ShowOptionsMessage(NumberRangeMessage(0, 100), GetMessageCaption(), wxOK | wxCENTRE);
+        platform::ShowMessageBox(NumberRangeMessage(0, 100), GetMessageCaption(), wxOK | wxCENTRE);
         subsetPercent_->SetFocus();
         subsetPercent_->SelectAll();
         return;

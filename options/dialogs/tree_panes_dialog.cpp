@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/pane_check.h"
+#include "platform/message_box.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/controls/list_columns.h"
 
@@ -456,7 +457,7 @@ bool TreePanesDialog::CheckAndSave() {
             }
             return false;
         case PaneCheckResult::kConflict:
-            ShowOptionsMessage(Tr(L"PdfA_Incompatible_settings"), kProductName, wxOK | wxCENTRE);
+            platform::ShowMessageBox(Tr(L"PdfA_Incompatible_settings"), wxString(), wxOK | wxCENTRE);
             SelectPage(check.page);
             pages_[check.page].pane->focusConflict();
             return false;
@@ -487,7 +488,7 @@ bool TreePanesDialog::ApplyAll() {
 }
 
 void TreePanesDialog::ReportStoreFailure(std::size_t page) {
-    ShowOptionsMessage(Tr(L"Options.Store.Failed"), kProductName, wxOK | wxCENTRE);
+    platform::ShowMessageBox(Tr(L"Options.Store.Failed"), wxString(), wxOK | wxCENTRE);
     SelectPage(page);
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+struct PdfOptionRow;
 struct PrivateDevMode;
 
-// The first two values of the "PDF" node: the output folder and the folder choice.
+// The first two values of the "PDF" node: the output folder and the folder choice. The values of
+// the PDF node and its font list are the rows of pdf_option_table.h.
 class CFileNameOptions : public COpt {
 public:
     CFileNameOptions(COpt* parent, std::u16string_view name);
@@ -20,6 +22,10 @@ public:
     void SetPath(std::u16string_view path) { SetStringOption(u"Path", path); }
     LONG GetRecentFolder() const { return GetIntOption(u"RecentFolder"); }
     void SetRecentFolder(LONG value) { SetIntOption(u"RecentFolder", value); }
+
+protected:
+    // Appends the value a row of pdf_option_table.h describes.
+    void AppendRow(const PdfOptionRow& row);
 };
 
 class CPDFFontListOptions : public COpt {

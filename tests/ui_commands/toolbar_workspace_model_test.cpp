@@ -114,6 +114,7 @@ TEST(FloatingFrameGeometry, ResizeSnapsToWholeButtons) {
         FrameEdge edge;
         ItemRect proposed;
         ItemRect expected;
+        int leastWidth = 0;  // the caption's title
     };
     const Case cases[] = {
         {"right edge: two buttons a row",
@@ -133,9 +134,29 @@ TEST(FloatingFrameGeometry, ResizeSnapsToWholeButtons) {
          FrameEdge::Left,
          {100, 200, 206, 92},
          {169, 233, 137, 59, true}},
+        // A long title keeps the frame wide enough for it, the buttons wrapped for that width.
+        {"title's width", four, FrameEdge::Right, {100, 200, 26, 300}, {100, 200, 150, 59, true}, 150},
+        {"title's width, left edge",
+         four,
+         FrameEdge::Left,
+         {100, 200, 40, 92},
+         {-10, 233, 150, 59, true},
+         150},
+        {"title's width, two rows",
+         four,
+         FrameEdge::Right,
+         {100, 200, 26, 300},
+         {100, 200, 90, 92, true},
+         90},
+        {"a narrower title changes nothing",
+         four,
+         FrameEdge::Right,
+         {100, 200, 76, 300},
+         {100, 200, 71, 92, true},
+         60},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SnapFloatingFrame(c.items, c.edge, c.proposed), c.expected) << c.name;
+        EXPECT_EQ(SnapFloatingFrame(c.items, c.edge, c.proposed, c.leastWidth), c.expected) << c.name;
 }
 
 TEST(FloatingFrameGeometry, HitTestResizesByEdgesOnly) {

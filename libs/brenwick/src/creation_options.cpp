@@ -4,6 +4,7 @@
 #include "brenwick_internal.h"
 
 #include "options/model/page_options.h"
+#include "options/model/pdf_option_table.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
@@ -81,44 +82,87 @@ void ReadOptimization(const CPDFOptions& pdf, CreationOptions& o) {
     }
 }
 
-void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
-    o.title = Text(pdf.GetTitle());
-    o.subject = Text(pdf.GetSubject());
-    o.author = Text(pdf.GetAuthor());
-    o.keywords = Text(pdf.GetKeywords());
+// The reading rules of the rows' engine column: a stored value to a member's value.
+bool Flag(const OptionValue& v) {
+    return v.number != 0;
+}
+bool IsZero(const OptionValue& v) {
+    return v.number == 0;
+}
+bool IsOne(const OptionValue& v) {
+    return v.number == 1;
+}
+bool IsTwo(const OptionValue& v) {
+    return v.number == 2;
+}
+int Whole(const OptionValue& v) {
+    return static_cast<int>(static_cast<LONG>(v.number));
+}
+wxString Words(const OptionValue& v) {
+    return Text(v.text);
+}
+std::string Secret(const OptionValue& v) {
+    return platform::Utf16ToUtf8(v.text);
+}
+// The Save page stores "My Documents" for the documents folder.
+wxString Folder(const OptionValue& v) {
+    const wxString folder = Text(v.text);
+    return folder == "My Documents" ? wxString() : folder;
+}
+int PageMode(const OptionValue& v) {
+    return Whole(v) == 2 ? 2 : 0;
+}
+int PageLayout(const OptionValue& v) {
+    const int layout = Whole(v);
+    return layout >= 0 && layout <= 3 ? layout : 1;
+}
+int Zoom(const OptionValue& v) {
+    const int zoom = Whole(v);
+    return zoom >= 0 && zoom <= 16 ? zoom : 0;
+}
+int FirstPage(const OptionValue& v) {
+    return std::max(1, Whole(v));
+}
 
-    o.algorithm = static_cast<int>(pdf.GetAlgorithm());
-    o.encrypt = o.algorithm != 0;
-    if (o.encrypt) {
-        if (pdf.GetOpen())
-            o.userPassword = platform::Utf16ToUtf8(pdf.GetOpenPassword());
-        if (pdf.GetPermission()) {
-            o.ownerPassword = platform::Utf16ToUtf8(pdf.GetPermissionPassword());
-            o.allowPrinting = pdf.GetPrinting() != 0;
-            o.allowEditing = pdf.GetEditing() != 0;
-            o.allowCopying = pdf.GetAccess() != 0;
-            o.allowComments = pdf.GetForms() != 0;
-        }
-        // Encryption that asks for no password protects nothing.
-        o.encrypt = !o.userPassword.empty() || !o.ownerPassword.empty();
+using ReadRow = void (*)(const OptionValue&, CreationOptions&);
+
+struct EngineRow {
+    const char16_t* name;
+    ReadRow read;
+};
+
+#define PENVALE_READS(member, rule) [](const OptionValue& v, CreationOptions& o) { o.member = rule(v); }
+#define PENVALE_UNREAD nullptr
+#define PENVALE_ROW(name, node, value, devMode, control, reading) EngineRow{name, reading},
+
+const EngineRow kEngineRows[] = {PENVALE_PDF_OPTIONS(PENVALE_ROW)};
+
+#undef PENVALE_ROW
+#undef PENVALE_UNREAD
+#undef PENVALE_READS
+
+// The rules that combine values: a password counts only while its check box asks for it, the
+// permissions only with the owner password's, and encryption that asks for no password protects
+// nothing.
+void ReadSecurity(const CPDFOptions& pdf, CreationOptions& o) {
+    const bool encrypt = o.algorithm != 0;
+    if (!encrypt || !pdf.GetOpen())
+        o.userPassword.clear();
+    if (!encrypt || !pdf.GetPermission()) {
+        o.ownerPassword.clear();
+        o.allowPrinting = o.allowEditing = o.allowCopying = o.allowComments = true;
     }
+    o.encrypt = encrypt && (!o.userPassword.empty() || !o.ownerPassword.empty());
+}
 
-    o.pdfA = pdf.GetSaveAsType() != 0;
-    o.refuseWhenNotPdfA = pdf.GetConvertAction() == 0;
-
-    o.pageMode = pdf.GetOpenPageMode() == 2 ? 2 : 0;
-    const LONG layout = pdf.GetOpenPageLayout();
-    o.pageLayout = layout >= 0 && layout <= 3 ? static_cast<int>(layout) : 1;
-    const LONG zoom = pdf.GetPageZoom();
-    o.zoom = zoom >= 0 && zoom <= 16 ? static_cast<int>(zoom) : 0;
-    o.openPage = std::max<LONG>(1, pdf.GetPageNumber());
-    o.centerWindow = pdf.GetCenterWindow();
-    // The Save page stores "My Documents" for the documents folder.
-    const wxString folder = Text(pdf.GetPath());
-    if (folder != "My Documents")
-        o.saveFolder = folder;
-    o.recentFolder = pdf.GetRecentFolder() == 1;
-    o.replaceExisting = pdf.GetFileAction() == 2;
+void ReadPdf(const CPDFOptions& pdf, CreationOptions& o) {
+    for (const EngineRow& row : kEngineRows) {
+        if (!row.read)
+            continue;
+        if (const COpt* value = pdf.Find(row.name))
+            row.read(value->GetValue(), o);
+    }
+    ReadSecurity(pdf, o);
     ReadOptimization(pdf, o);
 }
 
@@ -182,3 +226,7 @@ CreationOptions ReadCreationOptions() {
 }
 
 }  // namespace brenwick
+
+brenwick::CreationOptions Tests_BrenwickReadCreationOptions() {
+    return brenwick::ReadCreationOptions();
+}

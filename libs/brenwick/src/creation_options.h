@@ -2,6 +2,8 @@
 // What the PDF-creation options (Tools > Options, the create-PDF options dialog) ask of every PDF
 // the engine makes or saves, in the units the writers use.
 
+#include "brenwick/export.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -68,3 +70,6 @@ inline double ZoomPercentOfItem(int zoom) {
 CreationOptions ReadCreationOptions();
 
 }  // namespace brenwick
+
+// What ReadCreationOptions answers, for tests of the library.
+BRENWICK_API brenwick::CreationOptions Tests_BrenwickReadCreationOptions();

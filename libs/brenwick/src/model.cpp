@@ -9,6 +9,7 @@
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
 #include "temporary_files.h"
+#include "platform/message_box.h"
 #include "ui_hook.h"
 
 #include "brenwick/document_close.h"
@@ -26,7 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
@@ -58,13 +58,11 @@ bool ConfirmClose(Model& model) {
     } else if (!MayAskUser("question", question, "cancel: the document stays open")) {
         return false;
     } else {
-        wxMessageDialog ask(CSessionInfo::getClientMainWnd(), question, MessageCaption(),
-                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        ask.SetYesNoCancelLabels(InWords(EngineText("Engine.Close.Save")),
-                                 InWords(EngineText("Engine.Close.DontSave")),
-                                 InWords(EngineText("Engine.Close.Cancel")));
-        const int shown = ask.ShowModal();
-        choice = shown == wxID_YES ? wxID_YES : shown == wxID_NO ? wxID_NO : wxID_CANCEL;
+        const int shown = platform::ShowMessageBox(
+            question, wxString(), wxYES_NO | wxCANCEL | wxICON_QUESTION, CSessionInfo::getClientMainWnd(),
+            {InWords(EngineText("Engine.Close.Save")), InWords(EngineText("Engine.Close.DontSave")),
+             InWords(EngineText("Engine.Close.Cancel"))});
+        choice = shown == wxYES ? wxID_YES : shown == wxNO ? wxID_NO : wxID_CANCEL;
     }
     if (choice == wxID_YES)
         return SaveDocument(model) == S_OK;

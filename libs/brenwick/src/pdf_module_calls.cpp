@@ -1,5 +1,5 @@
 // The engine's side of the PDF modules (pdf_module.h): loading each from beside this library on its
-// first call, and each function of the PDF headers passed through to its module.
+// first call, and each function of the modules' rows (pdf_module_rows.h) passed through to its module.
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "pdf/pdf_create.h"
@@ -152,6 +152,8 @@ uint64_t PdfSource::PageRef::FileId() const {
     }
 #define BRENWICK_PDF_FORWARD_METHOD_own(...)
 
+#define BRENWICK_PDF_FORWARD_STATIC(how, entry, result, type, function, parameters, arguments) \
+    BRENWICK_PDF_FORWARD_FUNCTION(how, entry, result, type::function, parameters, arguments)
 #define BRENWICK_PDF_FORWARD_FUNCTION(how, ...) BRENWICK_PDF_FORWARD_FUNCTION_##how(__VA_ARGS__)
 #define BRENWICK_PDF_FORWARD_FUNCTION_made(entry, result, function, parameters, arguments) \
     result function parameters {                                                           \
@@ -172,15 +174,18 @@ uint64_t PdfSource::PageRef::FileId() const {
 #define BRENWICK_PDF_FORWARD_FUNCTION_own(...)
 
 #define BRENWICK_PDF_LOADED PdfModuleLoaded
-BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
+BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_STATIC,
+                              BRENWICK_PDF_FORWARD_FUNCTION)
 #undef BRENWICK_PDF_LOADED
 #define BRENWICK_PDF_LOADED PdfWriterLoaded
-BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_FUNCTION)
+BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_STATIC,
+                              BRENWICK_PDF_FORWARD_FUNCTION)
 #undef BRENWICK_PDF_LOADED
 
 #undef BRENWICK_PDF_FORWARD_METHOD
 #undef BRENWICK_PDF_FORWARD_METHOD_made
 #undef BRENWICK_PDF_FORWARD_METHOD_own
+#undef BRENWICK_PDF_FORWARD_STATIC
 #undef BRENWICK_PDF_FORWARD_FUNCTION
 #undef BRENWICK_PDF_FORWARD_FUNCTION_made
 #undef BRENWICK_PDF_FORWARD_FUNCTION_loads

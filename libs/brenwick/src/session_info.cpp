@@ -5,9 +5,11 @@
 #include "engine_text.h"
 #include "pdf/pdf_module.h"
 #include "pdf/pdf_source.h"
+#include "platform/message_box.h"
 #include "ui_hook.h"
 
-#include <wx/msgdlg.h>
+#include <wx/defs.h>
+#include <wx/thread.h>
 
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
@@ -180,16 +182,8 @@ bool MayReplaceFile(const wxString& path) {
         return hook("question", text, answer) == wxID_YES;
     if (!MayAskUser("question", text, "no: the file stays"))
         return false;
-    return wxMessageBox(ShortenedForDisplay(text), MessageCaption(), wxYES_NO | wxICON_QUESTION,
-                        CSessionInfo::getClientMainWnd()) == wxYES;
-}
-
-wxString MessageCaption() {
-    wxString caption;
-    Session* session = CurrentSession();
-    if (session && session->Client())
-        session->Client()->getApplicationName(caption);
-    return caption.empty() ? wxString("Brenwick") : caption;
+    return platform::ShowMessageBox(ShortenedForDisplay(text), wxString(), wxYES_NO | wxICON_QUESTION,
+                                    CSessionInfo::getClientMainWnd()) == wxYES;
 }
 
 namespace {
@@ -201,7 +195,7 @@ void ShowEngineBox(const char* kind, long icon, const wxString& whole, wxString&
     }
     if (!MayAskUser(kind, text, "acknowledged"))
         return;
-    wxMessageBox(text, MessageCaption(), wxOK | icon, CSessionInfo::getClientMainWnd());
+    platform::ShowMessageBox(text, wxString(), wxOK | icon, CSessionInfo::getClientMainWnd());
 }
 }  // namespace
 

@@ -15,8 +15,6 @@ namespace brenwick {
 void ShowEngineMessage(const wxString& text, wxString& answer);
 // Tells the user what was done (kind "note" for the hook), as ShowEngineMessage tells an error.
 void ShowEngineNote(const wxString& text);
-// The caption of the engine's message boxes and questions: the product's name.
-wxString MessageCaption();
 // The text with every line longer than 320 characters cut to its two ends around an ellipsis;
 // the whole text goes to the trace when anything was cut.
 wxString ShortenedForDisplay(const wxString& text);

@@ -5,6 +5,7 @@
 #include "options/dialogs/measurement_validator.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/panel_widgets.h"
+#include "options/model/pdf_option_table.h"
 #include "options/model/pdf_options.h"
 #include "ui/framework/controls/framework_utils.h"
 
@@ -237,6 +238,52 @@ wxString ExistingFolderOrParent(const wxString& path) {
     return result.empty() ? wxString(wxFileName::GetPathSeparator()) : result;
 }
 
+// --- the option table's controls ---
+
+namespace {
+
+// The row's control when the row is the page's (the page keeps its XRC name) and the common walk
+// moves it.
+wxWindow* RowControl(wxWindow* page, const PdfOptionRow& row) {
+    const PdfControlKind kind = row.control.kind;
+    if ((kind != PdfControlKind::CheckBox && kind != PdfControlKind::TextField) ||
+        page->GetName() != row.control.page)
+        return nullptr;
+    return page->FindWindow(row.control.name);
+}
+
+}  // namespace
+
+void ShowOptionRows(wxWindow* page, const CPDFOptions& pdf) {
+    for (const PdfOptionRow& row : PdfOptionRows()) {
+        wxWindow* control = RowControl(page, row);
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
+            box->SetValue(pdf.GetIntOption(row.name) != 0);
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+            field->ChangeValue(ToWx(pdf.GetStringOption(row.name)));
+    }
+}
+
+void StoreOptionRows(wxWindow* page, CPDFOptions& pdf) {
+    for (const PdfOptionRow& row : PdfOptionRows()) {
+        wxWindow* control = RowControl(page, row);
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
+            pdf.SetIntOption(row.name, box->GetValue() ? 1 : 0);
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+            pdf.SetStringOption(row.name, FromWx(field->GetValue()));
+    }
+}
+
+void ResetOptionRows(wxWindow* page) {
+    for (const PdfOptionRow& row : PdfOptionRows()) {
+        wxWindow* control = RowControl(page, row);
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
+            box->SetValue(row.value.number != 0);
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+            field->ChangeValue(ToWx(row.value.text));
+    }
+}
+
 // --- compliance ---
 
 CompliancePanel::CompliancePanel(wxWindow* parent, const wxString& module) {
@@ -319,30 +366,13 @@ DocumentInformationPanel::DocumentInformationPanel(wxWindow* parent, const wxStr
             throw std::runtime_error("the Document information page lacks a field");
 }
 
-void DocumentInformationPanel::FillControls() {
-    fields_[0]->ChangeValue(GetTitle());
-    fields_[1]->ChangeValue(GetSubject());
-    fields_[2]->ChangeValue(GetAuthor());
-    fields_[3]->ChangeValue(GetKeywords());
-}
-
-wxString DocumentInformationPanelKestrel::GetTitle() {
-    return Pdf() ? ToWx(Pdf()->GetTitle()) : wxString();
-}
-wxString DocumentInformationPanelKestrel::GetSubject() {
-    return Pdf() ? ToWx(Pdf()->GetSubject()) : wxString();
-}
-wxString DocumentInformationPanelKestrel::GetAuthor() {
-    return Pdf() ? ToWx(Pdf()->GetAuthor()) : wxString();
-}
-wxString DocumentInformationPanelKestrel::GetKeywords() {
-    return Pdf() ? ToWx(Pdf()->GetKeywords()) : wxString();
-}
 wxString DocumentInformationPanelKestrel::GetMessageCaption() {
     return kProductName;
 }
 HRESULT DocumentInformationPanelKestrel::init() {
     FillControls();
+    if (Pdf())
+        ShowOptionRows(this, *Pdf());
     return S_OK;
 }
 // The texts are stored as typed.
@@ -350,10 +380,7 @@ bool DocumentInformationPanelKestrel::ApplyHook() {
     CPDFOptions* pdf = Pdf();
     if (!pdf)
         return false;
-    pdf->SetAuthor(FromWx(fields_[2]->GetValue()));
-    pdf->SetSubject(FromWx(fields_[1]->GetValue()));
-    pdf->SetTitle(FromWx(fields_[0]->GetValue()));
-    pdf->SetKeywords(FromWx(fields_[3]->GetValue()));
+    StoreOptionRows(this, *pdf);
     return true;
 }
 
@@ -455,7 +482,6 @@ void SavePanel::FillControls() {
     SelectSavedChoice();
     FillChoice(fileExists_, kFileExistsItems);
     fileExists_->SetSelection(FileExistsItemFor(GetFileAction()));
-    closeProgress_->SetValue(GetCloseProgress());
 }
 
 void SavePanel::SetTargetFolder(const wxString& path) {
@@ -494,28 +520,27 @@ bool SavePanelKestrel::IsRecentFolder() {
 long SavePanelKestrel::GetFileAction() {
     return Pdf() ? Pdf()->GetFileAction() : 0;
 }
-bool SavePanelKestrel::GetCloseProgress() {
-    return Pdf() && Pdf()->GetCloseProgress() == 1;
-}
 wxString SavePanelKestrel::GetMessageCaption() {
     return kProductName;
 }
 HRESULT SavePanelKestrel::init() {
     FillControls();
+    if (Pdf())
+        ShowOptionRows(this, *Pdf());
     return S_OK;
 }
 
 void SavePanelKestrel::ResetHook() {
     SetTargetFolder(GetMyDocumentsFolder());
     fileExists_->SetSelection(0);
-    closeProgress_->SetValue(false);
+    ResetOptionRows(this);
 }
 
 bool SavePanelKestrel::ApplyHook() {
     CPDFOptions* pdf = Pdf();
     if (!pdf)
         return false;
-    pdf->SetCloseProgress(closeProgress_->GetValue() ? 1 : 0);
+    StoreOptionRows(this, *pdf);
     pdf->SetFileAction(SelectedValue(fileExists_, 0));
     if (folders_->GetSelection() == 1) {
         pdf->SetRecentFolder(1);
@@ -551,7 +576,6 @@ void ViewPanel::FillControls() {
     layout_->SetSelection(PageLayoutItemFor(GetPageLayout()));
     FillChoice(zoom_, kZoomItems);
     zoom_->SetSelection(ZoomItemFor(GetZoom()));
-    center_->SetValue(GetCenterWindow());
     page_->ChangeValue(wxString::Format("%ld", GetPageNumber()));
 }
 
@@ -575,14 +599,13 @@ long ViewPanelKestrel::GetZoom() {
 long ViewPanelKestrel::GetPageNumber() {
     return Pdf() ? Pdf()->GetPageNumber() : 0;
 }
-bool ViewPanelKestrel::GetCenterWindow() {
-    return Pdf() && Pdf()->GetCenterWindow();
-}
 wxString ViewPanelKestrel::GetMessageCaption() {
     return kProductName;
 }
 HRESULT ViewPanelKestrel::init() {
     FillControls();
+    if (Pdf())
+        ShowOptionRows(this, *Pdf());
     return S_OK;
 }
 
@@ -590,8 +613,8 @@ void ViewPanelKestrel::ResetHook() {
     display_->SetSelection(0);
     layout_->SetSelection(1);
     zoom_->SetSelection(0);
-    center_->SetValue(true);
     page_->ChangeValue("1");
+    ResetOptionRows(this);
 }
 
 bool ViewPanelKestrel::ApplyHook() {
@@ -602,7 +625,7 @@ bool ViewPanelKestrel::ApplyHook() {
     pdf->SetOpenPageLayout(SelectedValue(layout_, 0));
     pdf->SetPageZoom(SelectedValue(zoom_, 0));
     pdf->SetPageNumber(ParsePageNumber(page_->GetValue()));
-    pdf->SetCenterWindow(center_->GetValue());
+    StoreOptionRows(this, *pdf);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // The PDF option pages for compliance, document information, saving and the initial view. Each
 // is a plain XRC panel that works against abstract accessors, and a bound class ("Kestrel") that
 // answers them from the PDF node of the program's PDF-creation options and stores into it on
-// apply. Controls are filled when the page is initialised; the options change only on apply.
+// apply. The check boxes and text fields that are rows of the option table
+// (options/model/pdf_option_table.h) are moved by the rows' common walk instead of accessors.
+// Controls are filled when the page is initialised; the options change only on apply.
 
 #include "options/dialogs/panels/xrc_panel.h"
 
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+class CPDFOptions;
 class wxCheckBox;
 class wxComboBox;
 class wxGenericDirCtrl;
@@ -77,6 +80,15 @@ bool IsWritableFolder(const wxString& path);
 // The nearest existing folder at or above `path`; the root when none below it exists.
 wxString ExistingFolderOrParent(const wxString& path);
 
+// --- the option table's controls ---
+
+// The check boxes and text fields of the PDF option rows (options/model/pdf_option_table.h) that
+// are on `page`: shown from the options, stored into them, or set to the rows' defaults. A row
+// whose control the page lacks belongs to another page and is left alone.
+void ShowOptionRows(wxWindow* page, const CPDFOptions& pdf);
+void StoreOptionRows(wxWindow* page, CPDFOptions& pdf);
+void ResetOptionRows(wxWindow* page);
+
 // --- compliance ---
 
 class CompliancePanel : public CXRCPanel {
@@ -125,12 +137,9 @@ protected:
 class DocumentInformationPanel : public CXRCPanel {
 public:
     DocumentInformationPanel(wxWindow* parent, const wxString& module);
-    void FillControls() override;
+    // Its fields are option rows: the bound class shows them.
+    void FillControls() override {}
     bool CheckInput(wxWindow*&, wxString&) override { return true; }
-    virtual wxString GetTitle() = 0;
-    virtual wxString GetSubject() = 0;
-    virtual wxString GetAuthor() = 0;
-    virtual wxString GetKeywords() = 0;
 
     // Title, subject, author, keywords.
     std::array<wxTextCtrl*, 4> GetFields() const { return fields_; }
@@ -143,17 +152,13 @@ class DocumentInformationPanelKestrel final : public DocumentInformationPanel, p
 public:
     explicit DocumentInformationPanelKestrel(wxWindow* parent)
         : DocumentInformationPanel(parent, wxString()) {}
-    wxString GetTitle() override;
-    wxString GetSubject() override;
-    wxString GetAuthor() override;
-    wxString GetKeywords() override;
     wxString GetMessageCaption() override;
     HRESULT init() override;
 
 protected:
     wxWindow* GetWindowHook() override { return this; }
     bool ValidateHook() override { return true; }
-    void ResetHook() override {}
+    void ResetHook() override {}  // the document's texts have no defaults to go back to
     bool ApplyHook() override;
 };
 
@@ -182,7 +187,6 @@ public:
     virtual wxString GetPath() = 0;
     virtual bool IsRecentFolder() = 0;
     virtual long GetFileAction() = 0;
-    virtual bool GetCloseProgress() = 0;
 
     // What a confirmed browse does: the folder becomes the first item and is selected.
     void SetTargetFolder(const wxString& path);
@@ -212,7 +216,6 @@ public:
     wxString GetPath() override;
     bool IsRecentFolder() override;
     long GetFileAction() override;
-    bool GetCloseProgress() override;
     wxString GetMessageCaption() override;
     HRESULT init() override;
 
@@ -235,7 +238,6 @@ public:
     virtual long GetPageLayout() = 0;
     virtual long GetZoom() = 0;
     virtual long GetPageNumber() = 0;
-    virtual bool GetCenterWindow() = 0;
 
     wxComboBox* GetWindowDisplayBox() const { return display_; }
     wxComboBox* GetPageLayoutBox() const { return layout_; }
@@ -258,7 +260,6 @@ public:
     long GetPageLayout() override;
     long GetZoom() override;
     long GetPageNumber() override;
-    bool GetCenterWindow() override;
     wxString GetMessageCaption() override;
     HRESULT init() override;
 

@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/model/print_options.h"
+#include "platform/message_box.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include <wx/combobox.h>
@@ -43,7 +44,7 @@ void CXRCPanel::ReportInputError() {
     } else if (auto* combo = dynamic_cast<wxComboBox*>(failedControl_)) {
         combo->SetFocus();
     }
-    ShowOptionsMessage(failedMessage_, GetMessageCaption(), wxOK | wxCENTRE);
+    platform::ShowMessageBox(failedMessage_, GetMessageCaption(), wxOK | wxCENTRE);
 }
 
 HRESULT CCommonPanelBase::queryInterface(const char* id, void** out) {

@@ -6,6 +6,7 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "platform/message_box.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -30,7 +31,7 @@ protected:
         tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder(bin);
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
         // The test program's own application object ends its pending idle work first: under GTK
         // an idle source runs the idle work of whichever object is the application when it
         // fires, and one that fires under another leaves this one holding a removed source,
@@ -46,7 +47,7 @@ protected:
             EndApplication();
             wxApp::SetInstance(previous_);
         }
-        Tests_SetMessageBoxHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         tarvo::objects::CTarvoClientApp::Tests_SetEngineFolder("");
         unsetenv("OSTREL_SPLASH_MS");
         Tests_ResetApplicationState();

@@ -9,6 +9,7 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
+#include "platform/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
@@ -133,9 +134,10 @@ TEST_F(HandOverTest, HandedOverWorkIsItsOwnAndNeverClosesTheProgram) {
         std::ofstream second(opens);
         second << "<< /FileName (" << first.string() << ") >> FileOpen\n";
     }
-    std::vector<wxString> told;
-    Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+    std::vector<wxString> told, captions;
+    platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString& caption, long) {
         told.push_back(text);
+        captions.push_back(caption);
         return wxOK;
     });
     ASSERT_TRUE(app_->OnInit());
@@ -151,6 +153,7 @@ TEST_F(HandOverTest, HandedOverWorkIsItsOwnAndNeverClosesTheProgram) {
         told[0].find("The command FileOpen in line 2 of the script " + wxString::FromUTF8(fails.string())),
         wxString::npos)
         << told[0];
+    EXPECT_EQ(captions, std::vector<wxString>{"Penvale"});
     // Nothing of the script hand-overs is left: this opens the file, and no script runs again.
     EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(later.string())}), 0);
     EXPECT_EQ(ActiveDocumentName(), wxString::FromUTF8(later.string()));

@@ -10,6 +10,7 @@
 #include "libs/ostrel/window_message.h"
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
+#include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "ui/commands/core/external_command.h"
 
@@ -82,7 +83,7 @@ class ApplicationTest : public penvale::test::ApplicationFixture {
 protected:
     void SetUp() override {
         ApplicationFixture::SetUp();
-        Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
+        platform::Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
             messages_.push_back(text);
             return wxOK;
         });

@@ -1,6 +1,7 @@
 // Services of the client application: document windows and closing, folders, units.
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
+#include "platform/message_box.h"
 #include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"
@@ -306,7 +307,7 @@ TEST_F(ClientServicesTest, AnOptionsSaveTheRegistryDoesNotTakeIsReported) {
     const fs::path file = platform::RegistryFile(platform::RegHive::CurrentUser);
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
     std::vector<wxString> messages;
-    Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+    platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
         messages.push_back(text);
         return wxOK;
     });
@@ -318,7 +319,7 @@ TEST_F(ClientServicesTest, AnOptionsSaveTheRegistryDoesNotTakeIsReported) {
     EXPECT_EQ(client_->savePdfOptions(), E_FAIL);
     EXPECT_EQ(client_->savePdfOptions(), E_FAIL);
     SetSaveFailureSink(nullptr);
-    Tests_SetMessageBoxHook(nullptr);
+    platform::Tests_SetMessageBoxHook(nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find(wxString::FromUTF8(file.string())), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find("registry database"), wxNOT_FOUND) << messages[0];

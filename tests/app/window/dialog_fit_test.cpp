@@ -7,17 +7,24 @@
 #include "app/frame/pdf_main_frame.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/tree_panes_dialog.h"
+#include "platform/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
+#include "ui/commands/core/palette_commands.h"
+#include "ui/commands/toolbars/toolbar.h"
+#include "ui/commands/toolbars/toolbar_frame.h"
+#include "ui/framework/controls/framework_utils.h"
 #include "ui/commands/dialogs/switch_window_popup.h"
 #include "app/help/help_controller.h"
 #include "app/startup/application.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
+
+#include "brenwick/session_info.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -27,6 +34,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/hyperlink.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -39,7 +47,10 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 
 namespace {
@@ -97,15 +108,35 @@ int RoomToSpare(wxWindow* control) {
     return parent->GetClientSize().x - 1 - right;
 }
 
-// The window manager's title bar: openbox's "Sans Bold 8" beside the frame's icon and buttons, which
-// with their padding take at most this much of the frame's width.
-constexpr int kTitleBarButtonsRoom = 90;
+// The window manager's title bar: openbox draws the title in "Sans Bold 8" at the X server's
+// resolution (100 dpi under Xvfb, where the toolkit measures at 96), beside the frame's icon and its
+// three buttons, which with the label's padding take this much of the frame's width. Measured on
+// the screen: the label of a 272 px frame ellipsizes a title wider than about 162 px.
+constexpr int kTitleBarButtonsRoom = 110;
+// How much wider the window manager draws a text than the toolkit measures it in the same points.
+double WindowManagerTextScale() {
+    using Default = void* (*)();
+    using Resolution = double (*)(void*);
+    using Measure = int (*)(void*);
+    static const auto screen = reinterpret_cast<Default>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto resolution =
+        reinterpret_cast<Resolution>(dlsym(RTLD_DEFAULT, "gdk_screen_get_resolution"));
+    static const auto width = reinterpret_cast<Measure>(dlsym(RTLD_DEFAULT, "gdk_screen_get_width"));
+    static const auto widthMm = reinterpret_cast<Measure>(dlsym(RTLD_DEFAULT, "gdk_screen_get_width_mm"));
+    void* shown = screen ? screen() : nullptr;
+    if (!shown || !resolution || !width || !widthMm || widthMm(shown) <= 0)
+        return 1.0;
+    const double toolkit = resolution(shown) > 0 ? resolution(shown) : 96;
+    const double server = width(shown) * 25.4 / widthMm(shown);
+    return server / toolkit;
+}
 void CheckTitle(wxWindow* window, const wxString& title, int frameWidth, const wxString& where,
                 std::vector<wxString>& faults) {
     if (title.empty())
         return;
     const wxFont font(wxFontInfo(8).Bold().FaceName("Sans"));
-    const int need = TextWidth(window, title, font) + kTitleBarButtonsRoom;
+    const int text = static_cast<int>(std::ceil(TextWidth(window, title, font) * WindowManagerTextScale()));
+    const int need = text + kTitleBarButtonsRoom;
     if (need > frameWidth)
         faults.push_back(wxString::Format("%s: title \"%s\" needs a frame %d px wide, has %d", where, title,
                                           need, frameWidth));
@@ -335,12 +366,12 @@ protected:
     }
     // The program's own message box (no test's stand-in) over the window.
     static void AskOver(wxWindow* owner) {
-        Tests_SetMessageBoxHook(nullptr);
-        ShowMessageBox(
+        platform::Tests_SetMessageBoxHook(nullptr);
+        platform::ShowMessageBox(
             "A question of the program, long enough to wrap over more than one line of the box "
             "it is shown in, as the program's questions often are.",
             "Penvale", wxYES_NO | wxICON_QUESTION, owner);
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
     }
     // The frame of a top-level window once the X server holds it still.
     static bool SteadyFrame(wxWindow* window, wxRect* frame) {
@@ -421,8 +452,11 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
-// Fault pinned: the password box centred before it knew its size and frame, up to 31 px low.
-TEST_P(DialogFit, ThePasswordBoxOpensCentred) {
+// Fault pinned: the password box centred before it knew its size and frame, 12 px low. The toolkit
+// learns the size of a dialog's frame from the first dialog it shows and centres later ones right by
+// itself, so the box, the first dialog of a start, is looked at in a fresh process of the test
+// program, where no dialog came before it.
+TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
     penvale::test::ScopedLanguage language(GetParam());
     const std::filesystem::path plain = scope_.Home() / "plain.pdf", locked = scope_.Home() / "locked.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
@@ -430,18 +464,110 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentred) {
         "qpdf --encrypt user-secret owner-secret 256 -- '" + plain.string() + "' '" + locked.string() + "'";
     if (std::system(lock.c_str()) != 0)
         GTEST_SKIP() << "qpdf could not lock a file";
-    penvale::test::AllowModalDialogs modal;
-    SetArguments({"penvale", "-i", locked.string()});
-    bool asked = false;
-    EXPECT_TRUE(ModalVisit().Run(
-        [&] {
-            ASSERT_TRUE(app_->OnInit());
-            WaitFor([&] { return asked; });
+    // The fresh process writes what it found where this one reads it.
+    const std::string report = (scope_.Home() / "password-box.txt").string();
+    setenv("PENVALE_TEST_FIRST_DIALOG_REPORT", report.c_str(), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto found = [&] {
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EXIT(
+        {
+            penvale::test::AllowModalDialogs modal;
+            SetArguments({"penvale", "-i", locked.string()});
+            bool asked = false;
+            const bool seen = ModalVisit().Run(
+                [&] {
+                    if (app_->OnInit())
+                        WaitFor([&] { return asked; });
+                },
+                [&](wxDialog& dialog) {
+                    asked = true;
+                    Look(dialog, "Password", nullptr);
+                });
+            if (!seen)
+                faults_.push_back("the password box did not open");
+            std::ofstream(std::getenv("PENVALE_TEST_FIRST_DIALOG_REPORT")) << FaultList(faults_);
+            std::_Exit(faults_.empty() ? 0 : 1);
         },
-        [&](wxDialog& dialog) {
-            asked = true;
-            Look(dialog, "Password", nullptr);
-        }));
+        ::testing::ExitedWithCode(0), "")
+        << "faults:" << found();
+    unsetenv("PENVALE_TEST_FIRST_DIALOG_REPORT");
+}
+
+// Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
+TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
+    penvale::test::ScopedLanguage language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    int floated = 0;
+    for (const wxString& name : tarvo::ui::layout::GetToolBarNames()) {
+        tarvo::ui::layout::ToolBar* toolbar = tarvo::ui::layout::FindToolBar(name);
+        if (!toolbar || !toolbar->IsShown())
+            continue;
+        toolbar->Float();
+        tarvo::ui::toolbars::Frame* frame = toolbar->GetFloatingFrame();
+        ASSERT_NE(frame, nullptr) << name;
+        frame->Show();
+        ASSERT_TRUE(penvale::test::WaitForPaint(frame)) << name;
+        // The caption draws the title from 6 px in up to its buttons, in the bold menu font.
+        const wxString title = toolbar->GetDisplayTitle();
+        const wxFont font = tarvo::ui::GetMenuFont(tarvo::ui::kMenuFontBold);
+        int width = 0, height = 0;
+        frame->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+        const int room = frame->GetCaptionButtonsRect().x - 6;
+        if (width > room)
+            faults_.push_back(wxString::Format("floating toolbar %s: title \"%s\" needs %d px, has %d", name,
+                                               title, width, room));
+        ++floated;
+    }
+    EXPECT_GE(floated, 3);
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
+}
+
+// Fault pinned: the Create PDF palette listed a created file by its whole path, its file name past
+// the list's right edge.
+TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
+    penvale::test::ScopedLanguage language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    const std::filesystem::path text = scope_.Home() / "minutes of the quarterly board meeting.txt";
+    std::ofstream(text) << "minutes\n";
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        // Closing asks about the created document, never saved: it is not kept.
+        if (std::string(kind) == "question")
+            return wxID_NO;
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        answer = wxString::FromUTF8(text.string());
+        return wxID_OK;
+    });
+    ExecuteCommandByName(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create"));
+    wxWindow* fromFile = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        fromFile = wxWindow::FindWindowByName("CreateFromFile");
+        return fromFile && fromFile->IsShownOnScreen();
+    }));
+    wxCommandEvent click(wxEVT_BUTTON, fromFile->GetId());
+    click.SetEventObject(fromFile);
+    fromFile->GetEventHandler()->ProcessEvent(click);
+    wxListBox* list = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        list = dynamic_cast<wxListBox*>(wxWindow::FindWindowByName("CreatedFiles"));
+        return list && list->GetCount() == 1 && list->IsShownOnScreen();
+    }));
+    ASSERT_TRUE(penvale::test::WaitForLayout(list));
+    const wxString shown = list->GetString(0);
+    // The row's text with the cell's few pixels of padding inside the list, the file name whole.
+    const int need = TextWidth(list, shown, list->GetFont()) + 8;
+    if (need > list->GetClientSize().x)
+        faults_.push_back(wxString::Format("Create PDF: row \"%s\" needs %d px, has %d", shown, need,
+                                           list->GetClientSize().x));
+    if (!shown.EndsWith("/minutes of the quarterly board meeting.pdf"))
+        faults_.push_back("Create PDF: row \"" + shown + "\" lost part of its file name");
+    EndApplication();
+    Tests_BrenwickSetUiHook(nullptr);
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 

@@ -8,6 +8,7 @@
 #include "app/document/aux_pane.h"
 #include "client_app_fixture.h"
 #include "document_fakes.h"
+#include "platform/message_box.h"
 #include "tests/support/window_record.h"
 #include "tests/app/window/pointer_drag.h"
 #include "ui/framework/docking/tool_window.h"
@@ -104,11 +105,11 @@ protected:
         tarvo::objects::SetProcessSession(session_.get());
         tarvo::ui::commands::SetSessionProvider(tarvo::objects::GetProcessSession);
         ASSERT_EQ(session_->setEmbedder(object_), S_OK);
-        tarvo::ui::commands::SetMessageBoxFunction(AnswerQuestion);
+        platform::Tests_SetMessageBoxHook(AnswerQuestion);
         g_questions.clear();
     }
     void TearDown() override {
-        tarvo::ui::commands::SetMessageBoxFunction(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         tarvo::ui::commands::DestroyAllCommands();
         tarvo::objects::CTarvoClientApp::SetDocumentWindowOpener(nullptr);
         tarvo::objects::SetProcessSession(nullptr);

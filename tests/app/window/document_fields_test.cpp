@@ -222,8 +222,9 @@ TEST_F(DocumentFields, GoToPageFromAKeyPutsTheKeyboardIntoThePageField) {
     EXPECT_TRUE(WaitFor([] { return Page() == 7; })) << Page();
 }
 
-// Two documents at different pages: after every switch of the front document, either way, the
-// bar under the one in front shows that document's own page.
+// Fault pinned: a bar showed the page of the document in front, not its own. Two documents side
+// by side, each in a tab group of its own, so that both bars are on screen, at different pages:
+// after every switch of the front document, either way, each bar shows its own document's page.
 TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
     const std::filesystem::path first = scope_.Home() / "first.pdf";
     const std::filesystem::path second = scope_.Home() / "second.pdf";
@@ -232,50 +233,65 @@ TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
     SetArguments({"penvale", "-i", first.string(), second.string()});
     ASSERT_TRUE(app_->OnInit());
     std::vector<tarvo::ui::layout::Palette*> documents;
+    tarvo::ui::layout::TabbedDocsPane* pane = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
-            auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+            pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
             documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
             return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() &&
                    documents.size() == 2 && Front() && Front()->IsShownOnScreen() && Page() == 1;
         },
         20000));
     ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    auto* a = dynamic_cast<DocumentWindow*>(documents[0]);
+    auto* b = dynamic_cast<DocumentWindow*>(documents[1]);
+    ASSERT_TRUE(a && b);
     // Brings the document to the front as its Window menu entry does.
     const auto toFront = [&](DocumentWindow* document) {
         tarvo::ui::commands::ExecuteCommand(tarvo::ui::commands::FindSwitchToWindowCommand(document));
         ASSERT_TRUE(WaitFor([&] { return Front() == document && document->IsShownOnScreen(); }));
     };
-    // Types the page into the bar of the document in front, as a user does, and waits for it.
-    const auto goTo = [&](int page) {
-        TextInput* field = BarField("NavigatePageNumber.command");
-        ASSERT_NE(field, nullptr);
+    // The second document goes to a new group beside the first, as the tab's menu does it.
+    ASSERT_NO_FATAL_FAILURE(toFront(b));
+    tarvo::ui::commands::ExecuteCommand(
+        tarvo::ui::commands::FindCommandByName("NewVerticalTabGroup.command"));
+    const auto pageField = [](DocumentWindow* document) {
+        return dynamic_cast<TextInput*>(
+            document->GetNavigationBar()->GetNavigationGroup()->FindItem("NavigatePageNumber.command"));
+    };
+    TextInput* fieldA = pageField(a);
+    TextInput* fieldB = pageField(b);
+    ASSERT_TRUE(fieldA && fieldB);
+    ASSERT_TRUE(WaitFor([&] {
+        return pane->GetTabGroups().size() == 2 && a->IsShownOnScreen() && b->IsShownOnScreen() &&
+               fieldA->GetEditor()->IsShownOnScreen() && fieldB->GetEditor()->IsShownOnScreen();
+    })) << "the two documents are not side by side";
+    ASSERT_TRUE(penvale::test::WaitForPlacement(a));
+    ASSERT_TRUE(penvale::test::WaitForPlacement(b));
+    // Types the page into the document's own bar, as a user does, and waits for it.
+    const auto goTo = [&](DocumentWindow* document, TextInput* field, int page) {
+        ASSERT_NO_FATAL_FAILURE(toFront(document));
         ASSERT_NO_FATAL_FAILURE(TypeInto(field, std::to_string(page)));
         ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
         ASSERT_TRUE(WaitFor([&] { return Page() == page; })) << Page();
     };
-    auto* a = dynamic_cast<DocumentWindow*>(documents[0]);
-    auto* b = dynamic_cast<DocumentWindow*>(documents[1]);
-    ASSERT_TRUE(a && b);
-    ASSERT_NO_FATAL_FAILURE(toFront(a));
-    ASSERT_NO_FATAL_FAILURE(goTo(7));
-    ASSERT_NO_FATAL_FAILURE(toFront(b));
-    ASSERT_NO_FATAL_FAILURE(goTo(3));
-    const struct {
-        DocumentWindow* document;
-        const char* page;
-    } steps[] = {{a, "7"}, {b, "3"}, {a, "7"}};
-    for (const auto& step : steps) {
-        ASSERT_NO_FATAL_FAILURE(toFront(step.document));
-        TextInput* field = BarField("NavigatePageNumber.command");
-        ASSERT_NE(field, nullptr);
-        EXPECT_TRUE(WaitFor([&] { return Text(field) == step.page; }))
-            << (step.document == a ? "first" : "second") << " document, its bar reads " << Text(field);
-        // Whatever comes after the switch leaves it so: the idle refresh and a page change report.
+    ASSERT_NO_FATAL_FAILURE(goTo(a, fieldA, 7));
+    ASSERT_NO_FATAL_FAILURE(goTo(b, fieldB, 3));
+    const auto bars = [&] {
+        return "the first document's bar reads " + Text(fieldA).utf8_string() + ", the second's " +
+               Text(fieldB).utf8_string();
+    };
+    for (DocumentWindow* front : {a, b, a, b}) {
+        ASSERT_NO_FATAL_FAILURE(toFront(front));
+        const char* which = front == a ? "the first document in front: " : "the second document in front: ";
+        EXPECT_TRUE(WaitFor([&] { return Text(fieldA) == "7" && Text(fieldB) == "3"; })) << which << bars();
+        // Whatever comes after the switch leaves them so: the idle refresh and a page change report.
         tarvo::ui::layout::RefreshToolbarItemStates();
-        Front()->GetNavigationBar()->onEvent(tarvo::engine::events::kCurrentPageChanged, nullptr);
+        for (DocumentWindow* document : {a, b})
+            document->GetNavigationBar()->onEvent(tarvo::engine::events::kCurrentPageChanged, nullptr);
         penvale::test::PumpEvents();
-        EXPECT_EQ(Text(field), step.page);
+        EXPECT_EQ(Text(fieldA), "7") << which << bars();
+        EXPECT_EQ(Text(fieldB), "3") << which << bars();
     }
 }
 

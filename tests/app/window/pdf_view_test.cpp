@@ -14,6 +14,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/render_probes.h"
 #include "brenwick/session_info.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_services.h"
 #include "ui/commands/core/external_command.h"
@@ -479,7 +480,7 @@ TEST_F(PdfViewTest, PagesDroppedOnAReadOnlyDocumentAreRefusedWithOneMessage) {
     auto* view = info ? dynamic_cast<PdfView*>(info->GetWindow()) : nullptr;
     ASSERT_NE(view, nullptr);
     g_messages = 0;
-    tarvo::ui::commands::SetMessageBoxFunction([](const wxString& text, const wxString&, long) {
+    platform::Tests_SetMessageBoxHook([](const wxString& text, const wxString&, long) {
         ++g_messages;
         g_lastMessage = text;
         return wxOK;
@@ -492,7 +493,7 @@ TEST_F(PdfViewTest, PagesDroppedOnAReadOnlyDocumentAreRefusedWithOneMessage) {
     data->AppendData(shared::dnd::DropDirectiveFormat(), directive.data(), directive.size());
     view->GetPdfCanvas()->OnDropData(data, 0, 0);
     data->Release();
-    tarvo::ui::commands::SetMessageBoxFunction(nullptr);
+    platform::Tests_SetMessageBoxHook(nullptr);
     EXPECT_EQ(g_messages, 1);  // once per drop, not per file
     EXPECT_EQ(g_lastMessage, TarvoGetTranslation(L"Secur.Unsufficient.Permissions"));
     EXPECT_EQ(Pages(view->GetPdfCanvas()).size(), 3u);

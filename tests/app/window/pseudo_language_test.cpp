@@ -7,6 +7,7 @@
 #include "app/locale/locale_manager.h"
 #include "app/startup/single_instance.h"
 #include "options/dialogs/option_dialogs.h"
+#include "platform/message_box.h"
 #include "platform/spooler/spooler.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/modal_visit.h"
@@ -58,6 +59,7 @@
 namespace {
 
 using penvale::test::ScopedLanguage;
+using platform::Tests_SetMessageBoxHook;
 
 const wxString kOpen = wxString::FromUTF8("\xE2\x9F\xA6");   // ⟦
 const wxString kClose = wxString::FromUTF8("\xE2\x9F\xA7");  // ⟧

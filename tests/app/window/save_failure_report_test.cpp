@@ -2,6 +2,7 @@
 // the reason; the log has every failure.
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
+#include "platform/message_box.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@ namespace {
 class SaveFailureReportTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
-        Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
+        platform::Tests_SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
             messages_.push_back(text);
             return wxOK;
         });
     }
     void TearDown() override {
-        Tests_SetMessageBoxHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         SetSaveFailureSink(nullptr);
         AppSettings::instance().SetWorkspaceHandlers({});
     }

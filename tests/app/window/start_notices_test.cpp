@@ -5,6 +5,7 @@
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
 #include "app/startup/start_notices.h"
+#include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -30,7 +31,7 @@ protected:
     void TearDown() override {
         RemoveStoredFileNotices();
         Tests_SetNoticeHook(nullptr);
-        Tests_SetMessageBoxHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         SetSaveFailureSink(nullptr);
         if (frame_)
             frame_->Destroy();
@@ -113,7 +114,7 @@ TEST_F(StartNoticesTest, AnUnwritableSettingsFolderIsToldAtStartAndTheFailedSave
     std::vector<wxString> told;
     std::vector<wxString> boxes;
     Tests_SetNoticeHook([&](const wxString& text) { told.push_back(text); });
-    Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+    platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
         boxes.push_back(text);
         return wxOK;
     });

@@ -12,6 +12,7 @@
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "options/dialogs/option_dialogs.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/palette_commands.h"
 #include "ui/commands/toolbars/command_container.h"
@@ -45,6 +46,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/dataobj.h>
+#include <wx/clntdata.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/spinctrl.h>
@@ -130,7 +133,7 @@ protected:
         CTarvoClientApp::Tests_SetEngineFolder(bin);
         setenv("OSTREL_SPLASH_MS", "20", 1);
         Tests_ResetApplicationState();
-        Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxOK; });
         // The test program's own application object ends its pending idle work first: under GTK
         // an idle source runs the idle work of whichever object is the application when it
         // fires, and one that fires under another leaves this one holding a removed source,
@@ -154,7 +157,7 @@ protected:
         app_->OnExit();
         app_.reset();
         wxApp::SetInstance(previous_);
-        Tests_SetMessageBoxHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         Tests_BrenwickSetUiHook(nullptr);
         CTarvoClientApp::Tests_SetEngineFolder("");
         unsetenv("OSTREL_SPLASH_MS");
@@ -230,6 +233,12 @@ protected:
         return name;
     }
 
+    // The path a row of the "Create PDF" list stands for (the row may show it shortened).
+    static wxString CreatedPath(wxListBox* list, unsigned row) {
+        auto* data = static_cast<wxStringClientData*>(list->GetClientObject(static_cast<int>(row)));
+        return data ? data->GetData() : wxString();
+    }
+
     std::unique_ptr<Application> app_;
     wxAppConsole* previous_ = nullptr;
     PdfMainFrame* frame_ = nullptr;
@@ -280,7 +289,7 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     wxListBox* list = createdList();
     EXPECT_TRUE(list->IsShownOnScreen());
     EXPECT_EQ(asked, 1);
-    const wxString created = list->GetString(before);
+    const wxString created = CreatedPath(list, before);
     EXPECT_TRUE(created.EndsWith("/notes.pdf")) << created;
     EXPECT_TRUE(wxFileExists(created));
 
@@ -302,6 +311,64 @@ TEST_F(EnginePanesTest, TheWorkspacePlacesTheCreatePaletteAndItListsWhatTheUserC
     fromFile->SetLabel("stale");
     tarvo::ui::document::NotifyExternalPalettesOfLocaleChange();
     EXPECT_EQ(fromFile->GetLabel(), "From file...");
+}
+
+// Fault pinned: a created file's path wider than the palette showed its folders and hid the file
+// name past the list's right edge.
+TEST_F(EnginePanesTest, ACreatedFilesRowFitsThePaletteAndKeepsItsFileNameWhole) {
+    auto* palette = PaletteOf("Tarvo.Palette.Create");
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
+    wxWindow* panel = palette->GetPaneWindow();
+    ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen() && panel->GetSize().y > 60; }));
+    const std::filesystem::path text = scope_.Temp() / "minutes of the board meeting.txt";
+    std::ofstream(text) << "minutes\n";
+    Tests_BrenwickSetUiHook([&](const char* kind, const wxString&, wxString& answer) {
+        if (std::string(kind) == "question")
+            return wxID_NO;
+        if (std::string(kind) != "open")
+            return wxID_CANCEL;
+        answer = wxString::FromUTF8(text.string());
+        return wxID_OK;
+    });
+    const auto createdList = [panel] { return dynamic_cast<wxListBox*>(panel->FindWindow("CreatedFiles")); };
+    const unsigned before = createdList() ? createdList()->GetCount() : 0;
+    ASSERT_TRUE(penvale::test::Click(panel->FindWindow("CreateFromFile")));
+    ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
+    wxListBox* list = createdList();
+    const wxString path = CreatedPath(list, before);
+    ASSERT_TRUE(path.EndsWith("/minutes of the board meeting.pdf")) << path;
+
+    // The row's text and the cell's few pixels of padding within the list.
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(penvale::test::WaitForLayout(list));
+        const wxString shown = list->GetString(before);
+        wxClientDC dc(list);
+        dc.SetFont(list->GetFont());
+        EXPECT_LE(dc.GetTextExtent(shown).x + 8, list->GetClientSize().x) << shown;
+        EXPECT_TRUE(shown.EndsWith("/minutes of the board meeting.pdf")) << shown;
+        EXPECT_TRUE(shown.StartsWith(path.Left(2))) << shown;
+        EXPECT_TRUE(shown.Contains(wxString::FromUTF8("\xE2\x80\xA6"))) << shown;
+    };
+    {
+        wxClientDC dc(list);
+        dc.SetFont(list->GetFont());
+        ASSERT_GT(dc.GetTextExtent(path).x, list->GetClientSize().x)
+            << "the palette is wide enough for " << path;
+    }
+    check("as the palette opens");
+    // Copy still gives the whole path.
+    list->DeselectAll();
+    list->SetSelection(static_cast<int>(before));
+    auto exchange = ITarvoComPtr<ITarvoPalettePane>(palette->GetPane()).query<ITarvoOLEDataExchange>();
+    ASSERT_TRUE(exchange);
+    wxDataObject* data = nullptr;
+    ASSERT_EQ(exchange->copy(&data), S_OK);
+    std::unique_ptr<wxDataObject> owned(data);
+    auto* textData = dynamic_cast<wxTextDataObject*>(data);
+    ASSERT_NE(textData, nullptr);
+    EXPECT_EQ(textData->GetText(), path);
 }
 
 TEST_F(EnginePanesTest, APagesPaneListsTheDocumentsPagesFollowsTheViewAndF4ShowsAndHidesIt) {
@@ -516,8 +583,8 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
         {"Nowhere", 0, 0},
         {"Page number", 1, -1},
     };
-    const std::filesystem::path pdf =
-        std::filesystem::path(std::getenv("PENVALE_TEST_DATA")) / "pdf" / "outline_destinations.pdf";
+    // The data folder as every test finds it: run outside ctest, no variable names it.
+    const std::filesystem::path pdf = penvale::test::DataDir() / "pdf" / "outline_destinations.pdf";
     ITarvoComPtr<ITarvoModelInfo> model;
     tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
     ASSERT_NE(window, nullptr);

@@ -126,8 +126,7 @@ TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
     EXPECT_EQ(access((target / "libbrenwick.so").c_str(), X_OK), 0);
     EXPECT_NE(access((target / "lang/en/pven.mo").c_str(), X_OK), 0);
     // The installed program starts and shows its window, and ends with 0 when it is closed.
-    const fs::path startClose =
-        fs::path(std::getenv("PENVALE_TEST_DATA")).parent_path() / "support" / "start_close.sh";
+    const fs::path startClose = penvale::test::DataDir().parent_path() / "support" / "start_close.sh";
     ASSERT_EQ(
         platform::RunAndWait("bash", {startClose.string(), (target / "penvale").string()}, 120000, code),
         platform::WAIT_OBJECT_0);

@@ -4,6 +4,7 @@
 // answered by the test, and scripts that run inside a dialog's modal loop.
 #include "options/dialogs/dialog_support.h"
 #include "platform/folders.h"
+#include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "ui/framework/xrc/xrc_loader.h"
@@ -145,11 +146,10 @@ protected:
     void SetUp() override {
         if (!tarvo::ui::res::GetModuleResourcesLoader())
             tarvo::ui::res::InitResourceLoader();
-        tarvo::ui::dialogs::Tests_SetOptionsMessageHook(
-            [this](const wxString& text, const wxString& caption, long, wxWindow*) {
-                messages_.push_back(caption + ": " + text);
-                return wxOK;
-            });
+        platform::Tests_SetMessageBoxHook([this](const wxString& text, const wxString& caption, long) {
+            messages_.push_back(caption + ": " + text);
+            return wxOK;
+        });
         SilenceCups();
         AddPrinter("Penvale");
         frame_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(300, 200));
@@ -160,7 +160,7 @@ protected:
         ASSERT_TRUE(WaitForPlacement(frame_));
     }
     void TearDown() override {
-        tarvo::ui::dialogs::Tests_SetOptionsMessageHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         frame_->Destroy();
         PumpEvents();
     }

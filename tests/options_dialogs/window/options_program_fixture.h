@@ -10,6 +10,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/tree_panes_dialog.h"
 #include "options/dialogs/panels/xrc_panel.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/command.h"
 
 #include "brenwick/session_info.h"
@@ -112,11 +113,10 @@ protected:
                 restartNowLabel_ = now->GetLabel();
             return restartAnswer_;
         });
-        tarvo::ui::dialogs::Tests_SetOptionsMessageHook(
-            [this](const wxString& text, const wxString& caption, long, wxWindow*) {
-                messages_.push_back(caption + ": " + text);
-                return wxOK;
-            });
+        platform::Tests_SetMessageBoxHook([this](const wxString& text, const wxString& caption, long) {
+            messages_.push_back(caption + ": " + text);
+            return wxOK;
+        });
         StartProgram();
     }
     // Starts the application object (again, after a close: as the program's next start).
@@ -132,7 +132,7 @@ protected:
     void TearDown() override {
         ApplicationFixture::TearDown();
         Tests_SetRestartPromptHook(nullptr);
-        tarvo::ui::dialogs::Tests_SetOptionsMessageHook(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
     }
 
     void Register(const wchar_t* path, ITarvoOptionsPaneCreator* creator) {

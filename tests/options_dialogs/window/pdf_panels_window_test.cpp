@@ -3,8 +3,10 @@
 #include "options/dialogs/option_dialogs.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/panels/pdf_panels.h"
+#include "options/model/pdf_option_table.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
+#include "platform/utf16.h"
 
 #include "tests/options_dialogs/window/options_program_fixture.h"
 
@@ -13,6 +15,7 @@
 #include <wx/cshelp.h>
 #include <wx/dirctrl.h>
 #include <wx/frame.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
 #include <filesystem>
@@ -144,6 +147,55 @@ TEST_F(OptionsDialogTest, PdfPagesStoreClicksAndKeysAndShowThemAgain) {
 
 // The page a PDF opens to is a page number: anything else is refused on OK with a message that
 // names the range, and the dialog stays open with the field to mend.
+// The rows the pages' common walk moves (check boxes, text fields): each shows its stored value
+// on its page, and what the user leaves there is stored on OK.
+TEST_F(OptionsDialogTest, EveryCheckBoxAndTextFieldRowIsShownAndStoredByItsPage) {
+    std::vector<const PdfOptionRow*> rows;
+    for (const PdfOptionRow& row : PdfOptionRows()) {
+        if (row.control.kind == PdfControlKind::CheckBox || row.control.kind == PdfControlKind::TextField)
+            rows.push_back(&row);
+    }
+    ASSERT_FALSE(rows.empty());
+    using platform::Utf16ToUtf8;
+    auto stored = [](const PdfOptionRow& row) { return "stored " + Utf16ToUtf8(row.name); };
+    auto typed = [](const PdfOptionRow& row) { return "typed " + Utf16ToUtf8(row.name); };
+    auto* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions();
+    for (const PdfOptionRow* row : rows) {
+        if (row->control.kind == PdfControlKind::CheckBox)
+            options->GetPDFOptions()->SetIntOption(row->name, row->value.number ? 0 : 1);
+        else
+            options->GetPDFOptions()->SetStringOption(row->name, platform::Utf8ToUtf16(stored(*row)));
+    }
+    ASSERT_TRUE(options->Save());
+    OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
+        for (const PdfOptionRow* row : rows) {
+            SCOPED_TRACE(Utf16ToUtf8(row->name));
+            wxWindow* page = dialog.FindWindow(row->control.page);
+            ASSERT_NE(page, nullptr);
+            wxWindow* control = page->FindWindow(row->control.name);
+            if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+                EXPECT_EQ(box->GetValue(), row->value.number == 0);
+                box->SetValue(row->value.number != 0);
+            } else if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
+                EXPECT_EQ(field->GetValue().utf8_string(), stored(*row));
+                field->ChangeValue(wxString::FromUTF8(typed(*row)));
+            } else {
+                ADD_FAILURE() << "no such control on its page: " << row->control.name;
+            }
+        }
+        Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_TRUE(messages_.empty());
+    CPDFOptions* pdf = ReloadedPdf();
+    for (const PdfOptionRow* row : rows) {
+        SCOPED_TRACE(Utf16ToUtf8(row->name));
+        if (row->control.kind == PdfControlKind::CheckBox)
+            EXPECT_EQ(pdf->GetIntOption(row->name), static_cast<LONG>(row->value.number));
+        else
+            EXPECT_EQ(Utf16ToUtf8(pdf->GetStringOption(row->name)), typed(*row));
+    }
+}
+
 TEST_F(OptionsDialogTest, APageToOpenOutsideTheRangeIsRefusedNamingTheRange) {
     OpenOptionsByKeyAndRun([&](TreePanesDialog& dialog) {
         auto* page = Find<wxTextCtrl>(dialog, "ID_PAGE_TEXTCTRL");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/clntdata.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -36,6 +37,12 @@ using penvale::test::WaitForPlacement;
 using namespace tarvo::ui::dialogs;
 
 namespace {
+
+// The path a row of the "Create PDF" list stands for (the row may show it shortened).
+std::string CreatedPath(wxListBox* list, unsigned row) {
+    auto* data = static_cast<wxStringClientData*>(list->GetClientObject(static_cast<int>(row)));
+    return data ? data->GetData().utf8_string() : std::string();
+}
 
 CTarvoPDFCreatorOptions* Options() {
     return tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions();
@@ -536,7 +543,7 @@ TEST_F(SecurityPageTest, AUserPasswordSetHereLocksThePdfThatFromFileMakesOfAPict
         return std::string(kind) == "question" ? wxID_NO : wxID_CANCEL;
     });
     EXPECT_EQ(asked, 1);
-    const std::string made = created->GetString(before).utf8_string();
+    const std::string made = CreatedPath(created, before);
     EXPECT_EQ(std::filesystem::path(made).filename(), "holiday.pdf");
 
     // pdfinfo cannot open it without the password, and reads it with it.
@@ -614,7 +621,7 @@ TEST_F(SecurityPageTest, EachLevelWritesTheEncryptionItsLabelNames) {
         const unsigned before = createdList() ? createdList()->GetCount() : 0;
         ASSERT_TRUE(penvale::test::Click(fromFile));
         ASSERT_TRUE(WaitFor([&] { return createdList() && createdList()->GetCount() == before + 1; }));
-        const std::string made = createdList()->GetString(before).utf8_string();
+        const std::string made = CreatedPath(createdList(), before);
 
         const std::string shown =
             penvale::test::RunTool("qpdf --show-encryption-key --show-encryption --password=" +

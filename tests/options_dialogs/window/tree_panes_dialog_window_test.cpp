@@ -3,6 +3,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/option_dialogs.h"
 
+#include "platform/message_box.h"
 #include "tests/options_dialogs/window/fake_panes.h"
 #include "tests/support/window_test.h"
 
@@ -121,11 +122,10 @@ TEST_F(TreePanesDialogTest, OnlyExactlySFalseKeepsTheUserOnThePage) {
 TEST_F(TreePanesDialogTest, OkStoresEveryPageOrStopsAtTheFirstThatRefuses) {
     CustomOptionsDialog dialog(L"Title", Pages({{L"A", &save}, {L"B", &page}, {L"C", &other}}));
     std::vector<wxString> messages;
-    tarvo::ui::dialogs::Tests_SetOptionsMessageHook(
-        [&](const wxString& text, const wxString&, long, wxWindow*) {
-            messages.push_back(text);
-            return wxOK;
-        });
+    platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        messages.push_back(text);
+        return wxOK;
+    });
     page.pane->applyAnswer = S_FALSE;
     EXPECT_FALSE(dialog.CheckAndSave());
     EXPECT_EQ(save.pane->applied + page.pane->applied + other.pane->applied, 2);
@@ -135,7 +135,7 @@ TEST_F(TreePanesDialogTest, OkStoresEveryPageOrStopsAtTheFirstThatRefuses) {
     page.pane->applyAnswer = S_OK;
     EXPECT_TRUE(dialog.CheckAndSave());
     EXPECT_EQ(other.pane->applied, 1);
-    tarvo::ui::dialogs::Tests_SetOptionsMessageHook(nullptr);
+    platform::Tests_SetMessageBoxHook(nullptr);
 }
 
 TEST_F(TreePanesDialogTest, TheBannerShowsTheTitleAndHidesWithoutTexts) {

@@ -1,5 +1,6 @@
 // The command registry: ids, lookups, the two ways of running, categories and deletion.
 #include "ui/commands/core/command.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/command_services.h"
 #include "ui/framework/model/delegate.h"
 
@@ -190,18 +191,22 @@ TEST_F(CommandRegistry, DeleteCommandIfRegisteredIgnoresCommandsThatAreGone) {
     DeleteCommandIfRegistered(nullptr);
 }
 
+// The box carries the product's name, which the command leaves to the message box.
 TEST_F(CommandRegistry, UnbuiltTypedRunsShowUnderConstruction) {
-    static wxString shownText;
+    static wxString shownText, shownCaption;
     shownText.clear();
-    SetMessageBoxFunction([](const wxString& text, const wxString&, long) {
+    shownCaption.clear();
+    platform::Tests_SetMessageBoxHook([](const wxString& text, const wxString& caption, long) {
         shownText = text;
+        shownCaption = caption;
         return static_cast<int>(wxOK);
     });
     FakeCommand command("Typed.command");
     command.ExecuteWithArguments(nullptr, 0);
     EXPECT_EQ(shownText, "Under Construction");
+    EXPECT_EQ(shownCaption, "Penvale");
     EXPECT_EQ(command.runs, 0);
-    SetMessageBoxFunction(nullptr);
+    platform::Tests_SetMessageBoxHook(nullptr);
 }
 
 }  // namespace

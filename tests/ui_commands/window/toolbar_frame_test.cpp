@@ -4,6 +4,7 @@
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/commands/toolbars/toolbar_frame.h"
 #include "ui/commands/toolbars/toolbar_workspace.h"
+#include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/docking/dock_bar.h"
 #include "ui/framework/frame/main_frame.h"
 #include "ui/framework/frame/workspace_file.h"
@@ -138,6 +139,8 @@ TEST_F(ToolbarFrameTest, TheFrameStaysWhollyInsideTheWorkArea) {
 }
 
 TEST_F(ToolbarFrameTest, TheRightEdgeDraggedInWrapsTheButtonsInWholeSteps) {
+    // A title narrower than two buttons: the frame's least width is the buttons' own.
+    toolbar->SetTitle("Tb");
     toolbars::Frame* floating = FloatByGrip();
     ASSERT_NE(floating, nullptr);
     const wxSize oneRow = toolbar->GetSize();
@@ -199,6 +202,59 @@ TEST_F(ToolbarFrameTest, ADoubleClickOnTheCaptionOfANeverDockedToolbarDocksItInT
     sim.MouseDblClick();
     EXPECT_TRUE(WaitFor([&] { return loose->GetDockBar() == layout::DockBar::FromDockCode(2); }));
     EXPECT_TRUE(loose->IsShown());
+}
+
+// Fault pinned: a toolbar of a few buttons floated in a frame as narrow as its buttons, whose
+// caption cut the title to its first letter ("П...").
+TEST_F(ToolbarFrameTest, TheCaptionShowsTheWholeTitleOfAToolbarOfFewButtons) {
+    layout::ToolBar* few = layout::CreateToolBar("Few.toolbar", "", 0);
+    ASSERT_NE(few, nullptr);
+    few->AddButton("A.command");
+    few->Float();
+    toolbars::Frame* floating = few->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    floating->Move(250, 250);
+    few->Show(true);
+    ASSERT_TRUE(WaitForPaint(floating));
+    // The room the caption leaves the title: from its left margin to the caption buttons.
+    const auto titleRoom = [&] { return floating->GetCaptionButtonsRect().x - 6; };
+    const auto titleWidth = [&](const wxString& title) {
+        const wxFont font = GetMenuFont(kMenuFontBold);
+        int width = 0, height = 0;
+        floating->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+        return width;
+    };
+    for (const char* title : {"Page Display and Navigation", "Параметры страницы и масштаб"}) {
+        SCOPED_TRACE(title);
+        const wxString text = wxString::FromUTF8(title);
+        few->SetTitle(text);
+        EXPECT_TRUE(WaitFor([&] { return titleWidth(text) <= titleRoom(); }))
+            << "the title needs " << titleWidth(text) << " px, the caption has " << titleRoom();
+        // The frame still holds its toolbar below the caption.
+        EXPECT_TRUE(wxRect(floating->GetClientSize()).Contains(few->GetRect()));
+
+        // The right edge dragged in as far as it goes stops where the title still fits.
+        ASSERT_TRUE(WaitForPaint(floating));
+        const wxRect r = floating->GetScreenRect();
+        Drag(wxPoint(r.GetRight() - 1, r.y + r.height / 2), wxPoint(r.x + 10, r.y + r.height / 2));
+        PumpEvents();
+        EXPECT_LE(titleWidth(text), titleRoom()) << "after the drag the caption has " << titleRoom();
+    }
+    // A frame stored narrower (by a run in a language of shorter titles) comes back wide enough.
+    wxXmlNode element(wxXML_ELEMENT_NODE, "toolbarFrames");
+    auto* stored = new wxXmlNode(&element, wxXML_ELEMENT_NODE, "toolbarFrame");
+    stored->AddAttribute("toolbarName", "Few.toolbar");
+    stored->AddAttribute("left", "250");
+    stored->AddAttribute("top", "250");
+    stored->AddAttribute("width", "40");
+    stored->AddAttribute("height", "60");
+    stored->AddAttribute("visible", "true");
+    toolbars::LoadToolbarFrames(element);
+    floating = few->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    const wxString last = few->GetDisplayTitle();
+    EXPECT_TRUE(WaitFor([&] { return titleWidth(last) <= titleRoom(); }))
+        << "loaded, the caption has " << titleRoom() << " px for " << titleWidth(last);
 }
 
 TEST_F(ToolbarFrameTest, HidingTheMainFrameHidesTheToolbarFrames) {

@@ -15,11 +15,15 @@
 #include "tests/ui_commands/window/fake_session.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 
 using namespace tarvo::ui;
+using penvale::test::WaitFor;
 using toolbars::items::Item;
 
 namespace {
@@ -59,6 +63,28 @@ public:
     uint32_t release() override { return --refs; }
     uint32_t refs = 1;
 };
+
+// The colour the X server shows at the screen point: what the user sees there.
+wxColour ScreenPixel(const wxPoint& at) {
+    using Root = void* (*)();
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(void*);
+    using Unref = void (*)(void*);
+    static const auto root = reinterpret_cast<Root>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto fromWindow =
+        reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !fromWindow || !pixels || !unref)
+        return wxColour();
+    void* pixbuf = fromWindow(root(), at.x, at.y, 1, 1);
+    if (!pixbuf)
+        return wxColour();
+    const unsigned char* p = pixels(pixbuf);
+    const wxColour colour(p[0], p[1], p[2]);
+    unref(pixbuf);
+    return colour;
+}
 
 penvale::test::FakeSession* g_session = nullptr;
 ITarvoSessionExt* CurrentSession() {
@@ -216,6 +242,50 @@ TEST_F(ToolbarItemTest, ATextFieldWithoutAnEngineCommandKeepsWhatTheUserTyped) {
     g_session = nullptr;
     input->Commit("typed");
     EXPECT_EQ(input->GetEditor()->GetValue(), "typed");
+}
+
+// Fault pinned: the field kept its active frame after the pointer left over its text, or after the
+// focus went elsewhere, until something else repainted it.
+TEST_F(ToolbarItemTest, ATextFieldsFrameShowsWhileThePointerOrTheFocusIsInItAndGoesWithThem) {
+    auto* input = strip->AddTextInput("Unknown.command");
+    ASSERT_NE(input, nullptr);
+    auto* other = new wxButton(frame, wxID_ANY, "Elsewhere", wxPoint(10, 60));
+    ASSERT_TRUE(penvale::test::WaitForPaint(frame));
+    ASSERT_TRUE(penvale::test::WaitForPaint(input));
+    wxTextCtrl* editor = input->GetEditor();
+    // The frame's top edge and, just inside it, the field's own background, as the screen shows them.
+    const auto framePixel = [&] {
+        return ScreenPixel(input->ClientToScreen(wxPoint(input->GetSize().x / 2, 0)));
+    };
+    const auto background = [&] {
+        return ScreenPixel(input->ClientToScreen(wxPoint(1, input->GetSize().y / 2)));
+    };
+    const auto framed = [&] { return framePixel() != background(); };
+    const wxPoint away(frame->GetClientSize().x - 20, frame->GetClientSize().y - 10);
+    if (!ScreenPixel(input->GetScreenPosition()).IsOk())
+        GTEST_SKIP() << "the toolkit cannot read the screen here";
+
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, away));
+    EXPECT_TRUE(WaitFor([&] { return !framed(); })) << "framed with the pointer and the focus elsewhere";
+    // The pointer straight onto the text, and off it again.
+    ASSERT_TRUE(
+        penvale::test::MovePointerTo(editor, wxPoint(editor->GetSize().x / 2, editor->GetSize().y / 2)));
+    EXPECT_TRUE(WaitFor(framed)) << "no frame with the pointer over the field's text";
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, away));
+    EXPECT_TRUE(WaitFor([&] { return !framed(); }))
+        << "the frame stayed after the pointer left over the text";
+
+    // A click into the text gives it the focus: the frame stays when the pointer leaves, and goes
+    // with the focus.
+    ASSERT_TRUE(penvale::test::Click(editor));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == editor; }));
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, away));
+    ASSERT_TRUE(penvale::test::WaitForPaint(input));
+    EXPECT_TRUE(framed()) << "the focused field lost its frame when the pointer left";
+    ASSERT_TRUE(penvale::test::Click(other));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == other; }));
+    EXPECT_TRUE(WaitFor([&] { return !framed(); }))
+        << "the frame stayed after the focus went to another control";
 }
 
 }  // namespace

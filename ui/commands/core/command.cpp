@@ -1,7 +1,7 @@
 #include "ui/commands/core/command.h"
 
 #include "ui/commands/core/command_internal.h"
-#include "ui/commands/core/command_services.h"
+#include "platform/message_box.h"
 #include "ui/framework/model/delegate.h"
 #include "ui/framework/controls/translation.h"
 
@@ -190,8 +190,7 @@ void DestroyAllCommands() {
 }
 
 void ShowUnderConstruction() {
-    const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-    ShowCommandMessageBox(tarvo::ui::res::Translate("Under Construction"), caption, wxOK | wxCENTRE);
+    platform::ShowMessageBox(tarvo::ui::res::Translate("Under Construction"), wxString(), wxOK | wxCENTRE);
 }
 
 void Tests_SetNextCommandId(int id) {

@@ -1,7 +1,7 @@
 #pragma once
-// What the command layer needs of the program that it cannot link: the tracer, the message box
-// and the document engine's session. The program connects them at start-up; until then a trace
-// line goes nowhere, a message box is a plain wxMessageBox and there is no session.
+// What the command layer needs of the program that it cannot link: the tracer and the document
+// engine's session. The program connects them at start-up; until then a trace line goes nowhere
+// and there is no session. Message boxes go through platform/message_box.h.
 // Texts are translated through the framework's translation seam (tarvo::ui::res::Translate).
 
 #include <wx/string.h>
@@ -14,12 +14,6 @@ namespace tarvo::ui::commands {
 using TraceFunction = void (*)(int level, const wxString& text);
 void SetTraceFunction(TraceFunction function);
 void TraceLine(int level, const wxString& text);
-
-// Shows a message box and answers the button chosen (wxOK, wxYES, ...); tests answer without a
-// window.
-using MessageBoxFunction = int (*)(const wxString& text, const wxString& caption, long style);
-void SetMessageBoxFunction(MessageBoxFunction function);
-int ShowCommandMessageBox(const wxString& text, const wxString& caption, long style);
 
 // The session the engine's commands run through, borrowed; read at each use. Null before
 // start-up reached it and after the engine is gone.

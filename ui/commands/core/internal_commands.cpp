@@ -1,6 +1,6 @@
 #include "ui/commands/core/internal_commands.h"
 
-#include "ui/commands/core/command_services.h"
+#include "platform/message_box.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/palettes_holder.h"
@@ -130,10 +130,9 @@ void RunResetWindowsLayout() {
     const auto& reset = GetInternalCommandServices().resetWindowLayout;
     if (!reset)
         return;
-    const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-    const int answer = ShowCommandMessageBox(
+    const int answer = platform::ShowMessageBox(
         res::Translate("Are you sure you want to restore the default window layout for the environment?"),
-        caption, wxYES_NO | wxICON_QUESTION);
+        wxString(), wxYES_NO | wxICON_QUESTION);
     if (answer == wxYES)
         reset();
 }

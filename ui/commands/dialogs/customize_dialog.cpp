@@ -1,6 +1,6 @@
 #include "ui/commands/dialogs/customize_dialog.h"
 
-#include "platform/storage_paths.h"
+#include "platform/message_box.h"
 #include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_services.h"
@@ -274,8 +274,7 @@ void CustomizeDlg::OnDeleteToolbar(wxCommandEvent&) {
         title = toolbar->GetToolbarName();
     const wxString text =
         TranslateWithArgument("Are you sure you want to delete the \"{1}\" toolbar?", title);
-    if (commands::ShowCommandMessageBox(text, platform::storage_paths::kProduct, wxYES_NO | wxICON_WARNING) !=
-        wxYES)
+    if (platform::ShowMessageBox(text, wxString(), wxYES_NO | wxICON_WARNING) != wxYES)
         return;
     layout::DestroyToolBar(toolbar);
     toolbars_->DeleteItem(static_cast<unsigned>(row));

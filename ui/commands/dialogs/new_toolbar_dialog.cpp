@@ -1,6 +1,6 @@
 #include "ui/commands/dialogs/new_toolbar_dialog.h"
 
-#include "ui/commands/core/command_services.h"
+#include "platform/message_box.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/commands/model/toolbar_name_rules.h"
 #include "ui/framework/controls/framework_utils.h"
@@ -56,7 +56,7 @@ bool NewToolBarDlg::RunRename(layout::ToolBar* toolbar) {
 }
 
 void NewToolBarDlg::ShowError(const wxString& messageKey) {
-    commands::ShowCommandMessageBox(res::Translate(messageKey), wxString(), wxOK | wxICON_ERROR);
+    platform::ShowMessageBox(res::Translate(messageKey), wxString(), wxOK | wxICON_ERROR);
 }
 
 void NewToolBarDlg::OnOk(wxCommandEvent&) {

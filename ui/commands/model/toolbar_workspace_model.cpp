@@ -139,7 +139,8 @@ FrameHit HitTestFloatingFrame(int w, int h, int x, int y, const ItemRect& captio
     return FrameHit::Client;
 }
 
-ItemRect SnapFloatingFrame(const std::vector<LayoutItem>& items, FrameEdge edge, const ItemRect& proposed) {
+ItemRect SnapFloatingFrame(const std::vector<LayoutItem>& items, FrameEdge edge, const ItemRect& proposed,
+                           int leastWidth) {
     const int areaWidth = proposed.width - kFrameExtraWidth;
     const int areaHeight = proposed.height - kFrameExtraHeight;
     const bool vertical = edge == FrameEdge::Top || edge == FrameEdge::Bottom;
@@ -158,6 +159,9 @@ ItemRect SnapFloatingFrame(const std::vector<LayoutItem>& items, FrameEdge edge,
             }
         }
     }
+    if (size.width + kFrameExtraWidth < leastWidth)
+        size = {leastWidth - kFrameExtraWidth,
+                CalcSize(items, kOrientationWrapped, leastWidth - kFrameExtraWidth).height};
     ItemRect result{proposed.x, proposed.y, size.width + kFrameExtraWidth, size.height + kFrameExtraHeight,
                     true};
     if (edge == FrameEdge::Top || edge == FrameEdge::Left) {

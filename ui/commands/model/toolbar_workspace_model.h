@@ -86,9 +86,11 @@ FrameHit HitTestFloatingFrame(int w, int h, int x, int y, const ItemRect& captio
 
 // The frame rectangle a drag of `edge` that proposes `proposed` gives: the toolbar wraps its
 // items into whole rows and columns of buttons (the nearest wrap for the proposed width, or the
-// narrowest for the proposed height), never narrower than 48 pixels unless one row is; the
-// opposite corner stays where it is in `proposed`.
-ItemRect SnapFloatingFrame(const std::vector<LayoutItem>& items, FrameEdge edge, const ItemRect& proposed);
+// narrowest for the proposed height), never narrower than 48 pixels unless one row is, and the
+// frame never narrower than `leastWidth` (the room its caption's title needs), the items then
+// wrapped for that width; the opposite corner stays where it is in `proposed`.
+ItemRect SnapFloatingFrame(const std::vector<LayoutItem>& items, FrameEdge edge, const ItemRect& proposed,
+                           int leastWidth = 0);
 
 // Where a toolbar dragged over a dock bar goes: its row (an index equal to the row count, or one
 // inserted between rows, is a new row) and its offset along the bar. The drop point is the

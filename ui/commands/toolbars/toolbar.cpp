@@ -156,6 +156,9 @@ int ToolBar::GetOrientation() const {
 void ToolBar::SetTitle(const wxString& title) {
     title_ = title;
     SetLabel(GetDisplayTitle());
+    // A floating frame's caption shows the new title whole.
+    if (toolbars::Frame* frame = GetFloatingFrame(); frame && !frame->IsBeingDeleted())
+        frame->FitToToolbar();
 }
 
 wxString ToolBar::GetDisplayTitle() const {
@@ -220,9 +223,8 @@ void ToolBar::LayoutControls() {
     }
     // A floating toolbar whose buttons changed takes its frame along; the frame gives it the same
     // size back, so this does not feed back either.
-    if (toolbars::Frame* frame = GetFloatingFrame();
-        frame && !frame->IsBeingDeleted() && !decorators &&
-        frame->GetClientSize() != GetSize() + wxSize(toolbars::kFrameExtraWidth, toolbars::kFrameExtraHeight))
+    if (toolbars::Frame* frame = GetFloatingFrame(); frame && !frame->IsBeingDeleted() && !decorators &&
+                                                     frame->GetClientSize() != frame->SizeFor(GetSize()))
         frame->FitToToolbar();
 }
 

@@ -33,6 +33,7 @@ std::set<Frame*>& FrameList() {
 
 const wxColour kFrameBackground(172, 168, 153);
 constexpr int kButtonHeight = 14;
+constexpr int kTitleLeft = 6;
 
 // Gone after the running handler; a toolbar frame left without its toolbar is of no more use.
 void DiscardFrame(Frame* frame) {
@@ -172,12 +173,32 @@ void Frame::AttachToolbar(layout::ToolBar* toolbar) {
     FitToToolbar();
 }
 
+int Frame::TitleFitWidth() const {
+    if (!toolbar_)
+        return 0;
+    const wxFont font = GetMenuFont(kMenuFontBold);
+    int width = 0, height = 0;
+    GetTextExtent(toolbar_->GetDisplayTitle(), &width, &height, nullptr, nullptr, &font);
+    // The title starts 6 pixels in and keeps 2 from the caption buttons.
+    return kTitleLeft + width + 2 + GetCaptionButtonsRect().width;
+}
+
+wxSize Frame::SizeFor(const wxSize& toolbar) const {
+    return wxSize(std::max(toolbar.x + kFrameExtraWidth, TitleFitWidth()), toolbar.y + kFrameExtraHeight);
+}
+
 void Frame::FitToToolbar() {
     if (!toolbar_)
         return;
-    const wxSize size = toolbar_->GetSize();
+    // A toolbar of a few buttons is narrower than its title: the frame takes the title's width and
+    // the toolbar wraps its buttons in it.
+    wxSize size = SizeFor(toolbar_->GetSize());
+    if (size.x > toolbar_->GetSize().x + kFrameExtraWidth) {
+        const ItemSize wrapped = toolbar_->GetCommandContainer()->CalcSize(size.x - kFrameExtraWidth);
+        size.y = wrapped.height + kFrameExtraHeight;
+    }
     // Not SetClientSize: on GTK that keeps the frame from ever getting narrower again.
-    wxRect rect(GetPosition(), wxSize(size.x + kFrameExtraWidth, size.y + kFrameExtraHeight));
+    wxRect rect(GetPosition(), size);
     FitRectIntoWorkArea(rect);
     SetSize(rect);
     Relayout(true);
@@ -218,7 +239,7 @@ void Frame::OnPaint(wxPaintEvent&) {
     dc.DrawRoundedRectangle(wxRect(client).Deflate(2), 1);
     if (!toolbar_)
         return;
-    const wxRect title(6, 3, std::max(0, GetCaptionButtonsRect().x - 6), 20);
+    const wxRect title(kTitleLeft, 3, std::max(0, GetCaptionButtonsRect().x - kTitleLeft), 20);
     if (title.width <= 0)
         return;
     dc.SetFont(GetMenuFont(kMenuFontBold));
@@ -294,7 +315,8 @@ void Frame::OnMouse(wxMouseEvent& event) {
             case FrameEdge::None:
                 break;
         }
-        const ItemRect next = SnapFloatingFrame(toolbar_->GetCommandContainer()->Measure(), edge, proposed);
+        const ItemRect next =
+            SnapFloatingFrame(toolbar_->GetCommandContainer()->Measure(), edge, proposed, TitleFitWidth());
         if (wxRect(next.x, next.y, next.width, next.height) != GetScreenRect())
             SetSize(next.x, next.y, next.width, next.height);
         return;

@@ -32,8 +32,13 @@ public:
     // Forgets the toolbar (it went elsewhere).
     void DetachToolbar() { toolbar_ = nullptr; }
     layout::ToolBar* GetToolbar() const { return toolbar_; }
-    // Frame size = toolbar size + the caption and edges; the frame stays inside the work area.
+    // Frame size = toolbar size + the caption and edges, no narrower than its caption needs to
+    // show the toolbar's title whole; the frame stays inside the work area.
     void FitToToolbar();
+    // The frame size FitToToolbar gives a toolbar of the size.
+    wxSize SizeFor(const wxSize& toolbar) const;
+    // The least frame width whose caption shows the toolbar's title whole beside its buttons.
+    int TitleFitWidth() const;
     // Moves the frame to the screen position, or as near to it as keeps the frame wholly inside
     // the work area of the monitor it lands on.
     void MoveInWorkArea(const wxPoint& position);

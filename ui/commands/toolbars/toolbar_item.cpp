@@ -237,11 +237,13 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
         event.Skip();
         input_.WinControl::Refresh();
     });
-    // The pointer leaving over the text itself: the field sees no leave of its own.
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        event.Skip();
-        input_.WinControl::Refresh();
-    });
+    // The pointer coming onto or leaving over the text itself: the field sees no crossing of its
+    // own.
+    for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        Bind(type, [this](wxMouseEvent& event) {
+            event.Skip();
+            input_.WinControl::Refresh();
+        });
 }
 
 void TextInputEditor::OnKeyDown(wxKeyEvent& event) {

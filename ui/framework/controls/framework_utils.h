@@ -4,6 +4,7 @@
 // bitmaps, strings, embedded resource text, the workspace attribute functions and BusyCursor.
 // GUI thread only; nothing here shows a message.
 
+#include "platform/message_box.h"
 #include "ui/framework/model/xml_attrs.h"
 
 #include <wx/bitmap.h>
@@ -163,6 +164,10 @@ bool FitTitle(wxTopLevelWindow* window);
 // dialogs (the password box). Also widens every modal dialog of the program to hold its title.
 // Once, after the toolkit started.
 void CentreToolkitDialogsOnOwner();
+// The toolkit's message box, as platform::SetMessageBoxShower takes it: GTK's, placed as above; a
+// question with labels names its buttons with them. Answers wxOK, wxYES, wxNO or wxCANCEL.
+int ShowToolkitMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                          const platform::MessageBoxLabels& labels);
 
 // ---- Wait cursor ---------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/nonownedwnd.h>
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
@@ -287,6 +288,28 @@ bool FitTitle(wxTopLevelWindow* window) {
     }
     window->Layout();
     return true;
+}
+
+int ShowToolkitMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                          const platform::MessageBoxLabels& labels) {
+    if (labels.yes.empty() && labels.no.empty() && labels.cancel.empty())
+        return wxMessageBox(text, caption, style, parent);
+    wxMessageDialog box(parent, text, caption, style);
+    const auto label = [](const wxString& given, wxWindowID id) {
+        return given.empty() ? wxMessageDialog::ButtonLabel(id) : wxMessageDialog::ButtonLabel(given);
+    };
+    box.SetYesNoCancelLabels(label(labels.yes, wxID_YES), label(labels.no, wxID_NO),
+                             label(labels.cancel, wxID_CANCEL));
+    switch (box.ShowModal()) {
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        case wxID_OK:
+            return wxOK;
+        default:
+            return wxCANCEL;
+    }
 }
 
 void CentreToolkitDialogsOnOwner() {

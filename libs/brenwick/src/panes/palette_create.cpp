@@ -9,6 +9,8 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/clntdata.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -30,6 +32,44 @@ wxBitmapBundle PaletteIcon() {
 
 wxString PaletteTitle() {
     return TranslateOr(L"Palette.Create.Title", "Create PDF");
+}
+
+// The path as it fits `width`: whole when it fits, else its folder shortened in the middle with an
+// ellipsis so that the file name stays whole; a name that does not fit alone is shortened in its
+// middle too. `measure` gives a text's width.
+template <class Measure>
+wxString ShortenPathKeepingName(const wxString& path, int width, const Measure& measure) {
+    if (measure(path) <= width)
+        return path;
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    const int slash = path.Find('/', true);
+    const wxString name = slash == wxNOT_FOUND ? path : path.Mid(slash + 1);
+    // The folder without its last slash, which stays before the name.
+    const wxString folder = slash == wxNOT_FOUND ? wxString() : path.Left(slash);
+    if (slash != wxNOT_FOUND && measure(ellipsis + "/" + name) <= width) {
+        // The most of the folder, its beginning and its end in equal parts, that fits.
+        const auto shortened = [&](std::size_t keep) {
+            return folder.Left((keep + 1) / 2) + ellipsis + folder.Right(keep / 2) + "/" + name;
+        };
+        std::size_t low = 0, high = folder.length();
+        while (low < high) {
+            const std::size_t keep = (low + high + 1) / 2;
+            if (measure(shortened(keep)) <= width)
+                low = keep;
+            else
+                high = keep - 1;
+        }
+        return shortened(low);
+    }
+    std::size_t low = 0, high = name.length();
+    while (low < high) {
+        const std::size_t keep = (low + high + 1) / 2;
+        if (measure(name.Left((keep + 1) / 2) + ellipsis + name.Right(keep / 2)) <= width)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return name.Left((low + 1) / 2) + ellipsis + name.Right(low / 2);
 }
 
 class CreatePanel;
@@ -84,13 +124,13 @@ public:
                 return;
             MakeList();
         }
-        if (list_->GetCount() == created.size() &&
-            std::equal(created.begin(), created.end(), list_->GetStrings().begin()))
+        if (listed_ == created)
             return;
-        wxArrayString items;
+        listed_ = created;
+        list_->Clear();
         for (const wxString& path : created)
-            items.Add(path);
-        list_->Set(items);
+            list_->Append(path, new wxStringClientData(path));
+        ShortenRows();
     }
     wxString SelectedText() const {
         if (!list_)
@@ -99,8 +139,13 @@ public:
         list_->GetSelections(rows);
         wxString text;
         for (int row : rows)
-            text << (text.empty() ? "" : "\n") << list_->GetString(row);
+            text << (text.empty() ? "" : "\n") << FullPath(row);
         return text;
+    }
+    // The path a row stands for; the row shows it shortened to the list's width.
+    wxString FullPath(int row) const {
+        auto* data = list_ ? static_cast<wxStringClientData*>(list_->GetClientObject(row)) : nullptr;
+        return data ? data->GetData() : wxString();
     }
 
 private:
@@ -117,6 +162,36 @@ private:
         Layout();
         if (focused)
             list_->SetFocus();
+        // A path wider than the palette would hide its file name past the right edge: each row is
+        // shortened again for the width the list gets, and the selected row's path is its tip.
+        list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            ShortenRows();
+        });
+        list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+            event.Skip();
+            list_->SetToolTip(SelectedText());
+        });
+    }
+
+    // The room a row's text has: the list's width less its frame, the cell's padding and a
+    // vertical scroll bar that may come.
+    int RowTextRoom() const {
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
+        return std::max(list_->GetClientSize().x - std::max(scrollBar, 0) - 3 * list_->GetCharWidth(), 20);
+    }
+    void ShortenRows() {
+        if (!list_ || list_->GetClientSize().x <= 0)
+            return;
+        wxClientDC dc(list_);
+        dc.SetFont(list_->GetFont());
+        const int room = RowTextRoom();
+        const auto measure = [&dc](const wxString& text) { return dc.GetTextExtent(text).x; };
+        for (unsigned row = 0; row < list_->GetCount(); ++row) {
+            const wxString shown = ShortenPathKeepingName(FullPath(static_cast<int>(row)), room, measure);
+            if (list_->GetString(row) != shown)
+                list_->SetString(row, shown);
+        }
     }
 
     static wxString FromFileLabel() { return TranslateOr(L"Palette.Create.FromFile", "From file..."); }
@@ -135,6 +210,7 @@ private:
 
     wxWindow* empty_ = nullptr;
     wxListBox* list_ = nullptr;
+    std::vector<wxString> listed_;
     wxButton* fromFile_;
     wxButton* combine_;
 };

@@ -5,8 +5,8 @@
 namespace brenwick {
 namespace {
 
-const PdfModule kModule = {
-    BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_FUNCTION)};
+const PdfModule kModule = {BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_STATIC,
+                                                         BRENWICK_PDF_ENTRY_FUNCTION)};
 
 }  // namespace
 }  // namespace brenwick

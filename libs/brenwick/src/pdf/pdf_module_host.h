@@ -15,6 +15,8 @@ bool TakePdfHost(const PdfModuleHost* host, size_t hostSize);
     .entry = [] BRENWICK_PDF_PREPEND(qualifier type & self, parameters) -> result {                   \
         return self.method arguments;                                                                 \
     },
+#define BRENWICK_PDF_ENTRY_STATIC(how, entry, result, type, function, parameters, arguments) \
+    .entry = [] parameters -> result { return type::function arguments; },
 #define BRENWICK_PDF_ENTRY_FUNCTION(how, entry, result, function, parameters, arguments) \
     .entry = [] parameters -> result { return function arguments; },
 

@@ -6,8 +6,8 @@
 namespace brenwick {
 namespace {
 
-const PdfWriterModule kModule = {
-    BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_FUNCTION)};
+const PdfWriterModule kModule = {BRENWICK_PDF_WRITER_FUNCTIONS(
+    BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_STATIC, BRENWICK_PDF_ENTRY_FUNCTION)};
 
 }  // namespace
 }  // namespace brenwick

@@ -2,6 +2,7 @@
 // into it runs its command through the window's accelerators at once, and toolbars are made,
 // renamed and deleted through the new-toolbar dialog.
 #include "tests/support/temp_scope.h"
+#include "platform/message_box.h"
 #include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/accelerator_table.h"
@@ -159,14 +160,14 @@ protected:
         frame_->ApplyPlacementAndShow();
         g_messages.clear();
         g_answer = wxYES;
-        SetMessageBoxFunction(&RecordMessage);
+        platform::Tests_SetMessageBoxHook(&RecordMessage);
         dialogs::InstallCustomizeDialog();
         RegisterInternalCommands();
         BuildAcceleratorTable(frame_);
     }
     void TearDown() override {
         GetInternalCommandServices() = InternalCommandServices();
-        SetMessageBoxFunction(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         for (const wxString& name : layout::GetToolBarNames())
             layout::DestroyToolBar(layout::FindToolBar(name));
         for (wxWindow* w : wxTopLevelWindows)

@@ -291,15 +291,13 @@ TEST_F(WindowSwitching, CtrlTabCyclesTheDocumentsAndReleasingCtrlActivatesTheCho
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == b_ && wxWindow::FindFocus() == b_; }));
 }
 
-// A busy machine: from the moment the popup shows, a timer that is nearly always due (every
-// millisecond, each run three milliseconds of work) keeps the event loop from going idle, so the
-// work the popup leaves to the idle time waits, while key events are still handled. The Tab a
-// user presses once the popup has the keyboard is then handled before the popup has focused the
-// front document's entry, which happens when the machine lets it, before Ctrl comes up. The Tab
-// still moves on from the front document and releasing Ctrl switches.
-class BusyOnceThePopupShows : public wxEventFilter {
+// A busy machine: a timer that is always due keeps the event loop from going idle, so the work the
+// popup leaves to the idle time waits, while key events, the window manager's answers and timers
+// are still handled. Each run is three milliseconds of work and the next is due a millisecond after
+// the loop's pass began, so it is due again as soon as a run ends.
+class BusyMachine : public wxEventFilter {
 public:
-    BusyOnceThePopupShows() {
+    BusyMachine() {
         busy_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
             while (std::chrono::steady_clock::now() < until) {
@@ -307,25 +305,27 @@ public:
         });
         wxEvtHandler::AddFilter(this);
     }
-    ~BusyOnceThePopupShows() override {
+    ~BusyMachine() override {
         wxEvtHandler::RemoveFilter(this);
         Stop();
     }
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_SHOW && dynamic_cast<SwitchWindowDlg*>(event.GetEventObject()) &&
-            static_cast<wxShowEvent&>(event).IsShown() && !busy_.IsRunning())
-            busy_.Start(1);
-        else if (event.GetEventType() == wxEVT_IDLE)
+        if (event.GetEventType() == wxEVT_IDLE) {
             ++idles_;
-        else if (event.GetEventType() == wxEVT_KEY_UP &&
-                 static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_TAB)
+            if (SwitchWindowDlg* popup = SwitchWindowDlg::Get(); popup && popup->IsModal())
+                ++idlesWithThePopup_;
+        } else if (event.GetEventType() == wxEVT_KEY_UP &&
+                   static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_TAB)
             ++tabsUp_;
         return Event_Skip;
     }
+    void Start() { busy_.Start(1); }
     void Stop() {
         busy_.Stop();
         idlesAtStop_ = idles_;
     }
+    // The loop has not gone idle while a popup was up: nothing it left to the idle time has run.
+    bool NoIdleWithThePopup() const { return idlesWithThePopup_ == 0; }
     // The loop went idle since Stop, so what waited for the idle time has run.
     bool IdleSinceStop() const { return idles_ > idlesAtStop_; }
     // Tab key releases handled; its press came before.
@@ -334,16 +334,22 @@ public:
 private:
     wxTimer busy_;
     int idles_ = 0;
+    int idlesWithThePopup_ = 0;
     int idlesAtStop_ = 0;
     int tabsUp_ = 0;
 };
 
+// The machine is busy from before Ctrl+Tab until the second Tab is handled, so that Tab, pressed
+// once the popup has the keyboard, is handled before the popup's own work at the idle time (its
+// focus on the front document's entry) every time. The Tab still moves on from the front document
+// and releasing Ctrl switches.
 TEST_F(WindowSwitching, ATabHandledBeforeThePopupPlacedItsFocusStillSwitches) {
     ASSERT_TRUE(OpenThree());
     penvale::test::AllowModalDialogs modal;
-    BusyOnceThePopupShows busy;
+    BusyMachine busy;
     wxUIActionSimulator keys;
     int tabsUp = 0;
+    bool busyUntilTheTab = false;
     Script script({
         {[&] { return PopupUp(); },
          [&] {
@@ -351,13 +357,19 @@ TEST_F(WindowSwitching, ATabHandledBeforeThePopupPlacedItsFocusStillSwitches) {
              keys.KeyDown(WXK_TAB);
              keys.KeyUp(WXK_TAB);
          }},
-        {[&] { return busy.TabsUp() > tabsUp; }, [&] { busy.Stop(); }},
+        {[&] { return busy.TabsUp() > tabsUp; },
+         [&] {
+             busyUntilTheTab = busy.NoIdleWithThePopup();
+             busy.Stop();
+         }},
         {[&] { return busy.IdleSinceStop(); }, [&] { keys.KeyUp(WXK_CONTROL); }},
     });
+    busy.Start();
     keys.KeyDown(WXK_CONTROL);
     keys.KeyDown(WXK_TAB);
     keys.KeyUp(WXK_TAB);
     ASSERT_TRUE(script.Finish([&] { return PopupClosed(); })) << "step " << script.Reached();
+    ASSERT_TRUE(busyUntilTheTab) << "the loop went idle with the popup up before the Tab was handled";
     EXPECT_TRUE(WaitFor([&] { return GetActiveDocumentPalette() == a_ && wxWindow::FindFocus() == a_; }))
         << "the active document is " << (GetActiveDocumentPalette() == c_ ? "still c" : "not a");
 }

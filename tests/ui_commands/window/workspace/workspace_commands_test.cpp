@@ -2,6 +2,7 @@
 // registry, by their keys, from the documents' close button and context menu, and from the
 // caption menu of a tool window.
 #include "tests/support/temp_scope.h"
+#include "platform/message_box.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_framework/palette_creator.h"
 #include "ui/commands/core/accelerator_table.h"
@@ -159,7 +160,7 @@ protected:
         GetDocumentAreaServices() = DocumentAreaServices();
         SetToolWindowCaptionMenuMaker(nullptr);
         SetDockedPaletteTabMenuMaker(nullptr);
-        SetMessageBoxFunction(nullptr);
+        platform::Tests_SetMessageBoxHook(nullptr);
         DragManager::Get().Shutdown();
         SetActivePalette(nullptr);
         DestroyAllToolWindows();
@@ -535,7 +536,7 @@ TEST_F(WorkspaceCommands, ResetLayoutAsksFirst) {
     GetInternalCommandServices().resetWindowLayout = [&] { ++resets; };
     static int answer;
     static wxString asked;
-    SetMessageBoxFunction([](const wxString& text, const wxString&, long style) {
+    platform::Tests_SetMessageBoxHook([](const wxString& text, const wxString&, long style) {
         asked = text;
         EXPECT_EQ(style & (wxYES_NO | wxICON_QUESTION), wxYES_NO | wxICON_QUESTION);
         return answer;

@@ -1,0 +1,91 @@
+// A signal handler may do almost nothing: it writes the signal's number to a pipe, and the
+// watcher's thread reads it and makes the call.
+#include "platform/close_signals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler reaches these, so they are the process's, not the watcher's.
+int g_pipe[2] = {-1, -1};
+std::atomic<int> g_received{0};
+std::mutex g_lock;
+// Never destroyed by the exit: a process may end while its watcher watches.
+std::thread* g_thread = nullptr;
+
+void OnCloseSignal(int signal) {
+    if (g_received.fetch_add(1) > 0) {
+        // The second one: end now, as the signal would have without a watcher.
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+        return;
+    }
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &number, 1);
+    errno = saved;
+}
+
+void Watch(const std::function<void(int)>& received) {
+    unsigned char number = 0;
+    for (;;) {
+        const ssize_t got = read(g_pipe[0], &number, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || number == 0)  // 0: the watcher is going
+            return;
+        if (received)
+            received(number);
+    }
+}
+
+void SetActions(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
+    for (const int signal : kCloseSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received) {
+    std::lock_guard lock(g_lock);
+    if (g_thread || pipe2(g_pipe, O_CLOEXEC) != 0)
+        return;
+    g_received = 0;
+    g_thread = new std::thread([received = std::move(received)] { Watch(received); });
+    SetActions(OnCloseSignal);
+    watching_ = true;
+}
+
+CloseSignalWatcher::~CloseSignalWatcher() {
+    if (!watching_)
+        return;
+    std::lock_guard lock(g_lock);
+    SetActions(SIG_DFL);
+    const unsigned char stop = 0;
+    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &stop, 1);
+    g_thread->join();
+    delete g_thread;
+    g_thread = nullptr;
+    for (int& fd : g_pipe) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace platform

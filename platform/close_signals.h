@@ -1,0 +1,29 @@
+#pragma once
+// The signals that ask a program to end: SIGTERM at logout or shutdown, SIGINT from a terminal,
+// SIGHUP when the session or the terminal goes. By default they end the process at once; a program
+// that watches them gets the first one as a call on a thread of the watcher's, from where it hands
+// its own close to its event loop. A second such signal ends the process as the signal does by
+// default, so a close that hangs can still be ended.
+
+#include <functional>
+
+namespace platform {
+
+class CloseSignalWatcher {
+public:
+    // From now on the first of the signals runs `received` with the signal's number on the
+    // watcher's thread (not in the signal handler, so it may lock, allocate and queue). One watcher
+    // watches at a time: while one does, another is made idle (Watching() false).
+    explicit CloseSignalWatcher(std::function<void(int signal)> received);
+    // The signals' default actions come back, and the thread has ended when it returns.
+    ~CloseSignalWatcher();
+    CloseSignalWatcher(const CloseSignalWatcher&) = delete;
+    CloseSignalWatcher& operator=(const CloseSignalWatcher&) = delete;
+
+    bool Watching() const { return watching_; }
+
+private:
+    bool watching_ = false;
+};
+
+}  // namespace platform
