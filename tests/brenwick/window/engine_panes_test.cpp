@@ -209,6 +209,11 @@ protected:
             return 0;
         return page;
     }
+    // The list of the document window's pages pane, or null.
+    static wxListView* PagesListOf(tarvo::ui::document::DocumentWindow* window) {
+        tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+        return pane ? dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow()) : nullptr;
+    }
     static tarvo::ui::document::ExternalPalette* PaletteOf(const wxString& name) {
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
         return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
@@ -871,9 +876,7 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     ITarvoComPtr<ITarvoModelInfo> model;
     tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
     ASSERT_NE(window, nullptr);
-    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
-    ASSERT_NE(pane, nullptr);
-    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
+    wxListView* list = PagesListOf(window);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemText(0), "Page 1");
     list->Select(1);
@@ -909,9 +912,7 @@ TEST_F(EnginePanesTest, ThePagesPaneOpensOnTheCurrentPageSelectedAndInView) {
     ITarvoComPtr<ITarvoModelInfo> model;
     tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
     ASSERT_NE(window, nullptr);
-    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
-    ASSERT_NE(pane, nullptr);
-    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
+    wxListView* list = PagesListOf(window);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 60);
     const wxString showPages = tarvo::ui::commands::ShowDocumentPaneCommandName(
@@ -964,9 +965,7 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
         [&] { return tarvo::ui::layout::FindTabGroup(source) != tarvo::ui::layout::FindTabGroup(target); }));
     ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ShowDocumentPaneCommandName(
         tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
-    tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
-    ASSERT_NE(pane, nullptr);
-    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
+    wxListView* list = PagesListOf(source);
     ASSERT_NE(list, nullptr);
     wxWindow* targetCanvas = target->GetCanvas();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));
