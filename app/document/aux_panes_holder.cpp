@@ -201,13 +201,20 @@ void AuxPanesHolder::AddPane(AuxPane* pane) {
 }
 
 void AuxPanesHolder::ActivatePane(wxWindow* paneWindow) {
-    for (AuxPane* pane : created_)
+    AuxPane* shown = nullptr;
+    for (AuxPane* pane : created_) {
+        if (pane == paneWindow && !pane->IsShown())
+            shown = pane;
         pane->Show(pane == paneWindow);
+    }
     for (AuxPane* pane : created_)
         if (pane == paneWindow)
             open_.insert(pane);
     LayoutChildren();
     Refresh();
+    // The engine's pane brings what matters into view once it is on screen at its size.
+    if (ITarvoAuxPane* engine = shown ? shown->GetEnginePane() : nullptr)
+        engine->onPaneShown(true);
 }
 
 void AuxPanesHolder::ClosePane(AuxPane* pane) {

@@ -42,7 +42,7 @@ xdotool key --clearmodifiers ctrl+q
 wait_for_windows 2 || fail "Exit asked nothing about the changed document"
 xdotool key --clearmodifiers Escape
 wait_for_windows 1 || fail "the question did not close on Escape"
-"$prog" -i "$user/last.pdf" 2>"$user/last.txt" || fail "after Cancel the program did not take a file: $(cat "$user/last.txt")"
+timeout 60 "$prog" -i "$user/last.pdf" 2>"$user/last.txt" || fail "after Cancel the program did not take a file: $(cat "$user/last.txt")"
 grep -q "opened $user/last.pdf (3 documents open)" "$trace" ||
     fail "Cancel did not keep both documents open: $(grep "Application - opened" "$trace")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"

@@ -41,8 +41,12 @@ expect_box_text() {
 # them, the $2nd.
 expect_program_and_document() {
     kill -0 "$pid" 2>/dev/null || fail "$1: the running program ended"
-    "$prog" -i "$user/more.pdf" 2>"$user/more.txt"
-    [ "$?" = 0 ] || fail "$1: the running program did not open a file handed over after it: $(cat "$user/more.txt")"
+    # With no program running the start would stay as one of its own: it gets a minute.
+    timeout 60 "$prog" -i "$user/more.pdf" 2>"$user/more.txt"
+    local handed=$?
+    [ "$handed" = 0 ] ||
+        fail "$1: the running program did not open a file handed over after it ($handed): $(cat "$user/more.txt")"
+    kill -0 "$pid" 2>/dev/null || fail "$1: the running program ended"
     grep -q "opened $user/more.pdf ($2 documents open)" "$trace" ||
         fail "$1: the document open before did not stay: $(grep "Application - opened" "$trace")"
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # After Ctrl+W closes the last document the main window keeps the keyboard: a real Ctrl+O then
-# shows the Open dialog. With the last document closed and others opened, a click on the page
-# makes the toolkit complain of nothing on standard error.
+# shows the Open dialog. With the last document closed and others opened, a click on the page,
+# the pages pane shown, a split into a new tab group and F1's help window (closed by Escape, the
+# keyboard back in the main window) make the toolkit complain of nothing on standard error. The run starts from the layout an earlier run saved with its pages pane open,
+# as a returning user's does.
 # Every step says what it waits for, so a test that stops shows where.
 set -u
 prog=$1
@@ -44,8 +46,22 @@ complaints() { grep -E "$toolkit_warning" "$log"; }
 "${page[@]}" makepdf "$home/second.pdf" 3 || exit 1
 "${page[@]}" makepdf "$home/third.pdf" 1 || exit 1
 
-step "start with one document"
+step "an earlier run opens the pages pane (F4) and saves its layout"
 "$prog" -i "$home/first.pdf" 2>"$log" &
+pid=$!
+wid=$(wait_for_window "$pid")
+[ -n "$wid" ] || fail "the main window did not appear"
+wait_for_focus "$wid" || fail "the main window did not get the focus"
+first=$(wait_for_screen_change none)
+[ -n "$first" ] || fail "the document did not open"
+xdotool key --clearmodifiers F4
+[ -n "$(wait_for_screen_change "$first")" ] || fail "F4 did not show the pages pane beside the page"
+wmctrl -ic "$wid"
+wait_for_exit "$pid"
+[ "$rc" = 0 ] || fail "the earlier run ended with $rc"
+
+step "start with one document"
+"$prog" -i "$home/first.pdf" 2>>"$log" &
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
@@ -70,7 +86,7 @@ wait_for_gone "Open" || fail "Escape did not close the Open dialog"
 wait_for_focus "$wid" || fail "the main window did not get the focus back from the Open dialog"
 
 step "a second start hands over two documents"
-timeout 60 "$prog" -i "$home/second.pdf" "$home/third.pdf" 2>>"$log"
+timeout 60 "$prog" -i "$home/third.pdf" "$home/second.pdf" 2>>"$log"
 [ "$?" = 0 ] || fail "the second start did not hand its files over"
 shown=$(wait_for_screen_change "$empty")
 [ -n "$shown" ] && [ "$shown" != none ] || fail "the documents handed over did not show"
@@ -79,6 +95,19 @@ wait_for_focus "$wid" || fail "the main window did not keep the focus"
 step "click the page"
 read -r left top width <<<"$shown"
 xdotool mousemove --sync $((left + width / 2)) $((top + 40)) click 1
+
+step "F4 shows the pages pane beside the page, and a click on the page"
+xdotool key --clearmodifiers F4
+beside=$(wait_for_screen_change "$shown")
+[ -n "$beside" ] && [ "$beside" != none ] || fail "F4 did not show the pages pane beside the page"
+read -r left top width <<<"$beside"
+xdotool mousemove --sync $((left + width / 2)) $((top + 40)) click 1
+
+step "Ctrl+Shift+L (Window > New Vertical Tab Group) splits the documents"
+xdotool key --clearmodifiers ctrl+shift+l
+split=$(wait_for_screen_change "$beside")
+[ -n "$split" ] && [ "$split" != none ] || fail "New Vertical Tab Group did not split the documents"
+wait_for_focus "$wid" || fail "the main window did not keep the focus after the split"
 
 step "F1 shows the help, Escape closes it"
 xdotool key --clearmodifiers F1
@@ -92,7 +121,6 @@ done
 wait_for_focus "$help" || fail "the help window did not get the focus"
 xdotool key --clearmodifiers Escape
 wait_for_focus "$wid" || fail "the main window did not get the focus back from the help window"
-
 # The click is over once the program answers: the window manager's close reaches it after it.
 step "close the main window"
 wmctrl -ic "$wid"

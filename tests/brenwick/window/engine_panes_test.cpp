@@ -209,6 +209,11 @@ protected:
             return 0;
         return page;
     }
+    // The list of the document window's pages pane, or null.
+    static wxListView* PagesListOf(tarvo::ui::document::DocumentWindow* window) {
+        tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
+        return pane ? dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow()) : nullptr;
+    }
     static tarvo::ui::document::ExternalPalette* PaletteOf(const wxString& name) {
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
         return info ? dynamic_cast<tarvo::ui::document::ExternalPalette*>(info->GetWindow()) : nullptr;
@@ -871,9 +876,7 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     ITarvoComPtr<ITarvoModelInfo> model;
     tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
     ASSERT_NE(window, nullptr);
-    tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
-    ASSERT_NE(pane, nullptr);
-    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
+    wxListView* list = PagesListOf(window);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemText(0), "Page 1");
     list->Select(1);
@@ -889,6 +892,56 @@ TEST_F(EnginePanesTest, ALanguageChangeRelabelsThePagesPane) {
     EXPECT_TRUE(list->IsSelected(1));
     ASSERT_EQ(client->setLocale(english), S_OK);
     EXPECT_EQ(list->GetItemText(0), "Page 1");
+}
+
+// The pages pane opens on the page the user reads, its row selected and in view, each time it
+// is opened, in a long document Ghostscript wrote.
+TEST_F(EnginePanesTest, ThePagesPaneOpensOnTheCurrentPageSelectedAndInView) {
+    const std::filesystem::path ps = scope_.Temp() / "long.ps", pdf = scope_.Temp() / "long.pdf";
+    std::ofstream(ps) << "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
+                         "/Helvetica findfont 48 scalefont setfont\n"
+                         "1 1 60 { 72 700 moveto (Page ) show 3 string cvs show showpage } for\n";
+    const penvale::test::ToolOutput made = penvale::test::RunTool(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" +
+        penvale::test::Quoted(pdf.string()) + " " + penvale::test::Quoted(ps.string()));
+    if (made.status != 0)
+        GTEST_SKIP() << "Ghostscript could not write the document: " << made.text;
+    ASSERT_NE(penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(pdf.string()))
+                  .text.find("Pages:           60\n"),
+              std::string::npos);
+    ITarvoComPtr<ITarvoModelInfo> model;
+    tarvo::ui::document::DocumentWindow* window = Open(pdf, model);
+    ASSERT_NE(window, nullptr);
+    wxListView* list = PagesListOf(window);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 60);
+    const wxString showPages = tarvo::ui::commands::ShowDocumentPaneCommandName(
+        tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get());
+    ITarvoComPtr<ITarvoCommand> goTo = CSessionInfo::findCommand(L"NavigatePageNumber.command");
+    ASSERT_TRUE(goTo);
+
+    for (const int page : {40, 12, 60}) {
+        SCOPED_TRACE(page);
+        window->HideDocPanes();
+        ASSERT_FALSE(list->IsShownOnScreen());
+        CTarvoIntegerParameter number("Page", 1, 1, INT32_MAX, true);
+        ASSERT_TRUE(number.setValue(page));
+        TarvoParameter* parameters[] = {&number};
+        ASSERT_EQ(CSessionInfo::getSession()->execute(goTo.get(), parameters, 1, nullptr, 0), S_OK);
+        ASSERT_TRUE(WaitFor([&] { return PageOf(model.get()) == page; })) << PageOf(model.get());
+
+        // The View menu's entry opens the strip on the pane, as a user does.
+        ASSERT_TRUE(PickMenuItemOf(showPages));
+        ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && list->GetCountPerPage() > 1; }));
+        const long row = page - 1;
+        const bool shown = WaitFor([&] {
+            return list->GetSelectedItemCount() == 1 && list->GetFirstSelected() == row &&
+                   list->GetTopItem() <= row && row < list->GetTopItem() + list->GetCountPerPage();
+        });
+        EXPECT_TRUE(shown) << "selected " << list->GetFirstSelected() << " of "
+                           << list->GetSelectedItemCount() << ", rows " << list->GetTopItem() << " to "
+                           << list->GetTopItem() + list->GetCountPerPage() - 1 << " in view";
+    }
 }
 
 TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays) {
@@ -912,9 +965,7 @@ TEST_F(EnginePanesTest, PageRowsDraggedOntoAnotherDocumentGoInAsTheDirectiveSays
         [&] { return tarvo::ui::layout::FindTabGroup(source) != tarvo::ui::layout::FindTabGroup(target); }));
     ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ShowDocumentPaneCommandName(
         tarvo::ui::document::FindAuxPaneType("Tarvo.DocPane.Pages").get())));
-    tarvo::ui::document::AuxPane* pane = source->GetHolder()->FindPane("Tarvo.DocPane.Pages");
-    ASSERT_NE(pane, nullptr);
-    auto* list = dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow());
+    wxListView* list = PagesListOf(source);
     ASSERT_NE(list, nullptr);
     wxWindow* targetCanvas = target->GetCanvas();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && targetCanvas->IsShownOnScreen(); }));

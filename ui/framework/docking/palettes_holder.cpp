@@ -102,8 +102,15 @@ void PalettesHolder::ActivatePalette(Palette* palette) {
     }
     if (auto* keeper = FindAncestor<ActivePaletteKeeper>(this, false))
         keeper->SetActivePalette(palette);
-    if (palette && changed)
+    if (palette && changed) {
+#ifdef __WXGTK__
+        // A palette just moved here is shown by the toolkit only at the next idle time, and until
+        // then its widgets are not realized: a focus given to them makes GTK hand the next key
+        // events to a widget that cannot take them.
+        palette->GTKShowFromOnIdle();
+#endif
         palette->SetFocus();
+    }
 }
 
 void PalettesHolder::MouseActivate(wxWindow*, const wxPoint&) {

@@ -189,7 +189,14 @@ public:
         caption = "DocPane.Pages.Title";
         return S_OK;
     }
-    HRESULT onPaneShown(bool) override { return S_OK; }
+    // A list shown anew scrolls to the current page's row once the shown strip is laid out.
+    HRESULT onPaneShown(bool shown) override {
+        if (shown && list_) {
+            ITarvoComPtr<ITarvoAuxPane> keep(this);
+            list_->CallAfter([this, keep] { Fill(); });
+        }
+        return S_OK;
+    }
     wxWindow* getWindow() override { return list_.get(); }
 
     bool CanCopyText() override { return !SelectedText().empty(); }
@@ -246,7 +253,11 @@ public:
             return;
         Select(-1, false);
         Select(static_cast<long>(page - 1), true);
-        list_->EnsureVisible(static_cast<long>(page - 1));
+        // Only a list on screen scrolls: a hidden one may have lost its toolkit windows to a
+        // move, and GTK's scroll bars complain of a scroll they cannot show. The pane scrolls
+        // when it is shown.
+        if (list_->IsShownOnScreen())
+            list_->EnsureVisible(static_cast<long>(page - 1));
     }
 
 private:
