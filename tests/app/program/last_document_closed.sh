@@ -46,14 +46,20 @@ complaints() { grep -E "$toolkit_warning" "$log"; }
 "${page[@]}" makepdf "$home/second.pdf" 3 || exit 1
 "${page[@]}" makepdf "$home/third.pdf" 1 || exit 1
 
+# Starts the program on first.pdf and waits until its page shows: sets pid, wid and first.
+start_with_first() {
+    "$prog" -i "$home/first.pdf" 2>>"$log" &
+    pid=$!
+    wid=$(wait_for_window "$pid")
+    [ -n "$wid" ] || fail "the main window did not appear"
+    wait_for_focus "$wid" || fail "the main window did not get the focus"
+    first=$(wait_for_screen_change none)
+    [ -n "$first" ] || fail "the document did not open"
+}
+
 step "an earlier run opens the pages pane (F4) and saves its layout"
-"$prog" -i "$home/first.pdf" 2>"$log" &
-pid=$!
-wid=$(wait_for_window "$pid")
-[ -n "$wid" ] || fail "the main window did not appear"
-wait_for_focus "$wid" || fail "the main window did not get the focus"
-first=$(wait_for_screen_change none)
-[ -n "$first" ] || fail "the document did not open"
+: >"$log"
+start_with_first
 xdotool key --clearmodifiers F4
 [ -n "$(wait_for_screen_change "$first")" ] || fail "F4 did not show the pages pane beside the page"
 wmctrl -ic "$wid"
@@ -61,13 +67,7 @@ wait_for_exit "$pid"
 [ "$rc" = 0 ] || fail "the earlier run ended with $rc"
 
 step "start with one document"
-"$prog" -i "$home/first.pdf" 2>>"$log" &
-pid=$!
-wid=$(wait_for_window "$pid")
-[ -n "$wid" ] || fail "the main window did not appear"
-wait_for_focus "$wid" || fail "the main window did not get the focus"
-first=$(wait_for_screen_change none)
-[ -n "$first" ] || fail "the document did not open"
+start_with_first
 
 step "Ctrl+W closes the last document"
 xdotool key --clearmodifiers ctrl+w
