@@ -116,6 +116,17 @@ wait_for_named() {
     echo "$wid"
 }
 
+# The id of the help window, once it shows (empty after 30 s).
+wait_for_help() {
+    local help=
+    for _ in $(seq 1 600); do
+        help=$(wmctrl -l | awk '/ Help: /{print $1; exit}')
+        [ -n "$help" ] && break
+        sleep 0.05
+    done
+    echo "$help"
+}
+
 # Waits up to 10 s for window $1 to become the active window.
 wait_until_active() {
     for _ in $(seq 1 200); do

@@ -111,12 +111,7 @@ wait_for_focus "$wid" || fail "the main window did not keep the focus after the 
 
 step "F1 shows the help, Escape closes it"
 xdotool key --clearmodifiers F1
-help=
-for _ in $(seq 1 600); do
-    help=$(wmctrl -l | awk '/ Help: /{print $1; exit}')
-    [ -n "$help" ] && break
-    sleep 0.05
-done
+help=$(wait_for_help)
 [ -n "$help" ] || fail "F1 showed no help window: $(wmctrl -l)"
 wait_for_focus "$help" || fail "the help window did not get the focus"
 xdotool key --clearmodifiers Escape

@@ -27,12 +27,7 @@ dialog=$(open_options_dialog "$wid")
 [ -n "$dialog" ] || fail "Options did not open"
 wait_for_focus "$dialog" || fail "Options did not get the focus"
 xdotool key --clearmodifiers F1
-help=
-for _ in $(seq 1 600); do
-    help=$(wmctrl -l | awk '/ Help: /{print $1; exit}')
-    [ -n "$help" ] && break
-    sleep 0.05
-done
+help=$(wait_for_help)
 [ -n "$help" ] || fail "F1 in Options showed no help: $(wmctrl -l)"
 wait_for_focus "$help" || wmctrl -ia "$help"
 wait_for_focus "$help" || fail "the help window did not get the focus"

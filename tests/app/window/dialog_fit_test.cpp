@@ -396,6 +396,10 @@ protected:
         });
     }
 
+    // Runs look in a fresh process of the test program, where the toolkit has shown no dialog yet,
+    // and fails with the faults it found. The fresh process writes them where this one reads them.
+    void LookInAFreshProcess(const std::string& reportName, const std::function<void()>& look);
+
     std::vector<wxString> faults_;
     int dialogs_ = 0;
 };
@@ -405,6 +409,26 @@ std::string FaultList(const std::vector<wxString>& faults) {
     for (const wxString& fault : faults)
         list += "\n  " + fault;
     return list.utf8_string();
+}
+
+void DialogFit::LookInAFreshProcess(const std::string& reportName, const std::function<void()>& look) {
+    const std::string report = (scope_.Home() / reportName).string();
+    setenv("PENVALE_TEST_FRESH_REPORT", report.c_str(), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            look();
+            std::ofstream(std::getenv("PENVALE_TEST_FRESH_REPORT")) << FaultList(faults_);
+            std::_Exit(faults_.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "faults:" << [&] {
+               std::ifstream in(report);
+               std::stringstream text;
+               text << in.rdbuf();
+               return text.str();
+           }();
+    unsetenv("PENVALE_TEST_FRESH_REPORT");
 }
 
 // Faults pinned: the Russian Customize dialog placed for its English width and then widened, the
@@ -491,38 +515,22 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
         "qpdf --encrypt user-secret owner-secret 256 -- '" + plain.string() + "' '" + locked.string() + "'";
     if (std::system(lock.c_str()) != 0)
         GTEST_SKIP() << "qpdf could not lock a file";
-    // The fresh process writes what it found where this one reads it.
-    const std::string report = (scope_.Home() / "password-box.txt").string();
-    setenv("PENVALE_TEST_FIRST_DIALOG_REPORT", report.c_str(), 0);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto found = [&] {
-        std::ifstream in(report);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    EXPECT_EXIT(
-        {
-            penvale::test::AllowModalDialogs modal;
-            SetArguments({"penvale", "-i", locked.string()});
-            bool asked = false;
-            const bool seen = ModalVisit().Run(
-                [&] {
-                    if (app_->OnInit())
-                        WaitFor([&] { return asked; });
-                },
-                [&](wxDialog& dialog) {
-                    asked = true;
-                    Look(dialog, "Password", nullptr);
-                });
-            if (!seen)
-                faults_.push_back("the password box did not open");
-            std::ofstream(std::getenv("PENVALE_TEST_FIRST_DIALOG_REPORT")) << FaultList(faults_);
-            std::_Exit(faults_.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << "faults:" << found();
-    unsetenv("PENVALE_TEST_FIRST_DIALOG_REPORT");
+    LookInAFreshProcess("password-box.txt", [&] {
+        penvale::test::AllowModalDialogs modal;
+        SetArguments({"penvale", "-i", locked.string()});
+        bool asked = false;
+        const bool seen = ModalVisit().Run(
+            [&] {
+                if (app_->OnInit())
+                    WaitFor([&] { return asked; });
+            },
+            [&](wxDialog& dialog) {
+                asked = true;
+                Look(dialog, "Password", nullptr);
+            });
+        if (!seen)
+            faults_.push_back("the password box did not open");
+    });
 }
 
 // Faults pinned: the first help window of a run opened at the screen's corner, and GTK warned of
@@ -531,40 +539,24 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
 // window came before it.
 TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
     penvale::test::ScopedLanguage language(GetParam());
-    // The fresh process writes what it found where this one reads it.
-    const std::string report = (scope_.Home() / "help-window.txt").string();
-    setenv("PENVALE_TEST_FIRST_HELP_REPORT", report.c_str(), 0);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto found = [&] {
-        std::ifstream in(report);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    EXPECT_EXIT(
+    LookInAFreshProcess("help-window.txt", [&] {
         {
-            {
-                penvale::test::FailOnToolkitWarnings toolkit;
-                StartWithDocument(scope_.Home() / "one.pdf");
-                wxCHMTarvoHelpController* help = app_->GetHelpController();
-                wxRect frame;
-                if (!help || !help->DisplayContents())
-                    faults_.push_back("no help file beside the program");
-                else if (!SteadyFrame(help->GetFrame(), &frame))
-                    faults_.push_back("the help window did not show");
-                else
-                    CheckFrameCentred(frame, OwnerFrame(PdfMainFrame::Instance()), "Help", faults_);
-                if (help)
-                    help->Quit();
-            }
-            if (::testing::Test::HasFailure())
-                faults_.push_back("the toolkit complained or the program did not start");
-            std::ofstream(std::getenv("PENVALE_TEST_FIRST_HELP_REPORT")) << FaultList(faults_);
-            std::_Exit(faults_.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << "faults:" << found();
-    unsetenv("PENVALE_TEST_FIRST_HELP_REPORT");
+            penvale::test::FailOnToolkitWarnings toolkit;
+            StartWithDocument(scope_.Home() / "one.pdf");
+            wxCHMTarvoHelpController* help = app_->GetHelpController();
+            wxRect frame;
+            if (!help || !help->DisplayContents())
+                faults_.push_back("no help file beside the program");
+            else if (!SteadyFrame(help->GetFrame(), &frame))
+                faults_.push_back("the help window did not show");
+            else
+                CheckFrameCentred(frame, OwnerFrame(PdfMainFrame::Instance()), "Help", faults_);
+            if (help)
+                help->Quit();
+        }
+        if (::testing::Test::HasFailure())
+            faults_.push_back("the toolkit complained or the program did not start");
+    });
 }
 
 // Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
