@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::files {
 
@@ -53,6 +54,10 @@ int OpenOwnFile(const std::filesystem::path& file, bool append);
 // OpenOwnFile for the others).
 bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                      bool ownOnly = false);
+
+// The folders of `folder` and its parents that do not exist yet, outermost first: what making
+// `folder` makes, and what taking it back again removes (innermost first).
+std::vector<std::filesystem::path> MissingFolders(const std::filesystem::path& folder);
 
 // Writes all of `bytes` to `fd`, going on after interruptions; false with errno.
 bool WriteAll(int fd, std::string_view bytes);

@@ -253,20 +253,14 @@ std::string ThisOwner() {
 
 // Makes a folder and its missing parents; the ones it made are added to `made`, outermost first.
 std::error_code MakeFolders(const fs::path& folder, std::vector<std::string>& made) {
-    std::vector<fs::path> missing;
+    const std::vector<fs::path> missing = platform::files::MissingFolders(folder);
     std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) {
-            break;
-        }
-    }
     fs::create_directories(folder, ec);
     if (ec) {
         return ec;
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        made.push_back(it->string());
+    for (const fs::path& p : missing) {
+        made.push_back(p.string());
     }
     return {};
 }

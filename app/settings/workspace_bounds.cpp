@@ -11,27 +11,9 @@ std::size_t After(std::string_view text, std::size_t from, std::string_view end)
     return at == std::string_view::npos ? text.size() : at + end.size();
 }
 
-// The position just past the '>' that ends a tag opened at `from`, passing over quoted values.
-std::size_t TagEnd(std::string_view text, std::size_t from, bool& selfClosing) {
-    char quote = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            selfClosing = i > from && text[i - 1] == '/';
-            return i + 1;
-        }
-    }
-    selfClosing = false;
-    return text.size();
-}
-
-// Past a declaration such as <!DOCTYPE ...>, whose internal subset in brackets may hold '>'.
-std::size_t DeclarationEnd(std::string_view text, std::size_t from) {
+// The position just past the '>' that ends markup opened at `from`, passing over quoted values and,
+// in a declaration such as <!DOCTYPE ...>, over its internal subset in brackets, which may hold '>'.
+std::size_t MarkupEnd(std::string_view text, std::size_t from, bool declaration) {
     int brackets = 0;
     char quote = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -41,10 +23,8 @@ std::size_t DeclarationEnd(std::string_view text, std::size_t from) {
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
+        } else if (declaration && (c == '[' || c == ']')) {
+            brackets += c == '[' ? 1 : -1;
         } else if (c == '>' && brackets <= 0) {
             return i + 1;
         }
@@ -69,14 +49,14 @@ bool XmlNestsWithin(std::string_view text, std::size_t maxDepth) {
         } else if (rest.starts_with("<?")) {
             i = After(text, open + 2, "?>");
         } else if (rest.starts_with("<!")) {
-            i = DeclarationEnd(text, open + 2);
+            i = MarkupEnd(text, open + 2, true);
         } else if (rest.starts_with("</")) {
             if (depth > 0)
                 --depth;
             i = After(text, open + 2, ">");
         } else {
-            bool selfClosing = false;
-            i = TagEnd(text, open + 1, selfClosing);
+            i = MarkupEnd(text, open + 1, false);
+            const bool selfClosing = i >= open + 3 && text[i - 1] == '>' && text[i - 2] == '/';
             // An empty element is a node of the tree as deep as one with content.
             if (depth + 1 > maxDepth)
                 return false;

@@ -3,6 +3,7 @@
 #include "installer/package_runner/package_run_internal.h"
 
 #include "platform/cabinet.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -144,21 +145,13 @@ DWORD PackageRun::RegisterComponents() {
 }
 
 bool PackageRun::CreateFolders(const fs::path& folder) {
-    std::vector<fs::path> missing;
     std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) {
-            break;
-        }
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (!fs::create_directory(*it, ec) && ec) {
-            Fail("The folder " + it->string() + " cannot be created: " + ec.message() + ".", ec.value());
+    for (const fs::path& created : platform::files::MissingFolders(folder)) {
+        if (!fs::create_directory(created, ec) && ec) {
+            Fail("The folder " + created.string() + " cannot be created: " + ec.message() + ".", ec.value());
             return false;
         }
-        createdFolders_.push_back(it->string());
-        const fs::path created = *it;
+        createdFolders_.push_back(created.string());
         undo_.push_back([created] {
             std::error_code e;
             fs::remove(created, e);  // only when empty

@@ -1,9 +1,13 @@
 # Sourced by the tests that start the program itself: gives the run a home, settings, runtime
 # and machine folders of its own, removed when the test ends, and helpers to watch the program.
+# Makes the programs started from now on use the folders of a user whose home is $1.
+use_user_folders() {
+    export HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_CACHE_HOME=$1/cache
+    export XDG_RUNTIME_DIR=$1/run TMPDIR=$1/tmp VELBROOK_MACHINE_DIR=$1/machine
+    mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
 home=$(mktemp -d)
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/run TMPDIR=$home/tmp VELBROOK_MACHINE_DIR=$home/machine
-mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+use_user_folders "$home"
 
 # A critical or warning the toolkit prints in a program the test started (GTK, GDK, GLib, Pango:
 # "(penvale:123): Gtk-CRITICAL **: ...") fails the test when it ends, naming the line. The programs'
@@ -146,6 +150,15 @@ wait_for_windows() {
     return 1
 }
 
+# Waits up to 30 s until a running program answers a second start's probe ($send probe).
+wait_for_probe() {
+    for _ in $(seq 1 600); do
+        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Starts the program with the arguments given (its standard error to $log) and waits until it
 # shows its document and answers a second start ($send probe); sets pid and wid.
 start_showing_document() {
@@ -154,9 +167,5 @@ start_showing_document() {
     wid=$(wait_for_window "$pid")
     [ -n "$wid" ] || fail "the main window did not appear"
     [ -n "$(find_page)" ] || fail "the first document did not show"
-    for _ in $(seq 1 600); do
-        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
-        sleep 0.05
-    done
-    fail "the program did not answer the probe"
+    wait_for_probe || fail "the program did not answer the probe"
 }

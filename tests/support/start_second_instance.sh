@@ -15,14 +15,6 @@ fail() {
     echo "$*" >&2
     failed=1
 }
-# Waits up to 30 s until a program answers the probe with the handshake value.
-wait_for_probe() {
-    for _ in $(seq 1 600); do
-        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # The id of a window of process $1 other than window $2, once it shows (empty after 30 s).
 wait_for_second_window() {
     local wid=

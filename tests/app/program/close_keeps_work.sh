@@ -13,9 +13,7 @@ support=$(dirname "$0")/../../support
 
 fresh_user() {
     user=$home/user$1
-    export HOME=$user XDG_CONFIG_HOME=$user/config XDG_DATA_HOME=$user/data XDG_CACHE_HOME=$user/cache
-    export XDG_RUNTIME_DIR=$user/run TMPDIR=$user/tmp VELBROOK_MACHINE_DIR=$user/machine
-    mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    use_user_folders "$user"
     log=$user/stderr.log
     trace=$user/trace.log
     workspace=$XDG_CONFIG_HOME/Velbrook/Penvale/workspace.xml

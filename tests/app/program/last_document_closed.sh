@@ -2,8 +2,9 @@
 # After Ctrl+W closes the last document the main window keeps the keyboard: a real Ctrl+O then
 # shows the Open dialog. With the last document closed and others opened, a click on the page,
 # the pages pane shown, a split into a new tab group and F1's help window (closed by Escape, the
-# keyboard back in the main window) make the toolkit complain of nothing on standard error. The run starts from the layout an earlier run saved with its pages pane open,
-# as a returning user's does.
+# keyboard back in the main window) make the toolkit complain of nothing on standard error. The
+# run starts from the layout an earlier run saved with its pages pane open, as a returning user's
+# does.
 # Every step says what it waits for, so a test that stops shows where.
 set -u
 prog=$1

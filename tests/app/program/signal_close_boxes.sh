@@ -22,11 +22,7 @@ start_program() {
     pid=$!
     wid=$(wait_for_window "$pid")
     [ -n "$wid" ] || fail "the main window did not appear"
-    for _ in $(seq 1 600); do
-        [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
-        sleep 0.05
-    done
-    fail "the program did not answer the probe"
+    wait_for_probe || fail "the program did not answer the probe"
 }
 # Waits up to 30 s until process $1 shows $2 windows.
 wait_for_windows_of() {

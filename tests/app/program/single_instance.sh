@@ -29,10 +29,7 @@ ln -s "$home/private" "$XDG_RUNTIME_DIR/velbrook"
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-for _ in $(seq 1 600); do
-    [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && break
-    sleep 0.05
-done
+wait_for_probe
 "$prog" -i "$home/page.pdf"
 rc=$?
 [ "$rc" = 0 ] || fail "the second start beside a linked runtime folder ended with $rc"

@@ -221,12 +221,8 @@ protected:
 private:
     static bool IsStandard(wxDialog* dialog) {
         // Native dialogs are not plain wxDialog windows of ours: their class is a toolkit one.
-        static const char* const kClasses[] = {"wxMessageDialog", "wxFileDialog", "wxDirDialog",
-                                               "wxColourDialog",  "wxFontDialog", "wxGenericMessageDialog"};
-        for (const char* name : kClasses)
-            if (const wxClassInfo* info = wxClassInfo::FindClass(name); info && dialog->IsKindOf(info))
-                return true;
-        return false;
+        return IsKindOfAny(dialog, {"wxMessageDialog", "wxFileDialog", "wxDirDialog", "wxColourDialog",
+                                    "wxFontDialog", "wxGenericMessageDialog"});
     }
     std::vector<wxDialog*> open_;
 };

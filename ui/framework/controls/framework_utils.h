@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class wxDC;
 class wxDialog;
@@ -147,6 +148,9 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
 // Gives a dialog not shown yet the size showing it will give it: never smaller than its sizer
 // needs once the toolkit measures its controls as shown. Before centring it.
 void FitAsShown(wxDialog* dialog);
+// Whether the object is of one of the named classes (or derives from one); a name the program
+// does not link is no match.
+bool IsKindOfAny(const wxObject* object, std::initializer_list<const char*> classNames);
 // Where a window of the size (its window manager's frame included) goes when centred so on the
 // owner's frame (null: the screen's origin).
 wxPoint CentredOnOwner(wxWindow* owner, const wxSize& size);

@@ -218,28 +218,26 @@ protected:
     void Exit(wxDialog*) override {}
 
 private:
-    static bool IsKindOf(wxDialog* dialog, const char* const* names, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (const wxClassInfo* info = wxClassInfo::FindClass(names[i]); info && dialog->IsKindOf(info))
-                return true;
-        return false;
-    }
     // GTK's own dialogs behind wxWidgets classes: placed by the realize hook.
     static bool IsNative(wxDialog* dialog) {
-        static const char* const kClasses[] = {"wxMessageDialog", "wxFileDialog", "wxDirDialog",
-                                               "wxColourDialog", "wxFontDialog"};
-        return IsKindOf(dialog, kClasses, std::size(kClasses));
+        return IsKindOfAny(
+            dialog, {"wxMessageDialog", "wxFileDialog", "wxDirDialog", "wxColourDialog", "wxFontDialog"});
     }
     // Dialogs wxWidgets makes of its own controls, which place themselves once, as they are made.
     static bool IsToolkitDialog(wxDialog* dialog) {
-        static const char* const kClasses[] = {"wxTextEntryDialog", "wxSingleChoiceDialog",
-                                               "wxMultiChoiceDialog", "wxNumberEntryDialog",
-                                               "wxGenericMessageDialog"};
-        return IsKindOf(dialog, kClasses, std::size(kClasses));
+        return IsKindOfAny(dialog, {"wxTextEntryDialog", "wxSingleChoiceDialog", "wxMultiChoiceDialog",
+                                    "wxNumberEntryDialog", "wxGenericMessageDialog"});
     }
 };
 
 }  // namespace
+
+bool IsKindOfAny(const wxObject* object, std::initializer_list<const char*> classNames) {
+    for (const char* name : classNames)
+        if (const wxClassInfo* info = wxClassInfo::FindClass(name); info && object->IsKindOf(info))
+            return true;
+    return false;
+}
 
 wxSize FrameDecorationsOf(wxWindow* window) {
     return FrameAddsTo(window);
