@@ -23,6 +23,36 @@ class GtkDialogVisit {
 public:
     bool Run(const std::function<void()>& open,
              const std::function<void(const wxRect& frame, const wxString& title)>& inside) {
+        return Visit(open, [&](void* dialog, const wxRect& frame) {
+            const char* title = Api().title(dialog);
+            inside(frame, wxString::FromUTF8(title ? title : ""));
+            constexpr int kGtkResponseCancel = -6;
+            Api().respond(dialog, kGtkResponseCancel);
+        });
+    }
+    // The same for a message box that `answer` answers itself, as a user does (with a key, say),
+    // once it has the focus; it is given the box's text. False when no box came or it never got
+    // the focus.
+    bool RunAnswered(const std::function<void()>& open,
+                     const std::function<void(const wxString& text)>& answer) {
+        bool active = false;
+        const bool seen = Visit(open, [&](void* dialog, const wxRect&) {
+            active = WaitFor([&] { return Api().active(dialog) != 0; });
+            char* text = nullptr;
+            Api().get(dialog, "text", &text, nullptr);
+            const wxString shown = wxString::FromUTF8(text ? text : "");
+            Api().free(text);
+            if (active)
+                answer(shown);
+            else
+                Api().respond(dialog, -6);
+        });
+        return seen && active;
+    }
+
+private:
+    bool Visit(const std::function<void()>& open,
+               const std::function<void(void* dialog, const wxRect&)>& inside) {
         if (!Api().Ok())
             return false;
         const std::set<void*> before = Dialogs();
@@ -45,10 +75,7 @@ public:
                 previous = frame;
                 return still >= 20;
             });
-            const char* title = Api().title(dialog);
-            inside(frame, wxString::FromUTF8(title ? title : ""));
-            constexpr int kGtkResponseCancel = -6;
-            Api().respond(dialog, kGtkResponseCancel);
+            inside(dialog, frame);
         });
         timer.Start(50);
         open();
@@ -56,7 +83,6 @@ public:
         return seen;
     }
 
-private:
     struct GList {
         void* data;
         GList* next;
@@ -80,9 +106,12 @@ private:
         void (*extents)(void*, GdkRect*) = Find<void (*)(void*, GdkRect*)>("gdk_window_get_frame_extents");
         const char* (*title)(void*) = Find<const char* (*)(void*)>("gtk_window_get_title");
         void (*respond)(void*, int) = Find<void (*)(void*, int)>("gtk_dialog_response");
+        int (*active)(void*) = Find<int (*)(void*)>("gtk_window_is_active");
+        void (*get)(void*, const char*, ...) = Find<void (*)(void*, const char*, ...)>("g_object_get");
+        void (*free)(void*) = Find<void (*)(void*)>("g_free");
         bool Ok() const {
             return toplevels && freeList && dialogType && isA && visible && widgetWindow && viewable &&
-                   extents && title && respond;
+                   extents && title && respond && active && get && free;
         }
     };
     static const Calls& Api() {

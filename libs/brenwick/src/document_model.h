@@ -39,6 +39,9 @@ public:
     // Opened as PDF/A: its pages cannot be changed.
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    // The user agreed to change it although its permissions forbid changes: not asked again.
+    bool ChangesAgreed() const { return changesAgreed_; }
+    void SetChangesAgreed() { changesAgreed_ = true; }
 
     // The file holding the pages as they are now: the document's own file until a change, then
     // a working file of the engine's, removed with the model.
@@ -72,6 +75,7 @@ private:
     wxString path_;
     bool modified_;
     bool readOnly_ = false;
+    bool changesAgreed_ = false;
     wxString working_;
     std::string password_;
     int32_t id_;

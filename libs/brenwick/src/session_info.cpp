@@ -176,11 +176,15 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer) {
 }
 
 bool MayReplaceFile(const wxString& path) {
-    const wxString text = InWords(EngineText("Engine.Save.ReplaceFile", {path}));
+    return UserAgrees(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays");
+}
+
+bool UserAgrees(const wxString& question, const char* unasked) {
+    const wxString text = InWords(question);
     wxString answer;
     if (const TarvoUiHook& hook = UiHook())
         return hook("question", text, answer) == wxID_YES;
-    if (!MayAskUser("question", text, "no: the file stays"))
+    if (!MayAskUser("question", text, unasked))
         return false;
     return platform::ShowMessageBox(ShortenedForDisplay(text), wxString(), wxYES_NO | wxICON_QUESTION,
                                     CSessionInfo::getClientMainWnd()) == wxYES;

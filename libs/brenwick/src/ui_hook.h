@@ -26,4 +26,7 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer);
 // Whether the user lets the existing file at `path` be replaced (through the hook when a test set
 // one, else a question over the main window); no when nobody can be asked.
 bool MayReplaceFile(const wxString& path);
+// Whether the user answers yes to the question (kind "question" for the hook, else a box over the
+// main window); no when nobody can be asked, which the trace names with `unasked`, what is done then.
+bool UserAgrees(const wxString& question, const char* unasked);
 }  // namespace brenwick

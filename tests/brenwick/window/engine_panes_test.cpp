@@ -12,6 +12,8 @@
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "options/dialogs/option_dialogs.h"
+#include "options/model/pdf_options.h"
+#include "options/model/print_options.h"
 #include "platform/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/palette_commands.h"
@@ -34,6 +36,7 @@
 
 #include "tests/app/window/pointer_drag.h"
 #include "tests/support/foreign_pdfs.h"
+#include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/tool_output.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
@@ -1091,6 +1094,99 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
     }
     std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
+}
+
+// An emptied watermark text is refused as the option pages refuse bad input: a message, and the
+// dialog stays open; nothing is put on the pages.
+TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
+    const std::filesystem::path pdf = scope_.Temp() / "marked.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(pdf, 1));
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_NE(Open(pdf, model), nullptr);
+    std::vector<wxString> boxes;
+    platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        boxes.push_back(text);
+        return wxOK;
+    });
+    bool stayed = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* dialog = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal())
+                dialog = d;
+        auto* text = dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow("WatermarkText")) : nullptr;
+        if (!text) {
+            if (dialog)
+                dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        WaitFor([&] { return dialog->IsActive(); });
+        text->ChangeValue("");
+        penvale::test::Click(dialog->FindWindow(wxID_OK));
+        WaitFor([&] { return !boxes.empty() || !dialog->IsModal(); });
+        stayed = dialog->IsModal() && dialog->IsShown();
+        if (stayed)
+            penvale::test::Click(dialog->FindWindow(wxID_CANCEL));
+    });
+    {
+        penvale::test::AllowModalDialogs allow;
+        ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
+    }
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Type the text of the watermark: it cannot be empty.");
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing put on the page
+}
+
+// With PDF/A chosen and "Display warning with option to continue", making a PDF asks in a real box;
+// Return (Yes) makes a plain PDF, which pdfinfo reads and which claims no PDF/A, and Alt+N (No)
+// makes nothing.
+TEST_F(EnginePanesTest, ThePdfAWarningIsAnsweredWithAKey) {
+    auto* client = tarvo::objects::GetClientAppObject();
+    CPDFOptions* pdf = client->GetPdfCreatorOptions()->GetPDFOptions();
+    pdf->SetSaveAsType(1);
+    pdf->SetConvertAction(1);
+    ASSERT_TRUE(client->GetPdfCreatorOptions()->Save());
+    platform::Tests_SetMessageBoxHook(nullptr);
+    const struct {
+        const char* name;
+        int key, modifiers;
+        HRESULT result;
+    } rows[] = {{"continued", WXK_RETURN, wxMOD_NONE, S_OK}, {"declined", 'n', wxMOD_ALT, S_FALSE}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path notes = scope_.Temp() / (std::string(row.name) + ".txt");
+        std::ofstream(notes) << "a line\n";
+        const std::filesystem::path made =
+            std::filesystem::path(client->getTempFolder().utf8_string()) / (std::string(row.name) + ".pdf");
+        HRESULT result = E_NOTIMPL;
+        wxString asked;
+        penvale::test::AllowModalDialogs allow;
+        penvale::test::GtkDialogVisit visit;
+        EXPECT_TRUE(visit.RunAnswered(
+            [&] { result = Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())); },
+            [&](const wxString& text) {
+                asked = text;
+                wxUIActionSimulator keys;
+                keys.Char(row.key, row.modifiers);
+            }));
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(asked, "The Compliance options ask for PDF/A-1b, which this program cannot make: " +
+                             made.filename().string() +
+                             " can be made only as a plain PDF, which is not PDF/A. Make it as a plain PDF?");
+        EXPECT_EQ(std::filesystem::exists(made), row.result == S_OK);
+        if (row.result != S_OK)
+            continue;
+        const std::string info =
+            penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(made.string())).text;
+        EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
+        const std::string meta =
+            penvale::test::RunTool("pdfinfo -meta " + penvale::test::Quoted(made.string())).text;
+        EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
+    }
+    // The created document, never saved, is let go when the program closes.
+    platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
 }
 
 TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCreating) {

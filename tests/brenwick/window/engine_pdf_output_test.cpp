@@ -17,6 +17,7 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/tool_output.h"
+#include "tests/support/window_test.h"
 
 #include <wx/image.h>
 
@@ -27,6 +28,8 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -618,7 +621,7 @@ TEST_F(EnginePdfOutputTest, TheStoredOptionsShapeACreatedPdf) {
     EXPECT_NE(catalog.find("/Fit"), std::string::npos) << catalog;
 }
 
-TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndPdfAIsNeverClaimed) {
+TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndDownsamples) {
     CPDFOptions& pdf = PdfOptions();
     pdf.SetCompression(1);
     SaveOptions();
@@ -631,15 +634,131 @@ TEST_F(EnginePdfOutputTest, TheWebPresetLinearisesAndPdfAIsNeverClaimed) {
     const std::string images = Tool("pdfimages -list " + Quoted(made)).text;
     EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
     EXPECT_EQ(images.find("2400"), std::string::npos) << images;
+}
 
-    // PDF/A with "cancel when not compliant": nothing is made, and the user is told.
-    pdf.SetSaveAsType(1);
-    pdf.SetConvertAction(0);
-    SaveOptions();
+// Nothing here makes PDF/A. With it chosen, "Cancel PDF creation" makes nothing and says why;
+// "Display warning with option to continue" asks and makes a plain PDF only on yes, and a script
+// that wants no warnings (ShowWarnings false) gets the plain PDF unasked. Nothing claims PDF/A.
+TEST_F(EnginePdfOutputTest, ThePdfAChoiceCancelsOrAsksBeforeAPlainPdfIsMade) {
+    const struct {
+        const char* name;
+        int convertAction;  // 0 cancel, 1 warn
+        bool showWarnings;
+        int answer;
+        HRESULT result;
+        const char* shown;  // the start of what the user is shown; empty for nothing
+    } rows[] = {
+        {"cancelled", 0, true, wxID_YES, E_FAIL, "message: "},
+        {"cancelled-quietly", 0, false, wxID_YES, E_FAIL, ""},
+        {"declined", 1, true, wxID_NO, S_FALSE, "question: "},
+        {"continued", 1, true, wxID_YES, S_OK, "question: "},
+        {"continued-unasked", 1, false, wxID_NO, S_OK, ""},
+    };
+    PdfOptions().SetSaveAsType(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PdfOptions().SetConvertAction(row.convertAction);
+        SaveOptions();
+        shown_.clear();
+        answer_ = row.answer;
+        const std::string input = WriteText(std::string(row.name) + ".txt", 2);
+        EXPECT_EQ(Run(L"CreatePDFFromFile.command",
+                      {Text("FileName", input), Flag("ShowWarnings", row.showWarnings)}),
+                  row.result);
+        const fs::path made =
+            fs::path(object_->getTempFolder().utf8_string()) / (std::string(row.name) + ".pdf");
+        if (*row.shown) {
+            ASSERT_EQ(shown_.size(), 1u);
+            EXPECT_EQ(shown_[0].rfind(row.shown, 0), 0u) << shown_[0];
+            EXPECT_NE(shown_[0].find(row.convertAction == 0 ? "Engine.Create.PdfACancelled"
+                                                            : "Engine.Create.PdfAQuestion"),
+                      std::string::npos)
+                << shown_[0];
+            EXPECT_NE(shown_[0].find(made.filename().string()), std::string::npos) << shown_[0];
+        } else {
+            EXPECT_TRUE(shown_.empty()) << LastShown();
+        }
+        EXPECT_EQ(fs::exists(made), row.result == S_OK);
+        if (row.result == S_OK) {
+            EXPECT_EQ(Info(made.string(), "Pages"), "1");
+            EXPECT_EQ(Tool("pdfinfo -meta " + Quoted(made.string())).text.find("pdfaid"), std::string::npos);
+        }
+    }
+}
+
+// A created document's first save keeps the date it was made (its file in the temporary folder
+// says when), plain or protected; the save is the modification.
+TEST_F(EnginePdfOutputTest, AFirstSaveKeepsTheCreationDate) {
+    for (const std::string password : {"", "open-sesame"}) {
+        SCOPED_TRACE(password.empty() ? "plain" : "protected");
+        PdfOptions().SetAlgorithm(password.empty() ? 0 : 4);
+        PdfOptions().SetOpen(password.empty() ? 0 : 1);
+        PdfOptions().SetOpenPassword(std::u16string(password.begin(), password.end()));
+        SaveOptions();
+        const std::string stem = password.empty() ? "plain" : "protected";
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", WriteText(stem + ".txt", 2))}), S_OK);
+        const std::time_t madeBy = std::time(nullptr);
+        const std::string made = ActivePath();
+        auto dated = [&](const std::string& path, const char* field) {
+            std::istringstream lines(Tool("pdfinfo -isodates " +
+                                          (password.empty() ? std::string() : "-upw " + password + " ") +
+                                          Quoted(path))
+                                         .text);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind(std::string(field) + ":", 0) == 0)
+                    return line.substr(line.find_first_not_of(' ', std::strlen(field) + 1));
+            return std::string();
+        };
+        const std::string created = dated(made, "CreationDate");
+        ASSERT_FALSE(created.empty()) << Tool("pdfinfo -isodates " + Quoted(made)).text;
+        // Saved in a later second than it was made, so a date set by the save would differ.
+        ASSERT_TRUE(penvale::test::WaitFor([&] { return std::time(nullptr) > madeBy; }));
+        const std::string saved = (scope_.Temp() / (stem + "-saved.pdf")).string();
+        ASSERT_EQ(Run(L"SaveFile.command", {Text("FileName", saved)}), S_OK);
+        EXPECT_EQ(dated(saved, "CreationDate"), created);
+        EXPECT_NE(dated(saved, "ModDate"), created);
+    }
+}
+
+// A file whose owner password forbids changes (P -3376, opened without that password) says so
+// before an edit, which goes on only on yes; then the document is not asked about again, and the
+// saved file keeps its protection.
+TEST_F(EnginePdfOutputTest, AnOwnerRestrictedFileAsksBeforeItIsChanged) {
+    const std::string plain = (scope_.Temp() / "plain.pdf").string();
+    ASSERT_TRUE(WriteRichPdf(plain, 2));
+    const std::string restricted = (scope_.Temp() / "restricted.pdf").string();
+    ASSERT_EQ(Tool("qpdf --encrypt '' owner-key 256 --print=none --modify=none --extract=y --annotate=n "
+                   "--form=n --assemble=n -- " +
+                   Quoted(plain) + " " + Quoted(restricted))
+                  .status,
+              0);
+    const std::string before = Tool("qpdf --show-encryption " + Quoted(restricted)).text;
+    ASSERT_NE(before.find("P = -3376"), std::string::npos) << before;
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", restricted)}), S_OK);
+    ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
+
     shown_.clear();
-    EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", WriteText("a.txt", 2))}), E_FAIL);
-    EXPECT_NE(LastShown().find("Engine.Pdf.NoPdfA"), std::string::npos) << LastShown();
-    EXPECT_FALSE(fs::exists(fs::path(object_->getTempFolder().utf8_string()) / "a.pdf"));
+    answer_ = wxID_NO;
+    EXPECT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "SECRET")}), S_FALSE);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].rfind("question: ", 0), 0u) << shown_[0];
+    EXPECT_NE(shown_[0].find("Engine.Edit.Restricted"), std::string::npos) << shown_[0];
+    EXPECT_NE(shown_[0].find(restricted), std::string::npos) << shown_[0];
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // unchanged
+
+    answer_ = wxID_YES;
+    EXPECT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "SECRET")}), S_OK);
+    EXPECT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
+    answer_ = wxID_NO;
+    EXPECT_EQ(Run(L"InsertPages.command", {Text("FileName", plain)}), S_OK);
+    EXPECT_EQ(shown_.size(), 2u) << LastShown();
+
+    const std::string saved = (scope_.Temp() / "saved.pdf").string();
+    ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", saved)}), S_OK);
+    EXPECT_EQ(Info(saved, "Pages"), "4");
+    const std::string after = Tool("qpdf --show-encryption " + Quoted(saved)).text;
+    EXPECT_NE(after.find("P = -3376"), std::string::npos) << after;
 }
 
 // Files other programs wrote that are neither pictures nor text (an archive, a program): a message

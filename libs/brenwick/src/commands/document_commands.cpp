@@ -47,6 +47,18 @@ bool ShowsWarnings(const Parameters& p) {
     return true;
 }
 
+// A document whose permissions forbid changes (its owner's password guards them) is changed only
+// when the user says so, once for the document; a run without warnings (a script's ShowWarnings)
+// asked for the change itself.
+bool MayChange(Model& model, bool show) {
+    if (model.ChangesAgreed() || model.Source()->Info().mayChange || !show)
+        return true;
+    if (!UserAgrees(EngineText("Engine.Edit.Restricted", {model.Path()}), "no: the document stays as it is"))
+        return false;
+    model.SetChangesAgreed();
+    return true;
+}
+
 // Keeps what an edit wrote in `written` as the document's pages; on failure says why (naming
 // the file at fault) and keeps the pages as they were.
 HRESULT FinishEdit(Model& model, const wxString& written, bool ok, wxString& error, bool show) {
@@ -82,6 +94,8 @@ HRESULT InsertPages(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
+    if (!MayChange(*model, ShowsWarnings(p)))
+        return S_FALSE;
     wxString path = StringParameter(p, 0);
     // From the menu or a toolbar (no file named) the user chooses the file, as Open does.
     if (path.empty()) {
@@ -121,6 +135,8 @@ HRESULT AddWatermark(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
+    if (!MayChange(*model, ShowsWarnings(p)))
+        return S_FALSE;
     wxString text = StringParameter(p, 0);
     if (text.empty())
         text = TranslateOr(L"Watermark.Default", "DRAFT");

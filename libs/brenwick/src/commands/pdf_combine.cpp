@@ -59,8 +59,11 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
         error = EngineText("Engine.Create.NoRoom");
         return false;
     }
-    // An encrypted file cannot be shown without its password: the plain pages are shown instead.
-    if (CombinePdfs(parts, combined, error) &&
+    // An encrypted file cannot be shown without its password: the plain pages are shown instead,
+    // with the information the file gets (its first save keeps their creation date).
+    CreationOptions plain = options;
+    plain.encrypt = false;
+    if (CombinePdfsWithOptions(parts, combined, plain, creator, error) &&
         WritePdfWithOptions(PdfInput{combined, {}}, output, options, true, creator, error)) {
         content = combined;
         return true;

@@ -17,6 +17,7 @@
 
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace brenwick {
 namespace {
@@ -95,6 +96,23 @@ bool ConfirmOptions(Session& session, bool prompt) {
     return options->showCreatePdfOptionsDialog(nullptr) == 0;
 }
 
+// Nothing here makes PDF/A: with it chosen, the Compliance page's "when not compliant" choice
+// decides. "Cancel" refuses with the reason; "warn" makes a plain PDF only when the user says so,
+// or when the run asked for no warnings (a script's ShowWarnings). S_OK goes on.
+HRESULT ComplianceAllows(const CreationOptions& options, const wxString& output, bool showWarnings) {
+    if (!options.pdfA)
+        return S_OK;
+    const wxString name = wxFileName(output).GetFullName();
+    if (options.refuseWhenNotPdfA) {
+        Warn(showWarnings, EngineText("Engine.Create.PdfACancelled", {name}));
+        return E_FAIL;
+    }
+    if (!showWarnings)
+        return S_OK;
+    return UserAgrees(EngineText("Engine.Create.PdfAQuestion", {name}), "no: nothing is made") ? S_OK
+                                                                                               : S_FALSE;
+}
+
 HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const Parameters& p) {
     const bool showWarnings = BoolValue(p, "ShowWarnings", true);
     for (const wxString& input : inputs)
@@ -114,6 +132,8 @@ HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const 
     wxString creator, content, error;
     client->getApplicationName(creator);
     const CreationOptions options = ReadCreationOptions();
+    if (const HRESULT allowed = ComplianceAllows(options, output, showWarnings); allowed != S_OK)
+        return allowed;
     if (!WritePdfFromFiles(inputs, output, options, creator, content, error)) {
         Warn(showWarnings, error);
         return E_FAIL;

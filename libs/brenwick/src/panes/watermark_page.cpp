@@ -5,6 +5,7 @@
 #include "brenwick_internal.h"
 #include "ui_hook.h"
 #include "brenwick/session_info.h"
+#include "platform/message_box.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -53,10 +54,18 @@ public:
         SetSizerAndFit(outer);
     }
 
+    // An empty text would put nothing, or something the user did not type, on every page: the
+    // dialog stays open with the field to type it in.
+    HRESULT validate() override {
+        if (!Text().empty())
+            return S_OK;
+        platform::ShowMessageBox(Tr(L"Watermark.Options.NoText"), wxString(), wxOK | wxICON_EXCLAMATION,
+                                 this);
+        text_->SetFocus();
+        return S_FALSE;
+    }
     HRESULT apply() override {
-        // An emptied text means the usual one.
-        const wxString text = text_->GetValue().Strip(wxString::both);
-        choice_.text = text.empty() ? Tr(L"Watermark.Default") : text;
+        choice_.text = Text();
         choice_.opacity = opacity_->GetValue() / 100.0;
         return S_OK;
     }
@@ -75,6 +84,7 @@ public:
     }
 
 private:
+    wxString Text() const { return text_->GetValue().Strip(wxString::both); }
     static int Percent(double opacity) { return static_cast<int>(std::lround(opacity * 100)); }
 
     WatermarkChoice& choice_;

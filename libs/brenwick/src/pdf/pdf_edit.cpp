@@ -287,9 +287,9 @@ void ApplyInformation(QPDF& pdf, const CreationOptions& o, bool created, const w
     set("/Producer", "Penvale document engine (libqpdf " + QPDF::QPDFVersion() + ")");
     const QPDFObjectHandle now =
         QPDFObjectHandle::newString(QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time()));
-    // A document made here is made now; a saved one keeps the date it was made, or gets it now
-    // when it never had one.
-    if (created || !info.getKey("/CreationDate").isString())
+    // A document keeps the date it was made, a created one's first save too; only one that never
+    // had a date gets it now.
+    if (!info.getKey("/CreationDate").isString())
         info.replaceKey("/CreationDate", now);
     info.replaceKey("/ModDate", now);
 }
@@ -424,13 +424,6 @@ void WriteWithOptions(QPDF& document, const wxString& output, const CreationOpti
 }
 
 }  // namespace
-
-bool CombinePdfs(const std::vector<PdfInput>& inputs, const wxString& output, wxString& error) {
-    PagesOf all;
-    for (const PdfInput& input : inputs)
-        all.emplace_back(input, std::vector<int>());
-    return WritePagesOf(all, output, error);
-}
 
 bool CombinePdfsWithOptions(const std::vector<PdfInput>& inputs, const wxString& output,
                             const CreationOptions& options, const wxString& creator, wxString& error) {

@@ -31,13 +31,8 @@ struct PdfInput {
 
 // The functions the engine calls in the writing module (pdf_module_rows.h), declared by their rows.
 #define BRENWICK_PDF_EDIT_CALLS(METHOD, STATIC, FUNCTION)                                                   \
-    /* Writes all pages of the inputs, in order, to output. The inputs must be neither damaged nor          \
-       encrypted. */                                                                                        \
-    FUNCTION(reports, combinePdfs, bool, CombinePdfs,                                                       \
-             (const std::vector<PdfInput>& inputs, const wxString& output, wxString& error),                \
-             (inputs, output, error))                                                                       \
     /* Writes all pages of the inputs, in order, to output as WritePdfWithOptions writes a document the     \
-       engine created, in one pass. */                                                                      \
+       engine created, in one pass. The inputs must be neither damaged nor encrypted. */                    \
     FUNCTION(reports, combinePdfsWithOptions, bool, CombinePdfsWithOptions,                                 \
              (const std::vector<PdfInput>& inputs, const wxString& output, const CreationOptions& options,  \
               const wxString& creator, wxString& error),                                                    \

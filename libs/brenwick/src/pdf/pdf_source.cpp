@@ -613,6 +613,7 @@ PdfSource::FileInfo PdfSource::Info() const {
     info.title = text("Title");
     info.author = text("Author");
     info.producer = text("Producer");
+    info.mayChange = file.has_permission(poppler::perm_change);
     return info;
 }
 

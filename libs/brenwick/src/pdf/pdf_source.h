@@ -76,6 +76,9 @@ class PdfSource {
 public:
     struct FileInfo {
         wxString version, title, author, producer;
+        // False when the permissions its owner password guards forbid changing it (read without
+        // that password).
+        bool mayChange = true;
     };
     // A page as a worker thread draws it: the file (kept alive by the reference) and its page.
     struct PageRef {
