@@ -220,7 +220,8 @@ protected:
         finishTitle = frame.GetTitle().utf8_string();
         if (beforeClose)
             beforeClose(frame);
-        Click(frame.NextButton());
+        if (frame.CurrentPage() != kPageEnd)
+            Click(frame.NextButton());
     }
 
     void WriteFileForCab(const std::string& name) {
@@ -322,6 +323,16 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
             EXPECT_TRUE(deleteFiles->IsShown()) << "a custom installation may delete its files";
             EXPECT_FALSE(Find<wxCheckBox>(&f, kPageFinish, kIdResumeShortcut)->IsShown());
             Screenshot(&f, "6-finish");
+            // The box ticked by keys, then Return closes the wizard: Close lost its default role
+            // while the installation page hid it. Pins the Return that the ticked box kept.
+            deleteFiles->SetFocus();
+            ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == deleteFiles; }));
+            wxUIActionSimulator keys;
+            keys.Char(' ');
+            ASSERT_TRUE(WaitFor([&] { return deleteFiles->GetValue(); }));
+            keys.Char(WXK_RETURN);
+            EXPECT_TRUE(WaitFor([&] { return f.CurrentPage() == kPageEnd; }, 60000))
+                << "Return did not close";
         };
     });
     EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
@@ -514,22 +525,9 @@ TEST_F(WizardWindowTest, RussianTexts) {
         // Escape cancels as the Cancel button does.
         wxUIActionSimulator sim;
         sim.Char(WXK_ESCAPE);
-        // On the finish page Return closes the wizard even after a check box took it.
-        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFinish; }, 60000));
-        auto* shortcut = Find<wxCheckBox>(&frame, kPageFinish, kIdResumeShortcut);
-        ASSERT_TRUE(shortcut->IsEnabled());
-        const bool ticked = shortcut->GetValue();
-        shortcut->SetFocus();
-        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == shortcut; }));
-        sim.Char(' ');
-        ASSERT_TRUE(WaitFor([&] { return shortcut->GetValue() != ticked; }));
-        sim.Char(WXK_RETURN);
-        EXPECT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageEnd; }, 60000))
-            << "Return did not close";
     });
     wxTranslations::Set(nullptr);
     EXPECT_EQ(options.installResult, kResultFailed);
-    EXPECT_EQ(finishPage, kNoPage) << "the finish page waited for its Close";
 }
 
 // The buttons of the program's boxes carry the toolkit catalogue's texts, not GTK's stock labels,
