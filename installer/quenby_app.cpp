@@ -57,7 +57,8 @@ std::string FindInPath(const std::string& name) {
 
 // The program is started again where it is: a copy in a shared temporary folder could be swapped
 // before it runs with administrator rights. pkexec clears the environment, so the relaunch is told
-// the machine folder it is to change and the display it is to show on.
+// the display it is to show on, and a machine folder named for this run; without one it installs
+// into the administrator's machine-wide folders.
 }  // namespace
 
 std::vector<std::string> DefaultElevationCommand(const std::string& program) {
@@ -65,10 +66,13 @@ std::vector<std::string> DefaultElevationCommand(const std::string& program) {
     const std::string env = FindInPath("env");
     if (pkexec.empty() || env.empty() || program.empty())
         return {};
-    std::string machine = platform::storage_paths::kMachineFolderVariable;
-    machine += '=';
-    machine += platform::storage_paths::MachineFolder().string();
-    std::vector<std::string> command = {pkexec, env, machine};
+    std::vector<std::string> command = {pkexec, env};
+    if (const char* named = std::getenv(platform::storage_paths::kMachineFolderVariable); named && *named) {
+        std::string machine = platform::storage_paths::kMachineFolderVariable;
+        machine += '=';
+        machine += platform::storage_paths::MachineFolder().string();
+        command.push_back(std::move(machine));
+    }
     for (const char* name : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value && *value)
             command.push_back(std::string(name) + "=" + value);

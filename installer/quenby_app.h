@@ -83,8 +83,8 @@ private:
 // page; true when it succeeded.
 bool RunSilentInstallation(Options& options);
 
-// pkexec running the program where it is with "RunAs", through env so that the machine folder,
-// display and language reach it; empty when pkexec is not installed.
+// pkexec running the program where it is with "RunAs", through env so that a named machine folder,
+// the display and the language reach it; empty when pkexec is not installed.
 std::vector<std::string> DefaultElevationCommand(const std::string& program);
 
 // Splits a launch file's arguments as a command line is split: blanks separate, double quotes

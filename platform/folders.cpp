@@ -106,7 +106,7 @@ fs::path Get(SpecialFolder folder) {
         case SpecialFolder::CommonDesktop:
             return storage_paths::MachineFolder() / "Desktop";
         case SpecialFolder::ProgramFiles:
-            return storage_paths::MachineFolder() / "Program Files";
+            return storage_paths::ProgramsFolder();
         case SpecialFolder::Windows:
             return storage_paths::MachineFolder() / "Windows";
         case SpecialFolder::System:

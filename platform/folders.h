@@ -16,7 +16,7 @@ enum class SpecialFolder {
     Personal,       // XDG documents folder (~/Documents)
     Desktop,        // XDG desktop folder (~/Desktop)
     CommonDesktop,  // <machine>/Desktop (no Linux desktop shows it; see the README)
-    ProgramFiles,   // <machine>/Program Files
+    ProgramFiles,   // <machine>/Program Files, or /opt (storage_paths.h)
     Windows,        // <machine>/Windows
     System,         // <machine>/Windows/System32
 };

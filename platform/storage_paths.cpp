@@ -16,12 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_accountHomeMutex;
+std::mutex g_testMutex;
 fs::path g_testAccountHome;
+std::optional<bool> g_testAdministrator;
+
+bool Administrator() {
+    {
+        std::lock_guard lock(g_testMutex);
+        if (g_testAdministrator)
+            return *g_testAdministrator;
+    }
+    return geteuid() == 0;
+}
+
+const char* NamedMachineFolder() {
+    const char* dir = std::getenv(kMachineFolderVariable);
+    return dir && *dir ? dir : nullptr;
+}
 
 fs::path AccountHome() {
     {
-        std::lock_guard lock(g_accountHomeMutex);
+        std::lock_guard lock(g_testMutex);
         if (!g_testAccountHome.empty())
             return g_testAccountHome;
     }
@@ -79,17 +94,32 @@ fs::path TemporaryFolder(const fs::path& base) {
 }
 
 fs::path MachineFolder() {
-    if (const char* dir = std::getenv(kMachineFolderVariable); dir && *dir) {
+    if (const char* dir = NamedMachineFolder()) {
         std::error_code ec;
         fs::path absolute = fs::absolute(dir, ec);
         return ec ? fs::path(dir) : absolute;
     }
+    // Root's home is closed to other users: what an administrator installs for all of them
+    // lives where each of them can read it.
+    if (Administrator())
+        return fs::path("/var/opt") / kCompany;
     return folders::Get(folders::SpecialFolder::LocalAppData) / kCompany / "machine";
 }
 
+fs::path ProgramsFolder() {
+    if (!NamedMachineFolder() && Administrator())
+        return "/opt";
+    return MachineFolder() / "Program Files";
+}
+
 void Tests_SetAccountHome(const fs::path& home) {
-    std::lock_guard lock(g_accountHomeMutex);
+    std::lock_guard lock(g_testMutex);
     g_testAccountHome = home;
+}
+
+void Tests_SetAdministrator(std::optional<bool> administrator) {
+    std::lock_guard lock(g_testMutex);
+    g_testAdministrator = administrator;
 }
 
 }  // namespace platform::storage_paths

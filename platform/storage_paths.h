@@ -8,9 +8,16 @@
 //   configuration       $XDG_CONFIG_HOME when it is absolute, else <home>/.config
 //   configuration root  <configuration>/Velbrook: registry.db (HKCU), protect.key
 //   settings folder     <configuration root>/Penvale: options.ini, workspace.xml, AppLog.txt
-//   machine folder      $VELBROOK_MACHINE_DIR (made absolute), else <XDG data>/Velbrook/machine
+//   machine folder      $VELBROOK_MACHINE_DIR (made absolute), else for an administrator (root)
+//                       /var/opt/Velbrook, else <XDG data>/Velbrook/machine
+//   programs folder     <machine folder>/Program Files, but /opt for an administrator whose
+//                       machine folder the variable does not name
+// An administrator's machine folder and programs folder are the file-system hierarchy's places
+// for add-on software (its variable data under /var/opt, its programs under /opt): what root
+// installs there for all users, every user can read and run.
 
 #include <filesystem>
+#include <optional>
 
 namespace platform::storage_paths {
 
@@ -50,9 +57,14 @@ std::filesystem::path CacheFolder();
 std::filesystem::path TemporaryFolder(const std::filesystem::path& base);
 // What the original keeps for all users.
 std::filesystem::path MachineFolder();
+// Where the original's program files folder is.
+std::filesystem::path ProgramsFolder();
 
 // The home the password database would give, for tests that run without $HOME; an empty path
 // puts the real lookup back.
 void Tests_SetAccountHome(const std::filesystem::path& home);
+// Whether the process counts as an administrator for the two folders above; empty puts the real
+// answer (effective user 0) back.
+void Tests_SetAdministrator(std::optional<bool> administrator);
 
 }  // namespace platform::storage_paths

@@ -78,14 +78,19 @@ PrinterOwner ThisInstallation(const std::string& productCode, bool allUsers);
 // The session's "ProductCode"; empty when it has none.
 std::string ReadProductCode(platform::msi::MSIHANDLE handle);
 bool PrinterPresent(const std::string& name);
-// After an installation attempt: a printer this run added gets a record of this owner alone; one
-// that was there and has recorded owners gets this owner too. A printer without a record, or
+// After an installation attempt: a printer this run added (or, in the emulated spooler, tried to
+// add) gets a record of this owner alone; one that was there and has recorded owners gets this
+// owner too. A printer without a record, or
 // with one that cannot be read, is not claimed. Failures are logged.
 void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added);
 // Before a removal: takes this owner out of the record and answers whether the printer is to be
 // deleted: when this was its last owner, or when no printer is there to protect. An owner that
 // is not recorded, a missing or unreadable record with a printer present: false, and logged.
 bool ReleasePrinter(const PrinterOwner& owner, bool present);
+// Whether a removal has printer steps to take. In the emulated spooler only an installation the
+// record names as an owner (or a record that cannot be read) has any: the record is read alone,
+// without the spooler, whose first use writes its initial state. Under CUPS, a queue that is there.
+bool HasPrinterSteps(const PrinterOwner& owner);
 // The printer actions' data: an optional scope, "(1)" for all users and "(0)" for one user,
 // followed by the text the action takes (the installation's folder). Data without the scope comes
 // from a package that installed for all users only.

@@ -193,6 +193,8 @@ public:
     virtual RecordState Read(std::vector<std::string>& owners) = 0;
     // Writes the owners whole; an empty list clears the record.
     virtual DWORD Write(const std::vector<std::string>& owners) = 0;
+    // Whether the record lives on the printer itself, so that there is none without it.
+    virtual bool NeedsPrinter() const { return false; }
 };
 
 // The emulated spooler's printer: a value of the machine's registry, read and written in one
@@ -217,6 +219,7 @@ class QueueRecord : public OwnerRecord {
 public:
     explicit QueueRecord(bool present) : present_(present) {}
     const char* Noun() const override { return "queue"; }
+    bool NeedsPrinter() const override { return true; }
     std::string Me(const PrinterOwner& owner) const override { return QueueOwnerText(owner); }
     RecordState Read(std::vector<std::string>& owners) override {
         return present_ ? ReadQueueOwners(name_, owners) : RecordState::Missing;
@@ -235,10 +238,11 @@ void Claim(OwnerRecord& record, const PrinterOwner& owner, bool wasPresent, bool
     const std::string me = record.Me(owner);
     std::vector<std::string> owners;
     if (!wasPresent) {
-        if (!added) {
+        // A new printer: whatever the record said belonged to one that is gone. An attempt that
+        // failed halfway is recorded too, so that its removal takes what it left.
+        if (!added && record.NeedsPrinter()) {
             return;
         }
-        // A new printer: whatever the record said belonged to one that is gone.
         owners = {me};
     } else if (const RecordState state = record.Read(owners); state == RecordState::Missing) {
         WriteSetupLog(
@@ -343,6 +347,21 @@ void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
         RegistryRecord record;
         Claim(record, owner, wasPresent, added);
     }
+}
+
+bool HasPrinterSteps(const PrinterOwner& owner) {
+    if (OnCups()) {
+        // A queue keeps its own record: no queue, nothing of it to take. A queue that is there
+        // gets its release, which says why it stays when it is not this installation's.
+        return PrinterPresent(PrinterName());
+    }
+    std::vector<std::string> owners;
+    const RecordState state = ReadOwners(owners);
+    if (state == RecordState::Corrupt) {
+        return true;  // the release says why it leaves the printer alone
+    }
+    return state == RecordState::Read &&
+           std::find(owners.begin(), owners.end(), OwnerText(owner)) != owners.end();
 }
 
 bool ReleasePrinter(const PrinterOwner& owner, bool present) {

@@ -280,11 +280,17 @@ void PrinterSetDown(const std::string& name) {
 
 UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle) {
     try {
-        // The installation's note that a restart was due goes with it.
-        RemoveValueAndEmptyKeys(kRebootKey, "NeedReboot");
         const std::string name = PrinterName();
         const ScopedData data = SplitScopedData(ReadCustomActionData(handle).value_or(std::string()));
-        if (!ReleasePrinter(ThisInstallation(ReadProductCode(handle), data.allUsers), PrinterPresent(name))) {
+        const PrinterOwner owner = ThisInstallation(ReadProductCode(handle), data.allUsers);
+        // An installation without the printer takes no printer step and writes nothing, not even
+        // the set-up log.
+        if (!HasPrinterSteps(owner)) {
+            return ERROR_SUCCESS;
+        }
+        // The installation's note that a restart was due goes with it.
+        RemoveValueAndEmptyKeys(kRebootKey, "NeedReboot");
+        if (!ReleasePrinter(owner, PrinterPresent(name))) {
             WriteSetupLog("\nUnInstallPrinterDrv: %s is not removed.", name.c_str());
             return ERROR_SUCCESS;
         }

@@ -4,6 +4,7 @@
 #include "installer/core/translation.h"
 
 #include "platform/files.h"
+#include "platform/folders.h"
 
 #include <unistd.h>
 
@@ -146,6 +147,16 @@ void FlushPendingLog(Options& options) {
         file = OpenLogFile(options.workingFolder, options);
     else if (fallback == Fallback::Folder)
         file = OpenLogFile(fallbackFolder, options);
+    // A run that ends before it has a working folder keeps its log in the temporary folder: its
+    // reasons reached the user already, and the whole log is no message for standard error.
+    if (!file && fallback == Fallback::None && !options.tempFolder.empty())
+        file = OpenLogFile(options.tempFolder, options);
+    if (!file && fallback == Fallback::None)
+        file = OpenLogFile(platform::folders::TempPath().string(), options);
+    if (!file && fallback != Fallback::StandardError) {
+        options.pendingLog.clear();
+        return;
+    }
     FILE* out = file ? file : stderr;
     std::fputs(options.pendingLog.c_str(), out);
     options.pendingLog.clear();

@@ -4,9 +4,11 @@
 #include "installer/package_runner/package_run.h"
 #include "installer/package_runner/runner_command_line.h"
 
+#include "platform/close_signals.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,7 +30,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     quenby::runner::RunLog log(command.logFile);
-    const DWORD result = quenby::runner::RunPackageCommand(command, log);
+    DWORD result = 0;
+    std::atomic<int> closeSignal{0};
+    {
+        // A logout's or a terminal's close signal must not leave half a product: the run finishes
+        // (or rolls back) first, and its exit code says which. A second signal still ends it.
+        platform::CloseSignalWatcher signals([&closeSignal](int signal) { closeSignal = signal; });
+        result = quenby::runner::RunPackageCommand(command, log);
+    }
+    if (const int signal = closeSignal.load(); signal != 0)
+        log.Line("Close signal " + std::to_string(signal) + " came during the run; the run ended first.");
     // The records are in the database files, and no log of theirs is left behind.
     platform::CloseRegistry(platform::RegHive::LocalMachine);
     platform::CloseRegistry(platform::RegHive::CurrentUser);

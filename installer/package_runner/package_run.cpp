@@ -6,6 +6,7 @@
 #include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
 
+#include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -69,12 +70,55 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     if (!ec) {
         return true;
     }
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    if (CopyFileBytes(from, to)) {
         return false;
     }
     fs::remove(from, ec);
     return true;
+}
+
+std::error_code CopyFileBytes(const fs::path& from, const fs::path& to) {
+    const auto failed = [] { return std::error_code(errno, std::system_category()); };
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return failed();
+    }
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const std::error_code error = failed();
+        close(in);
+        return error;
+    }
+    std::error_code error;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0) {
+                error = failed();
+            }
+            break;
+        }
+        for (ssize_t done = 0; done < got && !error;) {
+            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR) {
+                error = failed();
+            } else if (put > 0) {
+                done += put;
+            }
+        }
+        if (error) {
+            break;
+        }
+    }
+    close(in);
+    if (close(out) != 0 && !error) {
+        error = failed();
+    }
+    return error;
 }
 
 bool ReadProductRecord(const std::string& product, ProductRecord& record) {

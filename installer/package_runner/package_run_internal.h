@@ -49,6 +49,9 @@ bool IsPlainName(const std::string& name);
 bool IsInside(const fs::path& path, const fs::path& folder);
 // Moves a file, across file systems when need be.
 bool MoveFile(const fs::path& from, const fs::path& to);
+// Copies a file's bytes over `to` (made 0644 when new). The error is the system's own (ENOSPC for
+// a full disk), where the library's copy answers a short write with EIO.
+std::error_code CopyFileBytes(const fs::path& from, const fs::path& to);
 
 struct Component {
     std::string id;         // the component's GUID in braces, or empty

@@ -45,7 +45,7 @@ DWORD PackageRun::InstallRunnerCopy() {
             std::error_code e;
             fs::remove(copy, e);
         });
-        fs::copy_file(self, copy, fs::copy_options::overwrite_existing, ec);
+        ec = CopyFileBytes(self, copy);
         if (!ec) {
             fs::permissions(copy,
                             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -53,7 +53,7 @@ DWORD PackageRun::InstallRunnerCopy() {
                             fs::perm_options::replace, ec);
         }
         if (ec) {
-            Fail("The package runner cannot be copied to " + copy.string() + ": " + ec.message());
+            Fail("The package runner cannot be copied to " + copy.string() + ": " + ec.message(), ec.value());
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -71,12 +71,14 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
     std::error_code ec;
     if (fs::weakly_canonical(package, ec) != fs::weakly_canonical(kept, ec)) {
         const fs::path temp = kept.string() + ".new";
-        fs::copy_file(package, temp, fs::copy_options::overwrite_existing, ec);
+        ec = CopyFileBytes(package, temp);
         if (!ec) {
             fs::rename(temp, kept, ec);
         }
         if (ec) {
-            Fail("The package cannot be kept in " + kept.string() + ": " + ec.message());
+            std::error_code left;
+            fs::remove(temp, left);
+            Fail("The package cannot be kept in " + kept.string() + ": " + ec.message(), ec.value());
             return ERROR_INSTALL_FAILURE;
         }
     }

@@ -347,7 +347,11 @@ DWORD RunPackageRunner(Options& options, const std::vector<std::string>& argumen
         fs::remove(logFile, ec);
         withLog.insert(withLog.end(), {"/l*v", logFile});
     }
-    const DWORD error = process.Start(runner, withLog);
+    // With its log read here the runner's own error output would only repeat the reason this
+    // program reports.
+    platform::Process::Options start;
+    start.quiet = !logFile.empty();
+    const DWORD error = process.Start(runner, withLog, start);
     if (error != ERROR_SUCCESS) {
         WriteLog(options, "The package runner " + runner + " cannot be started (error " +
                               std::to_string(error) + ").");

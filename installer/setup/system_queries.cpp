@@ -246,16 +246,15 @@ std::string FolderProblemMessage(const Options& options, int error, const std::s
 }
 
 std::int64_t GetNeededSpace(const Options& options) {
-    std::int64_t total = options.cabinetSize;
+    // What goes into the installation folder: what each component installs, and beside a package's
+    // files the package runner's copy of itself. The cabinet is in the working folder already, and
+    // the package kept for the removal goes to the machine folder.
+    std::int64_t total = 0;
     bool package = false;
     for (const ComponentInfo& component : options.components) {
         total += component.approximateSize;
-        // A package is kept in the machine folder for its removal, beside what it installs.
         const std::string name = ToUpperAscii(component.installableName);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".MSI") == 0) {
-            total += component.approximateSize;
-            package = true;
-        }
+        package = package || (name.size() > 4 && name.compare(name.size() - 4, 4, ".MSI") == 0);
     }
     // A package run puts a copy of the package runner into the product's folder.
     std::error_code ec;
@@ -267,15 +266,28 @@ std::int64_t GetNeededSpace(const Options& options) {
     return total;
 }
 
+std::int64_t GetWorkingFolderSpace(const Options& options) {
+    // The cabinet, and what is unpacked from it or downloaded beside it.
+    std::int64_t total = options.cabinetSize;
+    for (const ComponentInfo& component : options.components)
+        total += component.approximateSize;
+    return total;
+}
+
 std::int64_t GetKeptFilesSize(const Options& options) {
+    // The files as they are on the disk: the kept installation files and the logs.
+    const fs::path working(options.workingFolder);
+    std::vector<std::string> names = options.keepSourceFiles;
+    names.push_back(GetLogFileName(options));
+    names.push_back(kRunnerLogName);
     std::int64_t total = 0;
-    for (const ComponentInfo& component : options.components) {
-        for (const std::string& kept : options.keepSourceFiles) {
-            if (EqualsNoCase(component.installableName, kept)) {
-                total += component.approximateSize;
-                break;
-            }
-        }
+    std::error_code ec;
+    for (const std::string& name : names) {
+        if (options.workingFolder.empty())
+            break;
+        const std::uintmax_t size = fs::file_size(working / NativePath(name), ec);
+        if (!ec)
+            total += static_cast<std::int64_t>(size);
     }
     return total;
 }

@@ -72,10 +72,13 @@ int TestFolderSpace(Options& options, const std::string& folder, std::int64_t ne
 // read-only folder (EROFS, EACCES, EPERM) and a file where a folder must be (ENOTDIR, EEXIST: the
 // file is named); empty for another error.
 std::string FolderProblemMessage(const Options& options, int error, const std::string& path);
-// cabinetSize plus every component's approximateSize.
+// The space the installation folder needs: every component's approximateSize (what it installs)
+// plus, for a package, the size of the package runner that copies itself there.
 std::int64_t GetNeededSpace(const Options& options);
-// The approximateSize of the components whose installable is one of keepSourceFiles (case
-// ignored): the space the kept installation files take.
+// The space the working folder needs: cabinetSize plus every component's approximateSize.
+std::int64_t GetWorkingFolderSpace(const Options& options);
+// The bytes the kept installation files (keepSourceFiles) and the two logs take in the working
+// folder now: what deleting the installation files frees.
 std::int64_t GetKeptFilesSize(const Options& options);
 // With `isFile`, deletes the file `path`; otherwise everything inside the folder `path`, which must
 // be absolute. 0 on success, else an errno value.

@@ -45,7 +45,7 @@ bool IsUsable(Options& options, const std::string& folder) {
         WriteLog(options, "The folder belongs to another user or others may write to it: " + folder);
         return false;
     }
-    return TestFolderSpace(options, folder, GetNeededSpace(options)) == 0;
+    return TestFolderSpace(options, folder, GetWorkingFolderSpace(options)) == 0;
 }
 
 }  // namespace
@@ -121,12 +121,12 @@ bool PrepareTargetPath(Options& options) {
     return true;
 }
 
-std::string BrowseForFolder(Options& options) {
+std::string BrowseForFolder(Options& options, const std::string& start) {
     if (Browser())
-        return Browser()(options);
+        return Browser()(options, start);
     if (!EnsureGui())
         return {};
-    return ShowFolderBrowserDialog(options, GetMainWindow());
+    return ShowFolderBrowserDialog(options, GetMainWindow(), start);
 }
 
 FolderBrowser SetFolderBrowser(FolderBrowser browser) {
@@ -138,7 +138,7 @@ FolderBrowser SetFolderBrowser(FolderBrowser browser) {
 std::string ChooseWorkingFolder(Options& options) {
     std::string result;
     for (;;) {
-        const std::string chosen = BrowseForFolder(options);
+        const std::string chosen = BrowseForFolder(options, options.workingFolder);
         if (!chosen.empty()) {
             result = (fs::path(WithoutTrailingSeparators(chosen)) / "TarvoSFX_Data").string() + "/";
             CreateFolderChain(options, result);

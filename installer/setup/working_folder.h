@@ -14,11 +14,12 @@ struct Options;
 // user gave up or the cabinet test failed. User-interface thread.
 bool PrepareTargetPath(Options& options);
 
-// Shows the folder browser (title, status and OK follow the folder test of each selection) and
-// returns the chosen folder, or empty when the user cancelled.
-std::string BrowseForFolder(Options& options);
+// Shows the folder browser (title, status and OK follow the folder test of each selection), opened
+// at `start` or the nearest folder above it that exists, and returns the chosen folder, or empty
+// when the user cancelled.
+std::string BrowseForFolder(Options& options, const std::string& start);
 // Replaces the browser (tests); an empty function restores it. Returns the previous one.
-using FolderBrowser = std::function<std::string(Options& options)>;
+using FolderBrowser = std::function<std::string(Options& options, const std::string& start)>;
 FolderBrowser SetFolderBrowser(FolderBrowser browser);
 
 // Asks for a new working folder until the user chooses one (returned with "TarvoSFX_Data"

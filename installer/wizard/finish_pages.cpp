@@ -87,6 +87,9 @@ void CFinishDlg::OnShown() {
             const bool custom = o.installType != kTypicalInstall;
             // The delete option sits directly under the success text; the sizer closes the gap
             // the hidden shortcut box leaves.
+            // What deleting frees is known once the installation has written its logs.
+            keepText_->SetLabel(wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
+            keepText_->Wrap(WrapWidth());
             keepText_->Show(custom);
             deleteFiles_->Show(custom);
             SetTitleAndHeader(Text(94));
@@ -107,7 +110,7 @@ CFinishRebootDlg::CFinishRebootDlg(CSFXParentWindow* frame) : CHelpDlg(frame) {
     restart_ = new wxCheckBox(this, kIdRestartNow, Text(115));
     restart_->SetValue(true);
     keepText_ =
-        new wxStaticText(this, kIdKeepFilesText, wxString::FromUTF8(KeptFilesText(o, GetNeededSpace(o))));
+        new wxStaticText(this, kIdKeepFilesText, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
     keepText_->Wrap(WrapWidth());
     deleteFiles_ = new wxCheckBox(this, kIdDeleteFiles, Text(117));
     deleteFiles_->SetValue(false);
@@ -143,6 +146,8 @@ void CFinishRebootDlg::OnShown() {
     Frame()->SetNextText(restart_->GetValue() ? 119 : 87);
     Frame()->ShowCancel(false);
     const bool custom = o.installType != kTypicalInstall;
+    keepText_->SetLabel(wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
+    keepText_->Wrap(WrapWidth());
     keepText_->Show(custom);
     deleteFiles_->Show(custom);
     Layout();

@@ -10,7 +10,8 @@ namespace quenby {
 
 struct Options;
 
-// Modal; the chosen folder, or empty when cancelled.
-std::string ShowFolderBrowserDialog(Options& options, wxWindow* owner);
+// Modal, centred on its owner, opened at `start` or the nearest folder above it that exists; the
+// chosen folder, or empty when cancelled.
+std::string ShowFolderBrowserDialog(Options& options, wxWindow* owner, const std::string& start);
 
 }  // namespace quenby

@@ -42,9 +42,20 @@ std::string CannotHold(const Options& options, const std::string& folder, unsign
     return WithInserts(pattern, shown, options.LabelProductName());
 }
 
+std::string FolderRefusal(Options& options, const std::string& folder);
+
 }  // namespace
 
 std::string CheckInstallFolder(Options& options, const std::string& folder) {
+    std::string refusal = FolderRefusal(options, folder);
+    if (!refusal.empty())
+        WriteLog(options, "The installation folder is refused: " + refusal);
+    return refusal;
+}
+
+namespace {
+
+std::string FolderRefusal(Options& options, const std::string& folder) {
     std::string message = WithInserts(Translation::LoadString(122), folder);
     const std::string denied = WithInserts(Translation::LoadString(123), options.LabelProductName(), folder);
     // The runner's own rules, before anything is created: a relative folder would be made below
@@ -54,7 +65,7 @@ std::string CheckInstallFolder(Options& options, const std::string& folder) {
         case TargetFolderProblem::None:
             break;
         case TargetFolderProblem::Relative:
-            return message;
+            return CannotHold(options, folder, 171);
         case TargetFolderProblem::Character:
             return CannotHold(options, folder, 144);
         case TargetFolderProblem::Encoding:
@@ -85,7 +96,11 @@ std::string CheckInstallFolder(Options& options, const std::string& folder) {
         if (!fs::create_directories(folder, ec) || ec) {
             const int error = ec.value();
             removeMade();
-            if (std::string cause = FolderProblemMessage(options, error, folder); !cause.empty())
+            // A folder that refuses a new one is the one at fault: the nearest that exists.
+            const bool refused = error == EACCES || error == EPERM || error == EROFS;
+            const std::string atFault =
+                refused && !made.empty() ? made.back().parent_path().string() : folder;
+            if (std::string cause = FolderProblemMessage(options, error, atFault); !cause.empty())
                 return cause;
             return error == ENOENT ? denied : message;
         }
@@ -98,6 +113,8 @@ std::string CheckInstallFolder(Options& options, const std::string& folder) {
     std::string cause = FolderProblemMessage(options, error, folder);
     return cause.empty() ? denied : cause;
 }
+
+}  // namespace
 
 CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CHelpDlg(frame) {
     Options& o = GetOptions();
@@ -144,7 +161,7 @@ CBrowseInstallFolderDlg::CBrowseInstallFolderDlg(CSFXParentWindowUI* frame) : CH
     (o.allUsers.selected ? everyone_ : justMe_)->SetValue(true);
 
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string chosen = BrowseForFolder(GetOptions());
+        const std::string chosen = BrowseForFolder(GetOptions(), folder_->GetValue().utf8_string());
         std::error_code ec;
         if (!chosen.empty() && fs::is_directory(chosen, ec))
             folder_->SetValue(wxString::FromUTF8(chosen));

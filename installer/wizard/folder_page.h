@@ -31,7 +31,8 @@ private:
 };
 
 // The folder test of the page: creates the folder when missing and tests it; empty when it passes,
-// else the message to show.
+// else the message to show, which names the cause and the folder at fault and goes to the set-up
+// log too.
 std::string CheckInstallFolder(Options& options, const std::string& folder);
 
 }  // namespace quenby

@@ -11,6 +11,7 @@
 #include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/stockitem.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,9 +55,11 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
             default:
                 break;
         }
-        const int answer = wxMessageBox(wxString::FromUTF8(FitWords(text, BoxLineChars())),
-                                        wxString::FromUTF8(caption), wxStyle, GetMainWindow());
-        return answer == wxYES ? kIdYes : answer == wxNO ? kIdNo : kIdOk;
+        wxMessageDialog box(GetMainWindow(), wxString::FromUTF8(FitWords(text, BoxLineChars())),
+                            wxString::FromUTF8(caption), wxStyle | wxCENTRE);
+        LabelBoxButtons(box);
+        const int answer = box.ShowModal();
+        return answer == wxID_YES ? kIdYes : answer == wxID_NO ? kIdNo : kIdOk;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return question ? kIdYes : kIdOk;
@@ -77,6 +80,12 @@ std::string FitWords(const std::string& text, std::size_t maxChars) {
         at = end;
     }
     return fitted;
+}
+
+void LabelBoxButtons(wxMessageDialog& box) {
+    // Texts, not stock ids, which GTK would translate in the process's locale.
+    box.SetYesNoLabels(wxString(wxGetStockLabel(wxID_YES)), wxString(wxGetStockLabel(wxID_NO)));
+    box.SetOKLabel(wxString(wxGetStockLabel(wxID_OK)));
 }
 
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {

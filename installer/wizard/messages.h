@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class wxMessageDialog;
+
 namespace quenby {
 
 struct Options;
@@ -28,6 +30,9 @@ using MessageBoxHandler =
 // reached; otherwise the text goes to standard error and the answer is OK, or Yes for a question
 // (which ends a prompt loop instead of repeating it).
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style);
+// Labels a box's Yes, No and OK buttons with the toolkit catalogue's texts in the program's
+// language: GTK would label its stock buttons in the process's locale instead.
+void LabelBoxButtons(wxMessageDialog& box);
 // Replaces the function behind every box (an empty handler restores the default); returns the
 // previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

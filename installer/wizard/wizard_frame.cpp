@@ -72,8 +72,12 @@ CSFXParentWindowUI::CSFXParentWindowUI(wxWindow* parent, Options& options)
     cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancelButton(); });
     // Escape and the window's close box cancel as the Cancel button does.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE)
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE)
             OnCancelButton();
+        else if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && ReturnActsAsNext() && next_->IsShown() &&
+                 next_->IsEnabled())
+            OnNext();
         else
             event.Skip();
     });
@@ -198,6 +202,12 @@ CSFXParentWindow::CSFXParentWindow(Options& options)
 
 CSFXParentWindow::~CSFXParentWindow() = default;
 
+bool CSFXParentWindow::ReturnActsAsNext() const {
+    // The finish pages hold only check boxes besides Close.
+    const int current = navigator_.Current();
+    return current == kPageFinish || current == kPageFinishReboot;
+}
+
 CHelpDlg* CSFXParentWindow::Page(int id) const {
     const auto it = pages_.find(id);
     return it == pages_.end() ? nullptr : it->second;
@@ -298,21 +308,27 @@ void CSFXParentWindow::CloseBySignal() {
     closing_ = true;
     Options& o = options_;
     WriteLog(o, "A close signal ends the wizard as Cancel does.");
-    // Nothing is kept for later: no resume shortcut, no installation files.
+    // No resume shortcut is left for later.
     o.createResumeShortcut = false;
-    o.keepInstallationFiles = false;
     const int current = navigator_.Current();
-    if (current == kPageFinish || current == kPageFinishReboot) {
-        EndWizard(wxID_CANCEL);
-        return;
-    }
     if (current == kPageInstall) {
         // A running component installer is never stopped: the run stops after it, and its finish
-        // page ends the wizard (ShowPage).
+        // page ends the wizard with the run's true result (ShowPage). The logs are all that says
+        // what an interrupted run did, so they stay.
         if (CancelButton()->IsEnabled())
             StopInstallation();
         return;
     }
+    if (current == kPageFinish || current == kPageFinishReboot) {
+        // The run is over and its result stands; the page's choices stay as they are.
+        o.rebootAtEnd = false;
+        if (o.installResult == kResultNone)
+            navigator_.Navigate(kNavNext, [](int, int) { return true; });
+        EndWizard(o.installResult == kResultNone ? wxID_OK : wxID_CANCEL);
+        return;
+    }
+    // Nothing was installed yet: nothing is kept.
+    o.keepInstallationFiles = false;
     const NavigationStep step = navigator_.Cancel([](int) { return true; }, [] { return true; },
                                                   [this](int id, int c) { return MayLeave(id, c); });
     Apply(step);
@@ -346,10 +362,20 @@ void CSFXParentWindow::Apply(const NavigationStep& step) {
 
 void CSFXParentWindow::ShowPage(int id) {
     if (closing_ && (id == kPageFinish || id == kPageFinishReboot)) {
-        // The finish page's choices were made by the close: nothing waits for the user.
+        // The finish page's choices were made by the close: nothing waits for the user, and no
+        // restart follows a logout. A completed installation ends as completed.
         options_.createResumeShortcut = false;
-        options_.keepInstallationFiles = false;
-        EndWizard(wxID_CANCEL);
+        if (options_.rebootAtEnd)
+            WriteLog(options_, "A restart is needed; the close signal does not restart the computer.");
+        options_.rebootAtEnd = false;
+        if (options_.installResult != kResultNone) {
+            WriteLog(options_, "The installation is not complete; the close signal ends the wizard.");
+            EndWizard(wxID_CANCEL);
+            return;
+        }
+        WriteLog(options_, "The installation is complete; the close signal ends the wizard.");
+        navigator_.Navigate(kNavNext, [](int, int) { return true; });
+        EndWizard(wxID_OK);
         return;
     }
     CHelpDlg* page = Page(id);

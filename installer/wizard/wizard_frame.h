@@ -51,6 +51,8 @@ protected:
     virtual void OnNext() = 0;
     virtual void OnBack() {}
     virtual void OnCancelButton() = 0;
+    // Whether Return acts as the Next button wherever the focus is (a check box would take it).
+    virtual bool ReturnActsAsNext() const { return false; }
 
     Options& options_;
 
@@ -100,8 +102,9 @@ public:
     virtual void Navigate(int code);
     // Cancel, with the question where the page asks for it.
     void OnCancel();
-    // A close signal (logout, kill) ends the wizard as Cancel does, without asking, and nothing of
-    // the run is kept: the running component installer ends first, the finish page is not waited on.
+    // A close signal (logout, kill) ends the wizard without asking. Before the installation nothing
+    // is kept; during it the running component installer ends first and the wizard ends with the
+    // run's result, its logs kept; the finish page is not waited on.
     void CloseBySignal();
     // A page's initialisation ends the wizard before it is shown (the working folder could not be
     // prepared): ShowWizard then returns at once.
@@ -118,6 +121,7 @@ protected:
     void OnNext() override { Navigate(kNavNext); }
     void OnBack() override { Navigate(kNavBack); }
     void OnCancelButton() override { OnCancel(); }
+    bool ReturnActsAsNext() const override;
 
 private:
     void CancelFromPage();

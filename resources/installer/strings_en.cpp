@@ -183,7 +183,7 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 128 */ "Microsoft PowerPoint - create PDF files",
     /* 129 */ "Adobe Acrobat - open PDF files in Word directly from Acrobat",
     /* 130 */ "Explorer - convert PDF files from within Windows Explorer or Internet Explorer",
-    /* 131 */ "Windows printer driver (Windows 2000 and higher)",
+    /* 131 */ "PDF printer for every program",
     /* 132 */
     "Once a week this program can automatically check our Web site for updated start screen images. This "
     "keeps you informed of program changes and other events.",
@@ -243,6 +243,7 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 170 */
     "The set-up program's file %1 is damaged: what it carries cannot be read. Download the set-up "
     "program of %2 again.",
+    /* 171 */ "is not an absolute folder (one that begins with /)",
 };
 
 }  // namespace quenby::res

@@ -17,7 +17,12 @@ using penvale::test::WriteFile;
 using platform::storage_paths::MachineFolder;
 namespace fs = std::filesystem;
 
-class FoldersTest : public ScopedTest {};
+// An ordinary user's folders unless a test says otherwise, whoever runs the tests.
+class FoldersTest : public ScopedTest {
+protected:
+    void SetUp() override { platform::storage_paths::Tests_SetAdministrator(false); }
+    void TearDown() override { platform::storage_paths::Tests_SetAdministrator(std::nullopt); }
+};
 
 TEST_F(FoldersTest, SpecialFoldersFollowTheScopesVariables) {
     const fs::path machine = scope_.Machine();
@@ -77,6 +82,21 @@ TEST_F(FoldersTest, TheMachineFolderFollowsTheDataFolderUnlessNamed) {
     setenv("VELBROOK_MACHINE_DIR", "/srv/velbrook", 1);
     EXPECT_EQ(MachineFolder(), "/srv/velbrook");
     EXPECT_EQ(Get(SpecialFolder::System), "/srv/velbrook/Windows/System32");
+}
+
+// Root's all-users places are the file-system hierarchy's for add-on software, which every user
+// can read, unless the variable names a machine folder. Pins the all-users installation that went
+// into root's closed home.
+TEST_F(FoldersTest, AnAdministratorsMachineFoldersAreMachineWide) {
+    platform::storage_paths::Tests_SetAdministrator(true);
+    unsetenv("VELBROOK_MACHINE_DIR");
+    EXPECT_EQ(MachineFolder(), "/var/opt/Velbrook");
+    EXPECT_EQ(Get(SpecialFolder::ProgramFiles), "/opt");
+    EXPECT_EQ(Get(SpecialFolder::CommonAppData), "/var/opt/Velbrook/ProgramData");
+    EXPECT_EQ(platform::storage_paths::MachineRegistryFile(), "/var/opt/Velbrook/registry.db");
+    setenv("VELBROOK_MACHINE_DIR", "/srv/velbrook", 1);
+    EXPECT_EQ(MachineFolder(), "/srv/velbrook");
+    EXPECT_EQ(Get(SpecialFolder::ProgramFiles), "/srv/velbrook/Program Files");
 }
 
 TEST_F(FoldersTest, DocumentsAndDesktopComeFromUserDirsWhenItNamesThem) {

@@ -36,6 +36,7 @@ public:
         fs::create_directories(Root() / "work");
         fs::current_path(Root() / "work");
         paths::Tests_SetAccountHome(Root() / "account");
+        paths::Tests_SetAdministrator(false);
         Set("HOME", env.home);
         Set("XDG_CONFIG_HOME", env.config);
         // The machine folder and the data folder follow the home as well.
@@ -44,6 +45,7 @@ public:
     }
     ~StorageScope() {
         paths::Tests_SetAccountHome({});
+        paths::Tests_SetAdministrator(std::nullopt);
         fs::current_path(previous_);
     }
 

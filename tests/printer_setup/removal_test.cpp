@@ -40,10 +40,23 @@ TEST_F(HollinTest, RemovesEveryPartAndGivesTheDefaultBack) {
     EXPECT_EQ(removal.find("Unable"), std::string::npos) << removal;
 }
 
+// An installation still recorded as the printer's owner when the printer is gone (a removal
+// that was interrupted): the removal restarts the spooler, reports what it cannot find and goes on.
 TEST_F(HollinTest, RemovingTwiceRestartsTheSpoolerAndSkipsTheMonitor) {
     AddOtherPrinter(scope_.Root(), "Office");
     ASSERT_EQ(Install(), ERROR_SUCCESS);
+    std::vector<std::string> owners;
+    {
+        platform::RegKey key;
+        ASSERT_EQ(platform::RegKey::Open(platform::RegHive::LocalMachine, kProductKey, key), ERROR_SUCCESS);
+        ASSERT_EQ(key.GetMultiString("PrinterOwners", owners), ERROR_SUCCESS);
+    }
     ASSERT_EQ(Remove(), ERROR_SUCCESS);
+    {
+        platform::RegKey key;
+        ASSERT_EQ(platform::RegKey::Create(platform::RegHive::LocalMachine, kProductKey, key), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetMultiString("PrinterOwners", owners), ERROR_SUCCESS);
+    }
 
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
 
@@ -96,10 +109,32 @@ TEST_F(HollinTest, AnotherDefaultPrinterIsLeftAlone) {
 }
 
 TEST_F(HollinTest, WithoutAnyDefaultPrinterTheFlagIsNotWritten) {
+    ASSERT_EQ(Install(), ERROR_SUCCESS);
+    // The user has no default printer at all.
+    {
+        platform::RegKey key;
+        ASSERT_EQ(platform::RegKey::Open(platform::RegHive::CurrentUser,
+                                         "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.DeleteValue("Device"), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(DefaultPrinter(), "");
     EXPECT_EQ(Remove(), ERROR_SUCCESS);
     EXPECT_EQ(UserDword(kProductKey, "DefaultFlag"), std::nullopt);
     EXPECT_NE(Log().find("\r\nResetDefPrinter(): GetDefaultPrinter() returns zero buffer size"),
               std::string::npos);
+}
+
+// A removal by an installation that never had the printer takes no printer step and writes
+// nothing: no set-up log, nothing in either registry. Pins the removal that started the emulated
+// spooler and logged failures to delete a printer that was never there.
+TEST_F(HollinTest, ARemovalWithoutThePrinterWritesNothing) {
+    EXPECT_EQ(Remove(), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(platform::folders::TempPath() / "LogPenvaleDriverInstall.txt"));
+    // The emulated spooler keeps its state (monitors, ports, the seed mark) under SYSTEM.
+    platform::RegKey key;
+    EXPECT_NE(platform::RegKey::Open(platform::RegHive::LocalMachine, "SYSTEM", key),
+              static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 // Regression: a port that the monitor refuses to delete was reported as deleted.

@@ -16,7 +16,9 @@ class FolderCheckTest : public test::InstallerTest {};
 
 // The folder page's test when it is left: the folder must be possible to make with its parents,
 // then take the installation. What the test made goes again: the package runner makes and records
-// the folders, so that the removal takes them away.
+// the folders, so that the removal takes them away. Each refusal names its cause and the folder at
+// fault, and goes to the set-up log as well. Pins the relative folder refused without a cause, the
+// refusing parent blamed on the folder to be made, and refusals missing from the log.
 TEST_F(FolderCheckTest, FolderTable) {
     const fs::path root = scope_.Root();
     penvale::test::WriteFile(root / "a-file", "x");
@@ -35,9 +37,16 @@ TEST_F(FolderCheckTest, FolderTable) {
          "The Penvale has insufficient privileges to access this directory: %F.  "},
         {"below a file", root / "a-file/sub", 1 << 30,
          "'%A' is a file, where Penvale needs a folder. Move the file away or choose another folder."},
-        {"empty", "", 1 << 30, "The specified path '' is unavailable."},
+        // sysfs refuses new folders (EPERM): the folder that refuses is named.
+        {"its parent refuses it", "/sys/penvale/Penvale", 1 << 30,
+         "The folder '/sys' is read-only: Penvale cannot write to it. Choose another folder, or start the "
+         "installation as a user who may write there."},
+        {"empty", "", 1 << 30,
+         "The folder '' cannot hold Penvale: it is not an absolute folder (one that begins with /)."},
         // What the package runner cannot carry is refused before anything is made.
-        {"relative", "Penvale/bin", 1 << 30, "The specified path 'Penvale/bin' is unavailable."},
+        {"relative", "Penvale/bin", 1 << 30,
+         "The folder 'Penvale/bin' cannot hold Penvale: it is not an absolute folder (one that begins with "
+         "/)."},
         {"with a double quote", root / "inst\" ALLUSERS=\"", 1 << 30,
          "The folder '%F' cannot hold Penvale: it holds a control character or a double quote."},
         {"with a line break", root / "a\nb", 1 << 30,
@@ -78,6 +87,12 @@ TEST_F(FolderCheckTest, FolderTable) {
         const bool existed = fs::is_directory(row.folder, ec);
         EXPECT_EQ(CheckInstallFolder(options, row.folder.string()), expected) << row.name;
         EXPECT_EQ(fs::is_directory(row.folder, ec), existed) << row.name;
+        if (!expected.empty()) {
+            EXPECT_NE(options.pendingLog.find("The installation folder is refused: " + expected),
+                      std::string::npos)
+                << row.name << "\n"
+                << options.pendingLog;
+        }
     }
     fs::current_path(before);
     EXPECT_TRUE(fs::is_empty(current));

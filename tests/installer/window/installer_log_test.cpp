@@ -62,12 +62,15 @@ TEST_F(InstallerLogTest, FlushesHeldLinesAtTheEndOfARunThatNeverPreparedTheFolde
     EXPECT_EQ(ReadFile(LogFile()), "Start Application\nApplication was finished\n");
     EXPECT_TRUE(options.pendingLog.empty());
 
-    // Without a folder the lines go to standard error rather than nowhere.
+    // Without a folder the lines go to the temporary folder, never to standard error, which
+    // carries the reasons alone. Pins the whole log dumped there.
     Options early;
+    early.productName = "Early";
     WriteLog(early, "Start Application");
     testing::internal::CaptureStderr();
     FlushPendingLog(early);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Start Application\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(platform::folders::TempPath() / "Early_Log.txt"), "Start Application\n");
 }
 
 TEST_F(InstallerLogTest, MovesToTheChosenFolderOnceWhenTheWorkingFolderCannotBeWritten) {

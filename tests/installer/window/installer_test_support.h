@@ -22,10 +22,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace quenby::test {
+
+// The files below a folder, by relative path, with their bytes.
+inline std::map<std::string, std::string> FileTree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file())
+            files[std::filesystem::relative(it->path(), folder).string()] =
+                penvale::test::ReadFile(it->path());
+    }
+    return files;
+}
 
 // Whether the product's desktop entry was made: on the user's desktop, or for every user in an
 // applications folder.

@@ -395,6 +395,31 @@ TEST_F(PackageRunTest, TheRemovalLeavesTheMachineAndDataFoldersAsTheyWere) {
         EXPECT_EQ(penvale::test::ReadFile(file), "planted") << file;
 }
 
+// A per-user installation without the printer, removed: the machine's registry and the temporary
+// folder are as they were before it. Pins the removal that started the emulated spooler (its
+// monitor, ports and seed mark in the machine's registry) and wrote printer failures into a new
+// set-up log.
+TEST_F(PackageRunTest, ARemovalWithoutThePrinterLeavesTheRegistryAndTemporaryFolderAlone) {
+    // A machine whose spooler was never used.
+    platform::CloseRegistry(RegHive::LocalMachine);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(platform::RegistryFile(RegHive::LocalMachine).string() + suffix);
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const fs::path temp = platform::folders::TempPath();
+    const std::map<std::string, std::string> tempBefore = test::FileTree(temp);
+
+    for (const std::vector<std::string>& command :
+         {BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn"),
+          std::vector<std::string>{"/x", kProduct, "/qn"}}) {
+        DWORD code = 1;
+        ASSERT_EQ(platform::RunAndWait((bin_ / "msiexec").string(), command, platform::INFINITE, code),
+                  platform::WAIT_OBJECT_0);
+        ASSERT_EQ(code, 0u) << command.front();
+    }
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_EQ(test::FileTree(temp), tempBefore);
+}
+
 // What the user put into the product's folders, a file and a folder of files, outlives the
 // removal, and so do the folders holding it; the product's own files go.
 TEST_F(PackageRunTest, TheUsersOwnFilesInTheProductFolderSurviveTheRemoval) {

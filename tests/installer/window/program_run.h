@@ -54,6 +54,17 @@ inline bool ClickFromBottomRight(const std::string& titlePattern, int right, int
     return false;
 }
 
+// The first file of that name below the folder; empty when there is none.
+inline std::filesystem::path FindFile(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() == name)
+            return it->path();
+    }
+    return {};
+}
+
 // Whether a window manager runs on the display (run_in_xvfb.sh --wm).
 inline bool WindowManagerRuns() {
     DWORD code = 1;

@@ -13,9 +13,11 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,6 +32,7 @@ constexpr char kProgramComponent[] = "{4DB8051F-5D9E-4C06-8A46-4BD56312DFC6}";
 
 using quenby::test::BuildFolder;
 using quenby::test::ClickFromBottomRight;
+using quenby::test::FindFile;
 using quenby::test::PointAt;
 using quenby::test::Xdotool;
 
@@ -68,6 +71,32 @@ protected:
         return ClickFromBottomRight(titlePattern, 70, 27);
     }
 
+    // Copies the program into a folder of its own beside a package runner that waits for the
+    // file go_ before it works and makes started_ when it starts waiting; returns the copy.
+    // (It gives up waiting after five minutes, so a failed test leaves nothing running.)
+    // (The program's question for the runner's version, "/?", is answered at once.)
+    fs::path HeldSetup() {
+        const fs::path folder = scope_.Root() / "setup";
+        fs::create_directories(folder);
+        fs::copy_file(BuildFolder() / "quenby", folder / "quenby");
+        started_ = scope_.Root() / "started";
+        go_ = scope_.Root() / "go";
+        const std::string runner = (BuildFolder() / "msiexec").string();
+        penvale::test::WriteFile(folder / "msiexec",
+                                 "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner + "' \"$@\"\ntouch '" +
+                                     started_.string() + "'\nn=0\n" + "while [ ! -e '" + go_.string() +
+                                     "' ] && [ $n -lt 6000 ]; do\n" +
+                                     "    sleep 0.05; n=$((n + 1))\ndone\nexec '" + runner + "' \"$@\"\n");
+        fs::permissions(folder / "msiexec", fs::perms::owner_all);
+        return folder / "quenby";
+    }
+
+    bool WaitForStarted() {
+        for (int i = 0; i < 1800 && !fs::exists(started_); ++i)
+            Xdotool({"sleep", "0.1"});
+        return fs::exists(started_);
+    }
+
     DWORD EndCode() {
         EXPECT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0);
         DWORD code = 99;
@@ -76,17 +105,9 @@ protected:
     }
 
     platform::Process quenby_;
+    fs::path started_;
+    fs::path go_;
 };
-
-// The files below a folder, by relative path, with their bytes.
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = penvale::test::ReadFile(entry.path());
-    }
-    return files;
-}
 
 // Pins the installation that fetched Windows programs on a fresh machine, the finish page that took
 // no keys, and the installed program that could not be started (mode 0644).
@@ -108,8 +129,8 @@ TEST_F(QuenbyClickThroughTest, TheTypicalInstallationInstallsPenvale) {
             "msiextract", {"-C", extracted.string(), (BuildFolder() / "penvale.msi").string()}, 120000, code),
         platform::WAIT_OBJECT_0);
     ASSERT_EQ(code, 0u);
-    std::map<std::string, std::string> installed = Tree(target);
-    std::map<std::string, std::string> expected = Tree(extracted);
+    std::map<std::string, std::string> installed = quenby::test::FileTree(target);
+    std::map<std::string, std::string> expected = quenby::test::FileTree(extracted);
     ASSERT_EQ(installed.count("i386/TarvoPrinter6.inf"), 1u);
     installed.erase("i386/TarvoPrinter6.inf");
     // Beside them the product keeps the package runner its uninstall entry runs.
@@ -149,32 +170,14 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
               platform::WAIT_OBJECT_0);
     ASSERT_EQ(code, 0u);
     ASSERT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
-    // The program beside a package runner that waits for the test's go before it works.
-    const fs::path folder = scope_.Root() / "setup";
-    fs::create_directories(folder);
-    fs::copy_file(BuildFolder() / "quenby", folder / "quenby");
-    const fs::path started = scope_.Root() / "started";
-    const fs::path go = scope_.Root() / "go";
-    // (It gives up waiting after five minutes, so a failed test leaves nothing running.)
-    // (The program's question for the runner's version, "/?", is answered at once.)
-    penvale::test::WriteFile(folder / "msiexec",
-                             "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + (BuildFolder() / "msiexec").string() +
-                                 "' \"$@\"\ntouch '" + started.string() + "'\nn=0\n" + "while [ ! -e '" +
-                                 go.string() + "' ] && [ $n -lt 6000 ]; do\n" +
-                                 "    sleep 0.05; n=$((n + 1))\ndone\nexec '" +
-                                 (BuildFolder() / "msiexec").string() + "' \"$@\"\n");
-    fs::permissions(folder / "msiexec", fs::perms::owner_all);
-
-    ASSERT_NO_FATAL_FAILURE(StartAndInstall(folder / "quenby"));
-    for (int i = 0; i < 1800 && !fs::exists(started); ++i)
-        Xdotool({"sleep", "0.1"});
-    ASSERT_TRUE(fs::exists(started)) << "the removal of the previous version did not start";
+    ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
+    ASSERT_TRUE(WaitForStarted()) << "the removal of the previous version did not start";
     // Cancel; the question "exit?" is answered with its default, Yes.
     ASSERT_TRUE(ClickBottomRight("^Penvale - Progress Indicator$"));
     ASSERT_TRUE(PointAt("^Penvale$")) << "the cancel question did not appear";
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     // The running removal is not stopped: it finishes, then the installation ends as cancelled.
-    penvale::test::WriteFile(go, "");
+    penvale::test::WriteFile(go_, "");
     ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 180)) << "the finish page did not appear";
     ASSERT_TRUE(ClickBottomRight("^Penvale - Installation Is Not Complete$"));
     EXPECT_EQ(EndCode(), static_cast<DWORD>(quenby::kResultFailed));
@@ -184,6 +187,31 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
     EXPECT_EQ(quenby::ComponentPath(kProduct, kProgramComponent), "");
     EXPECT_FALSE(fs::exists(fs::path(platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles)) /
                             "Velbrook" / "Penvale" / "penvale"));
+}
+
+// A logout's SIGTERM while the last component installs: the running package installer finishes,
+// and the program ends with what was done (0, installed) and keeps both logs. Pins the run that
+// ended 3 as if cancelled and deleted its logs.
+TEST_F(QuenbyClickThroughTest, ACloseSignalDuringTheLastComponentEndsWithItsResultAndKeepsTheLogs) {
+    ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
+    ASSERT_TRUE(WaitForStarted()) << "the product's installation did not start";
+    ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
+    // The signal is taken while the runner still waits.
+    fs::path log;
+    ASSERT_TRUE(penvale::test::WaitFor(
+        [&] {
+            log = FindFile(scope_.Root(), "Penvale_Log.txt");
+            return !log.empty() &&
+                   penvale::test::ReadFile(log).find("A close signal ends the wizard") != std::string::npos;
+        },
+        60000))
+        << "the signal was not logged";
+    penvale::test::WriteFile(go_, "");
+    EXPECT_EQ(EndCode(), 0u);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    ASSERT_TRUE(fs::exists(log)) << "the set-up log was deleted";
+    EXPECT_NE(penvale::test::ReadFile(log).find("The installation is complete"), std::string::npos);
+    EXPECT_TRUE(fs::exists(log.parent_path() / "PackageRun.log")) << "the runner's log was deleted";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the computer's restart is a script of the test's. Under a window manager only.
 #include "installer/core/options.h"
 #include "tests/installer/window/program_run.h"
+#include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"
 
 #include "platform/autostart.h"
@@ -37,6 +38,7 @@ namespace folders = platform::folders;
 using penvale::test::ReadFile;
 using penvale::test::WriteFile;
 using quenby::test::BuildFolder;
+using quenby::test::FindFile;
 using quenby::test::PointAt;
 using quenby::test::Xdotool;
 
@@ -49,17 +51,6 @@ fs::path InstalledProgram() {
 
 bool ProductInstalled() {
     return platform::msi::MsiQueryProductState(kProduct) == platform::msi::INSTALLSTATE_DEFAULT;
-}
-
-// The first file of that name below the folder; empty when there is none.
-fs::path FindFile(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().filename() == name)
-            return it->path();
-    }
-    return {};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -150,6 +141,47 @@ TEST_F(QuenbySilentRunTest, AFailedPackageEndsWithThree) {
     EXPECT_EQ(EndCode(), kFailed);
     EXPECT_FALSE(ProductInstalled());
     EXPECT_FALSE(fs::exists(InstalledProgram()));
+}
+
+// Without a display every reason reaches standard error once and the set-up log never does: a
+// failed package run's reason (which the runner would print too), and the refused continuation
+// folder of a run that ends before it has a working folder. Pins the reason printed twice and the
+// whole set-up log dumped on standard error.
+TEST_F(QuenbySilentRunTest, StandardErrorCarriesEachReasonOnceAndNoLog) {
+    const fs::path folder = scope_.Root() / "setup";
+    fs::create_directories(folder);
+    fs::copy_file(BuildFolder() / "quenby_silent", folder / "quenby_silent");
+    fs::copy_file(BuildFolder() / "quenby", folder / "quenby");
+    // The runner fails every run, saying why on its error output and in the log it is given.
+    MakeProgram(folder / "msiexec",
+                "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + (BuildFolder() / "msiexec").string() +
+                    "' \"$@\"\nlog=\nprevious=\nfor a in \"$@\"; do\n"
+                    "    [ \"$previous\" = '/l*v' ] && log=$a; previous=$a\ndone\n"
+                    "echo 'msiexec: The cabinet melted.' >&2\n"
+                    "[ -n \"$log\" ] && echo 'Failure reason: 5 The cabinet melted.' >> \"$log\"\n"
+                    "exit 67\n");
+    const auto errorOutput = [&](const std::string& command) {
+        return penvale::test::RunProgram({"sh", "-c",
+                                          "env -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8 LC_ALL= " +
+                                              command + " 2>&1 >/dev/null"})
+            .text;
+    };
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string failed = errorOutput("'" + (folder / "quenby_silent").string() + "'");
+    EXPECT_EQ(count(failed, "The cabinet melted."), 1u) << failed;
+    EXPECT_EQ(failed.find("Start Application"), std::string::npos) << failed;
+
+    const std::string refused =
+        errorOutput("'" + (folder / "quenby").string() + "' '" + (scope_.Root() / "gone").string() + "'");
+    EXPECT_EQ(count(refused, "Continuation of installation failed. The passed Target Folder is not valid."),
+              1u)
+        << refused;
+    EXPECT_EQ(refused.find("Start Application"), std::string::npos) << refused;
 }
 
 class QuenbyRestartTest : public QuenbyPathsTest {};

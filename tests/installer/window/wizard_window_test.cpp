@@ -39,6 +39,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
+#include <wx/dirctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/gauge.h>
 #include <wx/html/htmlwin.h>
@@ -91,6 +93,16 @@ void Screenshot(wxWindow* window, const std::string& name) {
     const std::string path = std::string(folder) + "/" + name + "-" + (scale ? scale : "1") + ".png";
     EXPECT_TRUE(save(pixbuf, path.c_str(), "png", nullptr, nullptr)) << path;
     unref(pixbuf);
+}
+
+// The label GTK shows on a button: a stock button's is its stock id ("gtk-cancel"), which GTK
+// translates in the process's locale, not in the program's language.
+std::string GtkButtonLabel(wxButton* button) {
+    using GetLabel = const char* (*)(void*);
+    const auto getLabel = reinterpret_cast<GetLabel>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+    EXPECT_NE(getLabel, nullptr);
+    const char* label = getLabel ? getLabel(button->GetHandle()) : nullptr;
+    return label ? label : "";
 }
 
 // A real click in the middle of a control (check boxes and radio buttons on their box at the
@@ -208,7 +220,8 @@ protected:
         finishTitle = frame.GetTitle().utf8_string();
         if (beforeClose)
             beforeClose(frame);
-        Click(frame.NextButton());
+        if (frame.CurrentPage() != kPageEnd)
+            Click(frame.NextButton());
     }
 
     void WriteFileForCab(const std::string& name) {
@@ -310,6 +323,16 @@ TEST_F(WizardWindowTest, CustomInstallationWithRealClicks) {
             EXPECT_TRUE(deleteFiles->IsShown()) << "a custom installation may delete its files";
             EXPECT_FALSE(Find<wxCheckBox>(&f, kPageFinish, kIdResumeShortcut)->IsShown());
             Screenshot(&f, "6-finish");
+            // The box ticked by keys, then Return closes the wizard: Close lost its default role
+            // while the installation page hid it. Pins the Return that the ticked box kept.
+            deleteFiles->SetFocus();
+            ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == deleteFiles; }));
+            wxUIActionSimulator keys;
+            keys.Char(' ');
+            ASSERT_TRUE(WaitFor([&] { return deleteFiles->GetValue(); }));
+            keys.Char(WXK_RETURN);
+            EXPECT_TRUE(WaitFor([&] { return f.CurrentPage() == kPageEnd; }, 60000))
+                << "Return did not close";
         };
     });
     EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
@@ -434,6 +457,8 @@ TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
 
 TEST_F(WizardWindowTest, RussianTexts) {
     setenv("LANG", "ru_RU.UTF-8", 1);
+    // As the program does when it starts the toolkit.
+    LoadToolkitTexts();
     RunProgram([&](CSFXParentWindow& frame) {
         EXPECT_EQ(frame.CancelButton()->GetLabel(), wxString::FromUTF8("&Отмена"));
         EXPECT_EQ(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense)->GetLabel(),
@@ -458,11 +483,69 @@ TEST_F(WizardWindowTest, RussianTexts) {
         ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
         EXPECT_EQ(frame.NextButton()->GetLabel(), wxString::FromUTF8(test::CatalogueText(90, "ru")));
         Screenshot(&frame, "ru-4-folder");
+        // The folder browser opens at the field's folder (the nearest one that exists), centred on
+        // the wizard, with Russian buttons of its own.
+        auto* field = Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText);
+        field->SetValue(wxString::FromUTF8((scope_.Root() / "Программы" / "Penvale").string()));
+        bool browsed = false;
+        auto* timer = new wxTimer;
+        timer->Bind(wxEVT_TIMER, [&, timer](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(w);
+                if (!dialog || dialog == &frame || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                    continue;
+                timer->Stop();
+                wxTheApp->CallAfter([timer] { delete timer; });
+                browsed = true;
+                std::set<std::string> labels;
+                wxButton* cancel = nullptr;
+                for (wxWindow* child : dialog->GetChildren()) {
+                    if (auto* button = dynamic_cast<wxButton*>(child)) {
+                        labels.insert(GtkButtonLabel(button));
+                        if (button->GetId() == dialog->GetEscapeId())
+                            cancel = button;
+                    }
+                    if (auto* tree = dynamic_cast<wxGenericDirCtrl*>(child)) {
+                        EXPECT_EQ(tree->GetPath().utf8_string(), scope_.Root().string());
+                    }
+                }
+                EXPECT_EQ(labels, (std::set<std::string>{"_ОК", "_Отмена"}));
+                const wxPoint centre = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+                const wxPoint owner = frame.GetScreenRect().GetPosition() + frame.GetSize() / 2;
+                EXPECT_LE(std::abs(centre.x - owner.x), 1) << centre.x << " " << owner.x;
+                EXPECT_LE(std::abs(centre.y - owner.y), 1) << centre.y << " " << owner.y;
+                ASSERT_NE(cancel, nullptr);
+                Click(cancel);
+                return;
+            }
+        });
+        timer->Start(10);
+        Click(Find<wxButton>(&frame, kPageFolder, kIdBrowseButton));
+        EXPECT_TRUE(WaitFor([&] { return browsed; }, 60000)) << "the folder browser did not show";
         // Escape cancels as the Cancel button does.
         wxUIActionSimulator sim;
         sim.Char(WXK_ESCAPE);
     });
+    wxTranslations::Set(nullptr);
     EXPECT_EQ(options.installResult, kResultFailed);
+}
+
+// The buttons of the program's boxes carry the toolkit catalogue's texts, not GTK's stock labels,
+// which follow the process's locale. Pins the English Yes and No of the Russian cancel question.
+TEST_F(WizardWindowTest, TheBoxesButtonsFollowTheProgramsLanguage) {
+    if (!fs::exists("/usr/share/locale/ru/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's Russian catalogue is not installed (Debian package wx3.2-i18n)";
+    {
+        penvale::test::ScopedLanguage russian("ru_RU.UTF-8");
+        LoadToolkitTexts();
+        wxMessageDialog box(nullptr, "?", "Penvale", wxYES_NO);
+        LabelBoxButtons(box);
+        EXPECT_EQ(box.GetYesLabel().utf8_string(), "_Да");
+        EXPECT_EQ(box.GetNoLabel().utf8_string(), "_Нет");
+        EXPECT_EQ(box.GetOKLabel().utf8_string(), "_ОК");
+    }
+    LoadToolkitTexts();
+    wxTranslations::Set(nullptr);
 }
 
 TEST_F(WizardWindowTest, NoRoomForTypicalAndNoRightsForThePrinterDriver) {

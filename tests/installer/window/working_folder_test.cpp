@@ -78,15 +78,25 @@ TEST_F(WorkingFolderTest, NeededAndKeptSizes) {
     options.components[1].approximateSize = 20;
     options.components[2].installableName = "Penvale.INI";
     options.components[2].approximateSize = 3;
-    options.keepSourceFiles = {"PENVALE.MSI", "penvale.ini"};
-    // Everything the installation writes: the cabinet, the components, the package kept for its
-    // removal again, and the package runner's copy of itself. Pins the space that left out the
-    // runner's own copy.
+    options.keepSourceFiles = {"penvale.msi", "penvale.ini"};
+    // The installation folder takes what the components install and the package runner's copy of
+    // itself; the working folder the cabinet and what comes out of it. Pins the space that left
+    // out the runner's own copy, and the one that asked for the cabinet and the package twice more.
     WriteFile(scope_.Root() / "runner/msiexec", "seven b");
     SetPackageRunnerPath((scope_.Root() / "runner/msiexec").string());
-    EXPECT_EQ(GetNeededSpace(options), 100 + 1000 + 20 + 3 + 1000 + 7);
+    EXPECT_EQ(GetNeededSpace(options), 1000 + 20 + 3 + 7);
     SetPackageRunnerPath("");
-    EXPECT_EQ(GetKeptFilesSize(options), 1003);
+    EXPECT_EQ(GetWorkingFolderSpace(options), 100 + 1000 + 20 + 3);
+    // What deleting the installation files frees is their bytes on the disk, logs included, not
+    // the components' sizes. Pins the finish page that offered to free the package's installed size.
+    options.workingFolder = (scope_.Root() / "work").string();
+    WriteFile(scope_.Root() / "work/penvale.msi", std::string(300, 'm'));
+    WriteFile(scope_.Root() / "work/penvale.ini", std::string(20, 'i'));
+    WriteFile(scope_.Root() / "work/Penvale_Log.txt", std::string(4, 'l'));
+    WriteFile(scope_.Root() / "work/PackageRun.log", std::string(5, 'r'));
+    WriteFile(scope_.Root() / "work/other.exe", std::string(50, 'o'));
+    options.productName = "Penvale";
+    EXPECT_EQ(GetKeptFilesSize(options), 300 + 20 + 4 + 5);
 }
 
 TEST_F(WorkingFolderTest, DeletingFolderContentsNeedsAnAbsoluteFolder) {
@@ -108,7 +118,7 @@ TEST_F(WorkingFolderTest, ChoosingAFolderAsksAgainUntilTheUserGivesUp) {
     fs::create_directories(chosen);
     std::vector<std::string> offers = {"", chosen.string()};
     int browsed = 0;
-    SetFolderBrowser([&](Options&) { return offers[browsed++]; });
+    SetFolderBrowser([&](Options&, const std::string&) { return offers[browsed++]; });
     answers = {kIdNo};  // "not yet complete: exit?" No: browse again
     EXPECT_EQ(ChooseWorkingFolder(options), (chosen / "TarvoSFX_Data").string() + "/");
     EXPECT_EQ(browsed, 2);
@@ -120,7 +130,7 @@ TEST_F(WorkingFolderTest, ChoosingAFolderAsksAgainUntilTheUserGivesUp) {
 
     boxes.clear();
     answers = {kIdYes};
-    SetFolderBrowser([](Options&) { return std::string(); });
+    SetFolderBrowser([](Options&, const std::string&) { return std::string(); });
     EXPECT_EQ(ChooseWorkingFolder(options), "");
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(options.cancelPending);
@@ -146,7 +156,7 @@ TEST_F(WorkingFolderTest, AFolderOthersCanWriteToIsReplacedByTheUsersChoice) {
     fs::create_directories(chosen);
     options.workingFolder = shared.string();
     int browsed = 0;
-    SetFolderBrowser([&](Options&) {
+    SetFolderBrowser([&](Options&, const std::string&) {
         ++browsed;
         return chosen.string();
     });
@@ -167,7 +177,7 @@ TEST_F(WorkingFolderTest, AFolderThisRunMakesIsClosedToOthersWhateverTheUmask) {
 
 TEST_F(WorkingFolderTest, GivingUpOrABadCabinetFailsThePreparation) {
     options.workingFolder = "/proc/no/such/folder";
-    SetFolderBrowser([](Options&) { return std::string(); });
+    SetFolderBrowser([](Options&, const std::string&) { return std::string(); });
     answers = {kIdYes};
     EXPECT_FALSE(PrepareTargetPath(options));
     EXPECT_FALSE(options.logReady);

@@ -56,11 +56,12 @@ protected:
         InstallerTest::TearDown();
     }
 
-    // A 1 MB tmpfs, or with `readOnly` one mounted read-only; false when it cannot be mounted.
-    bool Mount(const fs::path& folder, bool readOnly) {
+    // A tmpfs of `size` (1 MB unless given), or with `readOnly` one mounted read-only; false when it
+    // cannot be mounted.
+    bool Mount(const fs::path& folder, bool readOnly, const std::string& size = "1m") {
         fs::create_directories(folder);
-        if (!RunTool("mount",
-                     {"-t", "tmpfs", "-o", readOnly ? "ro,size=1m" : "size=1m", "tmpfs", folder.string()}))
+        if (!RunTool("mount", {"-t", "tmpfs", "-o", (readOnly ? "ro,size=" : "size=") + size, "tmpfs",
+                               folder.string()}))
             return false;
         mounts_.push_back(folder);
         return true;
@@ -117,9 +118,10 @@ TEST_F(WriteProblemTest, EachCauseHasItsOwnText) {
         options.components.resize(1);
         options.components[0].approximateSize = 8 << 20;
 
-        // The folder page.
+        // The folder page: a folder that refuses the new one is named itself.
         const fs::path product = row.folder / "Penvale";
-        EXPECT_EQ(CheckInstallFolder(options, product.string()), expected(product));
+        EXPECT_EQ(CheckInstallFolder(options, product.string()),
+                  expected(row.runnerSays == std::string("Read-only file system") ? row.folder : product));
 
         // The cabinet written into the working folder.
         boxes.clear();
@@ -145,6 +147,46 @@ TEST_F(WriteProblemTest, EachCauseHasItsOwnText) {
                   "Installation of Penvale failed.  \nError occured:  Fatal error during installation.\n\n" +
                       expected(product) + "\n\nThe package runner reports: " + options.runnerReason);
     }
+}
+
+// A disk that fills while the runner copies itself into the product's folder, after the product's
+// files: the box and the log say the disk is full and where. Pins "Input/output error" with no
+// cause behind it.
+TEST_F(WriteProblemTest, ADiskThatFillsWhileTheRunnerCopiesItselfIsNamedFull) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a tmpfs, which only root may mount";
+    const fs::path root = scope_.Root();
+    // Room for the product's files, not for the runner's copy beside them.
+    const fs::path extracted = root / "extracted";
+    fs::create_directories(extracted);
+    ASSERT_TRUE(RunTool("msiextract", {"-C", extracted.string(), (bin_ / "penvale.msi").string()}));
+    std::uintmax_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(extracted)) {
+        if (entry.is_regular_file())
+            files += entry.file_size() + 4096;
+    }
+    const std::uintmax_t runner = fs::file_size(bin_ / "msiexec");
+    ASSERT_GT(runner, 2u << 20);
+    const fs::path disk = root / "disk";
+    ASSERT_TRUE(Mount(disk, false, std::to_string((files + runner / 2) / 1024) + "k"));
+
+    Options options;
+    options.productName = "Penvale";
+    options.workingFolder = (root / "work").string();
+    fs::create_directories(options.workingFolder);
+    const fs::path product = disk / "Penvale";
+    options.installPath = product.string();
+    options.allUsers.selected = false;
+    const DWORD code =
+        RunPackageRunner(options, BuildComponentCommand(options, (bin_ / "penvale.msi").string(), "/qn"), {});
+    EXPECT_EQ(code, 1603u);
+    EXPECT_EQ(options.runnerReason, "The package runner cannot be copied to " +
+                                        (product / "msiexec").string() + ": No space left on device");
+    EXPECT_NE(options.pendingLog.find("The package runner's reason: " + options.runnerReason),
+              std::string::npos)
+        << options.pendingLog;
+    const std::string box = PackageFailureText(options, "Penvale", code);
+    EXPECT_NE(box.find("The disk that holds '" + product.string() + "' is full"), std::string::npos) << box;
 }
 
 // Every other failure that ends a package run names its cause and place in the box and the
