@@ -46,6 +46,7 @@ public:
                 return still >= 20;
             });
             const char* title = Api().title(dialog);
+            text_ = MessageText(dialog);
             inside(frame, wxString::FromUTF8(title ? title : ""));
             constexpr int kGtkResponseCancel = -6;
             Api().respond(dialog, kGtkResponseCancel);
@@ -55,8 +56,11 @@ public:
         timer.Stop();
         return seen;
     }
+    // The text of the message box the last Run looked at (empty for another kind of dialog).
+    const wxString& Text() const { return text_; }
 
 private:
+    wxString text_;
     struct GList {
         void* data;
         GList* next;
@@ -79,6 +83,9 @@ private:
         int (*viewable)(void*) = Find<int (*)(void*)>("gdk_window_is_viewable");
         void (*extents)(void*, GdkRect*) = Find<void (*)(void*, GdkRect*)>("gdk_window_get_frame_extents");
         const char* (*title)(void*) = Find<const char* (*)(void*)>("gtk_window_get_title");
+        unsigned long (*messageType)() = Find<unsigned long (*)()>("gtk_message_dialog_get_type");
+        void (*get)(void*, const char*, ...) = Find<void (*)(void*, const char*, ...)>("g_object_get");
+        void (*free)(void*) = Find<void (*)(void*)>("g_free");
         void (*respond)(void*, int) = Find<void (*)(void*, int)>("gtk_dialog_response");
         bool Ok() const {
             return toplevels && freeList && dialogType && isA && visible && widgetWindow && viewable &&
@@ -98,6 +105,20 @@ private:
                 found.insert(w->data);
         Api().freeList(windows);
         return found;
+    }
+    static wxString MessageText(void* dialog) {
+        if (!Api().messageType || !Api().get || !Api().free || !Api().isA(dialog, Api().messageType()))
+            return wxString();
+        // The main text, and below it the secondary text where the box has one.
+        char* text = nullptr;
+        char* secondary = nullptr;
+        Api().get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+        wxString result = wxString::FromUTF8(text ? text : "");
+        if (secondary && *secondary)
+            result += "\n" + wxString::FromUTF8(secondary);
+        Api().free(text);
+        Api().free(secondary);
+        return result;
     }
     static wxRect FrameOf(void* gdk) {
         GdkRect r{};
