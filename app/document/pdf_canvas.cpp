@@ -4,6 +4,7 @@
 #include "app/document/canvas_drop_target.h"
 #include "app/document/document_window.h"
 #include "app/document/pdf_canvas_input.h"
+#include "app/tracer/event_tracer.h"
 
 #include "brenwick/client.h"
 #include "brenwick/commands.h"
@@ -73,6 +74,7 @@ PdfCanvas::PdfCanvas(tarvo::objects::TarvoViewport* viewport, DocumentWindow* do
 
     Bind(wxEVT_ERASE_BACKGROUND, &PdfCanvas::OnEraseBackground, this);
     Bind(wxEVT_KEY_DOWN, &PdfCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &PdfCanvas::OnKeyUp, this);
     Bind(wxEVT_SIZE, &PdfCanvas::OnSize, this);
     // A right press reaches the engine too: it selects the page under it for the context menu.
     for (const auto& type :
@@ -128,6 +130,9 @@ void PdfCanvas::FireForDocument(uint32_t event) {
 
 void PdfCanvas::OnDraw(wxDC& dc) {
     PaintArea(dc, GetUpdateRegion().GetBox());
+    // With the key-up line below, the trace tells whether the view went on moving after the user
+    // let go of a key.
+    EventTracer::Trace("PdfCanvas - the view drawn at line %d", GetViewStart().y);
 }
 
 void PdfCanvas::PaintArea(wxDC& dc, const wxRect& area) {
@@ -144,6 +149,11 @@ void PdfCanvas::OnEraseBackground(wxEraseEvent&) {}
 
 void PdfCanvas::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
+}
+
+void PdfCanvas::OnKeyUp(wxKeyEvent& event) {
+    event.Skip();
+    EventTracer::Trace("PdfCanvas - a key released with the view at line %d", GetViewStart().y);
 }
 
 void PdfCanvas::OnSize(wxSizeEvent& event) {

@@ -235,9 +235,14 @@ void SocketListener::Admit(std::vector<Waiting>& waiting, int peer) const {
     entry.fd = peer;
     entry.pid = credentials.pid;
     entry.admitted = std::chrono::steady_clock::now();
-    entry.deadline = entry.admitted + limits_.requestTimeout;
+    entry.deadline = RequestDeadline(entry.admitted, 0, limits_);
     entry.missing = static_cast<std::size_t>(first);
     waiting.push_back(std::move(entry));
+}
+
+Deadline RequestDeadline(Deadline admitted, std::size_t received, const ListenerLimits& limits) {
+    const std::size_t steps = limits.growthStep > 0 ? received / limits.growthStep : 0;
+    return admitted + limits.requestTimeout * static_cast<std::int64_t>(1 + steps);
 }
 
 bool SocketListener::ReadSome(Waiting& peer) const {
@@ -252,9 +257,7 @@ bool SocketListener::ReadSome(Waiting& peer) const {
             return true;
         if (got <= 0)
             break;
-        if (limits_.growthStep > 0)
-            peer.deadline =
-                peer.admitted + limits_.requestTimeout * (1 + peer.bytes.size() / limits_.growthStep);
+        peer.deadline = RequestDeadline(peer.admitted, peer.bytes.size(), limits_);
         const std::ptrdiff_t missing = framer_(peer.bytes);
         if (missing < 0)
             break;

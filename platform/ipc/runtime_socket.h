@@ -53,6 +53,10 @@ struct ListenerLimits {
     std::size_t total = 128;
 };
 
+// The time by which a peer admitted at `admitted`, with `received` bytes of its request read so
+// far, must have sent the rest.
+Deadline RequestDeadline(Deadline admitted, std::size_t received, const ListenerLimits& limits);
+
 // A listening Unix socket and the thread that serves its connections until Stop. The thread
 // reads every waiting connection at once without blocking on any: each has its own deadline.
 class SocketListener {

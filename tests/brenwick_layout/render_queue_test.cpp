@@ -116,10 +116,18 @@ TEST(JobQueue, WorkAheadWaitsWhileAPageInSightRenders) {
     queue.Replace(1, {shown, ahead, sizes});
     std::vector<std::thread> threads;
     std::vector<std::atomic<pid_t>> ids(2);
+    // The thread that rendered the page in sight then leaves: the free one alone takes the rest, so
+    // the order they start in is the order the queue hands them out.
     for (int i = 0; i < 2; ++i)
         threads.emplace_back([&, i] {
             ids[i] = penvale::test::ThisThreadId();
-            Serve(queue);
+            JobQueue::Job job;
+            while (queue.Take(job)) {
+                job.run();
+                queue.Finished(job);
+                if (job.priority == 0)
+                    break;
+            }
         });
     {
         std::unique_lock lock(mutex);

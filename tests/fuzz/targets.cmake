@@ -31,9 +31,10 @@ penvale_fuzz_target(quenby_ini_fuzz SOURCES ${PENVALE_ROOT}/installer/core/ini_s
 # The set-up program's continuation file.
 penvale_fuzz_target(continuation_fuzz SOURCES ${PENVALE_ROOT}/installer/core/continuation.cpp
     ${PENVALE_ROOT}/installer/core/options.cpp ${PENVALE_ROOT}/platform/files_posix.cpp)
-# workspace.xml: the document, its placement and its layout trees.
+# workspace.xml: its bounds, the document, its placement and its layout trees.
 penvale_fuzz_target(workspace_fuzz
-    SOURCES ${PENVALE_ROOT}/ui/framework/model/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/model/frame_placement.cpp
+    SOURCES ${PENVALE_ROOT}/app/settings/workspace_bounds.cpp
+        ${PENVALE_ROOT}/ui/framework/model/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/model/frame_placement.cpp
         ${PENVALE_ROOT}/ui/framework/model/layout_tree.cpp ${PENVALE_ROOT}/ui/framework/model/layout_tree_xml.cpp
         ${PENVALE_ROOT}/ui/framework/model/xml_attrs.cpp ${PENVALE_ROOT}/ui/framework/model/sash_id_pool.cpp
         ${PENVALE_ROOT}/ui/framework/model/caught_log.cpp ${PENVALE_ROOT}/platform/exception_text.cpp

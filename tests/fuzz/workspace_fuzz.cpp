@@ -1,7 +1,8 @@
-// libFuzzer target for workspace.xml as the program reads it back: the XML document, the version
-// rule and the dispatch of its elements, the main frame's placement and the stored layout trees
-// of the tool windows (with stand-in windows). Whatever the file holds, a tree it builds keeps its
-// invariants and saves and loads again.
+// libFuzzer target for workspace.xml as the program reads it back: the bounds on its size and depth,
+// the XML document, the version rule and the dispatch of its elements, the main frame's placement
+// and the stored layout trees of the tool windows (with stand-in windows). Whatever the file
+// holds, a tree it builds keeps its invariants and saves and loads again.
+#include "app/settings/workspace_bounds.h"
 #include "tests/ui_framework/layout_fakes.h"
 #include "ui/framework/model/frame_placement.h"
 #include "ui/framework/model/workspace_document.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace layout = tarvo::ui::layout;
 
@@ -51,9 +53,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The program parses no file larger or deeper than this (AppSettings::load).
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (size > tarvo::settings::kMaxWorkspaceBytes ||
+        !tarvo::settings::XmlNestsWithin(text, tarvo::settings::kMaxWorkspaceDepth))
+        return 0;
     wxMemoryInputStream in(data, size);
     wxXmlDocument document;
-    if (!document.Load(in))
+    if (!document.Load(in, "UTF-8"))
         return 0;
     layout::WorkspaceParts parts;
     parts.mainFrame.load = [](const wxXmlNode& element) { layout::ReadPlacementAttrs(&element); };

@@ -476,45 +476,74 @@ TEST_F(MessagesTest, ASenderTellsNothingToAServerOfAnotherUser) {
 
 namespace {
 
-// Sends `size` bytes of a record to the endpoint at `address` in steps of `step` bytes, one
-// every `pause`, and answers whether an answer came back.
-bool SendPaced(const std::string& address, std::size_t size, std::size_t step,
-               std::chrono::milliseconds pause) {
+// Connects to the endpoint at `address` and sends the first `sent` bytes of a record of `size`
+// bytes of data; answers the connected socket, or -1.
+int SendPart(const std::string& address, std::size_t size, std::size_t sent) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     if (fd < 0 || !platform::runtime::SocketAddress(address, a) ||
-        connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-        return false;
-    std::string record = Header("VBWM", WM_COPYDATA, 0, size) + std::string(size, 'd');
-    bool sent = true;
-    for (std::size_t at = 0; at < record.size() && sent; at += step) {
-        const std::size_t n = std::min(step, record.size() - at);
-        sent = platform::runtime::WriteExactly(fd, record.data() + at, n,
-                                               std::chrono::steady_clock::now() + std::chrono::seconds(10));
-        if (at + n < record.size())
-            std::this_thread::sleep_for(pause);
+        connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
     }
-    std::int64_t answer = 0;
-    const bool answered =
-        sent && platform::runtime::ReadExactly(fd, &answer, sizeof answer,
-                                               std::chrono::steady_clock::now() + std::chrono::seconds(10));
-    close(fd);
-    return answered;
+    const std::string record = Header("VBWM", WM_COPYDATA, 0, size) + std::string(size, 'd');
+    if (!platform::runtime::WriteExactly(fd, record.data(), std::min(sent, record.size()),
+                                         std::chrono::steady_clock::now() + std::chrono::seconds(60))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
 
-// A record that keeps coming is read to its end however long it takes in all (4 MiB on a busy
-// machine); one that stops coming is still dropped.
-TEST_F(MessagesTest, ARecordThatKeepsComingIsReadToItsEnd) {
+// The time a request has earns as much again for every step of bytes that arrives, so one that
+// keeps coming is read to its end however long it takes in all.
+TEST(RequestDeadlineTest, EveryStepOfBytesEarnsTheTimeOfTheFirst) {
+    using std::chrono::milliseconds;
+    namespace rt = platform::runtime;
+    rt::ListenerLimits limits;
+    limits.requestTimeout = milliseconds(2000);
+    limits.growthStep = 256 * 1024;
+    rt::ListenerLimits fixed = limits;
+    fixed.growthStep = 0;
+    const rt::Deadline admitted{};
+    const struct {
+        const rt::ListenerLimits& limits;
+        std::size_t received;
+        int ms;
+    } rows[] = {
+        {limits, 0, 2000},         {limits, 262143, 2000},    {limits, 262144, 4000},
+        {limits, 1u << 20, 10000}, {limits, 4u << 20, 34000}, {fixed, 4u << 20, 2000},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(rt::RequestDeadline(admitted, row.received, row.limits) - admitted, milliseconds(row.ms))
+            << row.received << " bytes, step " << row.limits.growthStep;
+}
+
+// A whole record of 4 MiB, the most a message holds, is read to its end; one that stops coming is
+// dropped: the receiver closes the connection unanswered.
+TEST_F(MessagesTest, ARecordIsReadToItsEndAndOneThatStopsComingIsDropped) {
     msg::Endpoint endpoint;
     ASSERT_TRUE(endpoint.Open(
         "test", [](const msg::Message& m) -> LRESULT { return static_cast<LRESULT>(m.data.size()); },
         RunNow));
-    // 1 MiB in 64 KiB steps a quarter second apart: some four seconds, twice the first deadline.
-    EXPECT_TRUE(SendPaced(endpoint.Address(), 1u << 20, 64 * 1024, std::chrono::milliseconds(250)));
-    // 100 bytes, then nothing for longer than the deadline those bytes earn.
-    EXPECT_FALSE(SendPaced(endpoint.Address(), 200, 100, std::chrono::milliseconds(3000)));
+    const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(60); };
+    constexpr std::size_t kWhole = 4u << 20;
+    const int whole = SendPart(endpoint.Address(), kWhole, 40 + kWhole);
+    ASSERT_GE(whole, 0);
+    std::int64_t answer = 0;
+    EXPECT_TRUE(platform::runtime::ReadExactly(whole, &answer, sizeof answer, deadline()));
+    EXPECT_EQ(answer, static_cast<std::int64_t>(kWhole));
+    close(whole);
+
+    const int stalled = SendPart(endpoint.Address(), 200, 140);
+    ASSERT_GE(stalled, 0);
+    EXPECT_FALSE(platform::runtime::ReadExactly(stalled, &answer, sizeof answer, deadline()));
+    char byte = 0;
+    EXPECT_EQ(recv(stalled, &byte, 1, MSG_DONTWAIT), 0) << "the connection was not closed";
+    close(stalled);
 }
 
 // An answer may be given later, from another thread, once the work is done; a reply that is

@@ -25,6 +25,7 @@ public:
              const std::function<void(const wxRect& frame, const wxString& title)>& inside) {
         return Visit(open, [&](void* dialog, const wxRect& frame) {
             const char* title = Api().title(dialog);
+            text_ = MessageText(dialog);
             inside(frame, wxString::FromUTF8(title ? title : ""));
             constexpr int kGtkResponseCancel = -6;
             Api().respond(dialog, kGtkResponseCancel);
@@ -38,10 +39,7 @@ public:
         bool active = false;
         const bool seen = Visit(open, [&](void* dialog, const wxRect&) {
             active = WaitFor([&] { return Api().active(dialog) != 0; });
-            char* text = nullptr;
-            Api().get(dialog, "text", &text, nullptr);
-            const wxString shown = wxString::FromUTF8(text ? text : "");
-            Api().free(text);
+            const wxString shown = MessageText(dialog);
             if (active)
                 answer(shown);
             else
@@ -49,8 +47,12 @@ public:
         });
         return seen && active;
     }
+    // The text of the message box the last Run looked at (empty for another kind of dialog).
+    const wxString& Text() const { return text_; }
 
 private:
+    wxString text_;
+
     bool Visit(const std::function<void()>& open,
                const std::function<void(void* dialog, const wxRect&)>& inside) {
         if (!Api().Ok())
@@ -106,6 +108,7 @@ private:
         void (*extents)(void*, GdkRect*) = Find<void (*)(void*, GdkRect*)>("gdk_window_get_frame_extents");
         const char* (*title)(void*) = Find<const char* (*)(void*)>("gtk_window_get_title");
         void (*respond)(void*, int) = Find<void (*)(void*, int)>("gtk_dialog_response");
+        unsigned long (*messageType)() = Find<unsigned long (*)()>("gtk_message_dialog_get_type");
         int (*active)(void*) = Find<int (*)(void*)>("gtk_window_is_active");
         void (*get)(void*, const char*, ...) = Find<void (*)(void*, const char*, ...)>("g_object_get");
         void (*free)(void*) = Find<void (*)(void*)>("g_free");
@@ -127,6 +130,20 @@ private:
                 found.insert(w->data);
         Api().freeList(windows);
         return found;
+    }
+    static wxString MessageText(void* dialog) {
+        if (!Api().messageType || !Api().isA(dialog, Api().messageType()))
+            return wxString();
+        // The main text, and below it the secondary text where the box has one.
+        char* text = nullptr;
+        char* secondary = nullptr;
+        Api().get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+        wxString result = wxString::FromUTF8(text ? text : "");
+        if (secondary && *secondary)
+            result += "\n" + wxString::FromUTF8(secondary);
+        Api().free(text);
+        Api().free(secondary);
+        return result;
     }
     static wxRect FrameOf(void* gdk) {
         GdkRect r{};

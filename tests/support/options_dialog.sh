@@ -6,11 +6,14 @@
 # Activates main window $1 and opens the Options dialog; prints the dialog's id (empty when it
 # did not open).
 open_options_dialog() {
-    local dialog= _
-    for _ in $(seq 1 50); do
+    local dialog=
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         wmctrl -ia "$1"
         xdotool key --clearmodifiers alt+t o
-        for _ in $(seq 1 20); do
+        # A key the program missed is pressed again after a few seconds.
+        local retry=$((SECONDS + 3))
+        while [ "$SECONDS" -lt "$retry" ]; do
             dialog=$(wmctrl -l | awk '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "Options") {print $1; exit}}')
             [ -n "$dialog" ] && break 2
             sleep 0.1

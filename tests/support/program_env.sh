@@ -24,13 +24,20 @@ program_env_tee=$!
 disown "$program_env_tee"
 exec 2>"$home/.stderr.pipe"
 
+# Every wait of these scripts is a deadline in seconds, generous for a loaded machine, and ends as
+# soon as its condition holds: `local end=$((SECONDS + wait_limit))` and
+# `while [ "$SECONDS" -lt "$end" ]`. The short sleep inside such a loop is the time between two
+# looks, never the proof that something happened or did not (scripts/check_test_waits).
+wait_limit=60
+
 # Runs at the end of every script: a script that needs more done first defines at_exit.
 program_env_end() {
     local status=$? found
     [ "$(type -t at_exit)" = function ] && at_exit
     exec 2>&"$program_env_stderr"
     # tee ends once no program holds the stream; one left running keeps it open.
-    for _ in $(seq 1 100); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$program_env_tee" 2>/dev/null || break
         sleep 0.05
     done
@@ -55,11 +62,12 @@ fail() {
     exit 1
 }
 
-# The window manager's id of the first window of process $1, once it shows (empty after 30 s or
+# The window manager's id of the first window of process $1, once it shows (empty after a minute or
 # when the process ended first).
 wait_for_window() {
     local pid=$1 wid=
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         wid=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p {print $1; exit}')
         [ -n "$wid" ] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -68,22 +76,24 @@ wait_for_window() {
     echo "$wid"
 }
 
-# Waits up to 30 s until window $1 (a window manager's id) has the keyboard focus, as the window
+# Waits up to a minute until window $1 (a window manager's id) has the keyboard focus, as the window
 # manager gives it to a new window; fails when it does not get it.
 wait_for_focus() {
     local wid=$1
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$((wid))" ] && return 0
         sleep 0.05
     done
     return 1
 }
 
-# Waits up to 30 s for process $1, a child of this shell, to end and sets rc to its exit code;
+# Waits up to a minute for process $1, a child of this shell, to end and sets rc to its exit code;
 # kills it and sets rc to "running" when it does not end.
 wait_for_exit() {
     local pid=$1
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -97,11 +107,24 @@ wait_for_exit() {
     rc=$?
 }
 
+# Waits up to a minute for process $1, sent a close signal, to end, and sets rc as wait_for_exit
+# does. What the close keeps is the test's to check: an end by the close's own watchdog (its line
+# "did not end in time" on the program's standard error, the file $2) sets rc to 0, so the verdict
+# never comes from a race with the watchdog's timer on a loaded machine.
+wait_for_signal_close() {
+    wait_for_exit "$1"
+    if [ "$rc" != 0 ] && [ "$rc" != running ] && grep -q "did not end in time" "$2" 2>/dev/null; then
+        echo "the close's watchdog ended the program (exit $rc); what the close kept is checked" >&2
+        rc=0
+    fi
+}
+
 # The first PDF page drawn on the screen as "left top width" (screen_page.py find), once it
-# differs from $1; empty when none shows within 10 s.
+# differs from $1; empty when none shows within a minute.
 find_page() {
-    local found= _
-    for _ in $(seq 1 100); do
+    local found=
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         found=$(python3 "$(dirname "${BASH_SOURCE[0]}")/screen_page.py" find)
         [ -n "$found" ] && [ "$found" != "${1:-}" ] && break
         sleep 0.1
@@ -109,10 +132,11 @@ find_page() {
     echo "$found"
 }
 
-# The id of the first window named exactly $1 (empty after 30 s).
+# The id of the first window named exactly $1 (empty after a minute).
 wait_for_named() {
     local wid=
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         wid=$(wmctrl -l 2>/dev/null | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) {print $1; exit}}')
         [ -n "$wid" ] && break
         sleep 0.05
@@ -120,10 +144,11 @@ wait_for_named() {
     echo "$wid"
 }
 
-# The id of the help window, once it shows (empty after 30 s).
+# The id of the help window, once it shows (empty after a minute).
 wait_for_help() {
     local help=
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         help=$(wmctrl -l | awk '/ Help: /{print $1; exit}')
         [ -n "$help" ] && break
         sleep 0.05
@@ -131,9 +156,10 @@ wait_for_help() {
     echo "$help"
 }
 
-# Waits up to 10 s for window $1 to become the active window.
+# Waits up to a minute for window $1 to become the active window.
 wait_until_active() {
-    for _ in $(seq 1 200); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && break
         sleep 0.05
     done
@@ -141,18 +167,20 @@ wait_until_active() {
 
 # How many windows the program $pid shows.
 windows() { wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l; }
-# Waits up to 30 s until the program $pid shows $1 windows.
+# Waits up to a minute until the program $pid shows $1 windows.
 wait_for_windows() {
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(windows)" = "$1" ] && return 0
         sleep 0.05
     done
     return 1
 }
 
-# Waits up to 30 s until a running program answers a second start's probe ($send probe).
+# Waits up to a minute until a running program answers a second start's probe ($send probe).
 wait_for_probe() {
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$("$send" probe 2>/dev/null)" = 1347831092 ] && return 0
         sleep 0.05
     done

@@ -20,7 +20,8 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xpid=$!
 exec 3>&-
-for _ in $(seq 1 200); do
+end=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$end" ]; do
     [ -s "$work/display" ] && break
     kill -0 "$xpid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
     sleep 0.05
@@ -41,7 +42,8 @@ if [ $wm = 1 ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wmpid=$!
     # Wait until the window manager owns the screen.
-    for _ in $(seq 1 200); do
+    end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
         wmctrl -m >/dev/null 2>&1 && break
         sleep 0.05
     done

@@ -21,8 +21,8 @@ stop_all() {
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
 }
 
-# No time bound: a start that never hands over is the test's time-out to catch.
-while :; do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     shown=$(wmctrl -lp 2>/dev/null | awk '{print $3}' | sort -u | grep -v '^0$')
     if [ "$(echo "$shown" | grep -c .)" -ge 2 ]; then
         echo "two programs show main windows: $(wmctrl -lp)" >&2
@@ -38,6 +38,11 @@ while :; do
     fi
     sleep 0.05
 done
+if ! [ ${#running[@]} = 1 ] || ! [ "$shown" = "${running[0]}" ]; then
+    echo "the starts did not settle on one program within a minute: $(wmctrl -lp)" >&2
+    stop_all
+    exit 1
+fi
 instance=${running[0]}
 failed=0
 for p in "${pids[@]}"; do

@@ -51,7 +51,8 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 grip=
-for _ in $(seq 1 100); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     grip=$(find_grip "$X" "$Y" "$WIDTH" "$((HEIGHT / 3))")
     [ -n "$grip" ] && break
     sleep 0.1
@@ -69,16 +70,17 @@ others() {
 
 tx=$((gx + 400))
 ty=$((gy + 400))
-xdotool mousemove "$gx" "$gy" mousedown 1
+# The pointer moves in eight steps, 50 ms apart, as a hand drags.
+steps=()
 for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((gx + 400 * step / 8)) $((gy + 400 * step / 8))
-    sleep 0.05
+    steps+=(mousemove $((gx + 400 * step / 8)) $((gy + 400 * step / 8)) sleep 0.05)
 done
-xdotool mouseup 1
+xdotool mousemove "$gx" "$gy" mousedown 1 "${steps[@]}" mouseup 1
 
 # The frame comes under the pointer where the drag ended.
 under=
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     while read -r fx fy fw fh; do
         if [ "$fx" -le "$tx" ] && [ "$tx" -lt $((fx + fw)) ] && [ "$fy" -le "$ty" ] && [ "$ty" -lt $((fy + fh)) ]; then
             under="$fx $fy $fw $fh"

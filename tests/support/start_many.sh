@@ -35,7 +35,8 @@ window_pids() { wmctrl -lp 2>/dev/null | awk '{print $3}' | sort -u; }
 # documents more than $2 at one time.
 wait_for_opened() {
     local round=$1 base=$2 want=$(($2 + 20)) _
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         if [ "$(grep -o "opened $work/$round[0-9]*\.pdf" "$log" 2>/dev/null | sort -u | wc -l)" = 20 ] &&
             grep -q "($want documents open)" "$log"; then
             return 0
@@ -66,7 +67,8 @@ check_starts_ended() {
 # No program running: the first start becomes the program, the others hand over to it.
 start_twenty a
 instance=
-for _ in $(seq 1 1200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     running=()
     for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && running+=("$p"); done
     [ ${#running[@]} -le 1 ] && [ -n "$(window_pids)" ] && break
@@ -95,7 +97,8 @@ options=$(open_options_dialog "$(wmctrl -lp | awk -v p="$instance" '$3 == p {pri
 [ -n "$options" ] || fail "the Options dialog did not open"
 queued=$(grep -c "a handed-over command line is queued" "$log")
 start_twenty c
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     [ "$(grep -c "a handed-over command line is queued" "$log")" -ge $((queued + 20)) ] && break
     sleep 0.1
 done
@@ -118,7 +121,8 @@ rc=$?
 [ "$rc" = 0 ] || fail "a start beside 200 idle connections ended with $rc"
 kill "$idle_pid" 2>/dev/null
 wait "$idle_pid" 2>/dev/null
-for _ in $(seq 1 300); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     grep -q "opened $work/d1.pdf" "$log" && break
     sleep 0.1
 done

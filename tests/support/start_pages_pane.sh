@@ -22,7 +22,8 @@ fail() {
 # The page's left, top and width on the screen once it differs from $1.
 find_page() {
     local found= _
-    for _ in $(seq 1 100); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         found=$("${page[@]}" find)
         [ -n "$found" ] && [ "$found" != "${1:-}" ] && break
         sleep 0.1

@@ -35,7 +35,8 @@ xdotool key --clearmodifiers Return
 
 # The program closes in order and starts itself again in the same process (its window is new).
 old=$wid
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$old" || break
     sleep 0.05
 done
@@ -50,7 +51,8 @@ russian=$(wait_for_named "Параметры")
 [ -n "$russian" ] || fail "the Options dialog is not in Russian: $(wmctrl -l)"
 wait_for_focus "$russian" || fail "the Russian Options dialog did not get the focus"
 xdotool key --clearmodifiers Escape
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$russian" || break
     sleep 0.05
 done

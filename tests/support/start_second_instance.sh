@@ -15,10 +15,11 @@ fail() {
     echo "$*" >&2
     failed=1
 }
-# The id of a window of process $1 other than window $2, once it shows (empty after 30 s).
+# The id of a window of process $1 other than window $2, once it shows (empty after a minute).
 wait_for_second_window() {
     local wid=
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         wid=$(wmctrl -lp 2>/dev/null | awk -v p="$1" -v w="$2" '$3 == p && $1 != w {print $1; exit}')
         [ -n "$wid" ] && break
         sleep 0.05

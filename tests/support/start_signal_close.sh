@@ -7,10 +7,12 @@ set -u
 prog=$1
 here=$(dirname "$0")
 . "$here/program_env.sh"
+log=$home/stderr.log
 
 fail() {
     echo "$*" >&2
     kill "$pid" 2>/dev/null
+    cat "$log" >&2
     exit 1
 }
 # The id and place ("wid x y") of the first window of process $1 other than $2, or of the one
@@ -24,7 +26,7 @@ title_of() {
 }
 
 # A block a killed run left behind.
-"$prog" &
+"$prog" 2>>"$log" &
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
@@ -36,7 +38,7 @@ stale=$pid
 # taken it already: then one as the killed run left it stands in for it.
 [ -e "/dev/shm/TarvoTracerSharedMemory$stale" ] || head -c 1056 /dev/zero >"/dev/shm/TarvoTracerSharedMemory$stale"
 
-"$prog" &
+"$prog" 2>>"$log" &
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
@@ -46,11 +48,13 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 # A palette of the tool pane floated (Window > Floating) and moved.
 read -r _ _ _ fx fy fw fh _ <<<"$(wmctrl -lpG | awk -v w="$wid" '$1 == w')"
 palette=
-for _ in $(seq 1 20); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     xdotool mousemove $((fx + fw * 86 / 100)) $((fy + fh / 2)) click 1
     sleep 0.2
     xdotool key --clearmodifiers alt+w f
-    for _ in $(seq 1 20); do
+    retry=$((SECONDS + 3))
+    while [ "$SECONDS" -lt "$retry" ]; do
         palette=$(other_window "$pid" "$wid")
         [ -n "$palette" ] && break 2
         sleep 0.1
@@ -63,7 +67,8 @@ title=$(title_of "$pwid")
 xdotool click 1
 # Up and to the left, staying on the screen (a palette placed off it would be brought back).
 wmctrl -ir "$pwid" -e 0,137,60,-1,-1
-for _ in $(seq 1 100); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     read -r _ px py <<<"$(other_window "$pid" "$wid")"
     [ "${px:-}" = 137 ] && break
     sleep 0.05
@@ -71,22 +76,24 @@ done
 read -r _ px py <<<"$(other_window "$pid" "$wid")"
 
 kill -TERM "$pid"
-wait_for_exit "$pid"
+wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after SIGTERM"
 [ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] && fail "the tracer block stayed after SIGTERM"
 
-"$prog" &
+"$prog" 2>>"$log" &
 pid=$!
 [ -n "$(wait_for_window "$pid")" ] || fail "the program's windows did not appear again"
 again=
-for _ in $(seq 1 100); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     again=$(other_window "$pid" "" "$title")
     [ -n "$again" ] && break
     sleep 0.1
 done
 read -r pwid ax ay <<<"$again"
 # The palette may show before the main window.
-for _ in $(seq 1 100); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wid=$(other_window "$pid" "$pwid")
     wid=${wid%% *}
     [ -n "$wid" ] && break
@@ -96,7 +103,7 @@ done
     fail "the floated palette \"$title\" came back at ${ax:-?},${ay:-?}, not at $px,$py: $(wmctrl -lpG)"
 
 kill -TERM "$pid"
-wait_for_exit "$pid"
+wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after the second SIGTERM run"
 
 # SIGINT (Ctrl+C in its terminal) and SIGHUP (the terminal gone) close it the same way: the
@@ -104,11 +111,11 @@ wait_for_exit "$pid"
 workspace=$XDG_CONFIG_HOME/Velbrook/Penvale/workspace.xml
 for sig in INT HUP; do
     rm -f "$workspace"
-    "$prog" &
+    "$prog" 2>>"$log" &
     pid=$!
     [ -n "$(wait_for_window "$pid")" ] || fail "the main window did not appear before SIG$sig"
     kill -"$sig" "$pid"
-    wait_for_exit "$pid"
+    wait_for_signal_close "$pid" "$log"
     [ "$rc" = 0 ] || fail "the program ended with $rc after SIG$sig"
     [ -e "/dev/shm/TarvoTracerSharedMemory$pid" ] && fail "the tracer block stayed after SIG$sig"
     [ -s "$workspace" ] || fail "the layout was not saved on SIG$sig"

@@ -72,9 +72,11 @@ std::filesystem::path DataDir() {
 
 int SkippedOr(int rc) {
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-    if (rc == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0) {
-        std::fprintf(stderr, "every test that ran was skipped\n");
-        return kAllSkipped;
+    // One skip among passes is a skip too: ctest shows the run as passed otherwise.
+    if (rc == 0 && unit.skipped_test_count() > 0) {
+        std::fprintf(stderr, "%d of the tests that ran skipped, so the run counts as skipped\n",
+                     unit.skipped_test_count());
+        return kSkipped;
     }
     return rc;
 }

@@ -5,10 +5,10 @@
 
 namespace penvale::test {
 
-// The exit code that tells ctest a run was skipped (SKIP_RETURN_CODE): every test that ran was
-// skipped, so nothing passed.
-constexpr int kAllSkipped = 77;
-// `rc` of RUN_ALL_TESTS, or kAllSkipped when it passed with every test skipped.
+// The exit code that tells ctest a run was skipped (SKIP_RETURN_CODE): a test that ran skipped, so
+// not everything the run holds passed.
+constexpr int kSkipped = 77;
+// `rc` of RUN_ALL_TESTS, or kSkipped when it passed with one test or more skipped.
 int SkippedOr(int rc);
 
 // The source tree the tests were built from.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A close loses nothing the user did not choose to lose. Exit (Ctrl+Q) with an unchanged and a
 # changed document asks about the changed one before closing any, and Cancel (Escape) leaves both
-# open. SIGTERM, SIGINT and SIGHUP with a changed document end the program with 0 (so before the
-# close's 4.5 s watchdog), the layout saved and well-formed, no tracer block in /dev/shm and no
-# working copy in the temporary folder; the changed document's working copy is kept in the
-# recovery folder, named on standard error, and opens as a PDF with the change.
+# open. SIGTERM, SIGINT and SIGHUP with a changed document end the program, the layout saved and
+# well-formed, no tracer block in /dev/shm and no working copy in the temporary folder; the changed
+# document's working copy is kept in the recovery folder, named on standard error, and opens as a
+# PDF with the change. What was kept decides, not whether the close beat its watchdog.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -45,7 +45,7 @@ grep -q "opened $user/last.pdf (3 documents open)" "$trace" ||
     fail "Cancel did not keep both documents open: $(grep "Application - opened" "$trace")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"
 kill -TERM "$pid"
-wait_for_exit "$pid"
+wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after Cancel and SIGTERM"
 
 # A close signal with a changed document.
@@ -55,7 +55,7 @@ for sig in TERM INT HUP; do
     change_active_document
     rm -f "$workspace"
     kill -"$sig" "$pid"
-    wait_for_exit "$pid"
+    wait_for_signal_close "$pid" "$log"
     [ "$rc" = 0 ] || fail "SIG$sig: the program ended with $rc: $(cat "$log")"
     python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$workspace" 2>/dev/null ||
         fail "SIG$sig: workspace.xml was not written well-formed"

@@ -15,9 +15,10 @@ fail() {
     exit 1
 }
 
-# Waits up to 30 s until window $1 is gone.
+# Waits up to a minute until window $1 is gone.
 wait_gone() {
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$1" || return 0
         sleep 0.05
     done
@@ -27,7 +28,8 @@ wait_gone() {
 # "x y width height" of window $1 as the window manager shows it, once it stays put.
 geometry() {
     local now= before=
-    for _ in $(seq 1 200); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         now=$(wmctrl -lG | awk -v w="$1" '$1 == w {print $3, $4, $5, $6}')
         [ -n "$now" ] && [ "$now" = "$before" ] && break
         before=$now
@@ -38,12 +40,11 @@ geometry() {
 
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
-# The id of the first window named $1 other than the main window, once it shows (empty when the
-# program ended first). A busy machine may take long to build a dialog, so there is no time-out of
-# its own: the test's time-out ends a dialog that never comes.
+# The id of the first window named $1 other than the main window, once it shows (empty after a
+# minute or when the program ended first).
 wait_for_dialog() {
-    local id=
-    while kill -0 "$pid" 2>/dev/null; do
+    local id= end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
         id=$(wmctrl -l 2>/dev/null | awk -v n="$1" -v m="$wid" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n && $1 != m) {print $1; exit}}')
         [ -n "$id" ] && break
         sleep 0.05
@@ -51,8 +52,8 @@ wait_for_dialog() {
     echo "$id"
 }
 
-# Fails unless the window named $1 has its centre within 30 pixels of the main window's (or
-# as near as the screen allows) and lies wholly on the screen.
+# Fails unless the window named $1 has its centre within 4 pixels of the main window's (or as near
+# as the screen allows), as the dialog walk's window tests hold it, and lies wholly on the screen.
 check_centred() {
     local name=$1 dialog
     dialog=$(wait_for_dialog "$name")
@@ -64,7 +65,7 @@ check_centred() {
     local cx=$((mx + mw / 2 - dw / 2)) cy=$((my + mh / 2 - dh / 2))
     cx=$((cx < 0 ? 0 : cx > sw - dw ? sw - dw : cx))
     cy=$((cy < 0 ? 0 : cy > sh - dh ? sh - dh : cy))
-    [ $((dx - cx)) -le 30 ] && [ $((cx - dx)) -le 30 ] && [ $((dy - cy)) -le 30 ] && [ $((cy - dy)) -le 30 ] ||
+    [ $((dx - cx)) -le 4 ] && [ $((cx - dx)) -le 4 ] && [ $((dy - cy)) -le 4 ] && [ $((cy - dy)) -le 4 ] ||
         fail "the \"$name\" dialog is not centred on the main window (expected near $cx,$cy)"
     [ "$dx" -ge 0 ] && [ "$dy" -ge 0 ] && [ $((dx + dw)) -le "$sw" ] && [ $((dy + dh)) -le "$sh" ] ||
         fail "the \"$name\" dialog does not lie on the screen"
@@ -82,7 +83,8 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 # put at its corner is told from one centred on its parent.
 wmctrl -ir "$wid" -b remove,maximized_vert,maximized_horz
 wmctrl -ir "$wid" -e 0,400,300,800,600
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     read -r mx my mw mh <<<"$(geometry "$wid")"
     [ "$mw" = 800 ] && [ "$mh" = 600 ] && break
     sleep 0.05

@@ -28,10 +28,11 @@ frame() {
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
-# The frame of window $1 once it stays the same for half a second (empty after 30 s).
+# The frame of window $1 once ten looks in a row agree (empty after a minute).
 settled_frame() {
     local now= before= same=0
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         now=$(frame "$1")
         if [ "$now" = "$before" ]; then
             same=$((same + 1))
@@ -53,7 +54,8 @@ check_start() {
     if [ "${2:-}" = notice ]; then
         # The user is told once what was put aside, in a window of its own: it is answered first.
         local notice=
-        for _ in $(seq 1 600); do
+        local end=$((SECONDS + wait_limit))
+        while [ "$SECONDS" -lt "$end" ]; do
             notice=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" -v m="$wid" '$3 == p && $1 != m {print $1; exit}')
             [ -n "$notice" ] && break
             sleep 0.05
@@ -64,14 +66,16 @@ check_start() {
         xdotool key --clearmodifiers Return
     fi
     wait_for_focus "$wid" || fail "$1: the main window did not get the focus"
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         maximized "$wid" && break
         sleep 0.05
     done
     maximized "$wid" || fail "$1: the main window is not maximised"
 
     wmctrl -ir "$wid" -b remove,maximized_vert,maximized_horz
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         maximized "$wid" || break
         sleep 0.05
     done

@@ -21,7 +21,8 @@ fail() {
 # The window manager's stacking order, bottom first, once it stays the same for a moment.
 stacking() {
     local now= before=
-    for _ in $(seq 1 200); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         now=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
         [ -n "$now" ] && [ "$now" = "$before" ] && break
         before=$now
@@ -86,7 +87,8 @@ done
 
 # Closed by its close box, View > Palettes > Create PDF brings it back in front.
 wmctrl -ic "$tool"
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wmctrl -l | awk '{print $1}' | grep -qx "$tool" || break
     sleep 0.05
 done

@@ -27,7 +27,8 @@ wid=$(wait_for_window "$pid")
 wait_until_active "$wid"
 # The window carries the program's icon, given to it once the window has painted.
 has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     has_icon && break
     sleep 0.05
 done
@@ -45,7 +46,8 @@ echo "zoomed out: $smaller"
 # Ctrl+Tab opens the switch popup on the document in front; a second Tab moves to the other one
 # and releasing Ctrl switches to it, as a user does.
 xdotool keydown ctrl key Tab
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     [ "$(wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l)" -ge 2 ] && break
     sleep 0.05
 done

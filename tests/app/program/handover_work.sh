@@ -28,7 +28,8 @@ fresh_user() {
 expect_box_text() {
     local seen=
     xdotool key --clearmodifiers Tab
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         seen=$("$read_selection")
         grep -qF -- "$1" <<<"$seen" && return 0
         sleep 0.05
@@ -102,7 +103,8 @@ for case in failing_script conversion after_script_start asking_script; do
         handing=$!
         wait_for_windows 2 || fail "$case: the script's command asked nothing"
         # While the question waits, the handing start says that its work was taken and waits.
-        for _ in $(seq 1 600); do
+        end=$((SECONDS + wait_limit))
+        while [ "$SECONDS" -lt "$end" ]; do
             grep -q "took this start's command line and is waiting for its user" "$second" && break
             sleep 0.05
         done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Page Down held for two seconds in a long document, as a user holds it: 300 ms after the release
-# (and round trips through the program's event loop) the view stands where it comes to rest, with
-# every page in sight drawn, and it stays there. The pages are shaded all over, so any white in the
-# view is a page left blank.
+# Page Down held in a long document, as a user holds it: every frame the program draws after it
+# took the key's release stands where the view stood then (its trace says both), the view comes to
+# rest there with every page in sight drawn, and it stays there. The pages are shaded all over, so
+# any white in the view is a page left blank.
 set -u
 prog=$1
 send=$2
@@ -10,13 +10,15 @@ support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 page=("python3" "$support/screen_page.py")
 log=$home/stderr.log
+trace=$home/trace.log
+"$send" tracelog "$trace" || fail "the trace log could not be set up"
 # Scroll bars that stay, rather than fade over the pages after each scroll.
 export GTK_OVERLAY_SCROLLING=0
 
 # The view as "left top right bottom blank digest place" once it has every page drawn and two
-# readings in a row agree (up to 60 s); empty when it does not come to rest so.
+# readings in a row agree (up to a minute); empty when it does not come to rest so.
 rest() {
-    local last= now= end=$((SECONDS + 60))
+    local last= now= end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
         now=$("${page[@]}" view)
         if [ -n "$now" ] && [ "$now" = "$last" ] && [ "$(echo "$now" | cut -d' ' -f5)" = 0 ]; then
@@ -38,36 +40,42 @@ before=$(rest)
 [ -n "$before" ] || fail "the first pages were not all drawn: $("${page[@]}" view)"
 echo "before: $before"
 
-# The hold: the server repeats the key while it is down.
+# The hold: the server repeats the key while it is down, and the program draws the view at one
+# place after another; let go once it has moved on a few times.
+drawn() { sed -n 's/^.*PdfCanvas - the view drawn at line \([0-9]*\)$/\1/p' "$trace"; }
 xdotool keydown Next
-sleep 2
-xdotool keyup Next
-released=$(date +%s%N)
-
-# A message the program answers from its event loop once the key events that came before it,
-# which its toolkit takes first, have been handled.
-round_trip() {
-    "$send" remote Missing.command >/dev/null || fail "the program did not answer a message"
-}
-# Round trips until 300 ms have passed since the release; where the view stands then, drawn or not,
-# is where it comes to rest.
-while :; do
-    round_trip
-    [ $(($(date +%s%N) - released)) -ge 300000000 ] && break
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
+    [ "$(drawn | sort -u | wc -l)" -ge 5 ] && break
+    sleep 0.05
 done
-taken=$((($(date +%s%N) - released) / 1000000))
-later=$("${page[@]}" view)
-echo "$taken ms after the release: $later"
+xdotool keyup Next
+[ "$(drawn | sort -u | wc -l)" -ge 5 ] || fail "held Page Down did not move the view: $(drawn | tr '\n' ' ')"
+
+# Where the program says the view stood when it took the key's release.
+release_line() { sed -n 's/^.*PdfCanvas - a key released with the view at line \([0-9]*\)$/\1/p' "$trace"; }
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
+    [ -n "$(release_line)" ] && break
+    sleep 0.05
+done
+released=$(release_line)
+[ -n "$released" ] || fail "the program did not take the key's release"
+echo "released at line $released"
 after=$(rest)
 [ -n "$after" ] ||
     fail "after the release the view did not come to rest with every page drawn: $("${page[@]}" view)"
 echo "at rest: $after"
 [ "$after" != "$before" ] || fail "held Page Down did not move the view"
-[ "$(echo "$later" | cut -d' ' -f7)" = "$(echo "$after" | cut -d' ' -f7)" ] ||
-    fail "the view moved on later than 300 ms after the release"
-round_trip
+# A message the program answers from its event loop once the events that came before it have been
+# handled: what it drew by then is all it draws for the key.
+"$send" remote Missing.command >/dev/null || fail "the program did not answer a message"
 still=$("${page[@]}" view)
 [ "$still" = "$after" ] || fail "the view moved on after it had come to rest: $still"
+# Every frame drawn since the release stands where the view stood at the release.
+moved=$(sed -n '/PdfCanvas - a key released/,$p' "$trace" | sed -n 's/^.*the view drawn at line \([0-9]*\)$/\1/p' |
+    grep -vx "$released")
+[ -z "$moved" ] || fail "the view moved on after the key's release (at line $released) to lines $(echo $moved)"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"

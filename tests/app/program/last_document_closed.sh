@@ -17,10 +17,10 @@ export GSETTINGS_BACKEND=memory
 step() { echo "-- $*"; }
 
 # The first page drawn on the screen ("left top width", or "none"), once it differs from $1;
-# empty when it does not within 20 s. Bound by the clock, not by a count: a look at the screen
+# empty when it does not within a minute. Bound by the clock, not by a count: a look at the screen
 # takes a while on a busy machine.
 wait_for_screen_change() {
-    local found= end=$((SECONDS + 20))
+    local found= end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
         found=$("${page[@]}" find)
         found=${found:-none}
@@ -31,9 +31,10 @@ wait_for_screen_change() {
     echo "$found"
 }
 
-# Waits up to 10 s until no window is named exactly $1.
+# Waits up to a minute until no window is named exactly $1.
 wait_for_gone() {
-    for _ in $(seq 1 200); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ -z "$(wmctrl -l | awk -v n="$1" '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == n) print $1}')" ] &&
             return 0
         sleep 0.05

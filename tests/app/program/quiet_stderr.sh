@@ -32,7 +32,8 @@ help=$(wait_for_help)
 wait_for_focus "$help" || wmctrl -ia "$help"
 wait_for_focus "$help" || fail "the help window did not get the focus"
 xdotool key --clearmodifiers Escape
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wmctrl -l | grep -q "Help: " || break
     sleep 0.05
 done
@@ -40,7 +41,8 @@ wmctrl -l | grep -q "Help: " && fail "Escape did not close the help window"
 wmctrl -ia "$dialog"
 wait_for_focus "$dialog" || fail "Options did not get the focus back"
 xdotool key --clearmodifiers Escape
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     wmctrl -l | awk '{t=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); print t}' | grep -qx "Options" || break
     sleep 0.05
 done

@@ -4,6 +4,7 @@
 # the window manager answers late, as on a busy machine.
 set -u
 prog=$1
+send=$2
 support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 log=$home/stderr.log
@@ -13,10 +14,11 @@ geometry() {
     wmctrl -lG | awk -v w="$1" '$1 == w {print $3, $4, $5, $6}'
 }
 
-# Waits up to 30 s until window $1 shows the geometry $2; answers the geometry last seen.
+# Waits up to a minute until window $1 shows the geometry $2; answers the geometry last seen.
 wait_for_geometry() {
     local now=
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         now=$(geometry "$1")
         [ "$now" = "$2" ] && break
         sleep 0.05
@@ -28,14 +30,37 @@ wait_for_geometry() {
 wm=$(pgrep -P "$PPID" -x openbox)
 [ -n "$wm" ] || fail "no window manager runs beside the test"
 
-# Starts the program; with "busy", the window manager stays stopped for the first 2 s, longer than
-# the toolkit waits for its answer about the window's decorations (1 s).
+# Whether process $1 has realized a window that asks the window manager for decorations.
+realized() {
+    local w
+    for w in $(xdotool search --pid "$1" 2>/dev/null); do
+        xprop -id "$w" WM_HINTS 2>/dev/null | grep -q '^WM_HINTS(WM_HINTS)' && return 0
+    done
+    return 1
+}
+
+# Starts the program; with "busy", the window manager answers only after the toolkit gave up
+# waiting for its answer about the window's decorations, which a timer of the toolkit's event loop
+# ends after a second: the window manager stays stopped until the window is realized, more than a
+# second has passed since, and the program's event loop has answered a message after that, so the
+# timer, due before the message, has run.
 start() {
     [ "${1:-}" = busy ] && kill -STOP "$wm"
     "$prog" 2>>"$log" &
     pid=$!
     if [ "${1:-}" = busy ]; then
-        sleep 2
+        local end=$((SECONDS + wait_limit))
+        while [ "$SECONDS" -lt "$end" ]; do
+            realized "$pid" && break
+            sleep 0.05
+        done
+        realized "$pid" || fail "the main window was not made while the window manager was away"
+        # SECONDS counts whole seconds: two ticks on, more than one second has passed.
+        local due=$((SECONDS + 2))
+        while [ "$SECONDS" -lt "$due" ]; do
+            sleep 0.05
+        done
+        "$send" remote Missing.command >/dev/null || fail "the program did not answer a message"
         kill -CONT "$wm"
     fi
     wid=$(wait_for_window "$pid")
@@ -53,7 +78,8 @@ quit() {
 start
 wmctrl -ir "$wid" -b remove,maximized_vert,maximized_horz
 wmctrl -ir "$wid" -e 0,200,150,900,650
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     read -r _ _ w h <<<"$(geometry "$wid")"
     [ "$w $h" = "900 650" ] && break
     sleep 0.05

@@ -33,7 +33,8 @@ setxkbmap -layout us,ru || fail "setxkbmap failed"
 wait_for_box() {
     local what=$1 active= w other
     shift
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         active=$(xdotool getactivewindow 2>/dev/null)
         other=$active
         for w in "$@"; do
@@ -49,7 +50,8 @@ wait_for_box() {
 expect_box_text() {
     local seen=
     xdotool key --clearmodifiers Tab
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         seen=$("$read_selection")
         grep -qxF -- "$1" <<<"$seen" && return 0
         sleep 0.05
@@ -107,7 +109,8 @@ wait_for_box "Save As over an existing file" "$wid" "$chooser" >/dev/null
 expect_box_text "Файл $home/other.pdf уже существует. Заменить его?" "Save As over an existing file"
 xdotool key --clearmodifiers alt+Cyrillic_de
 wait_for_windows 1 || fail "the replace question did not close"
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     [ "$(md5sum <"$home/other.pdf")" != "$before" ] && break
     sleep 0.05
 done

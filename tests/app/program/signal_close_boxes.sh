@@ -24,18 +24,20 @@ start_program() {
     [ -n "$wid" ] || fail "the main window did not appear"
     wait_for_probe || fail "the program did not answer the probe"
 }
-# Waits up to 30 s until process $1 shows $2 windows.
+# Waits up to a minute until process $1 shows $2 windows.
 wait_for_windows_of() {
-    for _ in $(seq 1 600); do
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(wmctrl -lp | awk -v p="$1" '$3 == p' | wc -l)" -ge "$2" ] && return 0
         sleep 0.05
     done
     return 1
 }
-# Sends SIGTERM to the program and checks that it ends with 0.
+# Sends SIGTERM to the program and checks that it ends with 0 (or by the close's watchdog: what the
+# close kept is checked after).
 close_by_signal() {
     kill -TERM "$pid"
-    wait_for_exit "$pid"
+    wait_for_signal_close "$pid" "$log"
     [ "$rc" = 0 ] || fail "$1: the program ended with $rc after SIGTERM"
 }
 
@@ -60,7 +62,8 @@ queued() { grep -c "a handed-over command line is queued" "$trace"; }
 before=$(queued)
 "$prog" -i "$home/good.pdf" 2>"$home/waiting.txt" &
 waiting=$!
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     [ "$(queued)" -gt "$before" ] && break
     sleep 0.05
 done

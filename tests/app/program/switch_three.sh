@@ -45,7 +45,8 @@ shown=$(find_page "$second")
 
 # Ctrl+Tab opens the popup on the front document; the second Tab moves one on in the list.
 xdotool keydown ctrl key Tab
-for _ in $(seq 1 200); do
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ]; do
     [ "$(wmctrl -lp | awk -v p="$pid" '$3 == p' | wc -l)" -ge 2 ] && break
     sleep 0.05
 done

@@ -11,6 +11,7 @@
 #include "brenwick/session_info.h"
 #include "platform/message_box.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -161,6 +162,37 @@ TEST_F(HandOverTest, HandedOverWorkIsItsOwnAndNeverClosesTheProgram) {
     EXPECT_EQ(told.size(), 1u);
     EXPECT_FALSE(IsApplicationClosed());
     EXPECT_EQ(GetExitCode(), 0);
+}
+
+// The running program's own box (no test's stand-in answers it) tells its user of a hand-over that
+// failed, naming the command, the line and the script, under the product's name.
+TEST_F(HandOverTest, AFailedHandOverShowsTheRunningProgramsBox) {
+    const auto fails = scope_.Home() / "fails.pvs";
+    {
+        std::ofstream out(fails);
+        out << "% first line\n<< /FileName (" << (scope_.Home() / "missing.pdf").string()
+            << ") >> FileOpen\n";
+    }
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+    platform::Tests_SetMessageBoxHook(nullptr);
+    penvale::test::AllowModalDialogs modal;
+    penvale::test::GtkDialogVisit box;
+    int code = -1;
+    wxString title;
+    EXPECT_TRUE(box.Run(
+        [&] {
+            code = HandOverCode({"penvale", "-i", wxString::FromUTF8(fails.string()), "-f", "script"});
+        },
+        [&](const wxRect&, const wxString& shown) { title = shown; }))
+        << "no box showed";
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(title, "Penvale");
+    EXPECT_NE(
+        box.Text().find("The command FileOpen in line 2 of the script " + wxString::FromUTF8(fails.string())),
+        wxString::npos)
+        << box.Text();
+    EXPECT_FALSE(IsApplicationClosed());
 }
 
 // A program that has begun to close takes no more work: the start that handed over learns it,

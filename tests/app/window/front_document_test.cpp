@@ -38,13 +38,11 @@ protected:
         ASSERT_TRUE(penvale::test::WritePdf(many_, 36));
         SetArguments({"penvale", "-i", few_.string(), many_.string()});
         ASSERT_TRUE(app_->OnInit());
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
-                return pane && pane->GetAllDocuments().size() == 2 && PdfMainFrame::Instance()->IsActive() &&
-                       Front() && Front()->IsShownOnScreen() && EngineDocument().EndsWith("many.pdf");
-            },
-            20000));
+        ASSERT_TRUE(WaitFor([&] {
+            auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+            return pane && pane->GetAllDocuments().size() == 2 && PdfMainFrame::Instance()->IsActive() &&
+                   Front() && Front()->IsShownOnScreen() && EngineDocument().EndsWith("many.pdf");
+        }));
     }
     static Palette* Front() { return tarvo::ui::commands::GetActiveDocumentPalette(); }
     static Palette* Document(const wxString& file) {
@@ -115,7 +113,7 @@ TEST_F(FrontDocument, EveryWayToTheFrontMakesItTheDocumentTheCommandsActOn) {
     for (const auto& way : ways) {
         ASSERT_TRUE(WaitFor([&] { return AtTheFront(target == few ? many : few); })) << way.way;
         way.bring(target);
-        EXPECT_TRUE(WaitFor([&] { return AtTheFront(target); }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return AtTheFront(target); }))
             << way.way << ": in front " << NameOf(Front()) << ", the engine's " << EngineDocument();
         target = target == few ? many : few;
     }
@@ -163,13 +161,13 @@ TEST_F(FrontDocument, TheNavigationBarHasItsFullHeightMaximisedAndRestored) {
     PdfMainFrame* frame = PdfMainFrame::Instance();
     const bool wasMaximised = frame->IsMaximized();
     frame->Maximize(!wasMaximised);
-    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() != wasMaximised; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() != wasMaximised; }));
     WaitFor([&] {
         return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
     });
     ExpectWholeNavigationBar(document, wasMaximised ? "restored" : "maximised");
     frame->Maximize(wasMaximised);
-    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() == wasMaximised; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() == wasMaximised; }));
     WaitFor([&] {
         return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
     });
@@ -208,7 +206,7 @@ TEST_F(FrontDocument, ARightClickOnThePageOpensItsContextMenu) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(60, 60));
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(WaitFor([&] { return !watcher.labels.empty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !watcher.labels.empty(); }));
     EXPECT_EQ(watcher.labels, std::vector<wxString>{"Copy"});
 }
 

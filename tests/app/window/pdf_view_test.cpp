@@ -461,7 +461,7 @@ TEST_F(PdfViewTest, FocusGoesToTheCanvasOnlyForTheActiveDocument) {
     first->getModel(model);
     session_->setActiveModel(model.get());
     first->GetEventHandler()->ProcessEvent(focus);
-    EXPECT_TRUE(penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first->GetPdfCanvas(); }, 2000));
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return wxWindow::FindFocus() == first->GetPdfCanvas(); }));
 }
 
 int g_messages = 0;

@@ -47,34 +47,51 @@ protected:
     static wxWindow* Button(wxWindow& dialog, const char* name) { return dialog.FindWindow(XRCID(name)); }
 };
 
+// The size typed is the size stored and listed, in either unit, to the fraction typed.
 TEST_F(CustomFormsTest, AFormAddedInTheDialogIsListedByTheSpooler) {
-    FakePage page(true);
-    wxCustomFormsDlg dialog(frame_, &page);
-    ASSERT_TRUE(dialog.IsLoaded());
-    ScriptOn<wxAddEditCustomFormsDlg> add([&](wxAddEditCustomFormsDlg& d) {
-        EXPECT_EQ(Field(d, "ID_TEXTCTRL_W")->GetValue(), "210 mm");
-        EXPECT_EQ(Field(d, "ID_TEXTCTRL_H")->GetValue(), "297 mm");
-        Type(Field(d, "ID_FORM_NAME"), "Label");
-        Type(Field(d, "ID_TEXTCTRL_W"), "10 cm");
-        Type(Field(d, "ID_TEXTCTRL_H"), "150");
-        // OK straight from the field: the size stored is the one typed.
-        Click(d.FindWindow(wxID_OK));
-    });
-    ScriptOn<wxCustomFormsDlg> script([&](wxCustomFormsDlg& d) {
-        Click(Button(d, "ID_BUTTON_ADD"));
-        ASSERT_TRUE(WaitFor([&] { return d.FormExists("Label"); }));
-        Click(d.FindWindow(wxID_OK));
-    });
-    penvale::test::AllowModalDialogs allow;
-    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    EXPECT_TRUE(add.Ran() && script.Ran());
-    EXPECT_EQ(dialog.GetChosenForm(), "Label");
-    platform::spooler::FORM_INFO_1 form;
-    ASSERT_TRUE(SpoolerForm("Label", form));
-    EXPECT_EQ(form.Flags, platform::spooler::FORM_USER);
-    EXPECT_EQ(form.Size.cx, 100000);
-    EXPECT_EQ(form.Size.cy, 150000);
-    EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), "100 x 150");
+    struct Row {
+        bool metric;
+        const char *shownW, *shownH;  // what the add dialog offers
+        const char *typedW, *typedH;
+        int storedW, storedH;  // thousandths of a millimetre
+        const char *listed, *unit;
+    } const rows[] = {
+        {true, "210 mm", "297 mm", "10 cm", "150", 100000, 150000, "100 x 150", "millimeters"},
+        {false, "8.5 \"", "11 \"", "7.25", "10.75", 184150, 273050, "7.25 x 10.75", "inches"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.typedW) + " x " + row.typedH);
+        SetMetric(row.metric);
+        forms::DeleteUserForm("Penvale", "Label");
+        FakePage page(row.metric);
+        wxCustomFormsDlg dialog(frame_, &page);
+        ASSERT_TRUE(dialog.IsLoaded());
+        ScriptOn<wxAddEditCustomFormsDlg> add([&](wxAddEditCustomFormsDlg& d) {
+            EXPECT_EQ(Field(d, "ID_TEXTCTRL_W")->GetValue(), row.shownW);
+            EXPECT_EQ(Field(d, "ID_TEXTCTRL_H")->GetValue(), row.shownH);
+            Type(Field(d, "ID_FORM_NAME"), "Label");
+            Type(Field(d, "ID_TEXTCTRL_W"), row.typedW);
+            Type(Field(d, "ID_TEXTCTRL_H"), row.typedH);
+            // OK straight from the field: the size stored is the one typed.
+            Click(d.FindWindow(wxID_OK));
+        });
+        ScriptOn<wxCustomFormsDlg> script([&](wxCustomFormsDlg& d) {
+            Click(Button(d, "ID_BUTTON_ADD"));
+            ASSERT_TRUE(WaitFor([&] { return d.FormExists("Label"); }));
+            Click(d.FindWindow(wxID_OK));
+        });
+        penvale::test::AllowModalDialogs allow;
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(add.Ran() && script.Ran());
+        EXPECT_EQ(dialog.GetChosenForm(), "Label");
+        platform::spooler::FORM_INFO_1 form;
+        ASSERT_TRUE(SpoolerForm("Label", form));
+        EXPECT_EQ(form.Flags, platform::spooler::FORM_USER);
+        EXPECT_EQ(form.Size.cx, row.storedW);
+        EXPECT_EQ(form.Size.cy, row.storedH);
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), row.listed);
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), row.unit);
+    }
     EXPECT_TRUE(messages_.empty());
 }
 

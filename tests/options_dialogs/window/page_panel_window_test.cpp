@@ -110,8 +110,8 @@ TEST_F(PagePanelTest, MarginsAndPreviewTurnWithTheOrientation) {
         const tarvo::ui::dialogs::PreviewLayout landscape = PreviewOf(page);
         EXPECT_GT(landscape.pageRect.width, landscape.pageRect.height);
         // The dimension arrows' labels name the turned page.
-        EXPECT_EQ(landscape.widthText, tarvo::ui::dialogs::FormatPaperLength(279400, false));
-        EXPECT_EQ(landscape.heightText, tarvo::ui::dialogs::FormatPaperLength(215900, false));
+        EXPECT_EQ(landscape.widthText, "11.0\"");
+        EXPECT_EQ(landscape.heightText, "8.5\"");
         // A left margin wider than the landscape page (11 in) can take names the Left field.
         Field(page, "ID_TEXTCTRL5")->ChangeValue("10.5");
         wxWindow* control = nullptr;
@@ -264,8 +264,9 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
         ASSERT_EQ(sp::SetPrinterDeviceCaps(handle, caps), ERROR_SUCCESS);
         sp::ClosePrinter(handle);
     }
-    const MarginRect expected = CMarginOptions::GetPrinterMargins(u"Office");
-    ASSERT_NE(expected, MarginRect{});
+    // In thousandths of an inch at 600 dpi: offsets of 150 and 300 dots, and as much again on the
+    // right (5100 - 4800 - 150) and at the bottom (6600 - 6000 - 300).
+    const MarginRect expected{250, 500, 250, 500};
     wxString note;
     ScriptOn<PrinterListDlg> list([&](PrinterListDlg& d) {
         if (auto* text = d.FindWindow("ID_PRINTERS_NOTE"); text && text->IsShown())
