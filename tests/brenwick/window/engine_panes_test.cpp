@@ -1258,4 +1258,46 @@ TEST_F(EnginePanesTest, EachDocumentKeepsTheBranchesTheUserOpenedOrClosed) {
     EXPECT_TRUE(shows("Beta One, Beta Two")) << Branches(tree);
 }
 
+// Fault pinned: a file that asks to open with its outline left the Bookmarks palette behind the
+// Create PDF palette's tab.
+TEST_F(EnginePanesTest, AFileThatAsksForItsOutlineBringsTheBookmarksPaletteForward) {
+    const std::filesystem::path plain = scope_.Temp() / "plain.pdf", asks = scope_.Temp() / "asks.pdf";
+    std::string error;
+    if (!WriteBranchedOutline(plain, "Plain", "", error) ||
+        !WriteBranchedOutline(asks, "Asks", "UseOutlines", error))
+        GTEST_SKIP() << "Ghostscript could not write the files: " << error;
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    ASSERT_TRUE(bookmarks && create);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
+    ASSERT_TRUE(WaitFor([&] { return create->IsShownOnScreen(); }));
+    EXPECT_FALSE(bookmarks->IsShownOnScreen());
+    // A file with an outline that does not ask for it leaves the palettes as they are.
+    ITarvoComPtr<ITarvoModelInfo> plainModel, asksModel;
+    ASSERT_NE(Open(plain, plainModel), nullptr);
+    penvale::test::PumpEvents();
+    EXPECT_TRUE(create->IsShownOnScreen());
+    EXPECT_FALSE(bookmarks->IsShownOnScreen());
+
+    tarvo::ui::document::DocumentWindow* document = Open(asks, asksModel);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return bookmarks->IsShownOnScreen() && !create->IsShownOnScreen(); }))
+        << "the Bookmarks palette stays behind";
+    wxTreeCtrl* tree = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        tree = bookmarks->GetPaneWindow()
+                   ? dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"))
+                   : nullptr;
+        return tree && tree->IsShownOnScreen() && Branches(tree) == "Asks One, Asks Two";
+    })) << (tree ? Branches(tree) : "no tree");
+    // The document keeps the keyboard.
+    EXPECT_TRUE(ActiveDocumentName().EndsWith("asks.pdf")) << ActiveDocumentName();
+    EXPECT_TRUE(WaitFor([&] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == document)
+                return true;
+        return false;
+    })) << "the focus is not in the document";
+}
+
 }  // namespace

@@ -613,6 +613,7 @@ PdfSource::FileInfo PdfSource::Info() const {
     info.title = text("Title");
     info.author = text("Author");
     info.producer = text("Producer");
+    info.opensWithOutline = file.page_mode() == poppler::document::use_outlines;
     return info;
 }
 

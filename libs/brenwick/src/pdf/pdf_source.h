@@ -76,6 +76,7 @@ class PdfSource {
 public:
     struct FileInfo {
         wxString version, title, author, producer;
+        bool opensWithOutline = false;  // the file asks to open with its outline shown
     };
     // A page as a worker thread draws it: the file (kept alive by the reference) and its page.
     struct PageRef {
