@@ -212,11 +212,15 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
         height_ = 279400;
     }
     ShowSize();
-    // Wide enough for a form of four digits in either measurement system.
-    for (wxTextCtrl* field : {widthField_, heightField_}) {
-        tarvo::ui::WidenFieldToText(field, "9999 " + MillimetreUnit());
-        tarvo::ui::WidenFieldToText(field, "999.9 \"");
-    }
+    // Wide enough for a form of four digits in either measurement system, as the fields show it or
+    // as a user types it with the language's word for inches ("10,5 дюйм").
+    wxString inch = Translate("Unit.Words.Inch").BeforeFirst(',').Trim();
+    if (inch == "Unit.Words.Inch")
+        inch = "in";
+    for (wxTextCtrl* field : {widthField_, heightField_})
+        for (const wxString& widest : {LocalNumber(9999.9, 1) + " " + MillimetreUnit(),
+                                       LocalNumber(999.99, 2) + " \"", LocalNumber(999.9, 1) + " " + inch})
+            tarvo::ui::WidenFieldToText(field, widest);
     name_->SetValue(Translate("_Form_Name"));
     Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
     Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);

@@ -226,6 +226,17 @@ void wxPDFOptimizerDlgBasePrinter::FillFontPage() {
                               std::max(control->GetClientSize().x, 40));
         ShowList(list);
     }
+    // Every name shows whole, also after it moved to another list: the three columns, and the lists
+    // with them, are as wide as the widest name any of them holds.
+    int column = 0;
+    for (wxListCtrl* control : lists_) {
+        tarvo::ui::WidenColumnsToTexts(control);
+        column = std::max(column, control->GetColumnWidth(0));
+    }
+    for (wxListCtrl* control : lists_) {
+        control->SetColumnWidth(0, column);
+        tarvo::ui::WidenColumnsToTexts(control);
+    }
     if (lists_[0]->GetItemCount() > 0)
         lists_[0]->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     embedAll_->SetValue(fonts_->embedAll());

@@ -237,6 +237,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
             ShowEngineMessage(path + "\n\n" + error, answer);
         return E_FAIL;
     }
+    const bool showOutline = source->Info().opensWithOutline;
     auto* m = new Model(path, false, kind);
     m->addRef();
     m->SetSource(std::move(source));
@@ -251,6 +252,9 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
         // The window is made hidden in the document area; activating it shows it.
         if (SUCCEEDED(client->createDocumentWindow(m, &window)) && window) {
             ApplyPanesState(client, window);
+            // Before the document comes forward, so that it keeps the keyboard.
+            if (showOutline)
+                ShowBookmarksPalette(client);
             client->activateClientWindow(window);
         }
         if (kind == 0)

@@ -457,6 +457,8 @@ SavePanel::SavePanel(wxWindow* parent, const wxString& module) {
             return;
         const int selected = folders_->GetSelection();
         folders_->SetString(0, shown);
+        // The list's field keeps the text it showed while the item it shows stays chosen.
+        folders_->SetSelection(wxNOT_FOUND);
         folders_->SetSelection(selected);
     });
 }

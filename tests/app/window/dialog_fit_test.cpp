@@ -1,12 +1,16 @@
 // Every dialog the program opens, in English and in Russian, shows each of its texts whole (a
-// label, button, field, list header or cell no narrower than its text, a shortened path given all
-// the room its row has, a title the window manager's title bar holds) and opens centred on its
-// owner as the X server places its frame. So do GTK's own message boxes and file choosers, the
-// password box and the help window. The dialogs are opened as a user opens them: by their
-// commands, by a page's button or link, by Ctrl+Tab.
+// label, button, field, list header or cell no narrower than its text, a path shortened only where
+// it does not fit and then given all the room its row has, a title the window manager's title bar
+// holds) and opens centred on its owner as the X server places its frame. So do GTK's own message
+// boxes and file choosers, the password box and the help window. The dialogs are opened as a user
+// opens them: by their commands, by a page's button or link, by Ctrl+Tab.
+#include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "options/dialogs/panels/panel_widgets.h"
+#include "options/dialogs/panels/pdf_panels.h"
 #include "options/dialogs/tree_panes_dialog.h"
+#include "options/model/pdf_options.h"
+#include "options/model/print_options.h"
 #include "platform/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
@@ -45,6 +49,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treebook.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -396,6 +401,20 @@ protected:
         });
     }
 
+    // The page's folder list shows the stored folder whole where it has room for it.
+    void LookAtStoredFolder(tarvo::ui::dialogs::SavePanel* page, const wxString& folder) {
+        ASSERT_NE(page, nullptr);
+        wxComboBox* list = page->GetFolderBox();
+        ASSERT_NE(list, nullptr);
+        const int need = list->GetSizeFromTextSize(TextWidth(list, folder, list->GetFont())).x;
+        if (need <= list->GetSize().x && list->GetValue() != folder)
+            faults_.push_back(
+                wxString::Format("Options > Save: the folder \"%s\" needs %d px, has %d, and shows as \"%s\"",
+                                 folder, need, list->GetSize().x, list->GetValue()));
+    }
+
+    static bool Russian() { return std::string(GetParam()).starts_with("ru"); }
+
     // Runs look in a fresh process of the test program, where the toolkit has shown no dialog yet,
     // and fails with the faults it found. The fresh process writes them where this one reads them.
     void LookInAFreshProcess(const std::string& reportName, const std::function<void()>& look);
@@ -469,18 +488,45 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     }));
     EXPECT_TRUE(ModalVisit().Run(command("Windows.command"),
                                  [&](wxDialog& dialog) { Look(dialog, "Windows", nullptr); }));
+    // A folder the user chose for the PDFs, too long for the list as the page is first laid out.
+    const std::filesystem::path folder = scope_.Home() / "saved documents of the month";
+    std::filesystem::create_directories(folder);
+    CTarvoPDFCreatorOptions* options = tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions();
+    options->GetPDFOptions()->SetPath(folder.u16string());
+    ASSERT_TRUE(options->Save());
     EXPECT_TRUE(ModalVisit().Run(command("Options.command"), [&](wxDialog& dialog) {
         LookAtPages(dialog, "Options", [&](wxWindow& page) {
             // The dialogs the pages open, and the one those open.
             if (page.GetName() == "ID_PANEL_PAGE") {
                 LookAtDialogOf(page, "ID_BUTTON1", "Options > Custom Forms", [&](wxDialog& forms) {
-                    LookAtDialogOf(forms, "ID_BUTTON_ADD", "Options > Custom Forms > Add");
+                    LookAtDialogOf(
+                        forms, "ID_BUTTON_ADD", "Options > Custom Forms > Add", [&](wxDialog& add) {
+                            // A size as a user types it, with the language's word for inches.
+                            for (const char* name : {"ID_TEXTCTRL_W", "ID_TEXTCTRL_H"}) {
+                                auto* field = dynamic_cast<wxTextCtrl*>(add.FindWindow(name));
+                                ASSERT_NE(field, nullptr) << name;
+                                field->ChangeValue(wxString::FromUTF8(Russian() ? "10,5 дюйм" : "10.5 in"));
+                            }
+                            Collect(add, "Options > Custom Forms > Add, typed");
+                        });
                 });
                 LookAtDialogOf(page, "ID_BUTTON", "Options > Printers");
             } else if (page.GetName() == "ID_PANEL_OPTIMIZATION")
-                LookAtDialogOf(page, "ID_BUTTON2", "Options > Optimizer");
-            else if (page.GetName() == "ID_PANEL_SAVE")
+                LookAtDialogOf(page, "ID_BUTTON2", "Options > Optimizer", [&](wxDialog& optimizer) {
+                    // Its other pages, the font lists among them.
+                    auto* book = dynamic_cast<wxTreebook*>(optimizer.FindWindow("ID_TREEBOOK1"));
+                    ASSERT_NE(book, nullptr);
+                    for (size_t i = 1; i < book->GetPageCount(); ++i) {
+                        book->SetSelection(i);
+                        ASSERT_TRUE(penvale::test::WaitForLayout(&optimizer));
+                        Collect(optimizer, "Options > Optimizer > " + book->GetPageText(i));
+                    }
+                });
+            else if (page.GetName() == "ID_PANEL_SAVE") {
                 LookAtDialogOf(page, "ID_BROWSE_BUTTON", "Options > Folder");
+                LookAtStoredFolder(dynamic_cast<tarvo::ui::dialogs::SavePanel*>(&page),
+                                   wxString::FromUTF8(folder.string()));
+            }
         });
     }));
     EXPECT_TRUE(ModalVisit().Run(command("DocumentProperties.command"),

@@ -11,6 +11,7 @@
 #include "brenwick/session_info.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/pdf_maker.h"
+#include "tests/support/tool_output.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_commands.h"
@@ -27,6 +28,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,75 @@ TEST_F(DocumentFields, TheNavigationBarShowsThePageTheKeysLeadTo) {
     EXPECT_GT(shown, 1);
     EXPECT_TRUE(WaitFor([&] { return Text(page) == std::to_string(shown); }))
         << "page " << shown << ", the bar reads " << Text(page);
+}
+
+// Fault pinned: at the end of a file whose last page is short, both page fields stayed on the page
+// before it (the page under the top third of the view), though the last page was all in view.
+TEST_F(DocumentFields, AtTheEndOfTheDocumentBothFieldsShowTheLastPage) {
+    // Ghostscript writes 14 pages of mixed sizes: Letter, an A4 among them, an A5 landscape before a
+    // last page a strip two inches high.
+    const std::filesystem::path ps = scope_.Home() / "mixed.ps", pdf = scope_.Home() / "mixed.pdf";
+    std::ofstream(ps) << "%!PS\n/Helvetica findfont 36 scalefont setfont\n"
+                         "/page { /h exch def /w exch def /n exch def << /PageSize [w h] >> setpagedevice\n"
+                         "  36 40 moveto (Page ) show n 3 string cvs show showpage } def\n"
+                         "1 1 6 { 612 792 page } for 7 595 842 page 8 1 12 { 612 792 page } for\n"
+                         "13 595 420 page 14 612 144 page\n";
+    const penvale::test::ToolOutput made = penvale::test::RunTool(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" +
+        penvale::test::Quoted(pdf.string()) + " " + penvale::test::Quoted(ps.string()));
+    if (made.status != 0)
+        GTEST_SKIP() << "Ghostscript could not write the file: " << made.text;
+    ASSERT_EQ(penvale::test::RunTool("qpdf --show-npages " + penvale::test::Quoted(pdf.string())).text,
+              "14\n");
+    SetArguments({"penvale", "-i", pdf.string()});
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
+                   Front()->IsShownOnScreen() && Page() == 1;
+        },
+        20000));
+    ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    TextInput* toolbar = ToolbarField("NavigatePageNumber.command");
+    TextInput* bar = BarField("NavigatePageNumber.command");
+    ASSERT_TRUE(toolbar && bar);
+    wxWindow* canvas = Front()->GetCanvas();
+    auto* scrolled = static_cast<wxScrolledCanvas*>(canvas);
+    const auto fields = [&] { return Text(toolbar).utf8_string() + " and " + Text(bar).utf8_string(); };
+    const auto showBoth = [&](const char* page) {
+        return WaitFor([&] { return Text(toolbar) == page && Text(bar) == page; });
+    };
+    const auto atEnd = [&] {
+        return scrolled->GetViewStart().y ==
+               scrolled->GetScrollRange(wxVERTICAL) - scrolled->GetScrollThumb(wxVERTICAL);
+    };
+    const struct {
+        const char* how;
+        int key;
+        int modifiers;
+    } ways[] = {{"End", WXK_END, wxMOD_NONE}, {"Ctrl+End", WXK_END, wxMOD_CONTROL}, {"Page Down", 0, 0}};
+    wxUIActionSimulator keys;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(penvale::test::ClickAt(canvas, wxPoint(canvas->GetClientSize().x / 2, 20)));
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == canvas; }));
+        // From the start, where the first page is the current one.
+        ASSERT_TRUE(keys.Char(WXK_HOME, wxMOD_CONTROL));
+        ASSERT_TRUE(WaitFor([&] { return scrolled->GetViewStart().y == 0; }));
+        EXPECT_TRUE(showBoth("1")) << fields();
+        if (way.key) {
+            ASSERT_TRUE(keys.Char(way.key, way.modifiers));
+        } else {
+            while (!atEnd()) {
+                const int before = scrolled->GetViewStart().y;
+                ASSERT_NO_FATAL_FAILURE(Press(WXK_PAGEDOWN));
+                ASSERT_TRUE(WaitFor([&] { return scrolled->GetViewStart().y > before; }));
+            }
+        }
+        ASSERT_TRUE(WaitFor(atEnd)) << "the view is not at the document's end";
+        EXPECT_TRUE(showBoth("14")) << "the fields show " << fields();
+        EXPECT_EQ(Page(), 14);
+    }
 }
 
 // Fault pinned: "Go to Page" run from a key did nothing, whatever key the user gave it.

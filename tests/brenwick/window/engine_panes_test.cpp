@@ -16,6 +16,7 @@
 #include "options/model/print_options.h"
 #include "platform/message_box.h"
 #include "ui/commands/core/command.h"
+#include "ui/commands/core/internal_commands.h"
 #include "ui/commands/core/palette_commands.h"
 #include "ui/commands/toolbars/command_container.h"
 #include "ui/commands/toolbars/toolbar.h"
@@ -126,6 +127,39 @@ bool AddOutline(const std::filesystem::path& pdf, int pages, const std::vector<B
            " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::ofstream(pdf, std::ios::binary | std::ios::app) << out;
     return true;
+}
+
+// Ghostscript writes four pages with an outline of two closed branches, "<name> One" and "<name> Two",
+// of one entry each; `pageMode` names the catalog's /PageMode when not empty. The reason in error
+// when it could not.
+bool WriteBranchedOutline(const std::filesystem::path& pdf, const std::string& name,
+                          const std::string& pageMode, std::string& error) {
+    const std::filesystem::path ps = pdf.string() + ".ps";
+    std::ofstream(ps)
+        << "%!PS\n"
+        << "[ /Title (" << name << " One) /Count -1 /Page 1 /OUT pdfmark\n"
+        << "[ /Title (" << name << " One A) /Page 2 /OUT pdfmark\n"
+        << "[ /Title (" << name << " Two) /Count -1 /Page 3 /OUT pdfmark\n"
+        << "[ /Title (" << name << " Two A) /Page 4 /OUT pdfmark\n"
+        << (pageMode.empty() ? "" : "[ /PageMode /" + pageMode + " /DOCVIEW pdfmark\n")
+        << "/Helvetica findfont 48 scalefont setfont\n"
+           "1 1 4 { /n exch def 72 700 moveto (Page ) show n 3 string cvs show showpage } for\n";
+    const penvale::test::ToolOutput made = penvale::test::RunTool(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" +
+        penvale::test::Quoted(pdf.string()) + " " + penvale::test::Quoted(ps.string()));
+    error = made.text;
+    return made.status == 0;
+}
+
+// The top-level entries of the tree, each followed by "+" when it shows its children.
+std::string Branches(wxTreeCtrl* tree) {
+    std::string shown;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        shown += (shown.empty() ? "" : ", ") + tree->GetItemText(item).utf8_string() +
+                 (tree->IsExpanded(item) ? "+" : "");
+    return shown;
 }
 
 class EnginePanesTest : public penvale::test::ScopedTest {
@@ -1263,6 +1297,103 @@ TEST_F(EnginePanesTest, OutlineEntriesOpenAsTheFileMarksThem) {
     EXPECT_EQ(tree->GetItemText(shut), "Shut");
     EXPECT_TRUE(tree->IsExpanded(open));
     EXPECT_FALSE(tree->IsExpanded(shut));
+}
+
+// Fault pinned: the branches a user opened closed again each time another document came forward.
+TEST_F(EnginePanesTest, EachDocumentKeepsTheBranchesTheUserOpenedOrClosed) {
+    const std::filesystem::path first = scope_.Temp() / "first.pdf", second = scope_.Temp() / "second.pdf";
+    std::string error;
+    if (!WriteBranchedOutline(first, "Alpha", "", error) || !WriteBranchedOutline(second, "Beta", "", error))
+        GTEST_SKIP() << "Ghostscript could not write the files: " << error;
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
+    ASSERT_NE(tree, nullptr);
+    wxUIActionSimulator keys;
+    // Opens or closes the branch as a user does: a click on its title, then Right or Left.
+    const auto toggle = [&](const std::string& title, int key) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        while (item.IsOk() && tree->GetItemText(item) != title)
+            item = tree->GetNextChild(tree->GetRootItem(), cookie);
+        ASSERT_TRUE(item.IsOk()) << title << " is not among " << Branches(tree);
+        wxRect r;
+        ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+        ASSERT_TRUE(penvale::test::ClickAt(tree, r.GetPosition() + wxSize(r.width / 2, r.height / 2)));
+        ASSERT_TRUE(WaitFor([&] { return tree->GetSelection() == item && wxWindow::FindFocus() == tree; }));
+        ASSERT_TRUE(keys.Char(key));
+        ASSERT_TRUE(WaitFor([&] { return tree->IsExpanded(item) == (key == WXK_RIGHT); })) << title;
+    };
+    const auto shows = [&](const std::string& branches) {
+        return WaitFor(
+            [&] { return tree->IsShownOnScreen() && tree->GetCount() == 4 && Branches(tree) == branches; });
+    };
+    ITarvoComPtr<ITarvoModelInfo> firstModel, secondModel;
+    tarvo::ui::document::DocumentWindow* a = Open(first, firstModel);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(shows("Alpha One, Alpha Two")) << Branches(tree);
+    ASSERT_NO_FATAL_FAILURE(toggle("Alpha One", WXK_RIGHT));
+    tarvo::ui::document::DocumentWindow* b = Open(second, secondModel);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(shows("Beta One, Beta Two")) << Branches(tree);
+    ASSERT_NO_FATAL_FAILURE(toggle("Beta Two", WXK_RIGHT));
+    // Back and forth, as the Window menu switches; on the way a branch is opened and one closed.
+    const auto toFront = [&](tarvo::ui::document::DocumentWindow* document) {
+        tarvo::ui::commands::ExecuteCommand(tarvo::ui::commands::FindSwitchToWindowCommand(document));
+    };
+    ASSERT_NO_FATAL_FAILURE(toFront(a));
+    EXPECT_TRUE(shows("Alpha One+, Alpha Two")) << Branches(tree);
+    ASSERT_NO_FATAL_FAILURE(toggle("Alpha Two", WXK_RIGHT));
+    ASSERT_NO_FATAL_FAILURE(toFront(b));
+    EXPECT_TRUE(shows("Beta One, Beta Two+")) << Branches(tree);
+    ASSERT_NO_FATAL_FAILURE(toggle("Beta Two", WXK_LEFT));
+    ASSERT_NO_FATAL_FAILURE(toFront(a));
+    EXPECT_TRUE(shows("Alpha One+, Alpha Two+")) << Branches(tree);
+    ASSERT_NO_FATAL_FAILURE(toFront(b));
+    EXPECT_TRUE(shows("Beta One, Beta Two")) << Branches(tree);
+}
+
+// Fault pinned: a file that asks to open with its outline left the Bookmarks palette behind the
+// Create PDF palette's tab.
+TEST_F(EnginePanesTest, AFileThatAsksForItsOutlineBringsTheBookmarksPaletteForward) {
+    const std::filesystem::path plain = scope_.Temp() / "plain.pdf", asks = scope_.Temp() / "asks.pdf";
+    std::string error;
+    if (!WriteBranchedOutline(plain, "Plain", "", error) ||
+        !WriteBranchedOutline(asks, "Asks", "UseOutlines", error))
+        GTEST_SKIP() << "Ghostscript could not write the files: " << error;
+    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+    auto* create = PaletteOf("Tarvo.Palette.Create");
+    ASSERT_TRUE(bookmarks && create);
+    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Create")));
+    ASSERT_TRUE(WaitFor([&] { return create->IsShownOnScreen(); }));
+    EXPECT_FALSE(bookmarks->IsShownOnScreen());
+    // A file with an outline that does not ask for it leaves the palettes as they are.
+    ITarvoComPtr<ITarvoModelInfo> plainModel, asksModel;
+    ASSERT_NE(Open(plain, plainModel), nullptr);
+    penvale::test::PumpEvents();
+    EXPECT_TRUE(create->IsShownOnScreen());
+    EXPECT_FALSE(bookmarks->IsShownOnScreen());
+
+    tarvo::ui::document::DocumentWindow* document = Open(asks, asksModel);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return bookmarks->IsShownOnScreen() && !create->IsShownOnScreen(); }))
+        << "the Bookmarks palette stays behind";
+    wxTreeCtrl* tree = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        tree = bookmarks->GetPaneWindow()
+                   ? dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"))
+                   : nullptr;
+        return tree && tree->IsShownOnScreen() && Branches(tree) == "Asks One, Asks Two";
+    })) << (tree ? Branches(tree) : "no tree");
+    // The document keeps the keyboard.
+    EXPECT_TRUE(ActiveDocumentName().EndsWith("asks.pdf")) << ActiveDocumentName();
+    EXPECT_TRUE(WaitFor([&] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == document)
+                return true;
+        return false;
+    })) << "the focus is not in the document";
 }
 
 }  // namespace

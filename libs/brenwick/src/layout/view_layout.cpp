@@ -226,6 +226,18 @@ size_t PageAtHeight(const ViewLayout& layout, int y) {
     return last ? std::min(last + 1, layout.pageCount) : layout.pageCount;
 }
 
+size_t CurrentPageAt(const ViewLayout& layout, int top, int height, bool atEnd) {
+    if (layout.pageCount == 0)
+        return 0;
+    // A short last page never reaches the top third, and a short first one leaves it at once: the
+    // ends of the document name their pages themselves.
+    if (top <= 0)
+        return 1;
+    if (atEnd)
+        return layout.pageCount;
+    return PageAtHeight(layout, top + height / 3);
+}
+
 double NextZoomStep(double factor, bool up) {
     constexpr double kSlack = 1e-6;
     if (up) {

@@ -76,6 +76,10 @@ size_t PageAt(const ViewLayout& layout, int x, int y);
 // 1-based page shown at a document height: the first page whose bottom edge (gap included)
 // lies below it; the last page past the end; 0 without pages.
 size_t PageAtHeight(const ViewLayout& layout, int y);
+// 1-based current page of a view whose client area (`height` pixels high) starts at document height
+// `top`: the page under the top third, the first page at the start and the last at the end (`atEnd`:
+// scrolled as far down as it goes); 0 without pages.
+size_t CurrentPageAt(const ViewLayout& layout, int top, int height, bool atEnd);
 // 0-based pages whose rows meet the band of document heights [top, bottom), in order; called
 // for each.
 template <typename F>

@@ -24,6 +24,8 @@ ITarvoPaletteDescription* BookmarksPaletteDescription();
 ITarvoAuxPaneType* PagesPaneType();
 // Registers the palette and the pane type with the client's managers.
 void RegisterPanes(ITarvoClientApp* client);
+// Brings the Bookmarks palette forward (made or floated when it has no place yet).
+void ShowBookmarksPalette(ITarvoClientApp* client);
 
 // A PDF this run created: the create palette lists it.
 void NoteCreatedPdf(const wxString& path);

@@ -16,6 +16,9 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace brenwick {
@@ -64,6 +67,12 @@ public:
             if (again)
                 GoTo(item);
         });
+        for (const auto type : {wxEVT_TREE_ITEM_EXPANDED, wxEVT_TREE_ITEM_COLLAPSED})
+            tree_->Bind(type, [this](wxTreeEvent& event) {
+                event.Skip();
+                if (!filling_)
+                    RememberOpened();
+            });
         Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
         Fill();
         LivePanels().push_back(this);
@@ -87,6 +96,8 @@ public:
             return;
         shownId_ = id;
         shownPath_ = path;
+        // What was kept for documents closed since is dropped.
+        std::erase_if(opened_, [](const auto& kept) { return !FindModel(kept.first); });
         ShowEntries({});
         if (path.empty()) {
             render_threads::Queue(owner_, {});
@@ -124,8 +135,42 @@ private:
         tree_->DeleteAllItems();
         const wxTreeItemId root = tree_->AddRoot(wxString());
         Add(root, entries);
-        ExpandOpen(root, entries);
+        // The branches the user left open in this document, else those the file marks open.
+        if (const auto kept = opened_.find(shownId_); kept != opened_.end())
+            ExpandKept(root, kept->second, {});
+        else
+            ExpandOpen(root, entries);
         filling_ = false;
+    }
+    // An entry is named by its place: the indexes of it and its parents among their siblings.
+    using Place = std::vector<size_t>;
+    void RememberOpened() {
+        std::set<Place>& opened = opened_[shownId_];
+        opened.clear();
+        const std::function<void(const wxTreeItemId&, const Place&)> walk = [&](const wxTreeItemId& parent,
+                                                                                const Place& at) {
+            wxTreeItemIdValue cookie;
+            Place place = at;
+            place.push_back(0);
+            for (wxTreeItemId item = tree_->GetFirstChild(parent, cookie); item.IsOk();
+                 item = tree_->GetNextChild(parent, cookie), ++place.back()) {
+                if (tree_->IsExpanded(item))
+                    opened.insert(place);
+                walk(item, place);
+            }
+        };
+        walk(tree_->GetRootItem(), {});
+    }
+    void ExpandKept(const wxTreeItemId& parent, const std::set<Place>& opened, const Place& at) {
+        wxTreeItemIdValue cookie;
+        Place place = at;
+        place.push_back(0);
+        for (wxTreeItemId item = tree_->GetFirstChild(parent, cookie); item.IsOk();
+             item = tree_->GetNextChild(parent, cookie), ++place.back()) {
+            if (opened.count(place))
+                tree_->Expand(item);
+            ExpandKept(item, opened, place);
+        }
     }
     // Entries the file marks open show their children, from the top down: a row opens only
     // under an open parent.
@@ -169,6 +214,8 @@ private:
     int32_t shownId_ = -1;  // nothing shown yet
     wxString shownPath_;
     bool filling_ = false;
+    // Per document (model id), the branches open as the user left them.
+    std::map<int32_t, std::set<Place>> opened_;
     const uint64_t owner_ = render_threads::NewOwner();
     uint64_t requests_ = 0;
 };

@@ -273,4 +273,11 @@ void RegisterPanes(ITarvoClientApp* client) {
         panes->registerDocumentPane(kPagesPaneName, PagesPaneType());
 }
 
+void ShowBookmarksPalette(ITarvoClientApp* client) {
+    ITarvoComPtr<ITarvoPaletteManager> palettes;
+    if (client && SUCCEEDED(client->queryInterface(ITarvoPaletteManager::iid, palettes.putVoid())) &&
+        palettes)
+        palettes->showPalette(kBookmarksPaletteName);
+}
+
 }  // namespace brenwick

@@ -137,6 +137,15 @@ public:
         list_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
             pressedAt_ = event.GetPosition();
             event.Skip();
+            // A plain press on a row not chosen yet chooses it alone, also for the drag that may
+            // follow before the button comes up (the row of the current page may be chosen).
+            int flags = 0;
+            const long row = list_->HitTest(event.GetPosition(), flags);
+            if (row >= 0 && !event.ControlDown() && !event.ShiftDown() && !list_->IsSelected(row)) {
+                const Updating updating(updating_);
+                for (long chosen : list_->Selected())
+                    list_->Select(chosen, false);
+            }
         });
         list_->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
             pressedAt_ = wxDefaultPosition;

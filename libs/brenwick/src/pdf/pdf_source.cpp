@@ -614,6 +614,7 @@ PdfSource::FileInfo PdfSource::Info() const {
     info.author = text("Author");
     info.producer = text("Producer");
     info.mayChange = file.has_permission(poppler::perm_change);
+    info.opensWithOutline = file.page_mode() == poppler::document::use_outlines;
     return info;
 }
 

@@ -79,6 +79,7 @@ public:
         // False when the permissions its owner password guards forbid changing it (read without
         // that password).
         bool mayChange = true;
+        bool opensWithOutline = false;  // the file asks to open with its outline shown
     };
     // A page as a worker thread draws it: the file (kept alive by the reference) and its page.
     struct PageRef {

@@ -626,10 +626,11 @@ void PageView::FollowScroll() {
     if (!viewport_ || layout_.PageCount() == 0)
         return;
     wxPoint scroll;
-    wxSize client;
+    wxSize client, extent;
     if (FAILED(viewport_->getScrollPosition(&scroll)) || FAILED(viewport_->getClientSize(&client)))
         return;
-    const size_t page = PageAtHeight(layout_, scroll.y + client.y / 3);
+    const bool atEnd = SUCCEEDED(viewport_->getExtent(&extent)) && scroll.y + client.y >= extent.y;
+    const size_t page = CurrentPageAt(layout_, scroll.y, client.y, atEnd);
     if (page && page != current_) {
         current_ = page;
         FireForModel(tarvo::engine::events::kCurrentPageChanged);

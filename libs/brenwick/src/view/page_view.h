@@ -81,7 +81,8 @@ public:
     void SetZoomMode(ZoomMode mode);
     PageArrangement GetArrangement() const { return arrangement_; }
     void SetArrangement(PageArrangement arrangement);
-    // The current page follows the scroll position (the page under the top third).
+    // The current page follows the scroll position (the page under the top third; the first and
+    // the last page at the document's ends).
     void FollowScroll();
 
     // Asks for a repaint when a rendering it waits for arrives (any part of the page list).
