@@ -225,11 +225,14 @@ Application::~Application() {
 }
 
 bool Application::Initialize(int& argc, wxChar** argv) {
-    if (wxApp::Initialize(argc, argv))
-        return true;
+    {
+        // The toolkit's own line for a missing display would say again what the line below says.
+        wxLogNull quiet;
+        if (wxApp::Initialize(argc, argv))
+            return true;
+    }
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
-    std::fputs("\n", stderr);
     WriteUserMessage(
         UserMessage(L"Startup.NoDisplay",
                     "cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."));

@@ -2,7 +2,8 @@
 # What a start says on standard error names its cause, once, in the user's language, in English
 # and in Russian: a conversion of a file that is no PDF (its box names the cause too), of a pattern
 # that matches nothing (exit 2) and of a good file (where its text went), each as a start of its
-# own and handed over; -help without a help viewer (exit 1, one line); and a start handed to a
+# own and handed over; -help without a help viewer and a start without a display (exit 1, one
+# line each, the toolkit's own line held back); and a start handed to a
 # program that another start's box holds, which says at once that it waits. The texts are
 # literals; a Russian line holds no English word besides file names.
 set -u
@@ -24,10 +25,10 @@ expect_stderr() {
 $seen
 and not
 $(printf '%s\n' "$@")"
-    # Russian rows: nothing English but file names, the program's name and "PDF".
+    # Russian rows: nothing English but file names, the program's name, "PDF" and "DISPLAY".
     if [ "$lang" = ru ]; then
         local english
-        english=$(sed -e "s|$user/[^ :]*||g" -e "s|([^)]*)||g" -e 's|^penvale: ||' -e 's|PDF||g' "$file" |
+        english=$(sed -e "s|$user/[^ :]*||g" -e "s|([^)]*)||g" -e 's|^penvale: ||' -e 's|PDF||g' -e 's|DISPLAY||g' "$file" |
             grep -oE '[A-Za-z]{2,}')
         [ -z "$english" ] || fail "$row: English in the Russian message: $english"
     fi
@@ -52,6 +53,7 @@ for lang in en ru; do
         nothing="penvale: Nothing to convert: no file matches $user/none*.pdf."
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
         done_line="penvale: the running program did this start's work."
+        nodisplay="penvale: cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."
         help='^penvale: cannot show the help: (no program to show .* is installed \(.*\)|the help file .* is missing)\.$'
     else
         export LANG=ru_RU.UTF-8
@@ -60,6 +62,7 @@ for lang in en ru; do
         nothing="penvale: Нечего преобразовывать: ни один файл не подходит под $user/none*.pdf."
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
         done_line="penvale: запущенная программа выполнила работу этого запуска."
+        nodisplay="penvale: не удаётся запуститься: нельзя открыть ни одного окна (дисплей недоступен; задана ли переменная DISPLAY?)."
         help='^penvale: не удаётся показать справку: (не установлена программа для просмотра .* \(.*\)|файла справки .* нет)\.$'
     fi
     python3 "$support/screen_page.py" makepdf "$user/good.pdf" 1 || exit 1
@@ -95,6 +98,11 @@ for lang in en ru; do
     [ "$rc" = 1 ] || fail "$lang help: ended with $rc: $(cat "$user/help.txt")"
     [ "$(wc -l <"$user/help.txt")" = 1 ] && grep -qE -- "$help" "$user/help.txt" ||
         fail "$lang help: standard error is: $(cat "$user/help.txt")"
+
+    env -u DISPLAY timeout 60 "$prog" -i "$user/good.pdf" 2>"$user/nodisplay.txt"
+    rc=$?
+    [ "$rc" = 1 ] || fail "$lang start without a display: ended with $rc"
+    expect_stderr "$lang start without a display" "$user/nodisplay.txt" "$nodisplay"
 
     # Handed over to a running program.
     start_showing_document -i "$user/good.pdf"
