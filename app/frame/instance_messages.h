@@ -22,6 +22,8 @@ constexpr WPARAM kCommandLineHandOver = 1139;
 constexpr LRESULT kHandOverTaken = 1;
 constexpr LRESULT kHandOverFailed = 2;
 // An answer before the final one: the work was taken and now waits for the running instance's
-// user (a box it raised is open, or a dialog open there holds it up); the final answer follows
-// when it is done.
+// user (a box it raised is open); the final answer follows when it is done.
 constexpr LRESULT kHandOverWaiting = 3;
+// An answer before the final one: the work is queued behind a box or dialog open there and starts
+// once its user closes it; until then nothing of it is done.
+constexpr LRESULT kHandOverHeld = 4;

@@ -199,7 +199,7 @@ bool HandOverDesk::AnswerAtOnce(const platform::messages::Message& message, UINT
             // says that it waits rather than wait without a word.
             if (IsModalDialogOpen()) {
                 EventTracer::TraceText("PdfMainFrame - a handed-over command line waits for a dialog");
-                reply.SendInterim(kHandOverWaiting);
+                reply.SendInterim(kHandOverHeld);
             }
             auto self = desk.self_;
             RunOutsideModalDialogs([self] {

@@ -60,13 +60,15 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
     bool waiting = false;
+    bool taken = false;
     LRESULT answer = 0;
     std::string note;
     const bool answered = platform::messages::SendMessageAndFollow(
         endpoint, message, kHandOverSendTimeoutMs,
         [&](LRESULT interim) {
-            if (interim != kHandOverWaiting)
+            if (interim != kHandOverWaiting && interim != kHandOverHeld)
                 return false;
+            taken = taken || interim == kHandOverWaiting;
             if (!waiting) {
                 waiting = true;
                 EventTracer::TraceText("Application::OnInit() - the running instance waits for its user");
@@ -105,7 +107,7 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     // Taken is not failed: once it waited for its user, the work is the running program's, which
     // ended (or closed) before it was done.
     const int error = errno;
-    if (waiting) {
+    if (taken) {
         EventTracer::TraceText("Application::OnInit() - the running instance ended while its user was asked");
         WriteUserMessage(UserMessage(L"Startup.HandOverEndedWaiting",
                                      "the running program took this start's command line but ended before "
