@@ -41,8 +41,18 @@ void Trace(const wxString& text, int level) {
     } else {
         EventTracer::Write(std::string_view(text.utf8_string()), level);
     }
-    if (level == 1)
+    // The fixed lines that follow a failure add nothing to the line that said why: the trace keeps
+    // them, standard error does not repeat the cause.
+    if (level == 1 && text != "Error: Command failed." && text != "Error: stop script processing.")
         WriteUserMessage(ScriptMessageForUser(text));
+}
+
+// A trace line as the reason a failure gives the user: in words, without the log's "Error: ".
+wxString ReasonForUser(const wxString& traceLine) {
+    wxString reason = ScriptMessageForUser(traceLine);
+    if (!reason.StartsWith(UserMessage(L"Error: ", "Error: "), &reason))
+        reason.StartsWith("Error: ", &reason);
+    return reason;
 }
 
 // The engine's last complaint while a script command runs: the reason a failure gives.
@@ -284,7 +294,10 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& 
             detail += " " + EngineComplaint();
         }
         WriteUserMessage(ScriptMessageForUser(detail));
-        failure = detail;
+        // The message that names the command says that it failed; the reason is the engine's.
+        failure = EngineComplaint().empty()
+                      ? UserMessage(L"Script.NoReason", "the document engine gave no reason")
+                      : EngineComplaint();
         return StopScript("Error: Command failed.");
     }
     return true;
@@ -366,7 +379,7 @@ bool ScriptBatch::Run() {
         Trace("Error: stop script processing.", 1);
         result = false;
         failure_.fileName = fileNames_.empty() ? wxString() : fileNames_.front();
-        failure_.reason = FirstError();
+        failure_.reason = ReasonForUser(FirstError());
     } else {
         for (const ScriptCommand& step : GetCommands()) {
             wxString reason;
@@ -375,12 +388,11 @@ bool ScriptBatch::Run() {
                 failure_.command = ScriptTextToString(step.keyword->GetText());
                 failure_.fileName = step.fileName;
                 failure_.line = step.keyword->GetPosition().line;
-                failure_.reason = reason.empty() ? FirstError() : reason;
+                failure_.reason = reason.empty() ? ReasonForUser(FirstError()) : reason;
                 break;
             }
         }
     }
-    failure_.reason.StartsWith("Error: ", &failure_.reason);
     // A batch runs once: a later start-up message or hand-over must not run it again.
     Clear();
     return result;

@@ -15,7 +15,8 @@ constexpr WPARAM kProbeBringForward = 1;
 // wParam of the WM_COPYDATA that carries a second instance's command line (UTF-8 bytes).
 constexpr WPARAM kCommandLineHandOver = 1139;
 // The answers to a hand-over, given once its work is done: taken and done (every file it named
-// opened, every script ran), taken but some of it failed (the note that comes with the answer says
+// opened, every script ran; a note says what the start prints, where converted files went, say),
+// taken but some of it failed (the note that comes with the answer says
 // what, as the running instance tells its user). Anything else, or none, means it was not taken:
 // nothing of it was done.
 constexpr LRESULT kHandOverTaken = 1;
@@ -23,3 +24,6 @@ constexpr LRESULT kHandOverFailed = 2;
 // An answer before the final one: the work was taken and now waits for the running instance's
 // user (a box it raised is open); the final answer follows when it is done.
 constexpr LRESULT kHandOverWaiting = 3;
+// An answer before the final one: the work is queued behind a box or dialog open there and starts
+// once its user closes it; until then nothing of it is done.
+constexpr LRESULT kHandOverHeld = 4;

@@ -63,6 +63,7 @@ public:
             EndAsCancelled(*dialog);
     }
     bool IsEnding() const { return ending_; }
+    bool HasOpen() const { return !open_.empty(); }
     void ShowAgain() { ending_ = false; }
     void SetWatcher(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
@@ -121,6 +122,10 @@ void EndModalDialogs() {
 
 bool AreModalDialogsEnded() {
     return ModalDialogGate::Get().IsEnding();
+}
+
+bool IsModalDialogOpen() {
+    return ModalDialogGate::Get().HasOpen();
 }
 
 void Tests_ShowModalDialogsAgain() {
@@ -188,8 +193,14 @@ bool HandOverDesk::AnswerAtOnce(const platform::messages::Message& message, UINT
             std::lock_guard lock(mutex_);
             queued_.push_back({message.data, reply});
         }
-        Post([](HandOverDesk& desk) {
+        Post([reply](HandOverDesk& desk) {
             EventTracer::TraceText("PdfMainFrame - a handed-over command line is queued");
+            // Held up by a dialog here (another start's box, one the user opened): the start
+            // says that it waits rather than wait without a word.
+            if (IsModalDialogOpen()) {
+                EventTracer::TraceText("PdfMainFrame - a handed-over command line waits for a dialog");
+                reply.SendInterim(kHandOverHeld);
+            }
             auto self = desk.self_;
             RunOutsideModalDialogs([self] {
                 if (*self)
@@ -233,7 +244,8 @@ void HandOverDesk::TakeQueued() {
         if (actions.runHandOver)
             outcome = actions.runHandOver(HandedOverText(handOver.bytes));
         SetModalDialogWatcher(nullptr);
-        handOver.reply.Send(outcome.done ? kHandOverTaken : kHandOverFailed, outcome.reason.utf8_string());
+        handOver.reply.Send(outcome.done ? kHandOverTaken : kHandOverFailed,
+                            (outcome.done ? outcome.said : outcome.reason).utf8_string());
         // A box of the work's own has told the user already.
         if (!outcome.done && !*asked && actions.reportFailure && *self)
             actions.reportFailure(outcome.reason);

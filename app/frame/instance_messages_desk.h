@@ -30,6 +30,8 @@ void RunOutsideModalDialogs(std::function<void()> job);
 void EndModalDialogs();
 // Whether EndModalDialogs was called (message boxes are then not shown either).
 bool AreModalDialogsEnded();
+// Whether a modal dialog is open now. Call on the GUI thread.
+bool IsModalDialogOpen();
 // Tests: shows modal dialogs again.
 void Tests_ShowModalDialogsAgain();
 // Called on the GUI thread as each modal dialog opens (not those a close signal ends at once);
@@ -61,7 +63,8 @@ public:
     HandOverDesk& operator=(const HandOverDesk&) = delete;
 
     // On the endpoint's thread: answers the probe, or queues a hand-over, whose answer goes
-    // through `reply` once its work is done; false for every other message (the GUI thread
+    // through `reply` once its work is done (a modal dialog open here when it reaches the GUI
+    // thread first tells the start that it waits); false for every other message (the GUI thread
     // answers those), and for both while the process does not accept hand-overs.
     bool AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage,
                       const platform::messages::Reply& reply);

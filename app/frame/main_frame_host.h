@@ -9,6 +9,8 @@
 struct HandOverOutcome {
     bool done = true;
     wxString reason;
+    // What the handing start says when it was all done (where converted files went), one line each.
+    wxString said;
 };
 
 class MainFrameHost {

@@ -190,8 +190,9 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
             freelocale(available);
         MakeCurrent(available ? name : std::string("C"));
     }
-    // A decimal comma must never leak into number parsing.
-    std::setlocale(LC_NUMERIC, "C");
+    // Numbers keep the language's decimal separator, so the toolkit's own (a file chooser's sizes)
+    // read as the program's fields do; the program reads and writes PDF, script and option numbers
+    // with std::from_chars and std::to_chars, which no locale changes.
 
     // Each catalog is read once, for this table and then for the toolkit.
     std::map<std::string, MoMessages> read = ReadCatalogs();

@@ -2,11 +2,12 @@
 #include "app/startup/app_log.h"
 
 #include "app/settings/app_settings.h"
+#include "app/tracer/event_tracer.h"
 
 #include <wx/datetime.h>
-#include <wx/msgout.h>
 #include <wx/thread.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -47,7 +48,8 @@ void CTarvoLogger::DoLogString(const wxString& message, time_t) {
             std::fclose(f);
         }
     }
-    wxMessageOutputDebug().Printf("%s\n", line);
+    // The log is the file's: what a user must read on standard error is written there once, in
+    // the user's words and without the log's time stamp and prefix, by whoever says it.
 }
 
 void CTarvoLogger::RotateIfFull(std::uintmax_t adding) {
@@ -66,5 +68,7 @@ bool LogFailedCheck(const std::string& line) {
     if (!wxThread::IsMain() || !wxLog::IsEnabled() || !dynamic_cast<CTarvoLogger*>(wxLog::GetActiveTarget()))
         return false;
     wxLogWarning("%s", wxString::FromUTF8(line));
+    std::fprintf(stderr, "%s: %s\n", EventTracer::ProgramName().c_str(), line.c_str());
+    std::fflush(stderr);
     return true;
 }

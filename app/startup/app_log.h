@@ -1,6 +1,6 @@
 #pragma once
 // The application log: everything wxWidgets' logging reports is appended to AppLog.txt in the
-// settings folder (and written to the debug output), through the log target that the program's
+// settings folder, through the log target that the program's
 // application traits create.
 
 #include <wx/apptrait.h>
@@ -30,7 +30,7 @@ public:
     explicit CTarvoLogger(const wxString& logFile, std::uintmax_t sizeLimit = kDefaultSizeLimit);
     ~CTarvoLogger() override = default;
 
-    // Writes one log line to the file (when it opens) and to the debug output.
+    // Writes one log line to the file (when it opens); nothing goes to standard error.
     virtual void DoLogString(const wxString& message, time_t time);
 
     const wxString& GetLogFile() const { return logFile; }
@@ -46,6 +46,6 @@ private:
 };
 
 // The application log's part in reporting failed checks (platform::ReportFailedChecksAndGoOn):
-// where it is the active log on the main thread it takes the line as a warning, which it also
-// writes to standard error, and answers true; otherwise (before start-up, another thread) false.
+// where it is the active log on the main thread it takes the line as a warning, writes it to
+// standard error too, and answers true; otherwise (before start-up, another thread) false.
 bool LogFailedCheck(const std::string& line);

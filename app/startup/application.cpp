@@ -225,11 +225,14 @@ Application::~Application() {
 }
 
 bool Application::Initialize(int& argc, wxChar** argv) {
-    if (wxApp::Initialize(argc, argv))
-        return true;
+    {
+        // The toolkit's own line for a missing display would say again what the line below says.
+        wxLogNull quiet;
+        if (wxApp::Initialize(argc, argv))
+            return true;
+    }
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
-    std::fputs("\n", stderr);
     WriteUserMessage(
         UserMessage(L"Startup.NoDisplay",
                     "cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."));
@@ -375,9 +378,22 @@ bool Application::HandleInfoAndHelpSwitches() {
     if (options.help) {
         if (!helpController)
             return true;
-        facade.ShowHelp(GetHelpFolder() + GetHelpFileName());
-        // The help viewer is a process of its own; give it time to come up before this one ends.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const wxString file = GetHelpFolder() + GetHelpFileName();
+        wxString why;
+        if (!wxFileExists(file)) {
+            WriteUserMessage(
+                UserMessage(L"Help.NoFile", "cannot show the help: the help file {1} is missing.", {file}));
+            SetExitCode(1);
+        } else if (!facade.ShowHelp(file, &why)) {
+            EventTracer::Trace("Application::OnInit() - no help viewer: %s", why.utf8_string().c_str());
+            WriteUserMessage(UserMessage(L"Help.NoViewer",
+                                         "cannot show the help: no program to show {1} is installed ({2}).",
+                                         {file, why}));
+            SetExitCode(1);
+        } else {
+            // The help viewer is a process of its own; give it time to come up before this one ends.
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        }
         OnExit();
         return false;
     }
@@ -681,15 +697,14 @@ void Application::KeepUnsavedWork() {
     }
     const std::filesystem::path data = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
     const wxString folder = ArgumentFromBytes((data / "Velbrook" / "Penvale" / "Recovered").native());
-    const std::string program = EventTracer::ProgramName();
     for (const auto& model : models) {
         wxString document, copy, error;
         model->getName(document);
         if (!TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error)) {
             EventTracer::Trace("Application - could not keep %s: %s", document.utf8_string().c_str(),
                                error.utf8_string().c_str());
-            std::fprintf(stderr, "%s: the unsaved changes of %s could not be kept: %s\n", program.c_str(),
-                         document.utf8_string().c_str(), error.utf8_string().c_str());
+            WriteUserMessage(UserMessage(
+                L"Recovery.NotKept", "The unsaved changes of {1} could not be kept: {2}", {document, error}));
             if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
                 wxLogError("The unsaved changes of %s could not be kept: %s", document, error);
             continue;
@@ -700,11 +715,10 @@ void Application::KeepUnsavedWork() {
                                        "The unsaved changes of " + document + " were kept in " + copy);
         EventTracer::Trace("Application - kept %s in %s", document.utf8_string().c_str(),
                            copy.utf8_string().c_str());
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.utf8_string().c_str());
+        WriteUserMessage(text);
         if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
             wxLogWarning("%s", text);
     }
-    std::fflush(stderr);
 }
 
 int Application::OnExit() {
@@ -888,9 +902,12 @@ HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLin
         }
     } else {
         std::vector<wxString> failures;
-        outcome.done = OpenOrConvertPendingFiles(WorkFor::HandOver, &failures);
+        std::vector<wxString> said;
+        outcome.done = OpenOrConvertPendingFiles(WorkFor::HandOver, &failures, &said);
         for (const wxString& failure : failures)
             outcome.reason += (outcome.reason.empty() ? "" : "\n") + failure;
+        for (const wxString& line : said)
+            outcome.said += (outcome.said.empty() ? "" : "\n") + line;
     }
     GetCommandLineOptions().Clear();
     PendingFiles::Clear();

@@ -7,6 +7,7 @@
 #include "app/startup/application.h"
 #include "app/tracer/event_tracer.h"
 #include "app/locale/locale_manager.h"
+#include "app/locale/user_message.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/parameters.h"
@@ -22,15 +23,45 @@ namespace {
 bool g_opening = false;
 wxString g_complaint;
 
+// What the engine says while it converts, in the user's language and in its order: where each
+// file went (level 4) and why one did not (its warnings and errors).
+bool g_converting = false;
+std::vector<wxString> g_conversionLines;
+
+// A warning the engine shows in a box as "file, blank line, reason" is one line on standard error.
+wxString OneLine(const wxString& text) {
+    wxString line = text;
+    line.Replace("\n\n", ": ");
+    line.Replace("\n", " ");
+    return line;
+}
+
+wxString JoinedNames(const std::vector<wxString>& names) {
+    wxString joined;
+    for (const wxString& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 // Why a file did not open: what the engine complained of meanwhile, else its answer.
 wxString OpenFailure(HRESULT answer) {
     if (!g_complaint.empty())
         return g_complaint;
     if (answer == E_ABORT)
-        return "no password was given";
+        return UserText(L"Open.NoPassword", {}, "no password was given");
     if (answer == E_NOTIMPL)
         return "the document engine has no open command";
     return wxString::Format("the document engine answered 0x%08X", static_cast<unsigned>(answer));
+}
+
+// A start made only to convert ends once it is done, whatever became of the work.
+void EndConvertingStart(ITarvoSessionExt* session) {
+    if (ITarvoComPtr<ITarvoCommand> exit = CSessionInfo::findCommand(L"Exit.command"); exit && session) {
+        session->execute(exit.get(), nullptr, 0, nullptr, 0);
+        return;
+    }
+    if (Application* app = GetApplication())
+        app->CloseApplication();
 }
 
 }  // namespace
@@ -42,14 +73,17 @@ wxString UserText(const wchar_t* key, const std::vector<wxString>& args, const w
     return text.empty() || text == key ? fallback : text;
 }
 
-bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor) {
+bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor, std::vector<wxString>* said) {
     ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
     ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"ConvertToWordFromExplorer.command");
-    if (!session || !command || files.empty())
-        return false;
     TarvoParameterList parameters;
-    if (FAILED(parameters.declare(command.get())))
+    if (!session || !command || files.empty() || FAILED(parameters.declare(command.get()))) {
+        if (workFor == WorkFor::OwnStart) {
+            SetExitCode(2);
+            EndConvertingStart(session.get());
+        }
         return false;
+    }
     for (CTarvoParameterBase* parameter : parameters) {
         if (parameter->getType() != tarvo::engine::param::kArray)
             continue;
@@ -71,28 +105,66 @@ bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor) {
         }
     }
     const std::vector<TarvoParameter*> pointers = parameters.arguments();
+    g_conversionLines.clear();
+    g_converting = true;
     const HRESULT converted = session->execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
                                                static_cast<uint32_t>(pointers.size()), nullptr, 0);
-    if (FAILED(converted))
+    g_converting = false;
+    std::vector<wxString> lines = std::move(g_conversionLines);
+    g_conversionLines.clear();
+    if (FAILED(converted)) {
         EventTracer::TraceText("Application - the conversion failed");
-    // Only a start made to convert ends when it is done; a running program handed the work stays.
+        if (lines.empty())
+            lines.push_back(UserText(L"HandOver.ConversionFailed", {JoinedNames(files)},
+                                     "The conversion of " + JoinedNames(files) + " failed."));
+    }
+    if (said)
+        said->insert(said->end(), lines.begin(), lines.end());
+    // Only a start made to convert ends when it is done; a running program handed the work stays
+    // and the handing start says what became of it.
     if (workFor == WorkFor::HandOver)
         return SUCCEEDED(converted);
-    // The caller learns of a failed conversion through the exit code.
+    // Standard error says where each file went and why one did not; the exit code tells a script.
+    for (const wxString& line : lines)
+        WriteUserMessage(line);
     if (FAILED(converted))
         SetExitCode(2);
-    if (ITarvoComPtr<ITarvoCommand> exit = CSessionInfo::findCommand(L"Exit.command"))
-        session->execute(exit.get(), nullptr, 0, nullptr, 0);
+    EndConvertingStart(session.get());
     return SUCCEEDED(converted);
 }
 
 void NoteOpenComplaint(int level, const wxString& text) {
+    if (text.empty())
+        return;
+    if (g_converting) {
+        if ((level >= 1 && level <= 2) || level == 4)
+            g_conversionLines.push_back(OneLine(text));
+        return;
+    }
     // Errors and warnings only; the engine's chatter is not a reason.
-    if (g_opening && level >= 1 && level <= 3 && !text.empty())
+    if (g_opening && level >= 1 && level <= 3)
         g_complaint = text;
 }
 
-bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures) {
+namespace {
+
+// The -c values as given, for the message that none of them named a file to convert.
+wxString NothingToConvert() {
+    std::vector<wxString> given;
+    if (const auto* values = GetCommandLineOptions().Find("c"))
+        for (const wxString& value : *values)
+            if (!value.empty())
+                given.push_back(value);
+    if (given.empty())
+        return UserText(L"Convert.NothingNamed", {}, "Nothing to convert: no file follows -c.");
+    return UserText(L"Convert.NothingMatches", {JoinedNames(given)},
+                    "Nothing to convert: no file matches " + JoinedNames(given) + ".");
+}
+
+}  // namespace
+
+bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures,
+                               std::vector<wxString>* said) {
     std::vector<wxString> files;
     for (size_t i = 0; i < PendingFiles::GetCount(); ++i)
         files.push_back(PendingFiles::GetAt(i));
@@ -100,16 +172,25 @@ bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures)
     // Used once: a later start-up message or hand-over that names no files opens nothing again.
     PendingFiles::Clear();
     bool done = true;
-    if (mode == PendingFiles::kConvert) {
-        if (!files.empty())
-            done = ConvertFiles(files, workFor);
-        if (!done && failures) {
-            wxString names;
-            for (const wxString& file : files)
-                names += (names.empty() ? "" : ", ") + file;
-            failures->push_back(
-                UserText(L"HandOver.ConversionFailed", {names}, "The conversion of " + names + " failed."));
+    if (mode == PendingFiles::kConvert && files.empty()) {
+        // A pattern that matched nothing is a failure the user hears of, not a quiet success.
+        done = false;
+        const wxString text = NothingToConvert();
+        EventTracer::Trace("Application - nothing to convert: %s", text.utf8_string().c_str());
+        if (failures)
+            failures->push_back(text);
+        if (workFor == WorkFor::OwnStart) {
+            WriteUserMessage(text);
+            SetExitCode(2);
+            ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+            EndConvertingStart(session.get());
         }
+    } else if (mode == PendingFiles::kConvert) {
+        std::vector<wxString> lines;
+        done = ConvertFiles(files, workFor, &lines);
+        std::vector<wxString>* to = done ? said : failures;
+        if (to)
+            to->insert(to->end(), lines.begin(), lines.end());
     } else {
         for (const wxString& file : files) {
             g_complaint.clear();
@@ -122,10 +203,13 @@ bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures)
                 const wxString reason = OpenFailure(opened);
                 EventTracer::Trace("Application - did not open %s: %s", file.utf8_string().c_str(),
                                    reason.utf8_string().c_str());
+                const wxString text =
+                    UserText(L"HandOver.FileNotOpened", {file, reason}, file + " was not opened: " + reason);
                 wxLogWarning("%s was not opened: %s", file, reason);
                 if (failures)
-                    failures->push_back(UserText(L"HandOver.FileNotOpened", {file, reason},
-                                                 file + " was not opened: " + reason));
+                    failures->push_back(text);
+                if (workFor == WorkFor::OwnStart)
+                    WriteUserMessage(text);
                 continue;
             }
             std::uint32_t open = 0;

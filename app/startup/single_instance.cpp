@@ -8,12 +8,12 @@
 #include "platform/ipc/instance_lock.h"
 #include "platform/ipc/messages.h"
 
+#include <wx/arrstr.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -59,39 +59,44 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, {}};
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
-    const std::string name = EventTracer::ProgramName();
-    const char* program = name.c_str();
     bool waiting = false;
+    bool taken = false;
     LRESULT answer = 0;
     std::string note;
     const bool answered = platform::messages::SendMessageAndFollow(
         endpoint, message, kHandOverSendTimeoutMs,
         [&](LRESULT interim) {
-            if (interim != kHandOverWaiting)
+            if (interim != kHandOverWaiting && interim != kHandOverHeld)
                 return false;
+            taken = taken || interim == kHandOverWaiting;
             if (!waiting) {
                 waiting = true;
                 EventTracer::TraceText("Application::OnInit() - the running instance waits for its user");
-                std::fprintf(stderr,
-                             "%s: the running program took this start's command line and is waiting for its "
-                             "user to answer it.\n",
-                             program);
-                std::fflush(stderr);
+                WriteUserMessage(UserMessage(L"Startup.HandOverWaits",
+                                             "the running program took this start's command line and waits "
+                                             "for its user to answer a question or close a dialog."));
             }
             return true;
         },
         &answer, &note);
+    // The running program words its notes in the user's language; each is a line of its own.
+    const auto writeNote = [&note] {
+        for (const wxString& line : wxSplit(wxString::FromUTF8(note), '\n', '\0'))
+            if (!line.empty())
+                WriteUserMessage(line);
+    };
     if (answered && answer == kHandOverTaken) {
+        writeNote();
         if (waiting)
-            std::fprintf(stderr, "%s: the running program did this start's work.\n", program);
+            WriteUserMessage(
+                UserMessage(L"Startup.HandOverDone", "the running program did this start's work."));
         return 0;
     }
     if (answered && answer == kHandOverFailed) {
         EventTracer::Trace("Application::OnInit() - the running instance could not do all of the work: %s",
                            note.c_str());
         if (!note.empty()) {
-            std::fprintf(stderr, "%s: %s\n", program, note.c_str());
-            std::fflush(stderr);
+            writeNote();
         } else {
             WriteUserMessage(
                 UserMessage(L"Startup.HandOverFilesFailed",
@@ -102,12 +107,11 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     // Taken is not failed: once it waited for its user, the work is the running program's, which
     // ended (or closed) before it was done.
     const int error = errno;
-    if (waiting) {
+    if (taken) {
         EventTracer::TraceText("Application::OnInit() - the running instance ended while its user was asked");
-        std::fprintf(stderr,
-                     "%s: the running program took this start's command line but ended before its user "
-                     "answered; what it did is kept.\n",
-                     program);
+        WriteUserMessage(UserMessage(L"Startup.HandOverEndedWaiting",
+                                     "the running program took this start's command line but ended before "
+                                     "its user answered; what it did is kept."));
         return 0;
     }
     // An instance that answers but does not take it is closing (or not ours to give work to); one

@@ -17,7 +17,9 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -246,12 +248,68 @@ void OstrelFacade::ShowAboutScreen() {
     ShowScreen("about", Translate(L"Ostrel.About.Title", "About " + name), text);
 }
 
-void OstrelFacade::ShowHelp(const wxString& chmPath) {
+namespace {
+
+// GLib's error record, as its header lays it out.
+struct GError {
+    std::uint32_t domain;
+    int code;
+    char* message;
+};
+
+// The desktop's viewer for the file's type, asked of GIO (loaded with the toolkit, so looked up
+// rather than linked): a desktop without one says so instead of trying every program it knows.
+bool LaunchDesktopViewer(const wxString& path, wxString& why) {
+    using Guess = char* (*)(const char*, const unsigned char*, size_t, int*);
+    using DefaultFor = void* (*)(const char*, int);
+    using Launch = int (*)(const char*, void*, GError**);
+    using FileToUri = char* (*)(const char*, const char*, GError**);
+    using Free = void (*)(void*);
+    using Unref = void (*)(void*);
+    using FreeError = void (*)(GError*);
+    const auto guess = reinterpret_cast<Guess>(dlsym(RTLD_DEFAULT, "g_content_type_guess"));
+    const auto defaultFor =
+        reinterpret_cast<DefaultFor>(dlsym(RTLD_DEFAULT, "g_app_info_get_default_for_type"));
+    const auto launch = reinterpret_cast<Launch>(dlsym(RTLD_DEFAULT, "g_app_info_launch_default_for_uri"));
+    const auto toUri = reinterpret_cast<FileToUri>(dlsym(RTLD_DEFAULT, "g_filename_to_uri"));
+    const auto gFree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    const auto freeError = reinterpret_cast<FreeError>(dlsym(RTLD_DEFAULT, "g_error_free"));
+    if (!guess || !defaultFor || !launch || !toUri || !gFree || !unref || !freeError) {
+        why = "GIO";
+        return false;
+    }
+    const std::string bytes = path.utf8_string();
+    char* type = guess(bytes.c_str(), nullptr, 0, nullptr);
+    void* viewer = type ? defaultFor(type, 0) : nullptr;
+    why = type ? wxString::FromUTF8(type) : wxString();
+    gFree(type);
+    if (!viewer)
+        return false;
+    unref(viewer);
+    char* uri = toUri(bytes.c_str(), nullptr, nullptr);
+    GError* error = nullptr;
+    const bool launched = uri && launch(uri, nullptr, &error);
+    gFree(uri);
+    if (error) {
+        why = wxString::FromUTF8(error->message);
+        freeError(error);
+    }
+    return launched;
+}
+
+}  // namespace
+
+bool OstrelFacade::ShowHelp(const wxString& chmPath, wxString* why) {
     if (g_screenHook) {
         g_screenHook("help", chmPath);
-        return;
+        return true;
     }
-    wxLaunchDefaultApplication(chmPath);
+    wxString reason;
+    const bool shown = LaunchDesktopViewer(chmPath, reason);
+    if (why)
+        *why = reason;
+    return shown;
 }
 
 int OstrelFacade::get_FirstRun() {

@@ -50,8 +50,9 @@ public:
     wxString GetApplicationName(bool withVersion, bool withCompany);
     void ShowInfoScreen();
     void ShowAboutScreen();
-    // Opens the CHM help file with the desktop's viewer.
-    void ShowHelp(const wxString& chmPath);
+    // Opens the CHM help file with the desktop's viewer. False when the desktop has none for it or
+    // it could not be started; `why` then gets the file's type or the desktop's reason.
+    bool ShowHelp(const wxString& chmPath, wxString* why = nullptr);
     int get_FirstRun();
     // Windows primary and sub-language ids of the new interface language.
     int SetLocale(unsigned primaryLanguage, unsigned subLanguage);

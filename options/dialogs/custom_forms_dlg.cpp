@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cerrno>
+#include <cstring>
 #include <cwctype>
 
 using tarvo::ui::dialogs::CustomFormsHost;
@@ -109,17 +111,44 @@ void wxCustomFormsDlg::UpdateButtons() {
         remove->Enable(selected);
 }
 
-void wxCustomFormsDlg::ReportFailure() {
-    platform::ShowMessageBox(Translate("Form_Not_Stored"), GetMessageCaption(), wxOK | wxCENTRE);
+void wxCustomFormsDlg::ReportFailure(DWORD error) {
+    // The box names the spooler's reason, as far as a user can act on it.
+    wxString cause;
+    switch (error) {
+        case ERROR_INVALID_PRINTER_NAME:
+            cause = Translate("Form_Cause_No_Printer");
+            ReplacePlaceholder(cause, 1, host_->GetFormsPrinterName());
+            break;
+        case ERROR_ACCESS_DENIED:
+            cause = wxString::FromUTF8(std::strerror(EACCES));
+            break;
+        case ERROR_DISK_FULL:
+            cause = wxString::FromUTF8(std::strerror(ENOSPC));
+            break;
+        case ERROR_FILE_EXISTS:
+            cause = Translate("_Already_exists");
+            break;
+        default:
+            cause = Translate("Form_Cause_Spooler");
+            ReplacePlaceholder(cause, 1, wxString::Format("%lu", static_cast<unsigned long>(error)));
+            break;
+    }
+    if (cause.EndsWith("."))
+        cause.RemoveLast();
+    wxString text = Translate("Form_Not_Stored");
+    ReplacePlaceholder(text, 1, cause);
+    platform::ShowMessageBox(text, GetMessageCaption(), wxOK | wxCENTRE);
 }
 
 void wxCustomFormsDlg::OnAdd(wxCommandEvent&) {
     wxAddEditCustomFormsDlg dialog(this, this, false);
     if (!dialog.IsLoaded() || dialog.ShowModal() != wxID_OK)
         return;
+    DWORD error = ERROR_SUCCESS;
     if (!forms::AddUserForm(host_->GetFormsPrinterName(),
-                            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()}))
-        ReportFailure();
+                            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()},
+                            &error))
+        ReportFailure(error);
     FillList();
     UpdateButtons();
 }
@@ -145,24 +174,27 @@ void wxCustomFormsDlg::OnEdit(wxCommandEvent&) {
     if (dialog.ShowModal() != wxID_OK)
         return;
     // The old form goes only once the new one is stored, so a refused edit loses nothing.
+    DWORD error = ERROR_SUCCESS;
     if (!forms::ReplaceUserForm(
             host_->GetFormsPrinterName(), name,
-            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()}))
-        ReportFailure();
+            FormEntry{dialog.GetFormName(), dialog.GetFormWidth(), dialog.GetFormHeight()}, &error))
+        ReportFailure(error);
     FillList();
     UpdateButtons();
 }
 
 void wxCustomFormsDlg::OnRemove(wxCommandEvent&) {
     long item;
-    bool failed = false;
+    DWORD failed = ERROR_SUCCESS;
     while ((item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0) {
-        failed |= !forms::DeleteUserForm(host_->GetFormsPrinterName(), list_->GetItemText(item));
+        DWORD error = ERROR_SUCCESS;
+        if (!forms::DeleteUserForm(host_->GetFormsPrinterName(), list_->GetItemText(item), &error) && !failed)
+            failed = error;
         list_->DeleteItem(item);
     }
     current_ = forms::LoadUserForms(host_->GetFormsPrinterName());
-    if (failed) {
-        ReportFailure();
+    if (failed != ERROR_SUCCESS) {
+        ReportFailure(failed);
         FillList();
     }
     UpdateButtons();
@@ -316,9 +348,11 @@ wxAddEditCustomFormsDlg::CheckResult wxAddEditCustomFormsDlg::CheckInput() {
     auto outside = [&](int v) { return v < lower || v > upper; };
     if (outside(height) || outside(width)) {
         fail("Invalid_Form_Size", outside(height) ? heightField_ : widthField_);
+        // The limits name their unit, as the fields do.
         const int decimals = IsMetric() ? 0 : 1;
-        ReplacePlaceholder(result.message, 1, lower / 1000.0, decimals);
-        ReplacePlaceholder(result.message, 2, upper / 1000.0, decimals);
+        const wxString unit = IsMetric() ? " " + MillimetreUnit() : wxString("\"");
+        ReplacePlaceholder(result.message, 1, LocalNumber(lower / 1000.0, decimals) + unit);
+        ReplacePlaceholder(result.message, 2, LocalNumber(upper / 1000.0, decimals) + unit);
         return result;
     }
     // What is stored is what the fields say now, also when OK came without leaving a field; a

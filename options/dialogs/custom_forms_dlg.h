@@ -55,7 +55,8 @@ private:
     void OnRemove(wxCommandEvent&);
     void OnOk(wxCommandEvent&);
     void OnCancel(wxCommandEvent&);
-    void ReportFailure();
+    // Tells the user that the spooler did not store the change, and why (its answer).
+    void ReportFailure(DWORD error);
 
     tarvo::ui::dialogs::CustomFormsHost* host_;
     wxListCtrl* list_ = nullptr;

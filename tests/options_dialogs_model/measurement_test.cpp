@@ -129,6 +129,9 @@ TEST(PageGeometryTest, MarginLimitsAreAThirdOfTheSideNamedAsTheFieldsShowThem) {
         EXPECT_EQ(page::MarginLimit(c.side), c.limit) << c.side;
         EXPECT_EQ(page::FormatMarginLimit(c.limit, c.metric), c.named) << c.side;
     }
+    // The message speaks the interface language's numbers, as the fields do.
+    EXPECT_EQ(page::FormatMarginLimit(2755, true, L"мм", L','), L"70,0 мм");
+    EXPECT_EQ(page::FormatMarginLimit(2833, false, L"mm", L','), L"2,83\"");
     const page::Margins fits{1942, 2755, 2755, 1942};
     EXPECT_EQ(page::MarginOverLimit(fits, 8267, 5826), page::MarginSide::None);
     for (auto [side, margins] : {std::pair{page::MarginSide::Left, page::Margins{0, 2756, 0, 0}},

@@ -177,6 +177,33 @@ wait_for_windows() {
     return 1
 }
 
+# Tab puts the focus on the active box's label, which selects its text ($read_selection reads it);
+# fails naming $2 when the text does not hold $1.
+expect_box_text() {
+    local seen=
+    xdotool key --clearmodifiers Tab
+    local end=$((SECONDS + wait_limit))
+    while [ "$SECONDS" -lt "$end" ]; do
+        seen=$("$read_selection")
+        grep -qF -- "$1" <<<"$seen" && return 0
+        sleep 0.05
+    done
+    fail "$2: the box does not say \"$1\" but \"$seen\""
+}
+
+# Makes ru_RU.UTF-8 usable for the programs started from now on; the machine may lack it, and it
+# is built into a folder of the test's own then. Ends the test as skipped (77) when it cannot be.
+provide_russian_locale() {
+    if locale -a | grep -qix "ru_RU.utf-\?8"; then
+        :
+    elif mkdir -p "$home/locale" && localedef -i ru_RU -f UTF-8 "$home/locale/ru_RU.UTF-8" >/dev/null 2>&1; then
+        export LOCPATH=$home/locale
+    else
+        echo "localedef cannot make ru_RU.UTF-8 here" >&2
+        exit 77
+    fi
+}
+
 # Waits up to a minute until a running program answers a second start's probe ($send probe).
 wait_for_probe() {
     local end=$((SECONDS + wait_limit))

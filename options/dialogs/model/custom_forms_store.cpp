@@ -33,28 +33,43 @@ std::vector<FormEntry> LoadUserForms(const wxString& printer) {
     return result;
 }
 
-bool AddUserForm(const wxString& printer, const FormEntry& form) {
-    OpenedPrinter handle(printer);
-    return handle.get() && sp::AddForm(handle.get(), ToSpooler(form)) == ERROR_SUCCESS;
+namespace {
+
+// Passes the answer on, and keeps it where the caller asked for it.
+bool Succeeded(DWORD answer, DWORD* error) {
+    if (error)
+        *error = answer;
+    return answer == ERROR_SUCCESS;
 }
 
-bool DeleteUserForm(const wxString& printer, const wxString& name) {
-    OpenedPrinter handle(printer);
-    return handle.get() && sp::DeleteForm(handle.get(), name.utf8_string()) == ERROR_SUCCESS;
-}
+}  // namespace
 
-bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form) {
+bool AddUserForm(const wxString& printer, const FormEntry& form, DWORD* error) {
     OpenedPrinter handle(printer);
     if (!handle.get())
-        return false;
+        return Succeeded(handle.Error(), error);
+    return Succeeded(sp::AddForm(handle.get(), ToSpooler(form)), error);
+}
+
+bool DeleteUserForm(const wxString& printer, const wxString& name, DWORD* error) {
+    OpenedPrinter handle(printer);
+    if (!handle.get())
+        return Succeeded(handle.Error(), error);
+    return Succeeded(sp::DeleteForm(handle.get(), name.utf8_string()), error);
+}
+
+bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form, DWORD* error) {
+    OpenedPrinter handle(printer);
+    if (!handle.get())
+        return Succeeded(handle.Error(), error);
     if (form.name.CmpNoCase(oldName) == 0)
-        return sp::SetForm(handle.get(), oldName.utf8_string(), ToSpooler(form)) == ERROR_SUCCESS;
+        return Succeeded(sp::SetForm(handle.get(), oldName.utf8_string(), ToSpooler(form)), error);
     sp::FORM_INFO_1 existing;
     if (sp::GetForm(handle.get(), form.name.utf8_string(), existing) == ERROR_SUCCESS)
+        return Succeeded(ERROR_FILE_EXISTS, error);
+    if (!Succeeded(sp::AddForm(handle.get(), ToSpooler(form)), error))
         return false;
-    if (sp::AddForm(handle.get(), ToSpooler(form)) != ERROR_SUCCESS)
-        return false;
-    if (sp::DeleteForm(handle.get(), oldName.utf8_string()) != ERROR_SUCCESS) {
+    if (!Succeeded(sp::DeleteForm(handle.get(), oldName.utf8_string()), error)) {
         sp::DeleteForm(handle.get(), form.name.utf8_string());
         return false;
     }

@@ -15,7 +15,8 @@ namespace tarvo::ui::dialogs::forms {
 class OpenedPrinter {
 public:
     explicit OpenedPrinter(const wxString& name) {
-        if (platform::spooler::OpenPrinter(name.utf8_string(), &handle_) != ERROR_SUCCESS)
+        error_ = platform::spooler::OpenPrinter(name.utf8_string(), &handle_);
+        if (error_ != ERROR_SUCCESS)
             handle_ = nullptr;
     }
     ~OpenedPrinter() {
@@ -25,9 +26,12 @@ public:
     OpenedPrinter(const OpenedPrinter&) = delete;
     OpenedPrinter& operator=(const OpenedPrinter&) = delete;
     platform::spooler::PrinterHandle get() const { return handle_; }
+    // Why it could not be opened (ERROR_INVALID_PRINTER_NAME: no such printer is installed).
+    DWORD Error() const { return error_; }
 
 private:
     platform::spooler::PrinterHandle handle_ = nullptr;
+    DWORD error_ = ERROR_SUCCESS;
 };
 
 // Sizes in thousandths of a millimetre.
@@ -40,14 +44,16 @@ struct FormEntry {
 
 // The printer's user forms in the spooler's order; empty when the printer cannot be opened.
 std::vector<FormEntry> LoadUserForms(const wxString& printer);
-// Adds a user form; false when the printer cannot be opened or the spooler refuses it.
-bool AddUserForm(const wxString& printer, const FormEntry& form);
+// Adds a user form; false when the printer cannot be opened or the spooler refuses it, with the
+// spooler's reason in `error` when given (as for the two below).
+bool AddUserForm(const wxString& printer, const FormEntry& form, DWORD* error = nullptr);
 // Deletes a form by name; false when the printer cannot be opened or the spooler refuses.
-bool DeleteUserForm(const wxString& printer, const wxString& name);
+bool DeleteUserForm(const wxString& printer, const wxString& name, DWORD* error = nullptr);
 // Replaces `oldName` by `form` so that the old form is never lost: a rename onto another existing
 // form is refused up front; otherwise the new form is stored before the old one goes (a size-only
 // edit updates the form in place). False, with the spooler as it was, when it did not work.
-bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form);
+bool ReplaceUserForm(const wxString& printer, const wxString& oldName, const FormEntry& form,
+                     DWORD* error = nullptr);
 
 // Whether `forms` holds a form of this name, ignoring case.
 bool ContainsForm(const std::vector<FormEntry>& forms, const wxString& name);

@@ -50,18 +50,17 @@ MarginSide MarginOverLimit(const Margins& shown, int pageWidth, int pageHeight) 
     return MarginSide::None;
 }
 
-std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres) {
+std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres,
+                               wchar_t point) {
     const std::int64_t limit = thousandthsInch > 0 ? thousandthsInch : 0;
-    if (!metric) {
-        const std::string text = measurement::FormatFixed(static_cast<double>(limit / 10) / 100.0, 2) + "\"";
-        return std::wstring(text.begin(), text.end());
-    }
+    if (!metric)
+        return measurement::FormatFixed(static_cast<double>(limit / 10) / 100.0, 2, point) + L"\"";
     // The most tenths of a millimetre that a field turns into no more than the limit: a field's
     // length is cut to whole thousandths of an inch, so t tenths are taken while t / 0.254 is
     // below limit + 1.
     const std::int64_t tenths = ((limit + 1) * 254 + 999) / 1000 - 1;
-    const std::string number = measurement::FormatFixed(static_cast<double>(tenths) / 10.0, 1);
-    return std::wstring(number.begin(), number.end()) + L" " + std::wstring(millimetres);
+    return measurement::FormatFixed(static_cast<double>(tenths) / 10.0, 1, point) + L" " +
+           std::wstring(millimetres);
 }
 
 bool IsOfferedFormSize(int width, int height) {

@@ -40,8 +40,9 @@ int MarginLimit(int side);
 enum class MarginSide { None, Left, Top, Right, Bottom };
 MarginSide MarginOverLimit(const Margins& shown, int pageWidth, int pageHeight);
 // A margin limit for the message naming it: the largest length in what the fields show (0.1 mm,
-// or 0.01 inch) that the check takes, "70.0 mm", "2.75\"".
-std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm");
+// or 0.01 inch) that the check takes, "70.0 mm", "2.75\"", with `point` as the decimal point.
+std::wstring FormatMarginLimit(int thousandthsInch, bool metric, std::wstring_view millimetres = L"mm",
+                               wchar_t point = L'.');
 
 // Whether a form of this size (thousandths of a millimetre) is offered: 25.4 to 5080 mm
 // (1 to 200 inches) in both directions.

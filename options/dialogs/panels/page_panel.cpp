@@ -217,7 +217,7 @@ bool PagePanel::CheckInput(wxWindow*& control, wxString& message) {
         ReplacePlaceholder(
             message, 1,
             wxString(page::FormatMarginLimit(page::MarginLimit(across ? paper.width : paper.height), metric_,
-                                             MillimetreUnit().ToStdWstring())));
+                                             MillimetreUnit().ToStdWstring(), DecimalPoint())));
         return false;
     }
     switch (page::CheckMarginSums(shown, paper.width, paper.height)) {
@@ -265,7 +265,12 @@ void PagePanel::OnMarginsFromPrinter() {
     PrinterListDlg dialog(wxGetTopLevelParent(this), printers_.local, printers_.network);
     if (!dialog.IsLoaded())
         return;
-    if (!printers_.cupsAnswered)
+    // An empty list says why it is empty.
+    const bool none = printers_.local.empty() && printers_.network.empty();
+    if (none)
+        dialog.SetNote(
+            tarvo::ui::res::Translate(printers_.cupsAnswered ? "Printers.None" : "Printers.NoneNoCups"));
+    else if (!printers_.cupsAnswered)
         dialog.SetNote(tarvo::ui::res::Translate("Printers.NoCupsServer"));
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -23,19 +23,6 @@ fresh_user() {
     python3 "$support/screen_page.py" makepdf "$user/other.pdf" 2 || exit 1
     python3 "$support/screen_page.py" makepdf "$user/more.pdf" 1 || exit 1
 }
-# Tab puts the focus on the active box's label, which selects its text; fails when the text does
-# not hold $1.
-expect_box_text() {
-    local seen=
-    xdotool key --clearmodifiers Tab
-    local end=$((SECONDS + wait_limit))
-    while [ "$SECONDS" -lt "$end" ]; do
-        seen=$("$read_selection")
-        grep -qF -- "$1" <<<"$seen" && return 0
-        sleep 0.05
-    done
-    fail "$2: the box does not say \"$1\" but \"$seen\""
-}
 # The running program is still there with its documents: a file handed over now opens beside
 # them, the $2nd.
 expect_program_and_document() {
@@ -105,10 +92,10 @@ for case in failing_script conversion after_script_start asking_script; do
         # While the question waits, the handing start says that its work was taken and waits.
         end=$((SECONDS + wait_limit))
         while [ "$SECONDS" -lt "$end" ]; do
-            grep -q "took this start's command line and is waiting for its user" "$second" && break
+            grep -q "took this start's command line and waits for its user" "$second" && break
             sleep 0.05
         done
-        grep -q "took this start's command line and is waiting for its user" "$second" ||
+        grep -q "took this start's command line and waits for its user" "$second" ||
             fail "$case: the handing start did not say that it waits for the user: $(cat "$second")"
         kill -0 "$handing" 2>/dev/null || fail "$case: the handing start ended before the answer"
         expect_box_text "replaced.pdf" "$case"

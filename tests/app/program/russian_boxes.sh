@@ -12,15 +12,7 @@ support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 log=$home/stderr.log
 
-# The machine may lack the Russian locale: it is built into a folder of the test's own then.
-if locale -a | grep -qix "ru_RU.utf-\?8"; then
-    :
-elif mkdir -p "$home/locale" && localedef -i ru_RU -f UTF-8 "$home/locale/ru_RU.UTF-8" >/dev/null 2>&1; then
-    export LOCPATH=$home/locale
-else
-    echo "localedef cannot make ru_RU.UTF-8 here" >&2
-    exit 77
-fi
+provide_russian_locale
 export LANG=ru_RU.UTF-8
 unset LC_ALL LC_MESSAGES LANGUAGE
 # The file chooser keeps its settings; without a session bus they stay in memory.

@@ -36,11 +36,15 @@ protected:
 
 const char* const kTime = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}";
 
+// Also pins every line copied to standard error with its time stamp and prefix, where whoever
+// says something to the user says it once already.
 TEST_F(AppLogTest, EveryRecordIsOneLineWithTheTimeAndTwoLineBreaks) {
     Install(std::make_unique<CTarvoLogger>(wxString::FromUTF8(File().string())));
+    StderrCapture capture(scope_.Root() / "stderr.txt");
     wxLogMessage("first %d", 1);
     wxLogError("second");
     wxLog::FlushActive();
+    EXPECT_EQ(capture.Text(), "");
     const std::string text = ReadFile(File());
     const std::regex expected(std::string("^") + kTime + " first 1\r\n\r\n" + kTime +
                               " Error: second\r\n\r\n$");

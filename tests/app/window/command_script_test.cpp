@@ -812,17 +812,19 @@ TEST_F(ScriptReading, WithoutASessionNothingRuns) {
 namespace {
 
 // Fault pinned: a failing script told standard error why in English whatever the interface
-// language; the trace keeps its fixed English lines.
+// language, and then the fixed lines that follow a failure, which repeat it; the trace keeps its
+// fixed English lines.
 TEST_F(ScriptRun, StandardErrorSaysWhyInTheInterfaceLanguage) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     if (!bin)
         GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
     struct Case {
         int32_t language;
-        std::vector<std::string> said;
+        std::string said;
+        std::string repeat;
     } cases[] = {
-        {56, {": Error: Command NoSuchThing not found.\n", ": Error: stop script processing.\n"}},
-        {156, {": Ошибка: команда NoSuchThing не найдена.\n", ": Ошибка: выполнение сценария прекращено.\n"}},
+        {56, ": Error: Command NoSuchThing not found.\n", "stop script processing"},
+        {156, ": Ошибка: команда NoSuchThing не найдена.\n", "выполнение сценария прекращено"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -835,8 +837,9 @@ TEST_F(ScriptRun, StandardErrorSaysWhyInTheInterfaceLanguage) {
         EXPECT_FALSE(RunScript("Exit NoSuchThing"));
         const std::string said = testing::internal::GetCapturedStderr();
         SetLocaleManager(before);
-        for (const std::string& line : c.said)
-            EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(said.find(c.repeat), std::string::npos) << said;
         EXPECT_NE(std::find(trace.begin(), trace.end(), "1:Error: Command NoSuchThing not found."),
                   trace.end());
     }

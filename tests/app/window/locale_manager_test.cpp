@@ -9,6 +9,7 @@
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
+
 #include <wx/translation.h>
 #include <wx/uilocale.h>
 
@@ -175,8 +176,13 @@ TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
     CPdfKestrelLocaleManager manager(Program(), Sources());
     ASSERT_NE(manager.getLocale(156), nullptr);
     EXPECT_EQ(wxGetTranslation("Menu.About"), wxString::FromUTF8("О Penvale"));
-    // Number formatting stays "C" whatever the language.
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    // The toolkit's numbers speak the language, as the program's fields do (a C locale held for
+    // the whole process gave the file chooser "5.1 kB" beside fields showing "20,5 mm").
+    const locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", locale_t{});
+    if (!russian)
+        GTEST_SKIP() << "the system has no ru_RU.UTF-8 locale";
+    freelocale(russian);
+    EXPECT_EQ(wxString::Format("%.1f", 5.1), "5,1");
 }
 
 // Languages stack as the toolkit's locale objects do: while a later one is current the toolkit

@@ -322,7 +322,8 @@ protected:
             // The program's name before the first colon is no text of ours.
             Check("standard error", line.AfterFirst(':'));
         }
-        EXPECT_GE(count, 3) << lines;
+        // The script's reason and the refused hand-over, each once.
+        EXPECT_GE(count, 2) << lines;
     }
 
     std::vector<wxString> userData_;

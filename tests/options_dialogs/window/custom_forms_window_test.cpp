@@ -155,12 +155,12 @@ TEST_F(CustomFormsTest, TheAddDialogChecksNameAndSize) {
          nullptr},
         {true, "N", "abc", "100", "Measurement_Invalid_Parameter", "ID_TEXTCTRL_W", nullptr},
         {true, "N", "abc", "x", "Measurement_Invalid_Parameter", "ID_TEXTCTRL_H", nullptr},
-        {true, "N", "25", "100", "Invalid_Form_Size", "ID_TEXTCTRL_W", "26 and 5080"},
+        {true, "N", "25", "100", "Invalid_Form_Size", "ID_TEXTCTRL_W", "26 mm and 5080 mm"},
         {true, "N", "26", "5080", "", nullptr, nullptr},
-        {true, "N", "26", "5081", "Invalid_Form_Size", "ID_TEXTCTRL_H", "26 and 5080"},
-        {false, "N", "0.9", "5", "Invalid_Form_Size", "ID_TEXTCTRL_W", "1.0 and 200.0"},
+        {true, "N", "26", "5081", "Invalid_Form_Size", "ID_TEXTCTRL_H", "26 mm and 5080 mm"},
+        {false, "N", "0.9", "5", "Invalid_Form_Size", "ID_TEXTCTRL_W", "1.0\" and 200.0\""},
         {false, "N", "1", "200", "", nullptr, nullptr},
-        {false, "N", "1", "200.9", "Invalid_Form_Size", "ID_TEXTCTRL_H", "1.0 and 200.0"},
+        {false, "N", "1", "200.9", "Invalid_Form_Size", "ID_TEXTCTRL_H", "1.0\" and 200.0\""},
     };
     tarvo::ui::res::SetTranslationFunction([](const wchar_t* key) {
         return wxString(key) == "Invalid_Form_Size" ? wxString("between {1} and {2}") : wxString(key);

@@ -16,7 +16,9 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace brenwick {
@@ -57,10 +59,21 @@ bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) 
         pages.push_back(source.PageText(i).utf8_string());
     const std::string rtf = RtfFromPages(pages);
     SafeWrite file(FileNameBytes(output));
-    const bool ok =
-        file.File() && std::fwrite(rtf.data(), 1, rtf.size(), file.File()) == rtf.size() && file.Commit();
+    int failure = file.Error();
+    bool ok = file.File() != nullptr;
+    if (ok && std::fwrite(rtf.data(), 1, rtf.size(), file.File()) != rtf.size()) {
+        failure = errno;
+        ok = false;
+    }
+    if (ok && !file.Commit()) {
+        failure = file.Error();
+        ok = false;
+    }
+    // The system's reason (a full disk, say) goes into the message.
     if (!ok)
-        error = EngineText("Engine.Convert.NotWritten", {output});
+        error = failure ? EngineText("Engine.Pdf.WriteFailed",
+                                     {output, wxString::FromUTF8(std::strerror(failure))})
+                        : EngineText("Engine.Convert.NotWritten", {output});
     return ok;
 }
 

@@ -21,7 +21,9 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace brenwick {
 namespace {
@@ -69,15 +71,24 @@ wxString AskForSaveName(Session& session, const Model& model, const CreationOpti
 // alone.
 bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
     SafeWrite file(FileNameBytes(target));
+    // The system's reason (a full disk, say) goes into the message.
+    int failure = file.File() ? 0 : file.Error();
     std::FILE* in = file.File() ? std::fopen(FileNameBytes(from).c_str(), "rb") : nullptr;
+    if (file.File() && !in)
+        failure = errno;
     bool ok = in != nullptr;
     char buffer[65536];
     while (ok) {
         const size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        if (got && std::fwrite(buffer, 1, got, file.File()) != got)
+        if (got && std::fwrite(buffer, 1, got, file.File()) != got) {
+            failure = errno;
             ok = false;
+        }
         if (got < sizeof buffer) {
-            ok = ok && !std::ferror(in);
+            if (ok && std::ferror(in)) {
+                failure = errno;
+                ok = false;
+            }
             break;
         }
     }
@@ -85,7 +96,12 @@ bool CopyAtomically(const wxString& from, const wxString& target, wxString& erro
         std::fclose(in);
     if (ok && file.Commit())
         return true;
-    error = EngineText("Engine.Save.NotWritten", {target});
+    if (ok)
+        failure = file.Error();
+    error = failure ? EngineText("Engine.Pdf.WriteFailed",
+                                 {wxString(WriteTarget(FileNameBytes(target)).c_str(), *wxConvFileName),
+                                  wxString::FromUTF8(std::strerror(failure))})
+                    : EngineText("Engine.Save.NotWritten", {target});
     return false;
 }
 
