@@ -46,7 +46,9 @@ public:
                 return still >= 20;
             });
             const char* title = Api().title(dialog);
+            shown_ = dialog;
             inside(frame, wxString::FromUTF8(title ? title : ""));
+            shown_ = nullptr;
             constexpr int kGtkResponseCancel = -6;
             Api().respond(dialog, kGtkResponseCancel);
         });
@@ -55,8 +57,11 @@ public:
         timer.Stop();
         return seen;
     }
+    // Inside `inside`: the GTK dialog looked at (a GtkWidget).
+    void* Dialog() const { return shown_; }
 
 private:
+    void* shown_ = nullptr;
     struct GList {
         void* data;
         GList* next;
