@@ -1,5 +1,6 @@
-// The toolkit's message boxes as the user sees them: a box raised while a toolbar floats over the
-// main window lies above the toolbar's frame on the X server, its buttons in reach.
+// The toolkit's message boxes as the user sees them: each shows the icon of its kind, and a box
+// raised while a toolbar floats over the main window lies above the toolbar's frame on the X
+// server, its buttons in reach.
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
 #include "platform/message_box.h"
@@ -27,6 +28,25 @@ T Find(const char* name) {
     return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
 }
 
+// The name of the icon a message box shows, with the icon theme holding it and the picture on the
+// screen; empty where it shows none.
+std::string ShownIconOf(void* box) {
+    static const auto image = Find<void* (*)(void*)>("gtk_message_dialog_get_image");
+    static const auto mapped = Find<int (*)(void*)>("gtk_widget_get_mapped");
+    static const auto iconName = Find<void (*)(void*, const char**, int*)>("gtk_image_get_icon_name");
+    static const auto theme = Find<void* (*)()>("gtk_icon_theme_get_default");
+    static const auto hasIcon = Find<int (*)(void*, const char*)>("gtk_icon_theme_has_icon");
+    if (!box || !image || !mapped || !iconName || !theme || !hasIcon)
+        return "(no toolkit)";
+    void* shown = image(box);
+    if (!shown || !mapped(shown))
+        return std::string();
+    const char* name = nullptr;
+    int size = 0;
+    iconName(shown, &name, &size);
+    return name && hasIcon(theme(), name) ? name : std::string();
+}
+
 class MessageBoxWindowTest : public penvale::test::ApplicationFixture {
 protected:
     // Shows the program's own box (no test's stand-in) with `show` and hands it to `inside`.
@@ -39,6 +59,37 @@ protected:
         return seen;
     }
 };
+
+// Fault pinned: GTK draws no picture of a box's kind, so the box that reports a failed hand-over
+// (and every other) showed none.
+TEST_F(MessageBoxWindowTest, EveryBoxShowsItsKindsIcon) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    PdfMainFrame* main = PdfMainFrame::Instance();
+    const auto box = [main](long style) {
+        return [main, style] { platform::ShowMessageBox("A box of its kind.", wxString(), style, main); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        const char* icon;
+    } rows[] = {
+        {"failed hand-over", [this] { app_->ReportHandOverFailure("two.pdf: not a PDF file"); },
+         "dialog-warning"},
+        {"warning", box(wxOK | wxICON_WARNING), "dialog-warning"},
+        {"error", box(wxOK | wxICON_ERROR), "dialog-error"},
+        {"question", box(wxYES_NO | wxICON_QUESTION), "dialog-question"},
+        {"information", box(wxOK | wxICON_INFORMATION), "dialog-information"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string icon = "(not looked at)";
+        EXPECT_TRUE(Visit(row.show, [&](void* shown) {
+            WaitFor([&] { return !ShownIconOf(shown).empty(); });
+            icon = ShownIconOf(shown);
+        }));
+        EXPECT_EQ(icon, row.icon);
+    }
+}
 
 // Fault pinned: a floating toolbar was raised over the box the main window's activation brought,
 // covering its buttons.
