@@ -7,8 +7,10 @@
 #include "app/locale/locale_manager.h"
 #include "app/startup/application.h"
 #include "platform/registry/registry.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -40,6 +42,33 @@ wxString Translated(const wchar_t* key, const std::vector<wxString>& args, const
     return text.empty() ? fallback : text;
 }
 
+// The text broken into lines no wider than `width`: at its spaces, and a word wider than a line
+// (a path) after the last slash that fits, else after the last letter that fits.
+wxString WrapLongWords(wxWindow* window, const wxString& text, int width) {
+    const auto fits = [&](const wxString& piece) { return window->GetTextExtent(piece).x <= width; };
+    wxString out;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (!out.empty())
+            out += '\n';
+        wxString shown;
+        for (wxString word : wxSplit(line, ' ', '\0')) {
+            while (!fits(word)) {
+                size_t fit = 1;
+                while (fit < word.length() && fits(word.Left(fit + 1)))
+                    ++fit;
+                const size_t slash = word.Left(fit).find_last_of('/');
+                const size_t cut = slash != wxString::npos && slash > 0 ? slash + 1 : fit;
+                shown += word.Left(cut) + '\n';
+                word = word.Mid(cut);
+            }
+            shown += word + ' ';
+        }
+        shown.RemoveLast();
+        out += shown;
+    }
+    return out;
+}
+
 // A warning with its OK button that closes itself; the main window goes on meanwhile.
 class NoticeWindow : public wxDialog {
 public:
@@ -49,7 +78,9 @@ public:
         row->Add(
             new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
             wxALL, 12);
-        auto* label = new wxStaticText(this, wxID_ANY, text);
+        auto* label = new wxStaticText(this, wxID_ANY, wxString());
+        // A long path would otherwise make the window as wide as the path.
+        label->SetLabel(WrapLongWords(label, text, FromDIP(420)));
         label->Wrap(FromDIP(420));
         row->Add(label, 1, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 12);
         auto* column = new wxBoxSizer(wxVERTICAL);
@@ -61,7 +92,8 @@ public:
         Bind(
             wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_OK);
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
-        CentreOnParent();
+        // On the main window's frame as the X server has it, not on the toolkit's idea of it.
+        tarvo::ui::CentreOnOwner(this, parent);
     }
 };
 

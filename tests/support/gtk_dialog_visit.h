@@ -49,9 +49,12 @@ public:
     }
     // The text of the message box the last Run looked at (empty for another kind of dialog).
     const wxString& Text() const { return text_; }
+    // Inside `inside`: the GTK dialog looked at (a GtkWidget).
+    void* Dialog() const { return shown_; }
 
 private:
     wxString text_;
+    void* shown_ = nullptr;
 
     bool Visit(const std::function<void()>& open,
                const std::function<void(void* dialog, const wxRect&)>& inside) {
@@ -77,14 +80,15 @@ private:
                 previous = frame;
                 return still >= 20;
             });
+            shown_ = dialog;
             inside(dialog, frame);
+            shown_ = nullptr;
         });
         timer.Start(50);
         open();
         timer.Stop();
         return seen;
     }
-
     struct GList {
         void* data;
         GList* next;

@@ -106,4 +106,41 @@ bool RewriteWmState(void* widget) {
     return true;
 }
 
+unsigned long XWindowIdOf(void* widget) {
+    Display* display = nullptr;
+    Window window = 0;
+    return XWindowOfWidget(widget, &display, &window) ? window : 0;
+}
+
+int StackingIndexOf(void* widget) {
+    static const auto query =
+        Find<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+    static const auto release = Find<int (*)(void*)>("XFree");
+    Display* display = nullptr;
+    Window window = 0;
+    if (!query || !release || !XWindowOfWidget(widget, &display, &window))
+        return -1;
+    // Up from the window to the root's child that holds it: the window manager's frame.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (;;) {
+        if (!query(display, window, &root, &parent, &children, &count))
+            return -1;
+        if (children)
+            release(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    if (!query(display, root, &root, &parent, &children, &count))
+        return -1;
+    int index = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == window)
+            index = static_cast<int>(i);
+    if (children)
+        release(children);
+    return index;
+}
+
 }  // namespace penvale::test

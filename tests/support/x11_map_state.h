@@ -14,4 +14,10 @@ bool MappedOnServer(void* gdkWindow);
 bool SendConfigureAt(void* widget, int x, int y);
 bool RewriteWmState(void* widget);
 
+// The X window id of a top-level window's toolkit handle (a GtkWidget); 0 where there is none.
+unsigned long XWindowIdOf(void* widget);
+// Where the X server stacks the top-level window's frame (its ancestor that is a child of the
+// root window) among the root's children, 0 at the bottom; -1 where it cannot tell.
+int StackingIndexOf(void* widget);
+
 }  // namespace penvale::test

@@ -25,6 +25,7 @@
 #include "ui/commands/dialogs/switch_window_popup.h"
 #include "app/help/help_controller.h"
 #include "app/startup/application.h"
+#include "app/settings/app_settings.h"
 #include "brenwick/commands.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
@@ -52,14 +53,21 @@
 #include <wx/treebook.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -342,6 +350,17 @@ protected:
                 onPage(*page);
         }
     }
+    // Clicks the button or link as the user does.
+    static void Press(wxWindow* control) {
+        if (dynamic_cast<wxHyperlinkCtrl*>(control)) {
+            wxHyperlinkEvent click(control, control->GetId(), wxString());
+            control->GetEventHandler()->ProcessEvent(click);
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+    }
     // Presses the named button of the window and looks at the dialog it opens, then hands it to
     // `then`.
     void LookAtDialogOf(wxWindow& window, const char* button, const wxString& where,
@@ -349,22 +368,12 @@ protected:
         wxWindow* control = window.FindWindow(button);
         ASSERT_NE(control, nullptr) << where;
         wxDialog* owner = dynamic_cast<wxDialog*>(wxGetTopLevelParent(&window));
-        EXPECT_TRUE(ModalVisit().Run(
-            [&] {
-                if (dynamic_cast<wxHyperlinkCtrl*>(control)) {
-                    wxHyperlinkEvent click(control, control->GetId(), wxString());
-                    control->GetEventHandler()->ProcessEvent(click);
-                    return;
-                }
-                wxCommandEvent click(wxEVT_BUTTON, control->GetId());
-                click.SetEventObject(control);
-                control->GetEventHandler()->ProcessEvent(click);
-            },
-            [&](wxDialog& dialog) {
-                Look(dialog, where, owner);
-                if (then)
-                    then(dialog);
-            }))
+        EXPECT_TRUE(ModalVisit().Run([control] { Press(control); },
+                                     [&](wxDialog& dialog) {
+                                         Look(dialog, where, owner);
+                                         if (then)
+                                             then(dialog);
+                                     }))
             << where << " did not open";
     }
 
@@ -415,6 +424,15 @@ protected:
 
     static bool Russian() { return std::string(GetParam()).starts_with("ru"); }
 
+    // A user's data folder exists: GTK's file choosers keep their recent files there, in the
+    // folder GLib read at its first use.
+    static void MakeUserDataFolder() {
+        using Folder = const char* (*)();
+        if (const auto data = reinterpret_cast<Folder>(dlsym(RTLD_DEFAULT, "g_get_user_data_dir"));
+            data && data())
+            std::filesystem::create_directories(data());
+    }
+
     // Runs look in a fresh process of the test program, where the toolkit has shown no dialog yet,
     // and fails with the faults it found. The fresh process writes them where this one reads them.
     void LookInAFreshProcess(const std::string& reportName, const std::function<void()>& look);
@@ -456,12 +474,7 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
     penvale::test::ScopedLanguage language(GetParam());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
-    // A user's data folder exists: GTK's file choosers keep their recent files there, in the
-    // folder GLib read at its first use.
-    using Folder = const char* (*)();
-    if (const auto data = reinterpret_cast<Folder>(dlsym(RTLD_DEFAULT, "g_get_user_data_dir"));
-        data && data())
-        std::filesystem::create_directories(data());
+    MakeUserDataFolder();
     // GTK complains of a button given less than its padding, which then shows no text.
     penvale::test::FailOnToolkitWarnings toolkit;
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
@@ -677,6 +690,204 @@ TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
     Tests_BrenwickSetUiHook(nullptr);
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
+
+// One process per core that spins until the test ends: the program, the X server and the window
+// manager each wait for their turn, as on a loaded machine.
+class CoreBurners {
+public:
+    CoreBurners() {
+        const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                burners_.push_back(pid);
+        }
+    }
+    ~CoreBurners() {
+        for (const pid_t pid : burners_)
+            kill(pid, SIGKILL);
+        for (const pid_t pid : burners_)
+            waitpid(pid, nullptr, 0);
+    }
+    CoreBurners(const CoreBurners&) = delete;
+    CoreBurners& operator=(const CoreBurners&) = delete;
+    std::size_t Count() const { return burners_.size(); }
+
+private:
+    std::vector<pid_t> burners_;
+};
+
+// Opens each dialog, box, file chooser and notice ten times in a row, and each time looks where
+// the X server holds its frame once the frame holds still.
+class BusyDialogWalk : public DialogFit {
+protected:
+    static constexpr int kTimes = 10;
+
+    // The window's frame once the X server has held it still a while.
+    static wxRect StillFrame(const std::function<bool(wxRect*)>& read) {
+        wxRect frame, previous;
+        int still = 0;
+        WaitFor([&] {
+            if (!read(&frame))
+                return false;
+            still = frame == previous ? still + 1 : 0;
+            previous = frame;
+            return still >= 30;
+        });
+        return frame;
+    }
+    void CheckOpening(const wxRect& frame, wxWindow* owner, const wxString& where, int time) {
+        CheckFrameCentred(frame, OwnerFrame(owner), wxString::Format("%s (opening %d)", where, time + 1),
+                          faults_);
+        ++dialogs_;
+    }
+    // A dialog of the program opened by `open`, `kTimes` times; `inside` runs in the first.
+    void Walk(const wxString& where, const std::function<void()>& open, wxWindow* owner,
+              const std::function<void(wxDialog&)>& inside = nullptr) {
+        for (int time = 0; time < kTimes; ++time) {
+            const bool seen = ModalVisit().Run(open, [&](wxDialog& dialog) {
+                CheckOpening(
+                    StillFrame([&](wxRect* r) { return penvale::test::ScreenFrameRect(&dialog, r); }),
+                    owner ? owner : PdfMainFrame::Instance(), where, time);
+                if (time == 0 && inside)
+                    inside(dialog);
+            });
+            if (!seen)
+                faults_.push_back(wxString::Format("%s did not open (opening %d)", where, time + 1));
+        }
+    }
+    // The dialog the named button or link of the window opens.
+    void WalkButton(wxWindow& window, const char* button, const wxString& where,
+                    const std::function<void(wxDialog&)>& inside = nullptr) {
+        wxWindow* control = window.FindWindow(button);
+        ASSERT_NE(control, nullptr) << where;
+        Walk(
+            where, [control] { Press(control); }, wxGetTopLevelParent(&window), inside);
+    }
+    // One of GTK's own dialogs.
+    void WalkGtk(const wxString& where, const std::function<void()>& open, wxWindow* owner) {
+        for (int time = 0; time < kTimes; ++time) {
+            penvale::test::GtkDialogVisit visit;
+            const bool seen = visit.Run(open, [&](const wxRect&, const wxString&) {
+                static const auto gdkWindow =
+                    reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+                static const auto extents = reinterpret_cast<void (*)(void*, int*)>(
+                    dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+                CheckOpening(StillFrame([&](wxRect* r) {
+                                 int f[4] = {};
+                                 extents(gdkWindow(visit.Dialog()), f);
+                                 *r = wxRect(f[0], f[1], f[2], f[3]);
+                                 return f[2] > 0;
+                             }),
+                             owner, where, time);
+            });
+            if (!seen)
+                faults_.push_back(wxString::Format("%s did not open (opening %d)", where, time + 1));
+        }
+    }
+    // The named page of an options dialog, shown.
+    static wxWindow* ShowPage(wxDialog& dialog, const wxString& name) {
+        auto* panes = dynamic_cast<tarvo::ui::dialogs::TreePanesDialog*>(&dialog);
+        for (std::size_t i = 0; panes && i < panes->GetPageCount(); ++i) {
+            panes->SelectPage(i);
+            ITarvoOptionsPane* shown = panes->GetShownPage();
+            if (shown && shown->getWindow() && shown->getWindow()->GetName() == name)
+                return shown->getWindow();
+        }
+        return nullptr;
+    }
+    // The notice that says a damaged stored file was put aside, named by a long path: as wide as a
+    // few dozen words, not as the path.
+    void WalkNotice() {
+        const wxString folder =
+            wxString::FromUTF8((scope_.Config() / "Velbrook").string()) +
+            "/a-folder-whose-name-is-long-enough/to-make-the-path-longer-than-a-line-of-the-notice";
+        for (int time = 0; time < kTimes; ++time) {
+            std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+            ReportPutAside(folder + "/workspace.xml",
+                           folder + wxString::Format("/workspace.xml.corrupt-20261217-10%02d", time));
+            wxDialog* notice = nullptr;
+            WaitFor([&] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<wxDialog*>(top); d && !before.count(d) && d->IsShownOnScreen())
+                        notice = d;
+                return notice != nullptr;
+            });
+            if (!notice) {
+                faults_.push_back(wxString::Format("the notice did not open (opening %d)", time + 1));
+                continue;
+            }
+            const wxRect frame =
+                StillFrame([&](wxRect* r) { return penvale::test::ScreenFrameRect(notice, r); });
+            ++dialogs_;
+            constexpr int kWidest = 640;
+            if (frame.width > kWidest)
+                faults_.push_back(wxString::Format("Notice (opening %d): %d px wide", time + 1, frame.width));
+            wxWeakRef<wxWindow> gone = notice;
+            notice->Close();
+            WaitFor([&] { return !gone; });
+        }
+    }
+};
+
+// Faults pinned: the printer list and the custom forms dialog opened at the screen's corner on a
+// busy machine, the forms dialog with GTK's warnings of a negative height, and the notice of a
+// workspace put aside was as wide as the path it names.
+TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
+    penvale::test::ScopedLanguage language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
+    penvale::test::AllowModalDialogs modal;
+    MakeUserDataFolder();
+    penvale::test::FailOnToolkitWarnings toolkit;
+    const CoreBurners burners;
+    ASSERT_GT(burners.Count(), 0u);
+    const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
+    PdfMainFrame* main = PdfMainFrame::Instance();
+
+    WalkGtk(
+        "Message box", [main] { AskOver(main); }, main);
+    WalkGtk(
+        "Open", [] { RunEngineCommand(L"FileOpen.command"); }, main);
+    WalkGtk(
+        "Save As", [] { RunEngineCommand(L"SaveFileAs.command"); }, main);
+    WalkNotice();
+    Walk("Customize", command("Customize.command"), main, [&](wxDialog& customize) {
+        WalkButton(customize, "new_toolbar_button", "Customize > New Toolbar");
+        WalkGtk(
+            "Customize > Message box", [&customize] { AskOver(&customize); }, &customize);
+    });
+    Walk("Windows", command("Windows.command"), main);
+    Walk("Options", command("Options.command"), main, [&](wxDialog& options) {
+        if (wxWindow* page = ShowPage(options, "ID_PANEL_PAGE")) {
+            WalkButton(*page, "ID_BUTTON1", "Options > Custom Forms", [&](wxDialog& forms) {
+                WalkButton(forms, "ID_BUTTON_ADD", "Options > Custom Forms > Add");
+            });
+            WalkButton(*page, "ID_BUTTON", "Options > Printers");
+        } else
+            faults_.push_back("Options has no paper page");
+        if (wxWindow* page = ShowPage(options, "ID_PANEL_OPTIMIZATION"))
+            WalkButton(*page, "ID_BUTTON2", "Options > Optimizer");
+        else
+            faults_.push_back("Options has no optimization page");
+        if (wxWindow* page = ShowPage(options, "ID_PANEL_SAVE"))
+            WalkButton(*page, "ID_BROWSE_BUTTON", "Options > Folder");
+        else
+            faults_.push_back("Options has no save page");
+    });
+    Walk("Document Properties", command("DocumentProperties.command"), main);
+    Walk("Watermark", command("AddWatermarkOnAllPages.command"), main);
+
+    EXPECT_EQ(dialogs_, 16 * kTimes);
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BusyDialogWalk, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
 

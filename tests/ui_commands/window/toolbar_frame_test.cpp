@@ -10,6 +10,8 @@
 #include "ui/framework/frame/workspace_file.h"
 
 #include "tests/support/temp_scope.h"
+#include "tests/support/tool_output.h"
+#include "tests/support/x11_map_state.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_commands/window/fake_command.h"
 
@@ -255,6 +257,30 @@ TEST_F(ToolbarFrameTest, TheCaptionShowsTheWholeTitleOfAToolbarOfFewButtons) {
     const wxString last = few->GetDisplayTitle();
     EXPECT_TRUE(WaitFor([&] { return titleWidth(last) <= titleRoom(); }))
         << "loaded, the caption has " << titleRoom() << " px for " << titleWidth(last);
+}
+
+// Fault pinned: a floating toolbar's frame had an empty window title, a nameless window in the
+// desktop's window lists.
+TEST_F(ToolbarFrameTest, TheFramesWindowTitleIsTheTitleItsCaptionShows) {
+    toolbars::Frame* floating = FloatByGrip();
+    ASSERT_NE(floating, nullptr);
+    ASSERT_TRUE(WaitForPaint(floating));
+    const unsigned long id = penvale::test::XWindowIdOf(floating->GetHandle());
+    ASSERT_NE(id, 0u);
+    // As the X server holds it, read by another program.
+    const auto names = [id] {
+        return penvale::test::RunTool("xprop -id " + std::to_string(id) + " WM_NAME _NET_WM_NAME").text;
+    };
+    const std::string first = toolbar->GetDisplayTitle().utf8_string();
+    EXPECT_TRUE(WaitFor([&] {
+        return names().find("WM_NAME(STRING) = \"" + first + "\"") != std::string::npos;
+    })) << names();
+    toolbar->SetTitle("Renamed Buttons");
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string now = names();
+        return now.find("WM_NAME(STRING) = \"Renamed Buttons\"") != std::string::npos &&
+               now.find("_NET_WM_NAME(UTF8_STRING) = \"Renamed Buttons\"") != std::string::npos;
+    })) << names();
 }
 
 TEST_F(ToolbarFrameTest, HidingTheMainFrameHidesTheToolbarFrames) {

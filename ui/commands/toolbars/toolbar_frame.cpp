@@ -190,6 +190,9 @@ wxSize Frame::SizeFor(const wxSize& toolbar) const {
 void Frame::FitToToolbar() {
     if (!toolbar_)
         return;
+    // The window manager's window lists name the frame by the title its caption draws.
+    if (GetTitle() != toolbar_->GetDisplayTitle())
+        SetTitle(toolbar_->GetDisplayTitle());
     // A toolbar of a few buttons is narrower than its title: the frame takes the title's width and
     // the toolbar wraps its buttons in it.
     wxSize size = SizeFor(toolbar_->GetSize());

@@ -33,7 +33,8 @@ public:
     void DetachToolbar() { toolbar_ = nullptr; }
     layout::ToolBar* GetToolbar() const { return toolbar_; }
     // Frame size = toolbar size + the caption and edges, no narrower than its caption needs to
-    // show the toolbar's title whole; the frame stays inside the work area.
+    // show the toolbar's title whole; the frame stays inside the work area. Its title is the
+    // toolbar's.
     void FitToToolbar();
     // The frame size FitToToolbar gives a toolbar of the size.
     wxSize SizeFor(const wxSize& toolbar) const;

@@ -143,8 +143,13 @@ void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);
 // Centres the dialog on its owner (default: its parent, else the application's top window) and
 // keeps it wholly in the work area of the owner's monitor; on the owner's monitor when the owner
 // is not on screen. Centred again, once, should the toolkit learn the window manager's frame only
-// as it shows the dialog.
+// as it shows the dialog, and checked again once mapped (KeepCentredOnceMapped). Not laid out
+// while the toolkit gives it less room than its sizer needs.
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
+// Checks the dialog's place once it is mapped, and on each place and size the window manager gives
+// it until it sits centred on its owner as the X server holds both frames; moves it there. Nothing
+// for a dialog without a window manager's frame.
+void KeepCentredOnceMapped(wxDialog* dialog);
 // Gives a dialog not shown yet the size showing it will give it: never smaller than its sizer
 // needs once the toolkit measures its controls as shown. Before centring it.
 void FitAsShown(wxDialog* dialog);

@@ -3,8 +3,11 @@
 // centred without the window manager's frame. A hook on every GTK widget being realized places
 // each of them, with the frame its owner has, before it maps. wxWidgets' own dialogs (the password
 // box) centre themselves before they know their final size and their frame; a modal dialog hook
-// centres them again as they are shown. GTK is already loaded by the toolkit; its functions are
-// looked up once.
+// centres them again as they are shown. Whatever the first placing knew, every framed dialog is
+// checked again once mapped, against the frames the X server holds for it and its owner, and
+// moved there until it sits centred: on a busy machine the window manager's frame, and with it the
+// size and place the first placing counted on, can come at any time. GTK is already loaded by the
+// toolkit; its functions are looked up once.
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
@@ -14,11 +17,12 @@
 #include <wx/nonownedwnd.h>
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -45,6 +49,10 @@ struct GtkDialogApi {
     using Extents = void (*)(void*, GdkRectangle*);
     using Origin = int (*)(void*, int*, int*);
     using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+    using GetInt = void (*)(void*, const char*, int*, void*);
+    using SetImage = void (*)(void*, void*);
+    using IconImage = void* (*)(const char*, int);
+    using Show = void (*)(void*);
 
     template <typename T>
     static T Find(const char* name) {
@@ -53,6 +61,8 @@ struct GtkDialogApi {
 
     GetType widgetType = Find<GetType>("gtk_widget_get_type");
     GetType dialogType = Find<GetType>("gtk_dialog_get_type");
+    GetType windowType = Find<GetType>("gtk_window_get_type");
+    GetType messageType = Find<GetType>("gtk_message_dialog_get_type");
     IsA isA = Find<IsA>("g_type_check_instance_is_a");
     ClassRef classRef = Find<ClassRef>("g_type_class_ref");
     Lookup lookup = Find<Lookup>("g_signal_lookup");
@@ -68,10 +78,19 @@ struct GtkDialogApi {
     IntOf width = Find<IntOf>("gdk_window_get_width");
     IntOf height = Find<IntOf>("gdk_window_get_height");
     Connect connect = Find<Connect>("g_signal_connect_data");
+    IntOf decorated = Find<IntOf>("gtk_window_get_decorated");
+    GetInt getInt = Find<GetInt>("g_object_get");
+    Fn1 messageImage = Find<Fn1>("gtk_message_dialog_get_image");
+    SetImage setMessageImage = Find<SetImage>("gtk_message_dialog_set_image");
+    IconImage iconImage = Find<IconImage>("gtk_image_new_from_icon_name");
+    Show show = Find<Show>("gtk_widget_show");
 
     bool Ok() const {
-        return widgetType && dialogType && isA && classRef && lookup && addHook && getObject &&
-               transientFor && windowSize && move && connect && FramesOk();
+        return widgetType && dialogType && windowType && isA && classRef && lookup && addHook && getObject &&
+               transientFor && windowSize && move && connect && decorated && FramesOk();
+    }
+    bool IconsOk() const {
+        return messageType && getInt && messageImage && setMessageImage && iconImage && show;
     }
     bool FramesOk() const { return widgetWindow && viewable && frameExtents && origin && width && height; }
 };
@@ -122,23 +141,29 @@ wxWindow* WindowOfNative(void* native) {
 wxWindow* OwnerOf(void* dialog) {
     if (wxWindow* owner = WindowOfNative(Gtk().transientFor(dialog)))
         return owner;
-    if (wxWindow* active = wxGetActiveWindow())
-        return wxGetTopLevelParent(active);
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* active = wxGetActiveWindow() ? wxGetTopLevelParent(wxGetActiveWindow()) : nullptr;
+    if (active && active->GetHandle() != dialog)
+        return active;
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && top->GetHandle() != dialog ? top : nullptr;
 }
 
-// The GTK dialogs shown and not yet settled, with the size they were last centred for and how
-// often they were centred again.
+// The dialogs being placed: the size they were last centred for (before they map, their window's;
+// after, their frame's), how often they were centred again, how often moved once mapped, whether
+// they sit centred, whether they are GTK's own and watched for their events, where they sat
+// centred, and whether the user has moved them since.
 struct Placing {
     wxSize size;
     int again = 0;
+    int moves = 0;
+    bool settled = false;
+    bool gtkDialog = false;
+    bool watched = false;
+    wxPoint at;
+    bool byUser = false;
 };
-std::map<void*, Placing>& Unsettled() {
+std::map<void*, Placing>& Placings() {
     static std::map<void*, Placing> dialogs;
-    return dialogs;
-}
-std::set<void*>& Watched() {
-    static std::set<void*> dialogs;
     return dialogs;
 }
 
@@ -147,52 +172,159 @@ void CentreGtkDialog(void* widget, const wxSize& size) {
     wxWindow* owner = OwnerOf(widget);
     if (!owner)
         return;
-    Unsettled()[widget].size = size;
+    Placings()[widget].size = size;
     // The position asked for is where the frame's corner goes: the frame is centred.
     const wxPoint at = CentredOnOwner(owner, size + FrameAddsTo(owner));
     Gtk().move(widget, at.x, at.y);
 }
 
-// A message box may wrap its text to the width it gets: the first few other sizes the X server
-// gives the dialog centre it again. Later sizes are the user's.
+// A dialog that text wraps to the width it gets (a message box) or that the toolkit fits once it
+// knows the window manager's frame takes a few sizes and places: the first few centre it again.
+// Later ones, and any move made with a button down once it sat centred, are the user's.
+constexpr int kMostCentredAgain = 3;
+// The window manager may keep a dialog from its place (one larger than the work area): it is asked
+// a few times only.
+constexpr int kMostMoves = 10;
+
+// The mapped dialog's frame as the X server holds it, checked against the place centred on its
+// owner's frame; moved there when it is off.
+void CheckPlace(void* widget, Placing& placing) {
+    const GtkDialogApi& gtk = Gtk();
+    void* gdk = gtk.widgetWindow(widget);
+    if (!gdk || !gtk.viewable(gdk))
+        return;
+    GdkRectangle r{};
+    gtk.frameExtents(gdk, &r);
+    const wxRect frame(r.x, r.y, r.width, r.height);
+    // Mapped before the X server has the window's size (a 1x1 window): its next size is checked.
+    int width = 0, height = 0;
+    gtk.windowSize(widget, &width, &height);
+    if (frame.width < width || frame.height < height)
+        return;
+    if (placing.byUser)
+        return;
+    if (placing.settled) {
+        // Moved while a button is down: the user drags it. Moved otherwise, by the toolkit
+        // catching up with an older place: centred again, as for another size.
+        if (wxGetMouseState().LeftIsDown()) {
+            placing.byUser = true;
+            return;
+        }
+        if ((frame.GetSize() == placing.size && frame.GetPosition() == placing.at) ||
+            ++placing.again > kMostCentredAgain)
+            return;
+        placing.settled = false;
+    }
+    wxWindow* owner = OwnerOf(widget);
+    if (!owner)
+        return;
+    const wxPoint at = CentredOnOwner(owner, frame.GetSize());
+    if (std::abs(frame.x - at.x) <= 1 && std::abs(frame.y - at.y) <= 1) {
+        placing.settled = true;
+        placing.size = frame.GetSize();
+        placing.at = frame.GetPosition();
+        return;
+    }
+    if (placing.moves++ < kMostMoves)
+        gtk.move(widget, at.x, at.y);
+}
+
 struct ConfigureEvent {
     int type;
     void* window;
     signed char sendEvent;
     int x, y, width, height;
 };
-int OnGtkDialogConfigured(void* widget, ConfigureEvent* event, void*) {
-    const auto it = Unsettled().find(widget);
-    if (it == Unsettled().end() || !event)
+int OnDialogConfigured(void* widget, ConfigureEvent* event, void*) {
+    const auto it = Placings().find(widget);
+    if (it == Placings().end() || !event)
         return 0;
+    Placing& placing = it->second;
+    void* gdk = Gtk().widgetWindow(widget);
+    if (gdk && Gtk().viewable(gdk)) {
+        CheckPlace(widget, placing);
+        return 0;
+    }
+    // Not mapped yet: a GTK dialog is placed again for its new size before it shows.
     const wxSize size(event->width, event->height);
-    constexpr int kMostCentredAgain = 3;
-    if (size != it->second.size && ++it->second.again <= kMostCentredAgain)
+    if (placing.gtkDialog && size != placing.size && ++placing.again <= kMostCentredAgain)
         CentreGtkDialog(widget, size);
     return 0;
 }
-void OnGtkDialogDestroyed(void* widget, void*) {
-    Unsettled().erase(widget);
-    Watched().erase(widget);
+int OnDialogMapped(void* widget, void*, void*) {
+    if (const auto it = Placings().find(widget); it != Placings().end())
+        CheckPlace(widget, it->second);
+    return 0;
+}
+// Hidden and shown again, a dialog is checked afresh.
+int OnDialogUnmapped(void* widget, void*, void*) {
+    if (const auto it = Placings().find(widget); it != Placings().end())
+        it->second = Placing{wxSize(), 0, 0, false, it->second.gtkDialog, true, wxPoint(), false};
+    return 0;
+}
+void OnDialogDestroyed(void* widget, void*) {
+    Placings().erase(widget);
 }
 
-// Runs as the dialog is realized: GTK has its size by then (a file chooser's own default size,
+void WatchPlace(void* widget, bool gtkDialog) {
+    const GtkDialogApi& gtk = Gtk();
+    Placing& placing = Placings()[widget];
+    placing.gtkDialog = gtkDialog;
+    if (std::exchange(placing.watched, true))
+        return;
+    const auto handler = [](auto function) { return reinterpret_cast<void (*)()>(function); };
+    gtk.connect(widget, "configure-event", handler(&OnDialogConfigured), nullptr, nullptr, 0);
+    gtk.connect(widget, "map-event", handler(&OnDialogMapped), nullptr, nullptr, 0);
+    gtk.connect(widget, "unmap-event", handler(&OnDialogUnmapped), nullptr, nullptr, 0);
+    gtk.connect(widget, "destroy", handler(&OnDialogDestroyed), nullptr, nullptr, 0);
+}
+
+// GTK shows no picture of a message box's kind by itself: the box gets the desktop's icon for it.
+void GiveKindsIcon(void* widget) {
+    const GtkDialogApi& gtk = Gtk();
+    if (!gtk.IconsOk() || !gtk.isA(widget, gtk.messageType()) || gtk.messageImage(widget))
+        return;
+    enum { kInfo, kWarning, kQuestion, kError };
+    int kind = kInfo;
+    gtk.getInt(widget, "message-type", &kind, nullptr);
+    const char* name = kind == kWarning    ? "dialog-warning"
+                       : kind == kQuestion ? "dialog-question"
+                       : kind == kError    ? "dialog-error"
+                       : kind == kInfo     ? "dialog-information"
+                                           : nullptr;
+    if (!name)
+        return;
+    constexpr int kDialogIconSize = 6;  // GTK_ICON_SIZE_DIALOG
+    void* image = gtk.iconImage(name, kDialogIconSize);
+    gtk.setMessageImage(widget, image);
+    gtk.show(image);
+}
+
+// The program's own dialog with a window manager's frame behind the GTK window; null for any
+// other window (a palette's, a floating toolbar's, the Ctrl+Tab pop-up).
+wxDialog* FramedDialogOf(void* widget) {
+    auto* dialog = dynamic_cast<wxDialog*>(WindowOfNative(widget));
+    return dialog && dialog->HasFlag(wxCAPTION) && !dialog->HasFlag(wxNO_BORDER) ? dialog : nullptr;
+}
+
+// Runs as a window is realized: GTK has its size by then (a file chooser's own default size,
 // larger than the dialog asks for) and is about to send the window manager its first request for
 // size and place, which a move now goes into. "show" and "map" run their class handlers, which map
-// the window, before any hook.
-int PlaceGtkDialog(void*, unsigned count, const void* values, void*) {
+// the window, before any hook. GTK's dialogs (also those behind wxWidgets' message and file
+// dialogs) are placed here; the program's own dialogs placed themselves already.
+int PlaceDialog(void*, unsigned count, const void* values, void*) {
     const GtkDialogApi& gtk = Gtk();
     void* widget = count > 0 ? gtk.getObject(values) : nullptr;
-    if (!widget || !gtk.isA(widget, gtk.dialogType()))
+    if (!widget || !gtk.isA(widget, gtk.windowType()) || !gtk.decorated(widget))
         return 1;
-    int width = 0, height = 0;
-    gtk.windowSize(widget, &width, &height);
-    CentreGtkDialog(widget, wxSize(width, height));
-    if (Watched().insert(widget).second) {
-        gtk.connect(widget, "configure-event", reinterpret_cast<void (*)()>(&OnGtkDialogConfigured), nullptr,
-                    nullptr, 0);
-        gtk.connect(widget, "destroy", reinterpret_cast<void (*)()>(&OnGtkDialogDestroyed), nullptr, nullptr,
-                    0);
+    if (gtk.isA(widget, gtk.dialogType())) {
+        GiveKindsIcon(widget);
+        int width = 0, height = 0;
+        gtk.windowSize(widget, &width, &height);
+        CentreGtkDialog(widget, wxSize(width, height));
+        WatchPlace(widget, true);
+    } else if (FramedDialogOf(widget)) {
+        WatchPlace(widget, false);
     }
     return 1;  // stays installed
 }
@@ -207,6 +339,7 @@ protected:
     int Enter(wxDialog* dialog) override {
         if (IsNative(dialog) || dialog->IsShown())
             return wxID_NONE;
+        KeepCentredOnceMapped(dialog);
         const bool widened = FitTitle(dialog);
         if (widened || IsToolkitDialog(dialog)) {
             FitAsShown(dialog);
@@ -231,6 +364,14 @@ private:
 };
 
 }  // namespace
+
+void KeepCentredOnceMapped(wxDialog* dialog) {
+    if (!dialog || !dialog->GetHandle() || !Gtk().Ok() || !FramedDialogOf(dialog->GetHandle()))
+        return;
+    WatchPlace(dialog->GetHandle(), false);
+    if (const auto it = Placings().find(dialog->GetHandle()); it != Placings().end())
+        CheckPlace(dialog->GetHandle(), it->second);
+}
 
 bool IsKindOfAny(const wxObject* object, std::initializer_list<const char*> classNames) {
     for (const char* name : classNames)
@@ -316,7 +457,7 @@ void CentreToolkitDialogsOnOwner() {
     const unsigned realize = gtk.lookup("realize", gtk.widgetType());
     if (!realize)
         return;
-    gtk.addHook(realize, 0, &PlaceGtkDialog, nullptr, nullptr);
+    gtk.addHook(realize, 0, &PlaceDialog, nullptr, nullptr);
 }
 
 }  // namespace tarvo::ui

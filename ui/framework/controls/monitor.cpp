@@ -155,6 +155,19 @@ void CentreAgainWhenFramed(wxDialog* dialog, wxWindow* owner) {
     });
 }
 
+// A size below what the sizer needs comes only before the window has its size (the X server's
+// window made before the toolkit sized it): laid out in it, the controls get less than nothing
+// and GTK warns of negative sizes. The size the window manager gives it next is laid out.
+void LayOutOnlyWithRoom(wxDialog* dialog) {
+    dialog->Bind(wxEVT_SIZE, [dialog](wxSizeEvent& event) {
+        wxSizer* sizer = dialog->GetSizer();
+        const wxSize room = dialog->GetClientSize();
+        if (sizer && dialog->IsShown() && (room.x < sizer->GetMinSize().x || room.y < sizer->GetMinSize().y))
+            return;
+        event.Skip();
+    });
+}
+
 void InvalidateBestSizes(wxWindow* window) {
     window->InvalidateBestSize();
     for (wxWindow* child : window->GetChildren())
@@ -201,6 +214,9 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
     }
     dialog->Move(CentredOnOwner(owner, dialog->GetSize()));
     CentreAgainWhenFramed(dialog, owner);
+    // Bound last, it runs first: a size with no room for the dialog reaches no other handler.
+    LayOutOnlyWithRoom(dialog);
+    KeepCentredOnceMapped(dialog);
 }
 
 }  // namespace tarvo::ui

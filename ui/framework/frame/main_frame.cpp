@@ -29,6 +29,13 @@ LayoutRect ToLayoutRect(const wxRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// GLib's list node, as GTK hands out its top-level windows.
+struct WindowList {
+    void* data;
+    WindowList* next;
+    WindowList* prev;
+};
+
 // GTK is already loaded by the toolkit; its functions are looked up once.
 struct GtkWindowApi {
     using SetTransientFor = void (*)(void*, void*);
@@ -38,12 +45,38 @@ struct GtkWindowApi {
         reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
     GetWindow getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     Raise raise = reinterpret_cast<Raise>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+    using List = WindowList* (*)();
+    using FreeList = void (*)(WindowList*);
+    using Test = int (*)(void*);
+    List toplevels = reinterpret_cast<List>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    FreeList freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    Test modal = reinterpret_cast<Test>(dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
+    Test visible = reinterpret_cast<Test>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
 };
+
+const GtkWindowApi& Gtk() {
+    static const GtkWindowApi gtk;
+    return gtk;
+}
+
+// Whether a modal window of the program is up: a dialog of ours, or one of GTK's own (a message
+// box, a file chooser) that wxWidgets keeps no window for.
+bool IsModalWindowShown() {
+    const GtkWindowApi& gtk = Gtk();
+    if (!gtk.toplevels || !gtk.freeList || !gtk.modal || !gtk.visible)
+        return false;
+    bool shown = false;
+    WindowList* windows = gtk.toplevels();
+    for (WindowList* w = windows; w && !shown; w = w->next)
+        shown = gtk.modal(w->data) && gtk.visible(w->data);
+    gtk.freeList(windows);
+    return shown;
+}
 
 // Writes the window's owner afresh, so the window manager reads it again, and raises the window
 // without activating it (the toolkit's Raise presents it, taking the focus).
 void KeepAboveOwner(wxWindow* window, wxWindow* owner) {
-    static const GtkWindowApi gtk;
+    const GtkWindowApi& gtk = Gtk();
     if (!window->GetHandle() || !owner->GetHandle())
         return;
     if (gtk.setTransientFor) {
@@ -205,6 +238,10 @@ void MainFrame::OnMaximize(wxMaximizeEvent& event) {
 }
 
 void MainFrame::KeepFloatingWindowsAbove() {
+    // The owner is activated as a modal dialog or box comes up (GTK presents a box's owner): raised
+    // then, a floating window would cover the dialog's buttons.
+    if (IsModalWindowShown())
+        return;
     for (wxWindow* child : GetChildren()) {
         if (!child->IsTopLevel() || !child->HasFlag(wxFRAME_FLOAT_ON_PARENT) || !child->IsShown())
             continue;
