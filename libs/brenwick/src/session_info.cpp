@@ -1,14 +1,17 @@
 // Static entry points: session information, translation, trace sink, document helpers.
 #include "brenwick_internal.h"
 #include "commands/command_table.h"
+#include "creation_options.h"
 #include "document_model.h"
 #include "engine_text.h"
 #include "pdf/pdf_module.h"
 #include "pdf/pdf_source.h"
+#include "panes/option_pages.h"
 #include "platform/message_box.h"
 #include "ui_hook.h"
 
 #include <wx/defs.h>
+#include <wx/filefn.h>
 #include <wx/thread.h>
 
 #include "brenwick/locale_manager.h"
@@ -175,15 +178,24 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer) {
     return false;
 }
 
-bool MayReplaceFile(const wxString& path) {
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal) {
+    if (!wxFileExists(path) || ReadCreationOptions().replaceExisting ||
+        !IsWarningEnabled(L"Warning.OverwriteFile"))
+        return ExistingFile::Write;
     const wxString text = InWords(EngineText("Engine.Save.ReplaceFile", {path}));
     wxString answer;
-    if (const TarvoUiHook& hook = UiHook())
-        return hook("question", text, answer) == wxID_YES;
-    if (!MayAskUser("question", text, "no: the file stays"))
-        return false;
-    return platform::ShowMessageBox(ShortenedForDisplay(text), wxString(), wxYES_NO | wxICON_QUESTION,
-                                    CSessionInfo::getClientMainWnd()) == wxYES;
+    if (prompt) {
+        if (const TarvoUiHook& hook = UiHook())
+            return hook("question", text, answer) == wxID_YES ? ExistingFile::Write : ExistingFile::Kept;
+        if (MayAskUser("question", text, "no: the file stays"))
+            return platform::ShowMessageBox(ShortenedForDisplay(text), wxString(), wxYES_NO | wxICON_QUESTION,
+                                            CSessionInfo::getClientMainWnd()) == wxYES
+                       ? ExistingFile::Write
+                       : ExistingFile::Kept;
+    }
+    refusal = EngineText("Engine.Save.NotReplaced", {path});
+    Trace(2, refusal);
+    return ExistingFile::Refused;
 }
 
 namespace {
