@@ -644,12 +644,22 @@ bool Application::CloseApplication() {
     } reset{closing_, accepting};
 
     auto* client = tarvo::objects::GetClientAppObject();
+    // A close nobody is asked about cannot be cancelled: the layout and settings are saved first,
+    // before the documents' working copies are moved, which may take long.
+    const bool savedFirst = closeUnasked_;
+    if (savedFirst) {
+        AppSettings::instance().save();
+        NoteCloseProgress();
+    }
     if (clientApp && client && closeUnasked_)
         KeepUnsavedWork();
     if (clientApp && client && !client->closeAllDocuments())
         return false;
+    NoteCloseProgress();
     FireEvent(tarvo::engine::events::kShutdown, nullptr);
-    AppSettings::instance().save();
+    if (!savedFirst)
+        AppSettings::instance().save();
+    NoteCloseProgress();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
         frame->HideFrameAndFloatingChildren();
@@ -685,7 +695,9 @@ void Application::KeepUnsavedWork() {
     for (const auto& model : models) {
         wxString document, copy, error;
         model->getName(document);
-        if (!TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error)) {
+        const bool kept = TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error);
+        NoteCloseProgress();
+        if (!kept) {
             EventTracer::Trace("Application - could not keep %s: %s", document.utf8_string().c_str(),
                                error.utf8_string().c_str());
             std::fprintf(stderr, "%s: the unsaved changes of %s could not be kept: %s\n", program.c_str(),
