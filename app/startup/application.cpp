@@ -80,6 +80,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -91,6 +92,18 @@ int g_exitCode = 0;
 bool g_applicationClosed = false;
 // The locale manager that the engine was handed last; the engine keeps it without owning it.
 ILocaleManager* g_engineLocaleManager = nullptr;
+
+// The toolkit's text library reads the font configuration on a thread of its own once its font
+// map is made, and the first text measured waits for it. Made as soon as the toolkit is up, that
+// reading runs while the start-up work does. Not earlier: the toolkit's set-up changes the
+// environment, which that thread reads. Looked up at run time: the library comes with the
+// toolkit, and without it nothing is lost.
+void StartReadingFontConfiguration() {
+    using DefaultFontMap = void* (*)();
+    if (auto fontMap =
+            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+        fontMap();
+}
 
 void TraceStep(const char* step) {
     EventTracer::Trace("Application::OnInit() - %s", step);
@@ -225,8 +238,10 @@ Application::~Application() {
 }
 
 bool Application::Initialize(int& argc, wxChar** argv) {
-    if (wxApp::Initialize(argc, argv))
+    if (wxApp::Initialize(argc, argv)) {
+        StartReadingFontConfiguration();
         return true;
+    }
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
     std::fputs("\n", stderr);
