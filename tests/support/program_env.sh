@@ -55,11 +55,11 @@ fail() {
     exit 1
 }
 
-# The window manager's id of the first window of process $1, once it shows (empty after 30 s or
-# when the process ended first).
+# The window manager's id of the first window of process $1, once it shows (empty after $2 s,
+# default 30, or when the process ended first).
 wait_for_window() {
     local pid=$1 wid=
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 $((${2:-30} * 20))); do
         wid=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p {print $1; exit}')
         [ -n "$wid" ] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -79,11 +79,11 @@ wait_for_focus() {
     return 1
 }
 
-# Waits up to 30 s for process $1, a child of this shell, to end and sets rc to its exit code;
-# kills it and sets rc to "running" when it does not end.
+# Waits up to $2 s (default 30) for process $1, a child of this shell, to end and sets rc to its
+# exit code; kills it and sets rc to "running" when it does not end.
 wait_for_exit() {
     local pid=$1
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 $((${2:-30} * 20))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done

@@ -28,13 +28,7 @@ with open(sys.argv[1], "w") as f:
     before=$(md5sum <"$settings/options.ini")
     "$prog" 2>"$log" &
     pid=$!
-    wid=""
-    for _ in $(seq 1 1200); do
-        wid=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p {print $1; exit}')
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    wid=$(wait_for_window "$pid" 60)
     [ -n "$wid" ] || fail "$case: the main window did not show"
     [ -f "$settings/options.ini.bad" ] || fail "$case: options.ini was not put aside"
     [ "$(md5sum <"$settings/options.ini.bad")" = "$before" ] || fail "$case: the file put aside was changed"
@@ -43,11 +37,7 @@ with open(sys.argv[1], "w") as f:
     grep -q "$settings/options.ini.*$settings/options.ini.bad" "$log" ||
         fail "$case: standard error does not say where options.ini went"
     kill -TERM "$pid"
-    for _ in $(seq 1 1200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    wait_for_exit "$pid"
+    wait_for_exit "$pid" 60
     [ "$rc" = 0 ] || fail "$case: the program ended with $rc"
     pid=
     if [ -e "$settings/options.ini" ]; then

@@ -24,47 +24,19 @@ at_exit() {
     wait "${burners[@]}" 2>/dev/null
 }
 
-# Waits up to 60 s for the first window of process $1; empty when none showed.
-window_of() {
-    local wid=
-    for _ in $(seq 1 1200); do
-        wid=$(wmctrl -lp 2>/dev/null | awk -v p="$1" '$3 == p {print $1; exit}')
-        [ -n "$wid" ] && break
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.05
-    done
-    echo "$wid"
-}
-
-# Waits up to 60 s for process $1 to end; rc is its exit code, or "running".
-end_of() {
-    for _ in $(seq 1 1200); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$1" 2>/dev/null; then
-        kill -9 "$1"
-        wait "$1" 2>/dev/null
-        rc=running
-        return
-    fi
-    wait "$1"
-    rc=$?
-}
-
 for n in $(seq 1 "$starts"); do
     user=$home/user$n
     use_user_folders "$user"
     log=$user/stderr.log
     "$prog" -i "$pdf" 2>"$log" &
     pid=$!
-    wid=$(window_of "$pid")
+    wid=$(wait_for_window "$pid" 60)
     if [ -z "$wid" ]; then
-        end_of "$pid"
+        wait_for_exit "$pid" 60
         fail "start $n of $starts showed no window and ended with $rc"
     fi
     kill -TERM "$pid"
-    end_of "$pid"
+    wait_for_exit "$pid" 60
     [ "$rc" = 0 ] || fail "start $n of $starts: the close ended with $rc"
     pid=
     python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
