@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -20,17 +19,6 @@
 wxIMPLEMENT_APP_NO_MAIN(Application);
 
 namespace {
-
-// The toolkit's text library reads the font configuration on a thread of its own once its font
-// map is made, and the first text measured waits for it. Making the map now lets that reading run
-// while the toolkit and the start-up work do. Looked up at run time: the library comes with the
-// toolkit, and without it nothing is lost.
-void StartReadingFontConfiguration() {
-    using DefaultFontMap = void* (*)();
-    if (auto fontMap =
-            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
-        fontMap();
-}
 
 // SQLite gives each connection room for 20 cache pages in one block up front. The registry files
 // are small and a start reads a few of their pages, so pages are allocated as they are read
@@ -52,7 +40,6 @@ int main(int argc, char** argv) {
     platform::ReportFailedChecksAndGoOn(LogFailedCheck);
 #endif
     AllocateDatabaseCachePagesAsRead();
-    StartReadingFontConfiguration();
     // Kept as bytes before the toolkit reads them through the locale.
     SetProgramArguments(argc, argv);
     // The toolkit converts byte arguments through the locale and warns about (and drops) a file

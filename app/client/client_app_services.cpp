@@ -8,6 +8,7 @@
 #include "brenwick/session_info.h"
 #include "brenwick/view.h"
 #include "options/model/printer_environment.h"
+#include "ui/commands/menus/window_menu.h"
 #include "ui/framework/frame/window_registry.h"
 #include "ui/framework/controls/file_display_name.h"
 
@@ -30,6 +31,15 @@ CTarvoClientApp::DocumentWindowOpener& Opener() {
 bool ModelIdOf(ITarvoClientWindow* window, int32_t& id) {
     ITarvoComPtr<ITarvoModelInfo> model;
     return window && SUCCEEDED(window->getModel(model)) && model && SUCCEEDED(model->getId(&id));
+}
+
+// The file of the window's document; empty when it has none.
+wxString ModelNameOf(ITarvoClientWindow* window) {
+    ITarvoComPtr<ITarvoModelInfo> model;
+    wxString name;
+    if (!window || FAILED(window->getModel(model)) || !model || FAILED(model->getName(name)))
+        return {};
+    return name;
 }
 
 wxString Text(const wchar_t* text) {
@@ -139,15 +149,29 @@ HRESULT CTarvoClientApp::renameDocumentWindow(const wchar_t* oldName, const wcha
     using namespace tarvo::ui::layout;
     try {
         const wxString from = Text(oldName), to = Text(newName);
-        if (FindWindowCreateInfo(kDocumentId, to))
-            return E_FAIL;
-        WindowCreateInfo* info = FindWindowCreateInfo(kDocumentId, from);
+        // A save names the document it saved: its window is the one of that name whose document
+        // is now the file `to`. Where another window shows that file too (a Save As replaced the
+        // file another tab shows, and that tab now shows it as it is), both bear its name.
+        WindowCreateInfo* info = nullptr;
+        for (ITarvoClientWindow* window : windows_) {
+            WindowCreateInfo* candidate = FindWindowCreateInfoByWindow(window->getWindow());
+            if (candidate && candidate->GetParam() == from && ModelNameOf(window) == to) {
+                info = candidate;
+                break;
+            }
+        }
+        if (!info) {
+            if (FindWindowCreateInfo(kDocumentId, to))
+                return E_FAIL;
+            info = FindWindowCreateInfo(kDocumentId, from);
+        }
         if (!info)
             return S_OK;
         info->SetParam(to);
         info->SetTitle(tarvo::ui::FileNameForDisplay(GetFileNamePart(to)));
         if (wxWindow* window = info->GetWindow())
             window->SetLabel(info->GetTitle());
+        tarvo::ui::menu::RefreshWindowMenuTitles();
         return S_OK;
     } catch (...) {
         EventTracer::TraceCaught("CTarvoClientApp::renameDocumentWindow() - failed");

@@ -24,7 +24,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -76,19 +78,102 @@ std::mutex& SaveMutex() {
 
 SaveFailureSink g_saveFailureSink;
 PutAsideSink g_putAsideSink;
+// A file put aside before the sink was set, told when it is.
+std::optional<std::pair<wxString, wxString>> g_heldPutAside;
 
-// A workspace file that could not be used stays for a look later instead of being overwritten
-// by the next save; the user is told where it went.
+// A settings file that could not be used stays for a look later instead of being overwritten by
+// the next save; the user is told where it went (once someone listens: options.ini is first read
+// to choose the language, before that).
 void KeepAside(const fs::path& file) {
     const fs::path aside(file.string() + ".bad");
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
-        EventTracer::Trace("AppSettings::load() - could not keep %s aside: %s", file.c_str(),
-                           ec.message().c_str());
+        EventTracer::Trace("AppSettings - could not keep %s aside: %s", file.c_str(), ec.message().c_str());
         return;
     }
-    ReportPutAside(FromPath(file), FromPath(aside));
+    if (g_putAsideSink)
+        ReportPutAside(FromPath(file), FromPath(aside));
+    else
+        g_heldPutAside.emplace(FromPath(file), FromPath(aside));
+}
+
+// options.ini holds a few dozen short keys; a larger file is not one the program wrote.
+constexpr std::uintmax_t kMaxOptionsBytes = std::uintmax_t{1} << 20;
+
+// Whether the text reads as a settings file: UTF-8 (after a byte order mark, if any), no control
+// bytes but tabs and line breaks, and every line that is not blank a section header, a comment or
+// a "key=value" line.
+bool LooksLikeSettings(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (!wxString::FromUTF8(text.data(), text.size()).length() && !text.empty())
+        return false;
+    for (const unsigned char c : text)
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        if (line.front() != '[' && line.front() != ';' && line.front() != '#' &&
+            line.find('=') == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// The options file as it was last found usable, so that it is read whole only when it changed.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+std::optional<FileStamp> g_usableOptions;
+
+// Puts options.ini aside when it is too large or not a settings file, so that nothing reads it or
+// writes into it; the next write starts a new one. Missing or unreadable files are left to the
+// reads and writes, which tell of them.
+void CheckOptionsFile(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const FileStamp stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    if (g_usableOptions && *g_usableOptions == stamp)
+        return;
+    bool usable = static_cast<std::uintmax_t>(status.st_size) <= kMaxOptionsBytes;
+    if (usable) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        std::string bytes;
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= kMaxOptionsBytes)
+            bytes.append(buffer, static_cast<size_t>(got));
+        ::close(fd);
+        if (got < 0)
+            return;
+        usable = bytes.size() <= kMaxOptionsBytes && LooksLikeSettings(bytes);
+    }
+    if (usable) {
+        g_usableOptions = stamp;
+        return;
+    }
+    EventTracer::Trace("options.ini is not a settings file (%lld bytes): putting it aside",
+                       static_cast<long long>(status.st_size));
+    KeepAside(file);
 }
 
 // The workspace file's bytes when it is small enough to read; nothing for a larger one.
@@ -265,6 +350,11 @@ void ReportSaveFailure(const wxString& file, int error) {
 
 void SetPutAsideSink(PutAsideSink sink) {
     g_putAsideSink = std::move(sink);
+    if (g_putAsideSink && g_heldPutAside) {
+        const auto held = std::move(*g_heldPutAside);
+        g_heldPutAside.reset();
+        g_putAsideSink(held.first, held.second);
+    }
 }
 
 void ReportPutAside(const wxString& file, const wxString& aside) {
@@ -328,6 +418,7 @@ HRESULT WriteSetting(const wxString& section, const wxString& key, const wxStrin
     if (folder.empty() || !CreateFolderIfMissing(FromPath(folder)))
         return E_FAIL;
     std::lock_guard lock(SaveMutex());
+    CheckOptionsFile(folder / platform::storage_paths::kOptionsFile);
     const bool ok =
         platform::profile::WriteString(folder / platform::storage_paths::kOptionsFile, section.utf8_string(),
                                        key.utf8_string(), value.utf8_string());
@@ -364,6 +455,10 @@ HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& valu
     value.clear();
     if (folder.empty())
         return S_OK;
+    {
+        std::lock_guard lock(SaveMutex());
+        CheckOptionsFile(folder / platform::storage_paths::kOptionsFile);
+    }
     value = wxString::FromUTF8(platform::profile::GetString(folder / platform::storage_paths::kOptionsFile,
                                                             section.utf8_string(), key.utf8_string()));
     if (value.length() > maxChars)

@@ -80,6 +80,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -91,6 +92,18 @@ int g_exitCode = 0;
 bool g_applicationClosed = false;
 // The locale manager that the engine was handed last; the engine keeps it without owning it.
 ILocaleManager* g_engineLocaleManager = nullptr;
+
+// The toolkit's text library reads the font configuration on a thread of its own once its font
+// map is made, and the first text measured waits for it. Made as soon as the toolkit is up, that
+// reading runs while the start-up work does. Not earlier: the toolkit's set-up changes the
+// environment, which that thread reads. Looked up at run time: the library comes with the
+// toolkit, and without it nothing is lost.
+void StartReadingFontConfiguration() {
+    using DefaultFontMap = void* (*)();
+    if (auto fontMap =
+            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+        fontMap();
+}
 
 void TraceStep(const char* step) {
     EventTracer::Trace("Application::OnInit() - %s", step);
@@ -228,8 +241,10 @@ bool Application::Initialize(int& argc, wxChar** argv) {
     {
         // The toolkit's own line for a missing display would say again what the line below says.
         wxLogNull quiet;
-        if (wxApp::Initialize(argc, argv))
+        if (wxApp::Initialize(argc, argv)) {
+            StartReadingFontConfiguration();
             return true;
+        }
     }
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
@@ -660,12 +675,22 @@ bool Application::CloseApplication() {
     } reset{closing_, accepting};
 
     auto* client = tarvo::objects::GetClientAppObject();
+    // A close nobody is asked about cannot be cancelled: the layout and settings are saved first,
+    // before the documents' working copies are moved, which may take long.
+    const bool savedFirst = closeUnasked_;
+    if (savedFirst) {
+        AppSettings::instance().save();
+        NoteCloseProgress();
+    }
     if (clientApp && client && closeUnasked_)
         KeepUnsavedWork();
     if (clientApp && client && !client->closeAllDocuments())
         return false;
+    NoteCloseProgress();
     FireEvent(tarvo::engine::events::kShutdown, nullptr);
-    AppSettings::instance().save();
+    if (!savedFirst)
+        AppSettings::instance().save();
+    NoteCloseProgress();
     PdfMainFrame* frame = PdfMainFrame::Instance();
     if (frame)
         frame->HideFrameAndFloatingChildren();
@@ -700,7 +725,9 @@ void Application::KeepUnsavedWork() {
     for (const auto& model : models) {
         wxString document, copy, error;
         model->getName(document);
-        if (!TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error)) {
+        const bool kept = TarvoCloseDocumentKeepingChanges(model.get(), folder, copy, error);
+        NoteCloseProgress();
+        if (!kept) {
             EventTracer::Trace("Application - could not keep %s: %s", document.utf8_string().c_str(),
                                error.utf8_string().c_str());
             WriteUserMessage(UserMessage(

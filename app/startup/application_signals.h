@@ -1,15 +1,31 @@
 #pragma once
 // The signals that ask a program to end (SIGTERM at logout or shutdown, SIGINT from a terminal,
 // SIGHUP when the terminal goes) run its orderly close through the event loop: the modal dialogs
-// open end as by their cancel answer, no new box waits for a button, and a process whose close
-// has not ended some 4.5 s after the signal ends anyway (code 1). A second such signal ends the
-// process at once, as the signal does by default.
+// open end as by their cancel answer and no new box waits for a button. A close that is making
+// progress runs to its end however long a loaded machine makes it; one that has made none for
+// some 4.5 s (something on screen that nothing can end, a disk that does not answer) ends the
+// process (code 1), and says so. A second such signal ends the process at once, as the signal
+// does by default; so does the desktop at the end of its logout.
 
 #include <functional>
 
 // From now on the first of these signals runs `close` on the GUI thread. Call once, on the GUI
 // thread; the toolkit's application object must exist.
 void InstallCloseSignals(std::function<void()> close);
-// Restores the signals' default actions; a close a signal began has ended, and its time limit
-// no longer ends the process (the program's exit calls it once its event loop is over).
+// Restores the signals' default actions; a close a signal began has ended, and nothing watches
+// it any more (the program's exit calls it once its event loop is over).
 void RemoveCloseSignals();
+// A step of the close is done. The GUI thread's work counts as progress as such; a step that
+// waits rather than works (a file moved to another disk, say) says so when it is done.
+void NoteCloseProgress();
+
+// Whether a close watched over `stalled` has stopped: no step done and too little work of the GUI
+// thread in each sample since `lastProgress`. The watch takes a sample every so often; one with
+// `busy` or more of the GUI thread's processor time, or a step done, is progress.
+namespace close_watch {
+struct Sample {
+    long long threadNanoseconds = 0;  // the GUI thread's processor time so far
+    unsigned steps = 0;               // NoteCloseProgress calls so far
+};
+bool IsProgress(const Sample& before, const Sample& now, long long busyNanoseconds);
+}  // namespace close_watch

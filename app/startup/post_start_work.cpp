@@ -85,6 +85,11 @@ bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor, std::vect
         return false;
     }
     for (CTarvoParameterBase* parameter : parameters) {
+        // A start made only to convert has nobody to ask: an existing file there stays, and the
+        // conversion fails naming it.
+        if (parameter->getType() == tarvo::engine::param::kBoolean &&
+            wxString(parameter->getName()).IsSameAs("PromptBeforeOverwriting", false))
+            static_cast<CTarvoBooleanParameter*>(parameter)->setValue(workFor == WorkFor::HandOver);
         if (parameter->getType() != tarvo::engine::param::kArray)
             continue;
         auto* array = static_cast<CTarvoArrayParameter*>(parameter);

@@ -62,11 +62,11 @@ fail() {
     exit 1
 }
 
-# The window manager's id of the first window of process $1, once it shows (empty after a minute or
-# when the process ended first).
+# The window manager's id of the first window of process $1, once it shows (empty after $2 s,
+# default a minute, or when the process ended first).
 wait_for_window() {
     local pid=$1 wid=
-    local end=$((SECONDS + wait_limit))
+    local end=$((SECONDS + ${2:-$wait_limit}))
     while [ "$SECONDS" -lt "$end" ]; do
         wid=$(wmctrl -lp 2>/dev/null | awk -v p="$pid" '$3 == p {print $1; exit}')
         [ -n "$wid" ] && break
@@ -88,11 +88,11 @@ wait_for_focus() {
     return 1
 }
 
-# Waits up to a minute for process $1, a child of this shell, to end and sets rc to its exit code;
-# kills it and sets rc to "running" when it does not end.
+# Waits up to $2 s (default a minute) for process $1, a child of this shell, to end and sets rc to
+# its exit code; kills it and sets rc to "running" when it does not end.
 wait_for_exit() {
     local pid=$1
-    local end=$((SECONDS + wait_limit))
+    local end=$((SECONDS + ${2:-$wait_limit}))
     while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
@@ -108,14 +108,12 @@ wait_for_exit() {
 }
 
 # Waits up to a minute for process $1, sent a close signal, to end, and sets rc as wait_for_exit
-# does. What the close keeps is the test's to check: an end by the close's own watchdog (its line
-# "did not end in time" on the program's standard error, the file $2) sets rc to 0, so the verdict
-# never comes from a race with the watchdog's timer on a loaded machine.
+# does. The close is ended early only when it stops making progress, a fault the test reports: the
+# program's line on its standard error (the file $2) is repeated then.
 wait_for_signal_close() {
     wait_for_exit "$1"
-    if [ "$rc" != 0 ] && [ "$rc" != running ] && grep -q "did not end in time" "$2" 2>/dev/null; then
-        echo "the close's watchdog ended the program (exit $rc); what the close kept is checked" >&2
-        rc=0
+    if [ "$rc" != 0 ] && grep -q "stopped making progress" "$2" 2>/dev/null; then
+        echo "the close stopped making progress and was ended (exit $rc)" >&2
     fi
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <dirent.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -75,6 +76,39 @@ std::string FolderOf(const std::string& target) {
                                       : target.substr(0, slash);
 }
 
+// Eight letters and digits, different for every part file.
+std::string RandomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only unique, not secret: the exclusive create refuses a name already taken.
+        static unsigned counter = 0;
+        const unsigned long seed = static_cast<unsigned long>(::getpid()) * 1000003ul + ++counter;
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes)
+        suffix += kLetters[byte % (sizeof kLetters - 1)];
+    return suffix;
+}
+
+// A new part file beside `target`, made exclusively under a name nobody else uses; -1 with errno.
+int CreatePart(const std::string& target, mode_t mode, std::string& part) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // The name stays within the file system's 255 bytes.
+    const std::string leaf = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        part = folder + "." + leaf + "." + RandomSuffix() + ".part";
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 bool IsReadOnly(const std::string& path, int access) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -93,7 +127,7 @@ std::string ReadOnlyPart(const std::string& target, bool& folder) {
     return folder ? parent : std::string();
 }
 
-SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)), part_(target_ + ".part") {
+SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)) {
     struct stat status {};
     existed_ = ::stat(target_.c_str(), &status) == 0;
     if (existed_) {
@@ -104,9 +138,10 @@ SafeWrite::SafeWrite(const std::string& path) : target_(WriteTarget(path)), part
     SweepStaleParts(FolderOf(target_));
     // Over an existing file nobody else reads the new bytes before they get its mode; a new
     // file is made as any other, under the umask.
-    const int fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, existed_ ? 0600 : 0666);
+    const int fd = CreatePart(target_, existed_ ? 0600 : 0666, part_);
     if (fd < 0) {
         error_ = errno;
+        part_.clear();
         return;
     }
     // Held while the bytes are written, so no sweep takes the file from under the writer; the
@@ -147,6 +182,9 @@ bool SafeWrite::Commit() {
             (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group_));
         ok = ::fchmod(fd, static_cast<mode_t>(mode_)) == 0;
     }
+    // The mark says "unfinished": the file about to take the target's place is finished.
+    if (ok && ::fremovexattr(fd, kPartMark) != 0 && errno != ENODATA && errno != ENOTSUP)
+        ok = false;
     if (!ok)
         error_ = errno ? errno : EIO;
     std::FILE* file = file_;

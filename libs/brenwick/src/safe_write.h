@@ -1,10 +1,12 @@
 #pragma once
-// Writing over a file the user named without losing what they had. The bytes go to
-// "<file>.part" beside the real file (symbolic links followed, so a link stays a link and its
-// target is written), which takes the old file's mode and, where the process may set them, its
-// owner and group, and is renamed into place only when whole. The part file is locked while it is
-// written and marked as this program's, so the next write into its folder removes the ones a
-// killed run left behind and nothing else. Shared by the engine and its PDF module.
+// Writing over a file the user named without losing what they had. The bytes go to a part file
+// of a fresh name of the program's own beside the real file (".<file>.<random>.part", made
+// exclusively, so no file already there is ever taken; symbolic links followed, so a link stays a
+// link and its target is written), which takes the old file's mode and, where the process may set
+// them, its owner and group, and is renamed into place only when whole. The part file is locked
+// while it is written and marked as this program's, so the next write into its folder removes the
+// ones a killed run left behind and nothing else; the mark goes before the rename, so no finished
+// file keeps it. Shared by the engine and its PDF module.
 
 #include <cstdio>
 #include <string>
@@ -22,7 +24,7 @@ std::string ReadOnlyPart(const std::string& target, bool& folder);
 
 class SafeWrite {
 public:
-    // Opens the temporary file for `path`; File() is null, with the reason in Error(), when it
+    // Makes the temporary file for `path`; File() is null, with the reason in Error(), when it
     // cannot be made. While the bytes are written only the owner may read them.
     explicit SafeWrite(const std::string& path);
     // Removes the temporary file unless Commit succeeded.
@@ -36,8 +38,8 @@ public:
     // 0, or the error number of the first failure.
     int Error() const { return error_; }
 
-    // Flushes the bytes to the disk, gives them the old file's mode and owner and renames them
-    // over the target; false with the reason in Error().
+    // Flushes the bytes to the disk, gives them the old file's mode and owner, takes the part mark
+    // off and renames them over the target; false with the reason in Error().
     bool Commit();
 
 private:

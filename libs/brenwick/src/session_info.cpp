@@ -1,14 +1,17 @@
 // Static entry points: session information, translation, trace sink, document helpers.
 #include "brenwick_internal.h"
 #include "commands/command_table.h"
+#include "creation_options.h"
 #include "document_model.h"
 #include "engine_text.h"
 #include "pdf/pdf_module.h"
 #include "pdf/pdf_source.h"
+#include "panes/option_pages.h"
 #include "platform/message_box.h"
 #include "ui_hook.h"
 
 #include <wx/defs.h>
+#include <wx/filefn.h>
 #include <wx/thread.h>
 
 #include "brenwick/locale_manager.h"
@@ -175,19 +178,48 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer) {
     return false;
 }
 
-bool MayReplaceFile(const wxString& path) {
-    return UserAgrees(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays");
-}
+namespace {
 
-bool UserAgrees(const wxString& question, const char* unasked) {
+enum class Answer { Yes, No, Unasked };
+
+// Asks the question through the hook when a test set one, else over the main window; Unasked when
+// nobody can be asked, which the trace names with `unasked`.
+Answer AskUser(const wxString& question, const char* unasked) {
     const wxString text = InWords(question);
     wxString answer;
     if (const TarvoUiHook& hook = UiHook())
-        return hook("question", text, answer) == wxID_YES;
+        return hook("question", text, answer) == wxID_YES ? Answer::Yes : Answer::No;
     if (!MayAskUser("question", text, unasked))
-        return false;
+        return Answer::Unasked;
     return platform::ShowMessageBox(ShortenedForDisplay(text), wxString(), wxYES_NO | wxICON_QUESTION,
-                                    CSessionInfo::getClientMainWnd()) == wxYES;
+                                    CSessionInfo::getClientMainWnd()) == wxYES
+               ? Answer::Yes
+               : Answer::No;
+}
+
+}  // namespace
+
+bool UserAgrees(const wxString& question, const char* unasked) {
+    return AskUser(question, unasked) == Answer::Yes;
+}
+
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal) {
+    if (!wxFileExists(path) || ReadCreationOptions().replaceExisting ||
+        !IsWarningEnabled(L"Warning.OverwriteFile"))
+        return ExistingFile::Write;
+    if (prompt) {
+        switch (AskUser(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays")) {
+            case Answer::Yes:
+                return ExistingFile::Write;
+            case Answer::No:
+                return ExistingFile::Kept;
+            case Answer::Unasked:
+                break;
+        }
+    }
+    refusal = EngineText("Engine.Save.NotReplaced", {path});
+    Trace(2, refusal);
+    return ExistingFile::Refused;
 }
 
 namespace {

@@ -23,10 +23,19 @@ wxString ShortenedForDisplay(const wxString& text);
 // modal box would wait for nobody. Then the trace names the question and the answer taken in the
 // user's stead, which the caller applies.
 bool MayAskUser(const char* kind, const wxString& text, const char* answer);
-// Whether the user lets the existing file at `path` be replaced (through the hook when a test set
-// one, else a question over the main window); no when nobody can be asked.
-bool MayReplaceFile(const wxString& path);
 // Whether the user answers yes to the question (kind "question" for the hook, else a box over the
 // main window); no when nobody can be asked, which the trace names with `unasked`, what is done then.
 bool UserAgrees(const wxString& question, const char* unasked);
+// What a write may do with the file already at its target. Every route that writes a file the
+// user names asks this before writing.
+enum class ExistingFile {
+    Write,    // none there, the settings say it is replaced without a question, or the user said so
+    Kept,     // the user said no
+    Refused,  // nobody was asked (no one there, or the command asks nothing): `refusal` names it
+};
+// None there: Write. Otherwise the Save page's file-exists choice "Overwrite", or the overwrite
+// warning switched off, replaces it without a question; else the user is asked when `prompt` and
+// someone can be (through the hook when a test set one, else over the main window); when not, the
+// file is never replaced.
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal);
 }  // namespace brenwick

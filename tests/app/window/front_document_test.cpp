@@ -3,7 +3,9 @@
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
 #include "app/frame/pdf_main_frame.h"
+#include "brenwick/commands.h"
 #include "brenwick/model.h"
+#include "brenwick/parameters.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "tests/app/window/application_fixture.h"
@@ -14,6 +16,7 @@
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/window_menu.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"
+#include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -131,6 +134,57 @@ TEST_F(FrontDocument, TheWindowMenuNamesEachDocumentMostRecentFirst) {
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_TRUE(labels[0].StartsWith("1 ") && labels[0].Contains("many.pdf")) << labels[0];
     EXPECT_TRUE(labels[1].StartsWith("2 ") && labels[1].Contains("four.pdf")) << labels[1];
+}
+
+// Fault pinned: after a Save As onto the file another tab shows, the saved tab kept its old name
+// (in the Window menu too), and its next Save As renamed the other tab.
+TEST_F(FrontDocument, SavesAsOntoAnotherTabsFileKeepEveryTabNamedAfterItsDocument) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Palette* few = Document("four.pdf");
+    Palette* many = Document("many.pdf");
+    ASSERT_TRUE(few && many);
+    Tests_BrenwickSetUiHook([](const char*, const wxString&, wxString&) { return wxID_YES; });
+    struct Restore {
+        ~Restore() { Tests_BrenwickSetUiHook({}); }
+    } restore;
+    // Saves the front document as `file` in the test's home.
+    const auto saveAs = [&](const std::string& file) {
+        ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(L"SaveFileAs.command");
+        ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
+        ASSERT_TRUE(command && session);
+        CTarvoStringParameter name("FileName");
+        name.setValue(wxString::FromUTF8((scope_.Home() / file).string()));
+        TarvoParameter* parameters[] = {&name};
+        ASSERT_EQ(session->execute(command.get(), parameters, 1, nullptr, 0), S_OK) << file;
+    };
+    // The tab's title, its Window menu entry and its document all name `file`.
+    const auto expectNamed = [&](Palette* tab, const std::string& file, const char* when) {
+        const wxString path = wxString::FromUTF8((scope_.Home() / file).string());
+        EXPECT_EQ(NameOf(tab), path) << when;
+        auto* info = tarvo::ui::layout::FindWindowCreateInfoByWindow(tab);
+        ASSERT_NE(info, nullptr) << when;
+        EXPECT_EQ(info->GetTitle(), file) << when;
+        EXPECT_EQ(info->GetParam(), path) << when;
+        wxString label;
+        for (wxMenuItem* item : tarvo::ui::menu::GetWindowMenu()->GetMenuItems()) {
+            auto* entry = dynamic_cast<tarvo::ui::menu::WindowsMenu::MenuItem*>(item);
+            if (entry && entry->GetWindow() == tab)
+                label = item->GetItemLabelText();
+        }
+        EXPECT_TRUE(label.EndsWith(" " + file)) << when << ": the Window menu says " << label;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(saveAs("four.pdf"));
+    expectNamed(many, "four.pdf", "many.pdf saved as four.pdf");
+    expectNamed(few, "four.pdf", "the tab whose file was replaced");
+    ASSERT_NO_FATAL_FAILURE(saveAs("e.pdf"));
+    expectNamed(many, "e.pdf", "saved again, as e.pdf");
+    expectNamed(few, "four.pdf", "the other tab, after e.pdf");
+    ChooseWindowMenuEntry(few);
+    ASSERT_TRUE(WaitFor([&] { return AtTheFront(few); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(saveAs("f.pdf"));
+    expectNamed(few, "f.pdf", "the other tab saved as f.pdf");
+    expectNamed(many, "e.pdf", "the first tab, after f.pdf");
 }
 
 // The navigation bar of the document window: its full height along the bottom, with its fields

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,11 +120,17 @@ protected:
     static CTarvoParameterBase* Text(const char* name, const std::string& value) {
         return EngineCommandTest::Text(name, wxString::FromUTF8(value));
     }
-    // Saves over an existing file without asking.
-    static CTarvoParameterBase* Replace() {
+    // Asks nothing about an existing file (which then stays unless the Save page says otherwise).
+    static CTarvoParameterBase* Replace() { return Prompt(false); }
+    static CTarvoParameterBase* Prompt(bool ask) {
         auto* p = new CTarvoBooleanParameter("PromptBeforeOverwriting", true);
-        p->setValue(false);
+        p->setValue(ask);
         return p;
+    }
+    // The Save page's file-exists choice: replace without a question, or ask.
+    void ReplaceExistingFiles(bool replace) {
+        PdfOptions().SetFileAction(replace ? 2 : 0);
+        ASSERT_TRUE(object_->GetPdfCreatorOptions()->Save());
     }
     static CTarvoParameterBase* Files(const std::vector<std::string>& paths) {
         auto* files = new CTarvoArrayParameter("Files");
@@ -413,6 +420,7 @@ TEST_F(EngineInputsTest, ATabWhoseFileASaveReplacedShowsTheNewFileOrSaysItKeepsI
     ITarvoComPtr<ITarvoModelInfo> first;
     ASSERT_EQ(session_->getActiveModel(first.put()), S_OK);
     ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", five)}), S_OK);
+    ReplaceExistingFiles(true);
     shown_.clear();
     ASSERT_EQ(Run(L"SaveFileAs.command", {Text("FileName", two), Replace()}), S_OK) << Shown();
     EXPECT_TRUE(shown_.empty()) << Shown();
@@ -435,6 +443,94 @@ TEST_F(EngineInputsTest, ATabWhoseFileASaveReplacedShowsTheNewFileOrSaysItKeepsI
     ASSERT_EQ(shown_.size(), 1u) << Shown();
     EXPECT_NE(shown_[0].find("Engine.Save.OtherTabKept"), std::string::npos) << shown_[0];
     EXPECT_NE(shown_[0].find(two), std::string::npos) << shown_[0];
+    answer_ = wxID_NO;
+}
+
+// Fault pinned: a conversion replaced an existing file without asking though the settings ask; a
+// save took "<file>.part" (another program's unfinished download) for its temporary file; the
+// finished files kept the part mark. Every route that writes a file the user names, over an
+// existing file, with each file-exists choice and with nobody to ask.
+TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPartFile) {
+    const fs::path folder = scope_.Temp() / "out";
+    fs::create_directories(folder);
+    const std::string source = Pdf("source.pdf", 2);
+    const std::string text = (scope_.Temp() / "notes.txt").string();
+    std::ofstream(text) << "minutes\n";
+    struct Route {
+        const char* name;
+        std::string target;
+        std::function<HRESULT(bool prompt)> run;
+    };
+    const std::vector<Route> routes = {
+        {"SaveFileAs", (folder / "saved.pdf").string(),
+         [&](bool prompt) {
+             EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+             return Run(L"SaveFileAs.command",
+                        {Text("FileName", (folder / "saved.pdf").string()), Prompt(prompt)});
+         }},
+        {"ConvertToWord", (folder / "words.rtf").string(),
+         [&](bool prompt) {
+             EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", source)}), S_OK);
+             return Run(L"ConvertToWord.command",
+                        {Text("FileName", (folder / "words.rtf").string()), Prompt(prompt)});
+         }},
+        {"ConvertToWordFromExplorer (-c)", (folder / "source.rtf").string(),
+         [&](bool prompt) {
+             auto* output = new CTarvoStringTempParameter("OutputFolder");
+             output->setValue(wxString::FromUTF8(folder.string()));
+             return Run(L"ConvertToWordFromExplorer.command", {Files({source}), output, Prompt(prompt)});
+         }},
+        {"a created document's first save", (folder / "created.pdf").string(),
+         [&](bool prompt) {
+             EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", text)}), S_OK);
+             return Run(L"SaveFile.command",
+                        {Text("FileName", (folder / "created.pdf").string()), Prompt(prompt)});
+         }},
+    };
+    struct Case {
+        const char* name;
+        bool overwriteChoice, prompt;
+        int answer;
+        bool replaced, asked;
+    };
+    const Case cases[] = {
+        {"asked, No", false, true, wxID_NO, false, true},
+        {"asked, Yes", false, true, wxID_YES, true, true},
+        {"the Save page replaces", true, true, wxID_NO, true, false},
+        {"nobody to ask", false, false, wxID_YES, false, false},
+    };
+    const std::string mine = "the user's own file", download = "half of someone's download";
+    for (const Route& route : routes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(route.name) + ", " + c.name);
+            ReplaceExistingFiles(c.overwriteChoice);
+            std::ofstream(route.target, std::ios::binary) << mine;
+            std::ofstream(route.target + ".part", std::ios::binary) << download;
+            shown_.clear();
+            answer_ = c.answer;
+            const HRESULT answer = route.run(c.prompt);
+            size_t questions = 0, refusals = 0;
+            for (const std::string& line : shown_) {
+                questions += line.rfind("question: ", 0) == 0 && line.find(route.target) != std::string::npos;
+                refusals += line.rfind("message: ", 0) == 0 &&
+                            line.find("Engine.Save.NotReplaced") != std::string::npos &&
+                            line.find(route.target) != std::string::npos;
+            }
+            EXPECT_EQ(questions, c.asked ? 1u : 0u) << Shown();
+            EXPECT_EQ(penvale::test::ReadFile(route.target) != mine, c.replaced) << Shown();
+            if (!c.prompt && !c.overwriteChoice) {
+                EXPECT_TRUE(FAILED(answer)) << std::hex << answer;
+                EXPECT_EQ(refusals, 1u) << Shown();
+            }
+            EXPECT_EQ(penvale::test::ReadFile(route.target + ".part"), download);
+            char mark = 0;
+            EXPECT_EQ(::getxattr(route.target.c_str(), "user.penvale.part", &mark, 1), -1);
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.front() == '.' && name.ends_with(".part")) << "left behind: " << name;
+            }
+        }
+    }
     answer_ = wxID_NO;
 }
 

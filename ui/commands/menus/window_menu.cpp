@@ -176,6 +176,10 @@ void RemoveWindowMenuItem(layout::Palette& palette, bool destroy) {
     RebuildWindowList();
 }
 
+void RefreshWindowMenuTitles() {
+    RebuildWindowList();
+}
+
 void InstallWindowMenuServices() {
     layout::GetDocumentAreaServices().addWindowMenuItem = [](layout::Palette& palette) {
         AddWindowMenuItem(palette);

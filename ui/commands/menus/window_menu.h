@@ -25,6 +25,8 @@ void BuildWindowMenu(bool alternateWindowsLayout);
 void AddWindowMenuItem(layout::Palette& palette);
 void BringWindowMenuItemToFront(wxWindow* window);
 void RemoveWindowMenuItem(layout::Palette& palette, bool destroy);
+// A window of the list was renamed: its entry says the new title.
+void RefreshWindowMenuTitles();
 // Connects the three to the framework's documents area and palettes.
 void InstallWindowMenuServices();
 

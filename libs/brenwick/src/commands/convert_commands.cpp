@@ -44,13 +44,6 @@ bool Flag(const Parameters& p, const char* name) {
            static_cast<const CTarvoBooleanParameter*>(parameter)->getValue();
 }
 
-// Whether an existing file may be replaced (asked unless switched off).
-bool MayReplace(const wxString& path, bool prompt) {
-    if (!wxFileExists(path) || !prompt || !IsWarningEnabled(L"Warning.OverwriteFile"))
-        return true;
-    return MayReplaceFile(path);
-}
-
 // Writes the source's pages as RTF through a temporary file renamed into place (SafeWrite: an
 // existing file keeps its mode and links).
 bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) {
@@ -115,9 +108,16 @@ HRESULT ConvertActive(Session&, const Parameters& p) {
     wxString output = Text(p, "FileName");
     if (output.empty())
         output = WithRtfExtension(model->Path());
-    if (!MayReplace(output, Flag(p, "PromptBeforeOverwriting")))
-        return S_FALSE;
     wxString error;
+    switch (DecideExistingFile(output, Flag(p, "PromptBeforeOverwriting"), error)) {
+        case ExistingFile::Write:
+            break;
+        case ExistingFile::Kept:
+            return S_FALSE;
+        case ExistingFile::Refused:
+            Warn(true, error);
+            return E_FAIL;
+    }
     if (!WriteRtf(*model->Source(), output, error)) {
         Warn(true, error);
         return E_FAIL;
@@ -148,8 +148,14 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
         if (error.empty())
             source = OpenForConversion(input, error);
         const wxString output = WithRtfExtension(input, folder);
-        if (source && !MayReplace(output, Flag(p, "PromptBeforeOverwriting")))
-            continue;
+        if (source) {
+            const ExistingFile existing =
+                DecideExistingFile(output, Flag(p, "PromptBeforeOverwriting"), error);
+            if (existing == ExistingFile::Kept)
+                continue;
+            if (existing == ExistingFile::Refused)
+                source.reset();
+        }
         if (source && WriteRtf(*source, output, error)) {
             Trace(4, EngineText("Engine.Convert.Written", {output}));
             continue;

@@ -170,10 +170,21 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         }
         return E_FAIL;
     }
-    // The Save page may say an existing file is replaced without a question.
-    if (!samePath && wxFileExists(target) && prompt && !options.replaceExisting &&
-        IsWarningEnabled(L"Warning.OverwriteFile") && !MayReplaceFile(target))
-        return S_FALSE;
+    if (!samePath) {
+        wxString refusal;
+        switch (DecideExistingFile(target, prompt, refusal)) {
+            case ExistingFile::Write:
+                break;
+            case ExistingFile::Kept:
+                return S_FALSE;
+            case ExistingFile::Refused:
+                if (!quiet) {
+                    wxString answer;
+                    ShowEngineMessage(refusal, answer);
+                }
+                return E_FAIL;
+        }
+    }
     bool ok;
     // A file repaired as it was read is written anew, so the copy is not damaged as it was.
     if (unchanged && !samePath && !PdfNeedsRepair(model.Content())) {
