@@ -19,13 +19,13 @@
 #include <string>
 #include <thread>
 
-namespace close_watch {
+namespace tarvo::startup::close_watch {
 
 bool IsProgress(const Sample& before, const Sample& now, long long busyNanoseconds) {
     return now.steps != before.steps || now.threadNanoseconds - before.threadNanoseconds >= busyNanoseconds;
 }
 
-}  // namespace close_watch
+}  // namespace tarvo::startup::close_watch
 
 namespace {
 
@@ -53,8 +53,8 @@ std::string g_stalledText = "the close stopped making progress; ending now.";
 platform::CloseSignalWatcher* g_watcher = nullptr;
 std::function<void()> g_close;
 
-close_watch::Sample TakeSample() {
-    close_watch::Sample sample;
+tarvo::startup::close_watch::Sample TakeSample() {
+    tarvo::startup::close_watch::Sample sample;
     timespec used{};
     if (g_haveGuiClock && clock_gettime(g_guiClock, &used) == 0)
         sample.threadNanoseconds = used.tv_sec * 1'000'000'000LL + used.tv_nsec;
@@ -65,12 +65,12 @@ close_watch::Sample TakeSample() {
 // On a thread of its own until the close has ended or stopped.
 void WatchClose() {
     auto lastProgress = std::chrono::steady_clock::now();
-    close_watch::Sample before = TakeSample();
+    tarvo::startup::close_watch::Sample before = TakeSample();
     while (!g_closed) {
         std::this_thread::sleep_for(kSampleEvery);
-        const close_watch::Sample now = TakeSample();
+        const tarvo::startup::close_watch::Sample now = TakeSample();
         const auto time = std::chrono::steady_clock::now();
-        if (close_watch::IsProgress(before, now, kBusyNanoseconds))
+        if (tarvo::startup::close_watch::IsProgress(before, now, kBusyNanoseconds))
             lastProgress = time;
         before = now;
         if (g_closed || time - lastProgress < kStalled)

@@ -22,10 +22,10 @@ void NoteCloseProgress();
 // Whether a close watched over `stalled` has stopped: no step done and too little work of the GUI
 // thread in each sample since `lastProgress`. The watch takes a sample every so often; one with
 // `busy` or more of the GUI thread's processor time, or a step done, is progress.
-namespace close_watch {
+namespace tarvo::startup::close_watch {
 struct Sample {
     long long threadNanoseconds = 0;  // the GUI thread's processor time so far
     unsigned steps = 0;               // NoteCloseProgress calls so far
 };
 bool IsProgress(const Sample& before, const Sample& now, long long busyNanoseconds);
-}  // namespace close_watch
+}  // namespace tarvo::startup::close_watch

@@ -5,7 +5,7 @@
 
 namespace {
 
-using close_watch::Sample;
+using tarvo::startup::close_watch::Sample;
 
 // Fault pinned: a close still at work on a loaded machine was cut off at a fixed time.
 TEST(CloseWatch, WorkOrADoneStepIsProgressAndWaitingIsNot) {
@@ -21,7 +21,7 @@ TEST(CloseWatch, WorkOrADoneStepIsProgressAndWaitingIsNot) {
         {"nothing at all", {10'000'000, 3}, {10'000'000, 3}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(close_watch::IsProgress(c.before, c.now, busy), c.progress) << c.name;
+        EXPECT_EQ(tarvo::startup::close_watch::IsProgress(c.before, c.now, busy), c.progress) << c.name;
 }
 
 }  // namespace
