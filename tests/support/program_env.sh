@@ -176,14 +176,15 @@ wait_for_windows() {
 }
 
 # Tab puts the focus on the active box's label, which selects its text ($read_selection reads it);
-# fails naming $2 when the text does not hold $1.
+# fails naming $2 when the text does not hold $1 (with $3 "line": as a whole line of its own).
 expect_box_text() {
-    local seen=
+    local seen= match=-qF
+    [ "${3:-}" = line ] && match=-qxF
     xdotool key --clearmodifiers Tab
     local end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
         seen=$("$read_selection")
-        grep -qF -- "$1" <<<"$seen" && return 0
+        grep "$match" -- "$1" <<<"$seen" && return 0
         sleep 0.05
     done
     fail "$2: the box does not say \"$1\" but \"$seen\""

@@ -37,19 +37,6 @@ wait_for_box() {
     done
     fail "$what: no box came to the front: $(wmctrl -l)"
 }
-# Tab moves the focus from the active box's default button to its label, which selects its whole
-# text; fails naming $2 and the text when it does not hold the line $1.
-expect_box_text() {
-    local seen=
-    xdotool key --clearmodifiers Tab
-    local end=$((SECONDS + wait_limit))
-    while [ "$SECONDS" -lt "$end" ]; do
-        seen=$("$read_selection")
-        grep -qxF -- "$1" <<<"$seen" && return 0
-        sleep 0.05
-    done
-    fail "$2: the box does not say \"$1\" but \"$seen\""
-}
 
 python3 "$support/screen_page.py" makepdf "$home/good.pdf" 2 || exit 1
 python3 "$support/screen_page.py" makepdf "$home/one.pdf" 1 || exit 1
@@ -66,7 +53,7 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 second=$!
 wait_for_windows 2 || fail "no message showed for the file that is no PDF"
 wait_for_box "the file that is no PDF" "$wid" >/dev/null
-expect_box_text "Файл не является документом PDF или не может быть прочитан." "the file that is no PDF"
+expect_box_text "Файл не является документом PDF или не может быть прочитан." "the file that is no PDF" line
 xdotool key --clearmodifiers Return
 wait_for_windows 1 || fail "the message about the file that is no PDF did not close"
 wait_for_exit "$second"
@@ -98,7 +85,7 @@ cp "$home/one.pdf" "$home/other.pdf"
 before=$(md5sum <"$home/other.pdf")
 xdotool key --clearmodifiers Return
 wait_for_box "Save As over an existing file" "$wid" "$chooser" >/dev/null
-expect_box_text "Файл $home/other.pdf уже существует. Заменить его?" "Save As over an existing file"
+expect_box_text "Файл $home/other.pdf уже существует. Заменить его?" "Save As over an existing file" line
 xdotool key --clearmodifiers alt+Cyrillic_de
 wait_for_windows 1 || fail "the replace question did not close"
 end=$((SECONDS + wait_limit))
@@ -115,7 +102,7 @@ wait_until_active "$wid"
 xdotool key --clearmodifiers ctrl+w
 wait_for_windows 2 || fail "closing the changed document asked nothing"
 wait_for_box "closing a changed document" "$wid" >/dev/null
-expect_box_text "Сохранить изменения в $home/other.pdf?" "closing a changed document"
+expect_box_text "Сохранить изменения в $home/other.pdf?" "closing a changed document" line
 xdotool key --clearmodifiers alt+Cyrillic_en
 wait_for_windows 1 || fail "the save question did not close"
 [ "$(md5sum <"$home/other.pdf")" = "$saved" ] || fail "\"Не сохранять\" saved the document"

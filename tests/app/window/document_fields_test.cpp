@@ -46,6 +46,10 @@ protected:
     void Start() {
         const std::filesystem::path pdf = scope_.Home() / "forty.pdf";
         ASSERT_TRUE(penvale::test::WritePdf(pdf, kPages));
+        StartOn(pdf);
+    }
+    // The program started on `pdf`, shown at its first page.
+    void StartOn(const std::filesystem::path& pdf) {
         SetArguments({"penvale", "-i", pdf.string()});
         ASSERT_TRUE(app_->OnInit());
         ASSERT_TRUE(WaitFor(
@@ -208,15 +212,7 @@ TEST_F(DocumentFields, AtTheEndOfTheDocumentBothFieldsShowTheLastPage) {
         GTEST_SKIP() << "Ghostscript could not write the file: " << made.text;
     ASSERT_EQ(penvale::test::RunTool("qpdf --show-npages " + penvale::test::Quoted(pdf.string())).text,
               "14\n");
-    SetArguments({"penvale", "-i", pdf.string()});
-    ASSERT_TRUE(app_->OnInit());
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
-                   Front()->IsShownOnScreen() && Page() == 1;
-        },
-        20000));
-    ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    ASSERT_NO_FATAL_FAILURE(StartOn(pdf));
     TextInput* toolbar = ToolbarField("NavigatePageNumber.command");
     TextInput* bar = BarField("NavigatePageNumber.command");
     ASSERT_TRUE(toolbar && bar);
