@@ -51,7 +51,8 @@ public:
             box.ShowModal();
             events.push_back("answered");
         }
-        return {workDone, workDone ? wxString() : wxString::FromUTF8("Команда FileOpen: no such file")};
+        return {workDone, workDone ? wxString() : wxString::FromUTF8("Команда FileOpen: no such file"),
+                wxString()};
     }
     void ReportHandOverFailure(const wxString& reason) override { events.push_back("report " + reason); }
     int closeAsked = 0;
