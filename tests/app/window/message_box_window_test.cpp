@@ -108,8 +108,13 @@ TEST_F(MessageBoxWindowTest, ABoxLiesAboveAToolbarFloatingOverTheMainWindow) {
     // Over the middle of the main window, where the box opens; the user worked in it last.
     wxRect around;
     ASSERT_TRUE(WaitFor([&] { return penvale::test::ScreenFrameRect(main, &around); }));
-    floating->Move(around.GetPosition() + around.GetSize() / 2 - floating->GetSize() / 2);
-    ASSERT_TRUE(penvale::test::WaitForPlacement(floating));
+    const wxPoint middle = around.GetPosition() + around.GetSize() / 2;
+    floating->Move(middle - floating->GetSize() / 2);
+    // Where the X server shows it is what covers a box.
+    wxRect shownAt;
+    ASSERT_TRUE(WaitFor([&] {
+        return penvale::test::ScreenFrameRect(floating, &shownAt) && shownAt.Contains(middle);
+    })) << "the floating toolbar never came over the main window's middle";
     floating->Raise();
     ASSERT_TRUE(WaitFor([&] { return floating->IsActive(); }));
 
