@@ -208,7 +208,7 @@ TEST(ProgramCommandRows, EveryTextHasItsEntriesInBothCatalogues) {
             }
             if (row.category) {
                 wanted.push_back(row.name);
-                wanted.push_back(row.category->utf8_string());
+                wanted.push_back(row.category);
             }
             for (const std::string& key : wanted)
                 EXPECT_EQ(keys.count(key), 1u) << language << ".po lacks " << key;
