@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <set>
 #include <string>
@@ -33,24 +37,48 @@ std::set<std::string> CatalogueKeys(const std::string& language) {
     return keys;
 }
 
-// The menu bar's items that name a command: (item name, command).
-std::vector<std::pair<std::string, std::string>> MenuBarActions() {
+// An item of the menu bar that names a command, with the menu it is in.
+struct MenuBarItem {
+    std::string menu, item, action;
+    auto operator<=>(const MenuBarItem&) const = default;
+};
+
+void CollectMenuBarItems(wxXmlNode* node, const std::string& menu, std::vector<MenuBarItem>& items) {
+    for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext()) {
+        if (child->GetName() == "action")
+            items.push_back(
+                {menu, node->GetAttribute("name").utf8_string(), child->GetNodeContent().utf8_string()});
+        const bool isMenu = child->GetAttribute("class") == "tarvo::Menu";
+        CollectMenuBarItems(child, isMenu ? child->GetAttribute("name").utf8_string() : menu, items);
+    }
+}
+
+std::vector<MenuBarItem> MenuBarItems() {
     wxXmlDocument document;
     const std::filesystem::path path = SourceTree() / "resources" / "xrc" / "MainMenuBar.xrc";
     EXPECT_TRUE(document.Load(path.string())) << path;
-    std::vector<std::pair<std::string, std::string>> actions;
-    std::vector<wxXmlNode*> pending{document.GetRoot()};
-    while (!pending.empty()) {
-        wxXmlNode* node = pending.back();
-        pending.pop_back();
-        for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext()) {
-            if (child->GetName() == "action")
-                actions.emplace_back(node->GetAttribute("name").utf8_string(),
-                                     child->GetNodeContent().utf8_string());
-            pending.push_back(child);
+    std::vector<MenuBarItem> items;
+    CollectMenuBarItems(document.GetRoot(), "", items);
+    return items;
+}
+
+// The built-in workspace's toolbar buttons: (toolbar, command).
+std::set<std::pair<std::string, std::string>> WorkspaceButtons() {
+    wxXmlDocument document;
+    const std::filesystem::path path = SourceTree() / "resources" / "layouts" / "workspace.xml";
+    EXPECT_TRUE(document.Load(path.string())) << path;
+    std::set<std::pair<std::string, std::string>> buttons;
+    for (wxXmlNode* group = document.GetRoot() ? document.GetRoot()->GetChildren() : nullptr; group;
+         group = group->GetNext()) {
+        for (wxXmlNode* toolbar = group->GetName() == "toolbars" ? group->GetChildren() : nullptr; toolbar;
+             toolbar = toolbar->GetNext()) {
+            for (wxXmlNode* item = toolbar->GetChildren(); item; item = item->GetNext())
+                if (item->GetName() == "command")
+                    buttons.emplace(toolbar->GetAttribute("name").utf8_string(),
+                                    item->GetAttribute("name").utf8_string());
         }
     }
-    return actions;
+    return buttons;
 }
 
 ProgramState Nothing() {
@@ -208,7 +236,7 @@ TEST(ProgramCommandRows, EveryTextHasItsEntriesInBothCatalogues) {
             }
             if (row.category) {
                 wanted.push_back(row.name);
-                wanted.push_back(row.category->utf8_string());
+                wanted.push_back(row.category);
             }
             for (const std::string& key : wanted)
                 EXPECT_EQ(keys.count(key), 1u) << language << ".po lacks " << key;
@@ -219,15 +247,80 @@ TEST(ProgramCommandRows, EveryTextHasItsEntriesInBothCatalogues) {
 // The menu bar names the program's commands by their rows' names, and an item named after its
 // text takes the row's label key, not a spelling of its own.
 TEST(ProgramCommandRows, TheMenuBarNamesRowsByTheirNames) {
-    const auto actions = MenuBarActions();
-    ASSERT_FALSE(actions.empty());
-    for (const auto& [item, command] : actions) {
+    const auto items = MenuBarItems();
+    ASSERT_FALSE(items.empty());
+    for (const auto& [menu, item, command] : items) {
         const ProgramCommandRow* row = FindProgramCommandRow(command);
         ASSERT_NE(row, nullptr) << command << " of the menu bar has no row";
         if (!item.empty()) {
             EXPECT_EQ(item, row->labelKey ? row->labelKey : "") << command;
         }
     }
+}
+
+// The menus of the menu bar the program's menu groups stand for.
+const std::pair<tarvo::engine::MenuGroup, const char*> kGroupMenus[] = {
+    {tarvo::engine::MenuGroup::FileClose, "file_tool_or_MenuItem"},
+    {tarvo::engine::MenuGroup::RecentFiles, "recent_files_menu"},
+    {tarvo::engine::MenuGroup::DocumentPanes, "view__document_tabs__menuitem"},
+    {tarvo::engine::MenuGroup::Toolbars, "view__toolbars__menuitem"},
+    {tarvo::engine::MenuGroup::Tools, "tools_menu"},
+};
+
+std::string List(const std::set<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// Fault pinned: a row that says it is in a menu the menu-bar resource does not put it in, or an
+// item of the resource in a menu its row does not name.
+TEST(ProgramCommandRows, TheMenuBarHoldsEachRowInTheMenusOfItsGroups) {
+    std::set<std::string> resource, rows;
+    for (const MenuBarItem& item : MenuBarItems())
+        resource.insert(item.menu + ": " + item.action);
+    ASSERT_FALSE(resource.empty());
+    for (const ProgramCommandRow& row : ProgramCommandRows()) {
+        auto left = static_cast<std::uint32_t>(row.menu);
+        for (const auto& [group, menu] : kGroupMenus) {
+            if (tarvo::engine::InMenuGroup(row.menu, group))
+                rows.insert(std::string(menu) + ": " + row.name);
+            left &= ~static_cast<std::uint32_t>(group);
+        }
+        // The engine's groups are filled by the engine alone.
+        EXPECT_EQ(left, 0u) << row.name << " is in a group of the engine's";
+    }
+    std::set<std::string> onlyResource, onlyRows;
+    std::set_difference(resource.begin(), resource.end(), rows.begin(), rows.end(),
+                        std::inserter(onlyResource, onlyResource.end()));
+    std::set_difference(rows.begin(), rows.end(), resource.begin(), resource.end(),
+                        std::inserter(onlyRows, onlyRows.end()));
+    EXPECT_TRUE(onlyResource.empty()) << "in MainMenuBar.xrc, not in the rows:" << List(onlyResource);
+    EXPECT_TRUE(onlyRows.empty()) << "in the rows, not in MainMenuBar.xrc:" << List(onlyRows);
+}
+
+// Fault pinned: a row that says it is on a built-in toolbar the built-in workspace does not put it
+// on, or a program command on a built-in toolbar its row does not name.
+TEST(ProgramCommandRows, TheBuiltInToolbarsHoldEachRowOfAToolbarGroup) {
+    const std::pair<tarvo::engine::ToolbarGroup, const char*> toolbars[] = {
+        {tarvo::engine::ToolbarGroup::StandardWindow, "Standard.toolbar"},
+    };
+    std::set<std::string> workspace, rows;
+    for (const auto& [toolbar, command] : WorkspaceButtons())
+        if (FindProgramCommandRow(command))
+            workspace.insert(toolbar + ": " + command);
+    for (const ProgramCommandRow& row : ProgramCommandRows()) {
+        if (row.toolbar == tarvo::engine::ToolbarGroup::None)
+            continue;
+        std::string toolbar = "a toolbar of the engine's";
+        for (const auto& [group, name] : toolbars)
+            if (row.toolbar == group)
+                toolbar = name;
+        rows.insert(toolbar + ": " + row.name);
+    }
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(workspace, rows) << "the workspace:" << List(workspace) << "\nthe rows:" << List(rows);
 }
 
 }  // namespace

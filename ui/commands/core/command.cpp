@@ -5,20 +5,22 @@
 #include "ui/framework/model/delegate.h"
 #include "ui/framework/controls/translation.h"
 
+#include "brenwick/command_row.h"
+
 #include <wx/app.h>
 #include <wx/defs.h>
 
 namespace tarvo::ui::commands {
 
-const wxString kFileCategory = "File.command.category";
-const wxString kEditCategory = "Edit.command.category";
-const wxString kViewCategory = "View.command.category";
-const wxString kDocumentCategory = "Document.command.category";
-const wxString kInsertCategory = "Insert.command.category";
-const wxString kToolsCategory = "Tools.command.category";
-const wxString kWindowCategory = "Window.command.category";
-const wxString kHelpCategory = "Help.command.category";
-const wxString kOthersCategory = "Others.command.category";
+const wxString kFileCategory = engine::category::kFile;
+const wxString kEditCategory = engine::category::kEdit;
+const wxString kViewCategory = engine::category::kView;
+const wxString kDocumentCategory = engine::category::kDocument;
+const wxString kInsertCategory = engine::category::kInsert;
+const wxString kToolsCategory = engine::category::kTools;
+const wxString kWindowCategory = engine::category::kWindow;
+const wxString kHelpCategory = engine::category::kHelp;
+const wxString kOthersCategory = engine::category::kOthers;
 
 namespace internal {
 

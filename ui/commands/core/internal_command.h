@@ -1,12 +1,14 @@
 #pragma once
 // Base of the commands the program implements itself: texts from translation keys, four icons
-// from the program's resources, and a refresh of the command states on screen after a run.
+// from the toolkit's art or the icon theme, and a refresh of the command states on screen after a run.
 
 #include "ui/commands/core/command.h"
 
-#include <array>
+#include <string>
 
 namespace tarvo::ui::commands {
+
+struct ProgramCommandRow;
 
 class InternalCommand : public Command {
 public:
@@ -14,12 +16,13 @@ public:
     // and the hint id the name followed by ".hint".
     InternalCommand(const wxString& name, const wxString& hintId, const wxString& menuTextId,
                     const wxString& category);
+    // Everything from the command's row: name, texts' keys, category, default shortcut and icon.
+    explicit InternalCommand(const ProgramCommandRow& row);
 
-    // Names the icons "<base>_SMALL" and "<base>_SMALL_GRAY" (18 pixels) and "<base>_LARGE" and
-    // "<base>_LARGE_GRAY" (26 pixels), resource type "ICON", PNG or SVG. A missing one comes from
-    // the desktop's icon theme where the program names one for the base, else stays empty. Each
-    // is read when it is first asked for: most commands never show most of their four.
-    void LoadIcons(const wxString& baseName);
+    // The icon by the rule of every command row (engine::CommandIcon): the toolkit's art id or an
+    // icon theme name; a name the toolkit has no picture for leaves the icons empty. Each kind is
+    // made when it is first asked for: most commands never show most of their four.
+    void LoadIcons(const wxString& icon);
 
     wxBitmapBundle GetIcon(int kind) override;
     bool IsEnabled() override { return true; }
@@ -35,9 +38,7 @@ public:
 private:
     wxString menuTextId_;
     wxString hintId_;
-    wxString iconBase_;
-    std::array<wxBitmapBundle, 4> icons_;
-    std::array<bool, 4> iconRead_{};
+    std::string icon_;
 };
 
 }  // namespace tarvo::ui::commands

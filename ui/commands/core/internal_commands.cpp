@@ -24,9 +24,9 @@ using layout::TabbedDocsPane;
 namespace {
 
 // Windows virtual-key codes of the default shortcuts.
-constexpr std::uint16_t kVkTab = 0x09;
-constexpr std::uint16_t kVkF4 = 0x73;
-constexpr std::uint16_t kVkF8 = 0x77;
+constexpr std::uint32_t kVkTab = 0x09;
+constexpr std::uint32_t kVkF4 = 0x73;
+constexpr std::uint32_t kVkF8 = 0x77;
 
 // Close: the arguments of a script do not matter.
 class CloseCommand : public FixedCommand {
@@ -190,31 +190,29 @@ void ResetToolbars() {
 }
 
 using Style = ProgramCommandStyle;
+using engine::kAlt;
+using engine::kCtrl;
+using engine::kShift;
+using engine::MenuGroup;
+using engine::ToolbarGroup;
+namespace category = engine::category;
 
 // The program's own commands, in creation order (the order the customise dialog lists them in).
 // Tiling is not offered.
 const std::vector<ProgramCommandRow> kRows = {
-    {"CloseWindow.command",
-     &kFileCategory,
-     "CloseWindow.menuItem",
-     {},
-     nullptr,
+    {{"CloseWindow.command", "CloseWindow.menuItem", category::kFile, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.activeDocumentPalette, false};
      },
      [] { CloseWindow(GetActiveDocumentPalette()); },
      Style::kClose},
-    {"CloseDocument.command", &kFileCategory, "CloseDocument.menuItem", Shortcut('W', false, true, false),
-     nullptr,
+    {{"CloseDocument.command", "CloseDocument.menuItem", category::kFile, kCtrl | 'W', nullptr,
+      MenuGroup::FileClose},
      [](const ProgramState& s) {
          return CommandAnswer{s.activeDocumentPalette && s.activeDocumentIsEngineWindow, false};
      },
      [] { CloseDocumentOfWindow(GetActiveDocumentPalette()); }},
-    {"close.on.exit.internal.command",
-     nullptr,
-     nullptr,
-     {},
-     nullptr,
+    {{"close.on.exit.internal.command", nullptr, nullptr, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.pdfViewOpen, false};
      },
@@ -222,110 +220,84 @@ const std::vector<ProgramCommandRow> kRows = {
          if (ReadProgramState().pdfViewOpen)
              RunIfSet(GetInternalCommandServices().closeAllDocuments);
      }},
-    {"NoRecentFiles.command", nullptr, "NoRecentFiles.menuItem", {}, nullptr, Never, nullptr},
-    {"ShowHideDocPanes.command", &kViewCategory, nullptr, Shortcut(kVkF4, false, false, false), nullptr,
+    {{"NoRecentFiles.command", "NoRecentFiles.menuItem", nullptr, 0, nullptr, MenuGroup::RecentFiles},
+     Never,
+     nullptr},
+    // Its menu text says whether the panes show or hide.
+    {{"ShowHideDocPanes.command", nullptr, category::kView, kVkF4, nullptr, MenuGroup::DocumentPanes},
      [](const ProgramState& s) {
          return CommandAnswer{s.activeDocumentWindow, false};
      },
-     ShowOrHideDocPanes, Style::kDocumentPanes},
-    {"HideToolbars.command", &kViewCategory, "HideToolbars.menuItem", Shortcut(kVkF8, false, false, false),
-     nullptr, Always, HideToolbars},
-    {"ResetToolbars.command", &kViewCategory, "ResetToolbars.menuItem", Shortcut(kVkF8, true, false, false),
-     nullptr, Always, ResetToolbars},
-    {"Customize.command",
-     &kToolsCategory,
-     "Customize.menuItem",
-     {},
-     nullptr,
+     ShowOrHideDocPanes,
+     Style::kDocumentPanes},
+    {{"HideToolbars.command", "HideToolbars.menuItem", category::kView, kVkF8, nullptr, MenuGroup::Toolbars},
+     Always,
+     HideToolbars},
+    {{"ResetToolbars.command", "ResetToolbars.menuItem", category::kView, kAlt | kVkF8, nullptr,
+      MenuGroup::Toolbars},
+     Always,
+     ResetToolbars},
+    {{"Customize.command", "Customize.menuItem", category::kTools, 0, nullptr,
+      MenuGroup::Toolbars | MenuGroup::Tools},
      [](const ProgramState& s) {
          return CommandAnswer{s.customizeDialog, false};
      },
      [] { RunIfSet(GetInternalCommandServices().showCustomizeDialog); }},
-    {"Options.command",
-     &kToolsCategory,
-     "Options.menuItem",
-     {},
-     nullptr,
+    {{"Options.command", "Options.menuItem", category::kTools, 0, nullptr, MenuGroup::Tools},
      Always,
      [] { RunIfSet(GetInternalCommandServices().showOptions); },
      Style::kPlain,
      [] { return static_cast<bool>(GetInternalCommandServices().showOptions); }},
-    {"Floating.command",
-     &kWindowCategory,
-     "Floating.menuItem",
-     {},
-     nullptr,
+    {{"Floating.command", "Floating.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{WindowType(s), s.activePalette && s.activePaletteAloneInToolWindow};
      },
      [] { RunChangeWindowType(true); }},
-    {"TabbedDocument.command",
-     &kWindowCategory,
-     "TabbedDocument.menuItem",
-     {},
-     nullptr,
+    {{"TabbedDocument.command", "TabbedDocument.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{WindowType(s), s.activePalette && s.activePaletteIsTabbedDocument};
      },
      [] { RunChangeWindowType(false); }},
-    {"NewVerticalTabGroup.command", &kWindowCategory, "NewVerticalTabGroup.menuItem",
-     Shortcut('L', false, true, true), "IDI_NEW_VSPLIT_GROUP",
+    {{"NewVerticalTabGroup.command", "NewVerticalTabGroup.menuItem", category::kWindow, kCtrl | kShift | 'L',
+      "sidebar-show-right-symbolic", MenuGroup::None, ToolbarGroup::StandardWindow},
      [](const ProgramState& s) {
          return CommandAnswer{s.activeDocumentPalette && s.activeDocumentCanSplitVertically, false};
      },
      [] { RunNewTabGroup(true); }},
-    {"NewHorizontalTabGroup.command", &kWindowCategory, "NewHorizontalTabGroup.menuItem",
-     Shortcut('K', false, true, true), "IDI_NEW_HSPLIT_GROUP",
+    {{"NewHorizontalTabGroup.command", "NewHorizontalTabGroup.menuItem", category::kWindow,
+      kCtrl | kShift | 'K', "view-continuous-symbolic", MenuGroup::None, ToolbarGroup::StandardWindow},
      [](const ProgramState& s) {
          return CommandAnswer{s.activeDocumentPalette && s.activeDocumentCanSplitHorizontally, false};
      },
      [] { RunNewTabGroup(false); }},
-    {"TileHorizontally.command", &kWindowCategory, "TileHorizontally.menuItem", {}, nullptr, Never, nullptr},
-    {"TileVertically.command", &kWindowCategory, "TileVertically.menuItem", {}, nullptr, Never, nullptr},
-    {"MoveNextTabGroup.command",
-     &kWindowCategory,
-     "MoveNextTabGroup.menuItem",
-     {},
-     nullptr,
+    {{"TileHorizontally.command", "TileHorizontally.menuItem", category::kWindow, 0, nullptr},
+     Never,
+     nullptr},
+    {{"TileVertically.command", "TileVertically.menuItem", category::kWindow, 0, nullptr}, Never, nullptr},
+    {{"MoveNextTabGroup.command", "MoveNextTabGroup.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{
              s.activePalette && s.activePaletteIsTabbedDocument && s.activePaletteHasNextGroup, false};
      },
      [] { RunMoveToTabGroup(1); }},
-    {"MovePreviousTabGroup.command",
-     &kWindowCategory,
-     "MovePreviousTabGroup.menuItem",
-     {},
-     nullptr,
+    {{"MovePreviousTabGroup.command", "MovePreviousTabGroup.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{
              s.activePalette && s.activePaletteIsTabbedDocument && s.activePaletteHasPreviousGroup, false};
      },
      [] { RunMoveToTabGroup(2); }},
-    {"CloseAllDocuments.command",
-     &kFileCategory,
-     "CloseAllDocuments.menuItem",
-     {},
-     "IDI_CLOSE_ALL_DOCUMENTS",
+    {{"CloseAllDocuments.command", "CloseAllDocuments.menuItem", category::kFile, 0, "window-close-symbolic"},
      [](const ProgramState& s) {
          return CommandAnswer{s.openDocuments, false};
      },
      nullptr,
      Style::kCloseAll},
-    {"ResetWindowsLayout.command",
-     &kWindowCategory,
-     "ResetWindowsLayout.menuItem",
-     {},
-     nullptr,
+    {{"ResetWindowsLayout.command", "ResetWindowsLayout.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.layoutReset, false};
      },
      RunResetWindowsLayout},
-    {"Windows.command",
-     &kWindowCategory,
-     "Windows.menuItem",
-     {},
-     nullptr,
+    {{"Windows.command", "Windows.menuItem", category::kWindow, 0, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.openDocuments && s.windowsDialog, false};
      },
@@ -333,16 +305,35 @@ const std::vector<ProgramCommandRow> kRows = {
          if (HasOpenDocuments())
              RunIfSet(GetInternalCommandServices().showWindowsDialog);
      }},
-    {"SwitchToNextWindow.command", nullptr, nullptr, Shortcut(kVkTab, false, true, false), nullptr,
+    {{"SwitchToNextWindow.command", nullptr, nullptr, kCtrl | kVkTab, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.switchWindowPopup, false};
      },
      [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }},
-    {"SwitchToPrevWindow.command", nullptr, nullptr, Shortcut(kVkTab, false, true, true), nullptr,
+    {{"SwitchToPrevWindow.command", nullptr, nullptr, kCtrl | kShift | kVkTab, nullptr},
      [](const ProgramState& s) {
          return CommandAnswer{s.switchWindowPopup, false};
      },
      [] { RunIfSet(GetInternalCommandServices().showSwitchWindowPopup); }},
+    // Made by their owners, one for each window, file or toolbar they list, or for a menu of a
+    // window's own; their classes answer and run.
+    {{"SwitchWindow.command", nullptr, nullptr, 0, nullptr}, Always, nullptr, Style::kMadeByOwner},
+    {{"SwitchToWindow.command", nullptr, nullptr, 0, nullptr}, Always, nullptr, Style::kMadeByOwner},
+    {{"SwitchToolBarButton.command", nullptr, nullptr, 0, nullptr}, Always, nullptr, Style::kMadeByOwner},
+    {{"ToolbarsMenu.command", nullptr, nullptr, 0, nullptr}, Always, nullptr, Style::kMadeByOwner},
+    {{"RecentFiles.command", nullptr, nullptr, 0, nullptr}, Always, nullptr, Style::kMadeByOwner},
+    {{"toolwindow.floating.document.command", "toolwindow.floating.document.menuItem", nullptr, 0, nullptr},
+     Always,
+     nullptr,
+     Style::kMadeByOwner},
+    {{"toolwindow.tabbed.document.command", "toolwindow.tabbed.document.menuItem", nullptr, 0, nullptr},
+     Always,
+     nullptr,
+     Style::kMadeByOwner},
+    {{"CancelDrag.command", "CancelDrag.menuItem", nullptr, 0, nullptr},
+     Always,
+     nullptr,
+     Style::kMadeByOwner},
 };
 
 }  // namespace
@@ -359,18 +350,20 @@ const ProgramCommandRow* FindProgramCommandRow(const wxString& name) {
     return nullptr;
 }
 
+const ProgramCommandRow& ProgramCommandRowOf(const char* name) {
+    // Unnamed, so that a command made from it takes no other command's place in lookups.
+    static const ProgramCommandRow kNone{{"", nullptr, nullptr, 0, nullptr}, Never, nullptr};
+    const ProgramCommandRow* row = FindProgramCommandRow(name);
+    wxCHECK_MSG(row, kNone, wxString("no command row named ") + name);
+    return *row;
+}
+
 InternalCommandServices& GetInternalCommandServices() {
     static InternalCommandServices services;
     return services;
 }
 
-FixedCommand::FixedCommand(const ProgramCommandRow& row)
-    : InternalCommand(row.name, row.labelKey ? wxString(row.name) + ".hint" : wxString(),
-                      row.labelKey ? wxString(row.labelKey) : wxString(),
-                      row.category ? *row.category : wxString()),
-      row_(row) {
-    SetDefaultShortcut(row.shortcut);
-}
+FixedCommand::FixedCommand(const ProgramCommandRow& row) : InternalCommand(row), row_(row) {}
 
 bool FixedCommand::IsEnabled() {
     return row_.state(ReadProgramState()).enabled;
@@ -466,30 +459,30 @@ void CloseDocumentOfWindow(wxWindow* window) {
 
 void RegisterInternalCommands() {
     for (const ProgramCommandRow& row : ProgramCommandRows()) {
-        if (row.made && !row.made())
+        if (row.style == ProgramCommandStyle::kMadeByOwner || (row.made && !row.made()))
             continue;
-        FixedCommand* command = nullptr;
+        // The registry owns each command.
         switch (row.style) {
             case ProgramCommandStyle::kPlain:
-                command = new FixedCommand(row);
+                new FixedCommand(row);
                 break;
             case ProgramCommandStyle::kClose:
-                command = new CloseCommand(row);
+                new CloseCommand(row);
                 break;
             case ProgramCommandStyle::kDocumentPanes:
-                command = new ShowHideDocPanes(row);
+                new ShowHideDocPanes(row);
                 break;
             case ProgramCommandStyle::kCloseAll:
-                command = new CloseAll(row);
+                new CloseAll(row);
+                break;
+            case ProgramCommandStyle::kMadeByOwner:
                 break;
         }
-        if (row.icons)
-            command->LoadIcons(row.icons);
     }
 }
 
 SwitchToWindow::SwitchToWindow(const layout::WindowCreateInfo& info)
-    : InternalCommand("SwitchWindow.command", wxString(), wxString(), wxString()), window_(info.GetWindow()) {
+    : InternalCommand(ProgramCommandRowOf("SwitchWindow.command")), window_(info.GetWindow()) {
     if (wxWindow* window = window_.get())
         SwitchCommands()[window] = this;
 }
@@ -530,7 +523,7 @@ SwitchToWindow* FindSwitchToWindowCommand(const wxWindow* window) {
 }
 
 SwitchToolBarButton::SwitchToolBarButton(layout::ToolBar* toolbar, const wxString& commandName)
-    : InternalCommand("SwitchToolBarButton.command", wxString(), wxString(), wxString()),
+    : InternalCommand(ProgramCommandRowOf("SwitchToolBarButton.command")),
       toolbar_(toolbar),
       commandName_(commandName) {}
 

@@ -10,6 +10,8 @@
 #include "ui/commands/core/internal_command.h"
 #include "ui/commands/core/shortcut.h"
 
+#include "brenwick/command_row.h"
+
 #include <wx/string.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -76,17 +78,16 @@ enum class ProgramCommandStyle {
     kClose,          // a script's arguments do not matter
     kDocumentPanes,  // the menu text and hint say whether the panes show or hide
     kCloseAll,       // refreshes the command states itself, also when an accelerator ran it
+    // Made by its owner (a menu, the Window menu's list, a toolbar's popup) from the row, as often
+    // as it needs one; the set has none of its own.
+    kMadeByOwner,
 };
 
-// One of the program's own commands: everything about it is declared in its row (the menu bar and
-// the built-in workspace name it by `name`; the catalogues hold its texts under its keys).
-struct ProgramCommandRow {
-    const char* name;          // "CloseWindow.command"
-    const wxString* category;  // null: none (the customise dialog does not offer it)
-    const char* labelKey;      // the menu text's key ("CloseWindow.menuItem"); the hint's key
-                               // is the name with ".hint"; null: neither
-    Shortcut shortcut;         // the default; empty: none
-    const char* icons;         // the icons' base name; null: none
+// One of the program's own commands: everything about it is declared in its row, the same row
+// the engine's commands have (brenwick/command_row.h: name, label key, category, shortcut, icon,
+// menu and toolbar group), and what it answers and runs. The menu bar and the built-in workspace
+// name it by `name`; the catalogues hold its texts under its keys.
+struct ProgramCommandRow : engine::CommandRow {
     CommandAnswer (*state)(const ProgramState& state);
     void (*run)();  // null: does nothing
     ProgramCommandStyle style = ProgramCommandStyle::kPlain;
@@ -98,6 +99,9 @@ struct ProgramCommandRow {
 const std::vector<ProgramCommandRow>& ProgramCommandRows();
 // The row of the name; null when none.
 const ProgramCommandRow* FindProgramCommandRow(const wxString& name);
+// The row of a command its owner makes (kMadeByOwner); a name without a row is a failed check and
+// answers an unnamed row.
+const ProgramCommandRow& ProgramCommandRowOf(const char* name);
 
 // Creates a command of each row in creation order; once, by the main window.
 void RegisterInternalCommands();

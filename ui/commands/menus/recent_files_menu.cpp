@@ -1,6 +1,7 @@
 #include "ui/commands/menus/recent_files_menu.h"
 
 #include "ui/commands/core/external_command.h"
+#include "ui/commands/core/internal_commands.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/menu_bar.h"
 #include "ui/commands/model/menu_model.h"
@@ -105,7 +106,7 @@ std::vector<wxString> RecentFilesMenu::GetFiles() {
 }
 
 RecentFilesMenu::MenuItem::Command::Command(const wxString& fileName)
-    : InternalCommand("RecentFiles.command", wxString(), wxString(), wxString()), fileName_(fileName) {}
+    : InternalCommand(commands::ProgramCommandRowOf("RecentFiles.command")), fileName_(fileName) {}
 
 void RecentFilesMenu::MenuItem::Command::Execute() {
     // Copied: opening the file reorders the list, and a missing file's entry goes afterwards.

@@ -2,6 +2,7 @@
 
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_command.h"
+#include "ui/commands/core/internal_commands.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/model/menu_model.h"
 #include "ui/framework/docking/docked_palettes_holder.h"
@@ -56,7 +57,7 @@ int FirstSeparator(wxMenu* menu) {
 class ToolbarsMenu::MenuItem::Command : public commands::InternalCommand {
 public:
     explicit Command(wxWindow* toolbar)
-        : InternalCommand("ToolbarsMenu.command", wxString(), wxString(), wxString()), toolbar_(toolbar) {}
+        : InternalCommand(commands::ProgramCommandRowOf("ToolbarsMenu.command")), toolbar_(toolbar) {}
     wxString GetMenuText() override { return ToolbarTitle(toolbar_.get()); }
     bool IsEnabled() override { return true; }
     bool IsChecked() override { return toolbar_ && ToolbarShown(toolbar_.get()); }
@@ -165,11 +166,8 @@ namespace {
 // text command's name.
 class WindowCommand : public commands::InternalCommand {
 public:
-    WindowCommand(const wxString& name, const wxString& hintKey, const wxString& menuTextKey,
-                  layout::DockedPalettesHolder* holder, const wxString& textCommand)
-        : InternalCommand(name, hintKey, menuTextKey, wxString()),
-          holder_(holder),
-          textCommand_(textCommand) {}
+    WindowCommand(const char* row, layout::DockedPalettesHolder* holder, const wxString& textCommand)
+        : InternalCommand(commands::ProgramCommandRowOf(row)), holder_(holder), textCommand_(textCommand) {}
     wxString GetMenuText() override {
         const wxString text = commands::GetCommandMenuText(textCommand_);
         return text.empty() ? InternalCommand::GetMenuText() : text;
@@ -189,8 +187,7 @@ private:
 class WindowFloatingCommand : public WindowCommand {
 public:
     explicit WindowFloatingCommand(layout::DockedPalettesHolder* holder)
-        : WindowCommand("toolwindow.floating.document.command", "toolwindow.floating.document.command.hint",
-                        "toolwindow.floating.document.menuItem", holder, "Floating.command") {}
+        : WindowCommand("toolwindow.floating.document.command", holder, "Floating.command") {}
     void Execute() override {
         if (layout::Palette* palette = ShownPalette())
             palette->Float();
@@ -200,8 +197,7 @@ public:
 class WindowTabbedDocumentCommand : public WindowCommand {
 public:
     explicit WindowTabbedDocumentCommand(layout::DockedPalettesHolder* holder)
-        : WindowCommand("toolwindow.tabbed.document.command", "toolwindow.tabbed.document.command.hint",
-                        "toolwindow.tabbed.document.menuItem", holder, "TabbedDocument.command") {}
+        : WindowCommand("toolwindow.tabbed.document.command", holder, "TabbedDocument.command") {}
     void Execute() override {
         if (layout::Palette* palette = ShownPalette())
             palette->MakeTabbedDocument();

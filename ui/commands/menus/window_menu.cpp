@@ -2,6 +2,7 @@
 
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_command.h"
+#include "ui/commands/core/internal_commands.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/model/menu_model.h"
 #include "ui/commands/menus/menu_owner.h"
@@ -40,7 +41,7 @@ wxString TitleOf(wxWindow* window) {
 class SwitchCommand : public commands::InternalCommand {
 public:
     explicit SwitchCommand(wxWindow* window)
-        : InternalCommand("SwitchToWindow.command", wxString(), wxString(), wxString()), window_(window) {}
+        : InternalCommand(commands::ProgramCommandRowOf("SwitchToWindow.command")), window_(window) {}
     bool IsChecked() override { return window_ && layout::GetActivePalette() == window_.get(); }
     void Execute() override {
         if (wxWindow* window = window_.get())

@@ -1,5 +1,6 @@
 #include "ui/commands/menus/window_menus.h"
 
+#include "ui/commands/core/internal_commands.h"
 #include "ui/framework/docking/docked_palettes_holder.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/documents/tabbed_docs_palette.h"
@@ -63,9 +64,8 @@ private:
 // An entry of a window's own menu that reads like a global command.
 class WindowCommand : public InternalCommand {
 public:
-    WindowCommand(const wxString& base, const wxString& textCommand)
-        : InternalCommand(base + ".command", base + ".command.hint", base + ".menuItem", wxString()),
-          textCommand_(textCommand) {}
+    WindowCommand(const char* row, const wxString& textCommand)
+        : InternalCommand(ProgramCommandRowOf(row)), textCommand_(textCommand) {}
     wxString GetMenuText() override { return GetCommandMenuText(textCommand_); }
 
 private:
@@ -75,7 +75,7 @@ private:
 // A tool window floats already: its Floating entry is checked and does nothing.
 class ToolWindowFloating : public WindowCommand {
 public:
-    ToolWindowFloating() : WindowCommand("toolwindow.floating.document", "Floating.command") {}
+    ToolWindowFloating() : WindowCommand("toolwindow.floating.document.command", "Floating.command") {}
     bool IsChecked() override { return true; }
     void Execute() override {}
 };
@@ -84,7 +84,7 @@ public:
 class ToolWindowTabbedDocument : public WindowCommand {
 public:
     explicit ToolWindowTabbedDocument(layout::ToolWindow* tool)
-        : WindowCommand("toolwindow.tabbed.document", "TabbedDocument.command"), tool_(tool) {}
+        : WindowCommand("toolwindow.tabbed.document.command", "TabbedDocument.command"), tool_(tool) {}
     void Execute() override {
         if (layout::ToolWindow* tool = tool_.get()) {
             if (Palette* palette = tool->GetTargetPalette())
@@ -99,9 +99,9 @@ private:
 // The entries of a docked group act on the group's shown palette.
 class DockedGroupCommand : public WindowCommand {
 public:
-    DockedGroupCommand(const wxString& base, const wxString& textCommand,
-                       layout::DockedPalettesHolder* holder, bool floating)
-        : WindowCommand(base, textCommand), holder_(holder), floating_(floating) {}
+    DockedGroupCommand(const char* row, const wxString& textCommand, layout::DockedPalettesHolder* holder,
+                       bool floating)
+        : WindowCommand(row, textCommand), holder_(holder), floating_(floating) {}
     void Execute() override {
         layout::DockedPalettesHolder* holder = holder_.get();
         Palette* palette = holder ? holder->GetShownPalette() : nullptr;
@@ -121,9 +121,7 @@ private:
 // Always there and enabled, so the drop menu can be dismissed through it; it does nothing.
 class CancelDragCommand : public InternalCommand {
 public:
-    CancelDragCommand()
-        : InternalCommand("CancelDrag.command", "CancelDrag.command.hint", "CancelDrag.menuItem",
-                          wxString()) {}
+    CancelDragCommand() : InternalCommand(ProgramCommandRowOf("CancelDrag.command")) {}
     void Execute() override {}
 };
 
@@ -157,9 +155,9 @@ wxMenu* CreateToolWindowCaptionMenu(layout::ToolWindow* tool) {
 
 wxMenu* CreateDockedPaletteTabMenu(layout::DockedPalettesHolder* holder) {
     auto* menu = new CommandMenu;
-    menu->AppendOwned(std::make_unique<DockedGroupCommand>("toolwindow.floating.document", "Floating.command",
-                                                           holder, true));
-    menu->AppendOwned(std::make_unique<DockedGroupCommand>("toolwindow.tabbed.document",
+    menu->AppendOwned(std::make_unique<DockedGroupCommand>("toolwindow.floating.document.command",
+                                                           "Floating.command", holder, true));
+    menu->AppendOwned(std::make_unique<DockedGroupCommand>("toolwindow.tabbed.document.command",
                                                            "TabbedDocument.command", holder, false));
     return menu;
 }

@@ -2,7 +2,6 @@
 #include "commands/command_table.h"
 
 #include "brenwick_internal.h"
-#include "commands/command_icons.h"
 #include "pdf/pdf_create.h"
 
 #include "brenwick/parameters.h"
@@ -23,13 +22,6 @@
 
 namespace brenwick {
 namespace {
-
-// The catalogue key of a command's menu text, which also names its menu items: "Base.menuItem"
-// for "Base.command". An item named by the command itself would be labelled with the command's
-// short name, without its mnemonic and "...".
-wxString MenuItemKey(const char* commandName) {
-    return wxString(commandName).BeforeLast('.') + ".menuItem";
-}
 
 // One command of the table; static, never deleted.
 class UiCommand final : public ITarvoUiCommand,
@@ -72,7 +64,7 @@ public:
         return S_OK;
     }
     HRESULT getMenuText(wxString& text) override {
-        text = Translate(MenuItemKey(spec_.name), spec_.menuText);
+        text = Translate(spec_.labelKey, spec_.menuText);
         return S_OK;
     }
     HRESULT getHint(wxString& text) override {
@@ -83,7 +75,7 @@ public:
         category = spec_.category;
         return S_OK;
     }
-    wxBitmapBundle getIcon(int kind) override { return CommandIcon(spec_.place.icon, kind); }
+    wxBitmapBundle getIcon(int kind) override { return tarvo::engine::CommandIcon(spec_.icon, kind); }
     HRESULT isEnabled() override { return !spec_.enabled || spec_.enabled() ? S_OK : S_FALSE; }
     HRESULT isChecked() override { return spec_.checked && spec_.checked() ? S_OK : S_FALSE; }
     HRESULT getShortcut(uint32_t* packed) override {
@@ -144,7 +136,6 @@ std::vector<std::unique_ptr<UiCommand>>& Table() {
     return table;
 }
 
-constexpr uint32_t kCtrl = 1u << 16;
 constexpr uint32_t kVkF1 = 0x70;
 
 // Where the client's menus take each group: after the relative item (before it when `before`),
@@ -316,23 +307,18 @@ void BuildCommandTable() {
     AddFileCommands();
     AddSaveCommands();
     AddConvertCommands();
-    AddCommand({"Exit.command",
-                "E&xit",
-                "Closes the application",
-                "File.command.category",
-                {MenuGroup::FileEnd, ToolbarGroup::None, wxART_QUIT},
-                kCtrl | 'Q',
-                nullptr,
-                [](Session& s, const Parameters&) {
-                    ITarvoClientApp* client = s.Client();
-                    return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
-                }});
-    AddCommand({"Help.command",
+    AddCommand(
+        {{"Exit.command", "Exit.menuItem", category::kFile, kCtrl | 'Q', wxART_QUIT, MenuGroup::FileEnd},
+         "E&xit",
+         "Closes the application",
+         nullptr,
+         [](Session& s, const Parameters&) {
+             ITarvoClientApp* client = s.Client();
+             return client ? (client->closeApplication() == S_OK ? S_OK : S_FALSE) : E_FAIL;
+         }});
+    AddCommand({{"Help.command", "Help.menuItem", category::kHelp, kVkF1, wxART_HELP, MenuGroup::Help},
                 "&Help",
                 "Shows the help",
-                "Help.command.category",
-                {MenuGroup::Help, ToolbarGroup::None, wxART_HELP},
-                kVkF1,
                 [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("TopicId", 0, 0, INT32_MAX)); },
                 [](Session& s, const Parameters& p) {
                     ITarvoClientApp* client = s.Client();
@@ -341,12 +327,9 @@ void BuildCommandTable() {
                     client->showHelpById(static_cast<CTarvoIntegerParameter*>(p[0])->getValue());
                     return S_OK;
                 }});
-    AddCommand({"About.command",
+    AddCommand({{"About.command", "About.menuItem", category::kHelp, 0, wxART_INFORMATION, MenuGroup::Help},
                 "&About",
                 "Shows the product information",
-                "Help.command.category",
-                {MenuGroup::Help, ToolbarGroup::None, wxART_INFORMATION},
-                0,
                 nullptr,
                 [](Session& s, const Parameters&) {
                     ITarvoClientApp* client = s.Client();
@@ -410,14 +393,16 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
     for (const MenuGroupPlace& group : kMenuGroups) {
         bool first = true;
         for (auto& c : Table()) {
-            if (c->spec().place.menu != group.group)
+            if (!tarvo::engine::InMenuGroup(c->spec().menu, group.group))
                 continue;
             if (first && group.separated)
                 embedder->insertMenuCommand(L"separator", nullptr, group.menu, group.relative, group.before);
             first = false;
-            const wxString command(c->spec().name);
-            embedder->insertMenuCommand(MenuItemKey(c->spec().name).wc_str(), command.wc_str(), group.menu,
-                                        group.relative, group.before);
+            // The item is named by the label key: one named by the command would be labelled with
+            // the command's short name, without its mnemonic and "...".
+            const wxString command(c->spec().name), item(c->spec().labelKey);
+            embedder->insertMenuCommand(item.wc_str(), command.wc_str(), group.menu, group.relative,
+                                        group.before);
         }
     }
     // The client gives the option-driven zoom its combo box and the text-driven page number its
@@ -429,7 +414,7 @@ HRESULT PlaceCommands(ITarvoAppCommandEmbedder* embedder) {
         created = group.toolbar;
         bool first = true;
         for (auto& c : Table()) {
-            if (c->spec().place.toolbar != group.group)
+            if (c->spec().toolbar != group.group)
                 continue;
             if (first && group.separated)
                 embedder->insertToolBarSeparator(group.toolbar, nullptr, false);

@@ -2,6 +2,7 @@
 // The engine's command table: its UI commands, lookup, execution and placement in the client's
 // menus and toolbars.
 
+#include "brenwick/command_row.h"
 #include "brenwick/commands.h"
 
 #include <wx/arrstr.h>
@@ -21,28 +22,18 @@ class Session;
 
 using Parameters = std::vector<CTarvoParameterBase*>;
 
-// The groups of the client's menus that the engine fills, in the order it fills them; the groups of
-// one menu are separated. Where each goes: kMenuGroups in command_table.cpp.
-enum class MenuGroup { None, File, FileEnd, Edit, Insert, DocumentProperties, Zoom, Layout, Pages, Help };
-// The groups of the engine's toolbars, in toolbar order (kToolbarGroups).
-enum class ToolbarGroup { None, StandardFile, StandardEdit, Editing, Zoom, ZoomPageNumber, ZoomLayout };
+using tarvo::engine::kAlt;
+using tarvo::engine::kCtrl;
+using tarvo::engine::kShift;
+using tarvo::engine::MenuGroup;
+using tarvo::engine::ToolbarGroup;
+namespace category = tarvo::engine::category;
 
-// Where the client shows a command. Within a group the commands keep the table's order.
-struct CommandPlace {
-    MenuGroup menu = MenuGroup::None;
-    ToolbarGroup toolbar = ToolbarGroup::None;
-    const char* icon = nullptr;  // the toolkit's art id or an icon theme name; null: no picture
-};
-
-// One command of the table: everything about it is declared here, its menu, toolbar and picture
-// included.
-struct CommandSpec {
-    const char* name;
+// One command of the table: its row (brenwick/command_row.h: name, keys, category, shortcut,
+// picture, menu and toolbar group), its built-in English and what runs it.
+struct CommandSpec : tarvo::engine::CommandRow {
     const char* menuText;  // built-in English when the catalogs have none
     const char* hint;
-    const char* category;
-    CommandPlace place;
-    uint32_t shortcut;  // packed; 0 none
     std::function<void(Parameters&)> declare;
     std::function<HRESULT(Session&, const Parameters&)> run;
     std::function<bool()> enabled = nullptr;  // empty: always enabled

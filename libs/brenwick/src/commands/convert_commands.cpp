@@ -170,12 +170,10 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
 }  // namespace
 
 void AddConvertCommands() {
-    AddCommand(CommandSpec{"ConvertToWord.command",
+    AddCommand(CommandSpec{{"ConvertToWord.command", "ConvertToWord.menuItem", category::kFile, 0,
+                            "x-office-document-symbolic", MenuGroup::File, ToolbarGroup::Editing},
                            "Convert to &Word",
                            "Saves the document's text as rich text",
-                           "File.command.category",
-                           {MenuGroup::File, ToolbarGroup::Editing, "x-office-document-symbolic"},
-                           0,
                            [](Parameters& p) {
                                p.push_back(new CTarvoStringParameter("FileName"));
                                p.push_back(new CTarvoBooleanParameter("PromptBeforeOverwriting", true));
@@ -185,12 +183,10 @@ void AddConvertCommands() {
                                Model* model = ActiveModel();
                                return model && model->Source();
                            }});
-    AddCommand(CommandSpec{"ConvertToWordFromExplorer.command",
+    AddCommand(CommandSpec{{"ConvertToWordFromExplorer.command", "ConvertToWordFromExplorer.menuItem",
+                            category::kFile, 0, nullptr},
                            "Convert Files to Word",
                            "Saves the text of PDF files as rich text",
-                           "File.command.category",
-                           {},
-                           0,
                            [](Parameters& p) {
                                auto* files = new CTarvoArrayParameter("Files");
                                files->append(new CTarvoStringParameter("FileName"));

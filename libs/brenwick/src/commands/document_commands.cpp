@@ -25,7 +25,6 @@
 namespace brenwick {
 namespace {
 
-constexpr uint32_t kCtrl = 1u << 16;
 constexpr uint32_t kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
 
 const wxString& StringParameter(const Parameters& p, size_t i) {
@@ -152,15 +151,11 @@ HRESULT AddWatermark(Session& s, const Parameters& p) {
 }
 
 // A command that acts on the active view.
-CommandSpec ViewCommand(const char* name, const char* text, const char* hint, CommandPlace place,
-                        uint32_t shortcut, std::function<void(PageView&)> act,
-                        std::function<bool(PageView&)> enabled) {
-    return CommandSpec{name,
+CommandSpec ViewCommand(const tarvo::engine::CommandRow& row, const char* text, const char* hint,
+                        std::function<void(PageView&)> act, std::function<bool(PageView&)> enabled) {
+    return CommandSpec{row,
                        text,
                        hint,
-                       "Document.command.category",
-                       place,
-                       shortcut,
                        nullptr,
                        [act](Session&, const Parameters&) {
                            PageView* view = ActiveView();
@@ -175,11 +170,10 @@ CommandSpec ViewCommand(const char* name, const char* text, const char* hint, Co
                        }};
 }
 
-CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint, const char* icon,
+CommandSpec ZoomModeCommand(const tarvo::engine::CommandRow& row, const char* text, const char* hint,
                             ZoomMode mode) {
     CommandSpec spec = ViewCommand(
-        name, text, hint, {MenuGroup::Zoom, ToolbarGroup::Zoom, icon}, 0,
-        [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
+        row, text, hint, [mode](PageView& v) { v.SetZoomMode(mode); }, nullptr);
     spec.checked = [mode] {
         PageView* view = ActiveView();
         return view && view->GetZoomMode() == mode;
@@ -187,11 +181,10 @@ CommandSpec ZoomModeCommand(const char* name, const char* text, const char* hint
     return spec;
 }
 
-CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, const char* icon,
+CommandSpec LayoutCommand(const tarvo::engine::CommandRow& row, const char* text, const char* hint,
                           PageArrangement arrangement) {
     CommandSpec spec = ViewCommand(
-        name, text, hint, {MenuGroup::Layout, ToolbarGroup::ZoomLayout, icon}, 0,
-        [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
+        row, text, hint, [arrangement](PageView& v) { v.SetArrangement(arrangement); }, nullptr);
     spec.checked = [arrangement] {
         PageView* view = ActiveView();
         return view && view->GetArrangement() == arrangement;
@@ -199,11 +192,10 @@ CommandSpec LayoutCommand(const char* name, const char* text, const char* hint, 
     return spec;
 }
 
-CommandSpec PageCommand(const char* name, const char* text, const char* hint, const char* icon,
+CommandSpec PageCommand(const tarvo::engine::CommandRow& row, const char* text, const char* hint,
                         std::function<size_t(const PageView&)> target) {
     return ViewCommand(
-        name, text, hint, {MenuGroup::Pages, ToolbarGroup::None, icon}, 0,
-        [target](PageView& v) { v.GoToPage(target(v)); },
+        row, text, hint, [target](PageView& v) { v.GoToPage(target(v)); },
         [target](PageView& v) { return v.PageCount() > 0 && target(v) != v.CurrentPage(); });
 }
 
@@ -323,31 +315,25 @@ HRESULT ShowProperties(Session& s, const Parameters&) {
 }  // namespace
 
 void AddDocumentCommands() {
-    AddCommand(CommandSpec{"DocumentProperties.command",
+    AddCommand(CommandSpec{{"DocumentProperties.command", "DocumentProperties.menuItem", category::kView, 0,
+                            nullptr, MenuGroup::DocumentProperties},
                            "Document P&roperties...",
                            "Shows the properties of the document",
-                           "View.command.category",
-                           {MenuGroup::DocumentProperties},
-                           0,
                            nullptr,
                            ShowProperties,
                            [] { return ActiveModel() != nullptr; }});
-    AddCommand(CommandSpec{"Copy.command",
+    AddCommand(CommandSpec{{"Copy.command", "Copy.menuItem", category::kEdit, kCtrl | 'C', wxART_COPY,
+                            MenuGroup::Edit, ToolbarGroup::StandardEdit},
                            "&Copy",
                            "Copies the selection",
-                           "Edit.command.category",
-                           {MenuGroup::Edit, ToolbarGroup::StandardEdit, wxART_COPY},
-                           kCtrl | 'C',
                            nullptr,
                            CopyToClipboard,
                            CanCopy});
     AddCommand(
-        CommandSpec{"InsertPages.command",
+        CommandSpec{{"InsertPages.command", "InsertPages.menuItem", category::kInsert, 0,
+                     "insert-object-symbolic", MenuGroup::Insert, ToolbarGroup::Editing},
                     "&Pages from File...",
                     "Inserts the pages of a file",
-                    "Insert.command.category",
-                    {MenuGroup::Insert, ToolbarGroup::Editing, "insert-object-symbolic"},
-                    0,
                     [](Parameters& p) {
                         // Without a file name the user is asked; without a page, after the current one.
                         p.push_back(new CTarvoStringParameter("FileName"));
@@ -364,12 +350,10 @@ void AddDocumentCommands() {
                     },
                     InsertPages,
                     ActiveWritable});
-    AddCommand(CommandSpec{"AddWatermarkOnAllPages.command",
+    AddCommand(CommandSpec{{"AddWatermarkOnAllPages.command", "AddWatermarkOnAllPages.menuItem",
+                            category::kInsert, 0, nullptr, MenuGroup::Insert},
                            "&Watermark...",
                            "Puts a text across every page",
-                           "Insert.command.category",
-                           {MenuGroup::Insert},
-                           0,
                            [](Parameters& p) {
                                p.push_back(new CTarvoStringParameter("Text"));
                                p.push_back(new CTarvoDoubleParameter("Opacity", 0.25, 0, 1));
@@ -378,28 +362,32 @@ void AddDocumentCommands() {
                            AddWatermark,
                            ActiveWritable});
     AddCommand(ViewCommand(
-        "ZoomIn.command", "Zoom &In", "Shows the pages larger",
-        {MenuGroup::Zoom, ToolbarGroup::Zoom, wxART_PLUS}, kCtrl | kVkOemPlus,
-        [](PageView& v) { v.Zoom(true); }, [](PageView& v) { return v.CanZoom(true); }));
+        {"ZoomIn.command", "ZoomIn.menuItem", category::kDocument, kCtrl | kVkOemPlus, wxART_PLUS,
+         MenuGroup::Zoom, ToolbarGroup::Zoom},
+        "Zoom &In", "Shows the pages larger", [](PageView& v) { v.Zoom(true); },
+        [](PageView& v) { return v.CanZoom(true); }));
     AddCommand(ViewCommand(
-        "ZoomOut.command", "Zoom O&ut", "Shows the pages smaller",
-        {MenuGroup::Zoom, ToolbarGroup::Zoom, wxART_MINUS}, kCtrl | kVkOemMinus,
-        [](PageView& v) { v.Zoom(false); }, [](PageView& v) { return v.CanZoom(false); }));
-    AddCommand(ZoomModeCommand("ZoomActual.command", "&Actual Size", "Shows the pages at their size",
-                               "zoom-original", ZoomMode::Actual));
-    AddCommand(ZoomModeCommand("ZoomWidth.command", "Fit &Width", "Fits the pages to the window's width",
-                               "object-flip-horizontal", ZoomMode::Width));
-    AddCommand(ZoomModeCommand("ZoomHeight.command", "Fit &Height", "Fits the pages to the window's height",
-                               "object-flip-vertical", ZoomMode::Height));
-    AddCommand(ZoomModeCommand("ZoomPage.command", "Fit &Page", "Fits a whole page into the window",
-                               "zoom-fit-best", ZoomMode::Page));
+        {"ZoomOut.command", "ZoomOut.menuItem", category::kDocument, kCtrl | kVkOemMinus, wxART_MINUS,
+         MenuGroup::Zoom, ToolbarGroup::Zoom},
+        "Zoom O&ut", "Shows the pages smaller", [](PageView& v) { v.Zoom(false); },
+        [](PageView& v) { return v.CanZoom(false); }));
+    AddCommand(ZoomModeCommand({"ZoomActual.command", "ZoomActual.menuItem", category::kDocument, 0,
+                                "zoom-original", MenuGroup::Zoom, ToolbarGroup::Zoom},
+                               "&Actual Size", "Shows the pages at their size", ZoomMode::Actual));
+    AddCommand(ZoomModeCommand({"ZoomWidth.command", "ZoomWidth.menuItem", category::kDocument, 0,
+                                "object-flip-horizontal", MenuGroup::Zoom, ToolbarGroup::Zoom},
+                               "Fit &Width", "Fits the pages to the window's width", ZoomMode::Width));
+    AddCommand(ZoomModeCommand({"ZoomHeight.command", "ZoomHeight.menuItem", category::kDocument, 0,
+                                "object-flip-vertical", MenuGroup::Zoom, ToolbarGroup::Zoom},
+                               "Fit &Height", "Fits the pages to the window's height", ZoomMode::Height));
+    AddCommand(ZoomModeCommand({"ZoomPage.command", "ZoomPage.menuItem", category::kDocument, 0,
+                                "zoom-fit-best", MenuGroup::Zoom, ToolbarGroup::Zoom},
+                               "Fit &Page", "Fits a whole page into the window", ZoomMode::Page));
     CommandSpec zoomTo{
-        "ZoomTo.command",
+        {"ZoomTo.command", "ZoomTo.menuItem", category::kDocument, 0, "edit-find", MenuGroup::None,
+         ToolbarGroup::Zoom},
         "&Zoom",
         "Shows the pages at the chosen zoom",
-        "Document.command.category",
-        {MenuGroup::None, ToolbarGroup::Zoom, "edit-find"},
-        0,
         [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Factor", 0, kFitPage, 800, true)); },
         ZoomTo,
         [] { return ActiveView() != nullptr; }};
@@ -411,12 +399,9 @@ void AddDocumentCommands() {
     zoomTo.options.emplace_back(TranslateOr(L"Zoom.FitPage", "Fit Page"), kFitPage);
     AddCommand(std::move(zoomTo));
     AddCommand(
-        CommandSpec{"Zoom.command",
+        CommandSpec{{"Zoom.command", "Zoom.menuItem", category::kDocument, 0, nullptr},
                     "Zoom",
                     "Sets the zoom or a fit mode",
-                    "Document.command.category",
-                    {},
-                    0,
                     [](Parameters& p) {
                         p.push_back(new CTarvoDoubleParameter("Factor", 100, 10, 800));
                         p.push_back(new CTarvoEnumParameter(
@@ -424,30 +409,39 @@ void AddDocumentCommands() {
                     },
                     ZoomByScript,
                     [] { return ActiveView() != nullptr; }});
-    AddCommand(LayoutCommand("LayoutOnePage.command", "&One Page", "Shows the pages one below the other",
-                             "view-paged-symbolic", PageArrangement::OnePage));
-    AddCommand(LayoutCommand("LayoutTwoPages.command", "&Two Pages", "Shows the pages side by side in pairs",
-                             "view-dual-symbolic", PageArrangement::TwoPages));
-    AddCommand(LayoutCommand("LayoutTwoPagesOddRight.command", "Two Pages, &Cover Alone",
-                             "Shows the first page alone, then the pages in pairs", "view-grid-symbolic",
-                             PageArrangement::TwoPagesOddRight));
-    AddCommand(PageCommand("NavigateFirstPage.command", "&First Page", "Goes to the first page",
-                           wxART_GOTO_FIRST, [](const PageView&) { return size_t{1}; }));
-    AddCommand(PageCommand("NavigatePreviousPage.command", "Pre&vious Page", "Goes to the previous page",
-                           wxART_GO_BACK,
+    AddCommand(LayoutCommand({"LayoutOnePage.command", "LayoutOnePage.menuItem", category::kDocument, 0,
+                              "view-paged-symbolic", MenuGroup::Layout, ToolbarGroup::ZoomLayout},
+                             "&One Page", "Shows the pages one below the other", PageArrangement::OnePage));
+    AddCommand(LayoutCommand({"LayoutTwoPages.command", "LayoutTwoPages.menuItem", category::kDocument, 0,
+                              "view-dual-symbolic", MenuGroup::Layout, ToolbarGroup::ZoomLayout},
+                             "&Two Pages", "Shows the pages side by side in pairs",
+                             PageArrangement::TwoPages));
+    AddCommand(LayoutCommand(
+        {"LayoutTwoPagesOddRight.command", "LayoutTwoPagesOddRight.menuItem", category::kDocument, 0,
+         "view-grid-symbolic", MenuGroup::Layout, ToolbarGroup::ZoomLayout},
+        "Two Pages, &Cover Alone", "Shows the first page alone, then the pages in pairs",
+        PageArrangement::TwoPagesOddRight));
+    AddCommand(PageCommand({"NavigateFirstPage.command", "NavigateFirstPage.menuItem", category::kDocument, 0,
+                            wxART_GOTO_FIRST, MenuGroup::Pages},
+                           "&First Page", "Goes to the first page",
+                           [](const PageView&) { return size_t{1}; }));
+    AddCommand(PageCommand({"NavigatePreviousPage.command", "NavigatePreviousPage.menuItem",
+                            category::kDocument, 0, wxART_GO_BACK, MenuGroup::Pages},
+                           "Pre&vious Page", "Goes to the previous page",
                            [](const PageView& v) { return v.CurrentPage() > 1 ? v.CurrentPage() - 1 : 1; }));
-    AddCommand(PageCommand("NavigateNextPage.command", "&Next Page", "Goes to the next page",
-                           wxART_GO_FORWARD,
+    AddCommand(PageCommand({"NavigateNextPage.command", "NavigateNextPage.menuItem", category::kDocument, 0,
+                            wxART_GO_FORWARD, MenuGroup::Pages},
+                           "&Next Page", "Goes to the next page",
                            [](const PageView& v) { return std::min(v.CurrentPage() + 1, v.PageCount()); }));
-    AddCommand(PageCommand("NavigateLastPage.command", "&Last Page", "Goes to the last page", wxART_GOTO_LAST,
+    AddCommand(PageCommand({"NavigateLastPage.command", "NavigateLastPage.menuItem", category::kDocument, 0,
+                            wxART_GOTO_LAST, MenuGroup::Pages},
+                           "&Last Page", "Goes to the last page",
                            [](const PageView& v) { return v.PageCount(); }));
     CommandSpec pageNumber{
-        "NavigatePageNumber.command",
+        {"NavigatePageNumber.command", "NavigatePageNumber.menuItem", category::kDocument, 0,
+         "go-jump-symbolic", MenuGroup::None, ToolbarGroup::ZoomPageNumber},
         "&Go to Page",
         "Goes to the page of the number",
-        "Document.command.category",
-        {MenuGroup::None, ToolbarGroup::ZoomPageNumber, "go-jump-symbolic"},
-        0,
         [](Parameters& p) { p.push_back(new CTarvoIntegerParameter("Page", 1, 1, INT32_MAX, true)); },
         GoToPageNumber,
         [] { return ActiveView() != nullptr; }};

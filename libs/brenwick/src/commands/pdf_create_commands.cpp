@@ -194,13 +194,10 @@ wxString PdfDocumentsFilter() {
 }
 
 void AddFileCommands() {
-    constexpr uint32_t kCtrl = 1u << 16;
-    AddCommand({"FileOpen.command",
+    AddCommand({{"FileOpen.command", "FileOpen.menuItem", category::kFile, kCtrl | 'O', wxART_FILE_OPEN,
+                 MenuGroup::File, ToolbarGroup::StandardFile},
                 "&Open...",
                 "Opens a PDF document",
-                "File.command.category",
-                {MenuGroup::File, ToolbarGroup::StandardFile, wxART_FILE_OPEN},
-                kCtrl | 'O',
                 [](Parameters& p) {
                     DeclareFileName(p);
                     p.push_back(new CTarvoBooleanParameter("PdfA", false));
@@ -215,12 +212,10 @@ void AddFileCommands() {
                     }
                     return OpenPdf(s, path, BoolValue(p, "PdfA", false), BoolValue(p, "ShowWarnings", true));
                 }});
-    AddCommand({"CreatePDF.command",
+    AddCommand({{"CreatePDF.command", "CreatePDF.menuItem", category::kFile, 0, wxART_NEW, MenuGroup::File,
+                 ToolbarGroup::StandardFile},
                 "&Create PDF...",
                 "Creates a PDF document from files",
-                "File.command.category",
-                {MenuGroup::File, ToolbarGroup::StandardFile, wxART_NEW},
-                0,
                 nullptr,
                 [](Session& s, const Parameters&) {
                     const wxArrayString chosen =
@@ -231,12 +226,9 @@ void AddFileCommands() {
                         return OpenPdf(s, chosen[0], false, true);
                     return CreateFrom(s, std::vector<wxString>(chosen.begin(), chosen.end()), Parameters());
                 }});
-    AddCommand({"CreatePDFFromFile.command",
+    AddCommand({{"CreatePDFFromFile.command", "CreatePDFFromFile.menuItem", category::kFile, 0, nullptr},
                 "Create PDF from &File...",
                 "Creates a PDF document from a file",
-                "File.command.category",
-                {},
-                0,
                 [](Parameters& p) {
                     DeclareFileName(p);
                     DeclareCreateFlags(p);
@@ -253,12 +245,10 @@ void AddFileCommands() {
                     return OpenOrCreateFrom(s, path, p);
                 }});
     AddCommand(
-        {"CreatePDFFromMultipleFiles.command",
+        {{"CreatePDFFromMultipleFiles.command", "CreatePDFFromMultipleFiles.menuItem", category::kFile, 0,
+          nullptr},
          "&Combine Files...",
          "Creates one PDF document from several files",
-         "File.command.category",
-         {},
-         0,
          [](Parameters& p) {
              auto* files = new CTarvoArrayParameter("Files");
              files->append(new CTarvoStringParameter("FileName"));

@@ -28,8 +28,6 @@
 namespace brenwick {
 namespace {
 
-constexpr uint32_t kCtrl = 1u << 16;
-
 // The folder saved into last in this run; the Save page's "recent folder" offers it.
 wxString& LastSaveFolder() {
     static wxString folder;
@@ -243,12 +241,10 @@ HRESULT SaveDocument(Model& model) {
 }
 
 void AddSaveCommands() {
-    AddCommand(CommandSpec{"SaveFile.command",
+    AddCommand(CommandSpec{{"SaveFile.command", "SaveFile.menuItem", category::kFile, kCtrl | 'S',
+                            wxART_FILE_SAVE, MenuGroup::File, ToolbarGroup::StandardFile},
                            "&Save",
                            "Saves the document",
-                           "File.command.category",
-                           {MenuGroup::File, ToolbarGroup::StandardFile, wxART_FILE_SAVE},
-                           kCtrl | 'S',
                            DeclareSaveParameters,
                            [](Session& s, const Parameters& p) {
                                Model* model = ActiveModel();
@@ -264,12 +260,10 @@ void AddSaveCommands() {
                                Model* model = ActiveModel();
                                return model && (model->IsModified() || model->Kind() == 1);
                            }});
-    AddCommand(CommandSpec{"SaveFileAs.command",
+    AddCommand(CommandSpec{{"SaveFileAs.command", "SaveFileAs.menuItem", category::kFile, 0,
+                            wxART_FILE_SAVE_AS, MenuGroup::File},
                            "Save &As...",
                            "Saves the document under another name",
-                           "File.command.category",
-                           {MenuGroup::File, ToolbarGroup::None, wxART_FILE_SAVE_AS},
-                           0,
                            DeclareSaveParameters,
                            [](Session& s, const Parameters& p) {
                                Model* model = ActiveModel();
