@@ -7,6 +7,7 @@
 
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/installer/window/open_hold.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/window_test.h"
@@ -373,6 +374,51 @@ TEST_F(PackageRunTest, TheUninstallEntryTakesTheKeptSetUpFolderWithTheProduct) {
         EXPECT_EQ(fs::exists(data / "Velbrook"), !c.removed);
         EXPECT_EQ(penvale::test::ReadFile(data / "planted.txt"), "planted");
         fs::remove_all(data / "Velbrook");
+    }
+}
+
+// A close signal (a logout's SIGHUP, SIGTERM) that reaches the runner while it holds at the end of
+// the installation, after the last component and before its records: it finishes the run first,
+// ends with 0, its log says the product was installed and the signal came, and the product is
+// there. The runner is held while it opens its copy in the product's folder: fanotify keeps that
+// open waiting until the test answers it. Pins the runner that a close signal ended halfway.
+TEST_F(PackageRunTest, ACloseSignalDuringTheRunEndsItWithItsResult) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // A file of the user's keeps the folder, which the runner would take away while empty.
+        penvale::test::WriteFile(target_ / "notes.txt", "the user's own");
+        const fs::path log = scope_.Root() / ("signal" + std::to_string(signal) + ".log");
+        std::vector<std::string> arguments =
+            BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn");
+        arguments.insert(arguments.end(), {"/l*v", log.string()});
+        std::atomic<pid_t> pid{-1};
+        test::OpenHold hold({target_}, [&](pid_t opener, const fs::path& file) {
+            return opener == pid && file.filename() == "msiexec";
+        });
+        if (!hold.Error().empty())
+            GTEST_SKIP() << hold.Error();
+        platform::Process runner;
+        ASSERT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
+        pid = static_cast<pid_t>(runner.Pid());
+        const bool wasHeld =
+            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
+        // Sent while the run is held, the signal is the process's before the run can go on.
+        if (wasHeld) {
+            EXPECT_EQ(kill(pid, signal), 0);
+        }
+        hold.Release();
+        EXPECT_EQ(runner.Wait(120000), platform::WAIT_OBJECT_0);
+        ASSERT_TRUE(wasHeld) << "the runner did not copy itself into " << target_ << ": "
+                             << penvale::test::ReadFile(log);
+        DWORD code = 99;
+        EXPECT_TRUE(runner.ExitCode(code));
+        EXPECT_EQ(code, 0u);
+        const std::string text = penvale::test::ReadFile(log);
+        EXPECT_NE(text.find("Installation completed successfully"), std::string::npos) << text;
+        EXPECT_NE(text.find("Close signal " + std::to_string(signal) + " came during the run"),
+                  std::string::npos);
+        EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+        ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
     }
 }
 
