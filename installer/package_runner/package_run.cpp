@@ -130,6 +130,7 @@ bool ReadProductRecord(const std::string& product, ProductRecord& record) {
     key.GetMultiString("Folders", record.folders);
     key.GetMultiString("Components", record.components);
     key.GetString("LocalPackage", record.package);
+    key.GetString("SetupFolder", record.setupFolder);
     return true;
 }
 

@@ -73,6 +73,7 @@ struct ProductRecord {
     std::vector<std::string> folders;
     std::vector<std::string> components;
     std::string package;
+    std::string setupFolder;  // the set-up's working folder, or empty
 };
 bool ReadProductRecord(const std::string& product, ProductRecord& record);
 
@@ -129,6 +130,10 @@ private:
     bool CreateKeptFolder();
     DWORD Remove();
     void DropRecords();
+    // The set-up folder the command names, normalised; empty when none.
+    std::string CommandSetupFolder() const;
+    // Takes the recorded set-up folder and the empty folders above it in the machine folder.
+    void RemoveSetupFolder();
 
     // Scratch files (kept until the run ends) and the log.
     fs::path BackupPath() { return TemporaryFile(".bak"); }

@@ -3,10 +3,14 @@
 
 #include "platform/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quenby::runner {
 
@@ -104,6 +108,8 @@ DWORD PackageRun::WriteProductRecords(const fs::path& package) {
         key.SetString("LocalPackage", kept.string());
         // The removal makes the same per-machine or per-user choices as the installation.
         key.SetString("AllUsers", properties_["ALLUSERS"]);
+        if (const std::string setup = CommandSetupFolder(); !setup.empty())
+            key.SetString("SetupFolder", setup);
         key.SetMultiString("Files", merge(previous_.files, installedFiles_));
         key.SetMultiString("Folders", merge(previous_.folders, createdFolders_));
         err = key.SetMultiString("Components", merge(previous_.components, installedComponents_));
@@ -217,6 +223,7 @@ void PackageRun::DropRecords() {
     for (const std::string& component : previous_.components) {
         msi::UnregisterComponentPath(product_, component);
     }
+    RemoveSetupFolder();
     RemoveEmptyPreviousFolders();
     SweepInterruptedRun(true);
     std::error_code ec;
@@ -224,6 +231,54 @@ void PackageRun::DropRecords() {
     fs::remove(KeptPackageFolder(), ec);
     RegKey::DeleteTree(RegHive::LocalMachine, ProductKey(product_));
     RegKey::DeleteTree(RegHive::LocalMachine, UninstallKey(product_));
+}
+
+std::string PackageRun::CommandSetupFolder() const {
+    std::string folder;
+    for (const auto& [name, value] : command_.properties) {
+        if (name == kSetupFolderProperty)
+            folder = value;
+    }
+    if (folder.empty() || !fs::path(folder).is_absolute())
+        return {};
+    std::string normal = fs::path(folder).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+void PackageRun::RemoveSetupFolder() {
+    const fs::path folder = fs::path(previous_.setupFolder).lexically_normal();
+    if (previous_.setupFolder.empty())
+        return;
+    // The set-up that runs this removal works in that folder: it stays.
+    if (folder == fs::path(CommandSetupFolder())) {
+        Log("The set-up folder " + folder.string() + " is in use by the set-up that runs the removal; kept.");
+        return;
+    }
+    struct stat info {};
+    if (!folder.is_absolute() || folder.filename() != kWorkingFolderName ||
+        lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    // Only what the set-up made for this user: its folder is closed to everyone else.
+    if (info.st_uid != geteuid() || (info.st_mode & 0022) != 0) {
+        Log("The set-up folder " + folder.string() + " is not private to this user; kept.");
+        return;
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec) {
+        Log("The set-up folder " + folder.string() + " cannot be removed: " + ec.message());
+        return;
+    }
+    Log("Removed the set-up folder " + folder.string());
+    // The folders above it that held nothing else, up to the machine folder.
+    const fs::path machine = platform::storage_paths::MachineFolder().lexically_normal();
+    for (fs::path parent = folder.parent_path(); IsInside(parent, machine) && parent != machine;
+         parent = parent.parent_path()) {
+        if (!fs::is_empty(parent, ec) || ec || !fs::remove(parent, ec))
+            break;
+    }
 }
 
 void PackageRun::RemoveEmptyPreviousFolders() {

@@ -40,6 +40,14 @@ inline constexpr char kActionFailureErrorProperty[] = "CustomActionFailureError"
 inline constexpr int kRunnerSchema = 500;
 std::string RunnerVersion();
 
+// The set-up program names its working folder (kept package, configuration, logs) in this
+// property on every run it starts. An installation records it; a removal run by anyone else (the
+// uninstall entry) takes the recorded folder with the product, one run by the set-up from that
+// same folder (an upgrade's removal of the previous version) leaves it. Only a folder of this
+// name, private to the runner's user, is ever taken.
+inline constexpr char kSetupFolderProperty[] = "SETUPFOLDER";
+inline constexpr char kWorkingFolderName[] = "TarvoSFX_Data";
+
 // Whether a folder can be a package's TARGETDIR. It must be absolute and valid UTF-8 without
 // control characters or double quotes (the uninstall entry and the desktop entries quote it), no
 // name in it may pass the file system's 255 bytes, and it may take at most kMaxTargetFolderLength

@@ -341,6 +341,14 @@ DWORD RunPackageRunner(Options& options, const std::vector<std::string>& argumen
     const bool logNamed = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
         return a.size() >= 2 && (a[0] == '/' || a[0] == '-') && (a[1] == 'l' || a[1] == 'L');
     });
+    // The runner records the working folder with the product, which takes it with its removal;
+    // named on a removal this program runs, it stays for the rest of the run.
+    if (!options.workingFolder.empty()) {
+        std::string folder = options.workingFolder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        withLog.push_back(std::string(runner::kSetupFolderProperty) + "=" + folder);
+    }
     if (!logNamed && !options.workingFolder.empty()) {
         logFile = (fs::path(options.workingFolder) / kRunnerLogName).string();
         std::error_code ec;

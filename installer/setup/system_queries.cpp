@@ -6,6 +6,7 @@
 #include "installer/setup/prerequisites.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
+#include "installer/package_runner/runner_command_line.h"
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -153,7 +154,7 @@ std::string GetUserDataFolder(Options& options) {
     if (GetSpecialFolder(kCsidlCommonAppData, base) != 0 && GetSpecialFolder(kCsidlProgramFiles, base) != 0)
         base.clear();
     const fs::path folder = fs::path(base) / platform::storage_paths::kCompany / "Installer" /
-                            options.productName / UserName() / "TarvoSFX_Data";
+                            options.productName / UserName() / runner::kWorkingFolderName;
     CreateFolderChain(options, folder.string());
     // Installers wait here before they run: others may not put files into it.
     struct stat info {};

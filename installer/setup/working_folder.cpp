@@ -8,6 +8,7 @@
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/translation.h"
+#include "installer/package_runner/runner_command_line.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -140,7 +141,8 @@ std::string ChooseWorkingFolder(Options& options) {
     for (;;) {
         const std::string chosen = BrowseForFolder(options, options.workingFolder);
         if (!chosen.empty()) {
-            result = (fs::path(WithoutTrailingSeparators(chosen)) / "TarvoSFX_Data").string() + "/";
+            result =
+                (fs::path(WithoutTrailingSeparators(chosen)) / runner::kWorkingFolderName).string() + "/";
             CreateFolderChain(options, result);
             break;
         }

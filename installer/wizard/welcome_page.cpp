@@ -126,7 +126,7 @@ void CWelcomeDlg::OnHidden() {
 }
 
 void CWelcomeDlg::ShowLicense() {
-    CLicenseDlgWrapper license(nullptr, GetOptions());
+    CLicenseDlgWrapper license(Frame(), GetOptions());
     license.ShowModal();
 }
 

@@ -65,7 +65,7 @@ CSFXParentWindowUI::CSFXParentWindowUI(wxWindow* parent, Options& options)
                ConvertDialogToPixels(wxSize(0, 5)).y);
     sizer->Add(buttons, 0, wxEXPAND | wxBOTTOM, ConvertDialogToPixels(wxSize(0, 4)).y);
     SetSizerAndFit(sizer);
-    CentreOnScreen();
+    CentreOnOwner();
 
     next_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
     back_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
@@ -140,6 +140,25 @@ CHelpDlg::CHelpDlg(CSFXParentWindowUI* frame) : wxPanel(frame->PageArea(), wxID_
     frame->PageArea()->GetSizer()->Add(this, 1, wxEXPAND);
 }
 
+void CSFXParentWindowUI::CentreOnOwner() {
+    if (!centred_) {
+        centred_ = true;
+        // Centred before it is shown, the window is placed as if it had no title bar and borders;
+        // GTK adds them to its size once the window manager names them. The windows cannot be
+        // resized, so a change of their outer size is that news.
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            if (GetSize() != centredSize_ && !IsMaximized())
+                CentreOnOwner();
+        });
+    }
+    centredSize_ = GetSize();
+    if (GetParent())
+        CentreOnParent();
+    else
+        CentreOnScreen();
+}
+
 void CHelpDlg::SetTitleAndHeader(const wxString& title) {
     Options& options = GetOptions();
     frame_->SetTitle(wxString::FromUTF8(options.LabelProductName()) + " - " + title);
@@ -187,7 +206,7 @@ CSFXParentWindow::CSFXParentWindow(Options& options)
         area.IncTo(page->GetBestSize());
     PageArea()->SetMinSize(area);
     GetSizer()->SetSizeHints(this);
-    CentreOnScreen();
+    CentreOnOwner();
     if (endedEarly_ != 0)
         return;
     const int start = StartPage(options);

@@ -46,6 +46,9 @@ public:
     wxButton* CancelButton() const { return cancel_; }
     // The page area's size in pixels (380 x 157 dialog units).
     wxSize PageSize() const;
+    // Centres the window on its parent, or on the screen without one, and again whenever its
+    // outer size changes: the window manager's frame is known only once the window is shown.
+    void CentreOnOwner();
 
 protected:
     virtual void OnNext() = 0;
@@ -62,6 +65,8 @@ private:
     wxButton* cancel_;
     wxButton* back_;
     wxButton* next_;
+    bool centred_ = false;
+    wxSize centredSize_;
 };
 
 class CSFXParentWindow;

@@ -50,7 +50,7 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 36 */ "Necessary Components will be downloaded",
     /* 37 */ " - Downloader",
     /* 38 */
-    "This wizard step downloads %s and any  shared Windows components required by %s that may need to be "
+    "This wizard step downloads %s and any  shared system components required by %s that may need to be "
     "updated on your system.",
     /* 39 */ "Downloading the %s on your machine.",
     /* 40 */ "Download Total: ",
@@ -58,18 +58,18 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 42 */ " kB",
     /* 43 */
     "The following file already exists on your computer: \n\n%s \n\nTo proceed with installation, %s must "
-    "overwrite this file and shared Windows files that may be out of date.\nDo you want to overwrite all "
+    "overwrite this file and shared system files that may be out of date.\nDo you want to overwrite all "
     "files that are required for installation?",
     /* 44 */ "&Yes to all",
     /* 45 */
-    "There are some files or any shared Windows components required by installation exist on your computer. "
+    "There are some files or any shared system components required by installation exist on your computer. "
     "Maybe these are old files. In any cases the installation doesn't processed with old files.",
     /* 46 */ "You have no privileges to install this component: ",
     /* 47 */ "\n Logon as administrator and try again.",
     /* 48 */
-    "Your platform is not supported by this product. The minimum platform requirements are:\n - Windows "
-    "98/ME/NT(v4 SP6)/2000/XP \n- IE 5.0 or better (for shared system DLLs)\nPlease retry installation "
-    "should you decide to upgrade your platform.\n",
+    "Your platform is not supported by this product. The minimum platform requirements are:\n - the "
+    "download library libcurl (for the components fetched from the Web)\nPlease retry installation should "
+    "you decide to upgrade your platform.\n",
     /* 49 */ "Continuation of installation failed. The passed Target Folder is not valid.",
     /* 50 */ "Downloading  complete",
     /* 51 */
@@ -196,7 +196,7 @@ const char* const kStringsEnglish[kLastStringId + 1] = {
     /* 137 */ "Install %1 for everyone who uses this computer or just yourself.",
     /* 138 */ "Everyone",
     /* 139 */ "Just me",
-    /* 140 */ "This application can be run on Windows 2000 or higher.",
+    /* 140 */ "This application needs a newer version of the system.",
     /* 141 */ "Version",
     /* 142 */ "Build",
     /* 143 */ "The folder '%1' cannot hold %2: it %3.",

@@ -32,3 +32,13 @@ if(TARGET installer_window_tests)
     set_tests_properties(installer_click_through PROPERTIES LABELS window ENVIRONMENT
         "PENVALE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;PENVALE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PENVALE_TEST_PACKAGES=${CMAKE_BINARY_DIR}/test_packages")
 endif()
+
+# Root installs for everyone, an ordinary user opens a PDF through the all-users entry, and the
+# removal leaves nothing; in a mount namespace of its own with empty /opt, /var/opt and
+# applications folders. Skipped where it is not root.
+if(TARGET installer_window_tests)
+    add_test(NAME installer_everyone_AsRoot
+        COMMAND ${PENVALE_XVFB_RUN} --wm ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/everyone_as_root.sh
+                ${CMAKE_BINARY_DIR}/bin/quenby)
+    set_tests_properties(installer_everyone_AsRoot PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
+endif()

@@ -111,6 +111,21 @@ TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
     }
 }
 
+// The set-up runs on this system only: no text it can show names a product of another one. The
+// labels of the add-ins for other programs stay, as their boxes are never shown.
+TEST(Translation, NoShownTextNamesAProductOfAnotherSystem) {
+    const char* const names[] = {"Windows", "Internet Explorer", "IE 5", "98/ME", "NT(v4", "2000/XP"};
+    for (const LANGID language : {kLangEnglish, kLangRussian}) {
+        for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
+            if (id >= 125 && id <= 130)
+                continue;
+            const std::string text = Translation::LoadString(id, language);
+            for (const char* name : names)
+                EXPECT_EQ(text.find(name), std::string::npos) << language << " " << id << ": " << text;
+        }
+    }
+}
+
 TEST_F(UiLanguageTest, AppendsTheUiLanguageIdWhenItFits) {
     SetLocale("ru_RU.UTF-8", nullptr, nullptr);
     std::string name = "abc";

@@ -7,8 +7,10 @@
 
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/installer/window/open_hold.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/private_cupsd.h"
+#include "tests/support/window_test.h"
 
 #include "platform/folders.h"
 #include "platform/msi/msi.h"
@@ -20,12 +22,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quenby {
@@ -125,6 +130,29 @@ protected:
     }
     DWORD Remove(const std::string& product) {
         return RunPackageRunner(options_, {"/x", product, "/qn"}, MsiRunPage{});
+    }
+    // Runs the product's uninstall entry through a shell, as a desktop's software list does; its
+    // exit code.
+    static DWORD RunUninstallEntry() {
+        std::string command;
+        RegKey uninstall;
+        EXPECT_EQ(RegKey::Open(RegHive::LocalMachine,
+                               std::string(platform::msi::kUninstallKey) + "\\" + kProduct, uninstall),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(uninstall.GetString("UninstallString", command), ERROR_SUCCESS);
+        DWORD code = 1;
+        EXPECT_EQ(platform::RunAndWait("/bin/sh", {"-c", command + " /qn"}, platform::INFINITE, code),
+                  platform::WAIT_OBJECT_0);
+        return code;
+    }
+    // A working folder as the set-up makes it in the machine folder, with the files it keeps.
+    static fs::path MakeWorkingFolder(const std::string& name, fs::perms mode) {
+        const fs::path folder = platform::storage_paths::MachineFolder() /
+                                "ProgramData/Velbrook/Installer/Penvale/someone" / name;
+        for (const char* file : {"penvale.msi", "penvale.ini", "Penvale_Log.txt", "PackageRun.log"})
+            penvale::test::WriteFile(folder / file, "kept");
+        fs::permissions(folder, mode, fs::perm_options::replace);
+        return folder;
     }
 
     // The files of the scope, without the databases and logs that every run touches, and the
@@ -311,22 +339,87 @@ TEST_F(PackageRunTest, TheUninstallEntryWorksOnceTheSetUpFolderIsGone) {
         << penvale::test::ReadFile(scope_.Root() / "install.log");
     fs::remove_all(setup);
 
-    std::string command;
-    {
-        RegKey uninstall;
-        ASSERT_EQ(RegKey::Open(RegHive::LocalMachine,
-                               std::string(platform::msi::kUninstallKey) + "\\" + kProduct, uninstall),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(uninstall.GetString("UninstallString", command), ERROR_SUCCESS);
-    }
-    DWORD code = 1;
-    ASSERT_EQ(platform::RunAndWait("/bin/sh", {"-c", command + " /qn"}, platform::INFINITE, code),
-              platform::WAIT_OBJECT_0);
-    EXPECT_EQ(code, 0u) << command;
+    EXPECT_EQ(RunUninstallEntry(), 0u);
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_FALSE(fs::exists(target_));
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
+// The set-up's working folder, kept after the installation with its package, configuration and
+// logs, goes with the product's removal by the uninstall entry, and so do the folders above it
+// that held only it; a folder that is not the set-up's own (another name, open to others) stays.
+// Pins the removal that left the working folder behind.
+TEST_F(PackageRunTest, TheUninstallEntryTakesTheKeptSetUpFolderWithTheProduct) {
+    const struct {
+        const char* name;
+        fs::perms mode;
+        bool removed;
+    } cases[] = {
+        {"TarvoSFX_Data", fs::perms::owner_all, true},
+        {"TarvoSFX_Data", fs::perms::all, false},
+        {"Documents", fs::perms::owner_all, false},
+    };
+    const fs::path data = platform::storage_paths::MachineFolder() / "ProgramData";
+    penvale::test::WriteFile(data / "planted.txt", "planted");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.removed ? " removed" : " kept"));
+        const fs::path working = MakeWorkingFolder(c.name, c.mode);
+        options_.workingFolder = working.string() + "/";
+        ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
+            << penvale::test::ReadFile(scope_.Root() / "install.log");
+        ASSERT_EQ(RunUninstallEntry(), 0u);
+        EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+        EXPECT_EQ(fs::exists(working), !c.removed);
+        EXPECT_EQ(fs::exists(data / "Velbrook"), !c.removed);
+        EXPECT_EQ(penvale::test::ReadFile(data / "planted.txt"), "planted");
+        fs::remove_all(data / "Velbrook");
+    }
+}
+
+// A close signal (a logout's SIGHUP, SIGTERM) that reaches the runner while it holds at the end of
+// the installation, after the last component and before its records: it finishes the run first,
+// ends with 0, its log says the product was installed and the signal came, and the product is
+// there. The runner is held while it opens its copy in the product's folder: fanotify keeps that
+// open waiting until the test answers it. Pins the runner that a close signal ended halfway.
+TEST_F(PackageRunTest, ACloseSignalDuringTheRunEndsItWithItsResult) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // A file of the user's keeps the folder, which the runner would take away while empty.
+        penvale::test::WriteFile(target_ / "notes.txt", "the user's own");
+        const fs::path log = scope_.Root() / ("signal" + std::to_string(signal) + ".log");
+        std::vector<std::string> arguments =
+            BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn");
+        arguments.insert(arguments.end(), {"/l*v", log.string()});
+        std::atomic<pid_t> pid{-1};
+        test::OpenHold hold({target_}, [&](pid_t opener, const fs::path& file) {
+            return opener == pid && file.filename() == "msiexec";
+        });
+        if (!hold.Error().empty())
+            GTEST_SKIP() << hold.Error();
+        platform::Process runner;
+        ASSERT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
+        pid = static_cast<pid_t>(runner.Pid());
+        const bool wasHeld =
+            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
+        // Sent while the run is held, the signal is the process's before the run can go on.
+        if (wasHeld) {
+            EXPECT_EQ(kill(pid, signal), 0);
+        }
+        hold.Release();
+        EXPECT_EQ(runner.Wait(120000), platform::WAIT_OBJECT_0);
+        ASSERT_TRUE(wasHeld) << "the runner did not copy itself into " << target_ << ": "
+                             << penvale::test::ReadFile(log);
+        DWORD code = 99;
+        EXPECT_TRUE(runner.ExitCode(code));
+        EXPECT_EQ(code, 0u);
+        const std::string text = penvale::test::ReadFile(log);
+        EXPECT_NE(text.find("Installation completed successfully"), std::string::npos) << text;
+        EXPECT_NE(text.find("Close signal " + std::to_string(signal) + " came during the run"),
+                  std::string::npos);
+        EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+        ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    }
 }
 
 // Every file and folder of the scope, with the logs the runs write left out; the registry's
@@ -582,10 +675,12 @@ TEST_F(PackageRunTest, AnswersMsiexecsCodesForBadRuns) {
     EXPECT_FALSE(fs::exists(target_.parent_path() / "outside.txt"));
 }
 
+// The set-up that removes the previous version from its working folder keeps that folder, which
+// the previous installation recorded, and installs from it; the product's own removal takes it.
 TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackage) {
     options_.silentMode = true;
-    options_.workingFolder = (scope_.Root() / "work").string();
-    fs::create_directories(options_.workingFolder);
+    const fs::path working = MakeWorkingFolder("TarvoSFX_Data", fs::perms::owner_all);
+    options_.workingFolder = working.string() + "/";
     // The package comes out of the program's cabinet.
     penvale::test::MakeCabinet(fs::path(options_.workingFolder) / "sfx.cab", bin_, {"penvale.msi"}, true);
     options_.needsDownload = false;
@@ -605,7 +700,9 @@ TEST_F(PackageRunTest, TheSilentRunRemovesThePreviousVersionAndInstallsThePackag
     ASSERT_TRUE(InstallWorkerThread(options_, nullptr)) << options_.pendingLog;
     EXPECT_NE(options_.pendingLog.find("Successful uninstall"), std::string::npos);
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), (target_ / "penvale").string());
-    EXPECT_EQ(Remove(kProduct), ERROR_SUCCESS);
+    EXPECT_EQ(penvale::test::ReadFile(working / "penvale.ini"), "kept");
+    EXPECT_EQ(RunUninstallEntry(), 0u);
+    EXPECT_FALSE(fs::exists(working));
 }
 
 }  // namespace

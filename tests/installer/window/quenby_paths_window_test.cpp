@@ -4,6 +4,7 @@
 // trial programs are `quenby` built with another configuration text (tests/installer/programs);
 // the computer's restart is a script of the test's. Under a window manager only.
 #include "installer/core/options.h"
+#include "tests/installer/window/open_hold.h"
 #include "tests/installer/window/program_run.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"
@@ -20,14 +21,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/fanotify.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -423,50 +421,25 @@ TEST_F(QuenbyKilledRunTest, TheNextRunSweepsWhatAKilledUnpackingLeft) {
     ASSERT_FALSE(cabinets.empty());
     const fs::path work = cabinets.parent_path();
 
-    const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-    if (watch < 0)
-        GTEST_SKIP() << "fanotify is not available: " << std::strerror(errno);
-    for (const fs::path& folder : {work, cabinets}) {
-        if (fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
-                          folder.c_str()) != 0) {
-            close(watch);
-            GTEST_SKIP() << "fanotify cannot hold opens: " << std::strerror(errno);
-        }
-    }
     std::atomic<bool> killed{false};
-    std::atomic<bool> stop{false};
-    Start(BuildFolder() / "quenby");
-    const pid_t pid = program_.Pid();
-    std::thread watcher([&] {
-        while (!stop) {
-            pollfd ready{watch, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            alignas(fanotify_event_metadata) char buffer[4096];
-            const ssize_t length = read(watch, buffer, sizeof buffer);
-            auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
-            for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
-                if (event->fd < 0)
-                    continue;
-                std::error_code ec;
-                const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(event->fd), ec);
-                if (!killed && event->pid == pid && opened.filename().string().ends_with(".part")) {
-                    kill(pid, SIGKILL);
-                    killed = true;
-                }
-                fanotify_response answer{event->fd, FAN_ALLOW};
-                (void)!write(watch, &answer, sizeof answer);
-                close(event->fd);
-            }
+    std::atomic<pid_t> pid{-1};
+    std::optional<quenby::test::OpenHold> hold;
+    hold.emplace(std::vector<fs::path>{work, cabinets}, [&](pid_t opener, const fs::path& opened) {
+        if (!killed && opener == pid && opened.filename().string().ends_with(".part")) {
+            kill(pid, SIGKILL);
+            killed = true;
         }
+        return false;
     });
+    if (!hold->Error().empty())
+        GTEST_SKIP() << hold->Error();
+    Start(BuildFolder() / "quenby");
+    pid = program_.Pid();
     // Typical, the licence box, Install: the unpacking starts.
     if (PointAt("^Penvale - Product Installation$") && !killed)
         Xdotool({"key", "Tab", "Tab", "space", "Tab", "Tab", "Return"});
     program_.Wait(300000);
-    stop = true;
-    watcher.join();
-    close(watch);
+    hold.reset();
     ASSERT_TRUE(killed) << "the run opened no partial file in " << work;
     const std::vector<fs::path> left = PartFiles(work);
     ASSERT_FALSE(left.empty()) << "the killed run left no partial file";
