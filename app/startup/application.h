@@ -96,6 +96,8 @@ public:
     bool languageChanged = false;
 
 private:
+    // A line of the start-up's trace.
+    static void TraceStep(const char* step);
     // The program's arguments, program path first.
     std::vector<wxString> Arguments() const;
     // Start-up steps, one function each; later work fills those marked as such.
