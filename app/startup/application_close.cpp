@@ -14,6 +14,7 @@
 #include "app/startup/post_start_work.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/folders.h"
+#include "platform/storage_paths.h"
 #include "ui/commands/toolbars/toolbar.h"
 
 #include "brenwick/document_close.h"
