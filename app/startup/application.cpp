@@ -1,4 +1,5 @@
-// The application object: start-up, close, exit and idle.
+// The application object itself: its making and end, the toolkit's set-up and exit, idle time,
+// the run's values and what it answers the client application and the main frame.
 #include "app/startup/application.h"
 
 #include "app/client/client_app.h"
