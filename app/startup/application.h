@@ -1,6 +1,12 @@
 #pragma once
 // The program's application object: start-up in a fixed order, the orderly close, the exit
 // handler and the idle hook, and the process-wide values of the run (exit code, closed flag).
+// Its definitions are filed by role: application.cpp (making and ending the object, the
+// toolkit's set-up and exit, idle time, what it answers as host), application_start.cpp (OnInit
+// and its steps, the start-up message and the work after it), application_windows.cpp (the window
+// creators, the main frame, the option pages, the engine's commands, the layout),
+// application_hand_over.cpp (the hand-over between starts), application_close.cpp (the orderly
+// close) and restart_prompt.cpp (the restart after a language change).
 
 #include "app/client/client_app_host.h"
 #include "app/client/widget_factory.h"
@@ -96,6 +102,8 @@ public:
     bool languageChanged = false;
 
 private:
+    // A line of the start-up's trace.
+    static void TraceStep(const char* step);
     // The program's arguments, program path first.
     std::vector<wxString> Arguments() const;
     // Start-up steps, one function each; later work fills those marked as such.

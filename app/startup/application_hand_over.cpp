@@ -1,0 +1,92 @@
+// The hand-over between starts: a start that finds the program running hands its command line
+// to that instance; the running instance does a handed-over command line's work as a piece of
+// work of its own and tells its user when that failed.
+#include "app/startup/application.h"
+
+#include "app/command_line/command_line.h"
+#include "app/command_line/command_script.h"
+#include "app/frame/pdf_main_frame.h"
+#include "app/startup/post_start_work.h"
+#include "app/startup/single_instance.h"
+#include "app/tracer/event_tracer.h"
+#include "platform/ipc/instance_lock.h"
+#include "platform/message_box.h"
+
+#include <wx/filefn.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+bool Application::ProbeRunningInstance() {
+    TraceStep("looking for a running instance");
+    const CommandLineOptions& options = GetCommandLineOptions();
+    const bool infoOrHelp = options.info || options.help;
+    // Information and help do not become the instance, so they need no turn.
+    if (!infoOrHelp) {
+        SayWhenNoInstanceChannel();
+        startLock_ = std::make_unique<platform::StartLock>();
+        AwaitTurnToStart(*startLock_);
+    }
+    const std::optional<std::string> running = InstanceProbe(!infoOrHelp);
+    if (!running)
+        return false;
+    // Information and help are shown by this instance itself.
+    if (infoOrHelp)
+        return false;
+    // The next start finds the same instance: it need not wait while this one's files open.
+    startLock_.reset();
+    if (Arguments().size() > 1)
+        SetExitCode(HandOverCommandLine(*running, Arguments()));
+    return true;
+}
+
+HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLine) {
+    EventTracer::Scope scope("Application::RunHandedOverCommandLine()");
+    // Its own piece of work: nothing of an earlier command line (switches, files, scripts) counts.
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    ScriptBatch& scripts = GetScriptBatch();
+    scripts.Clear();
+    TakeCommandLine(commandLine, wxGetCwd());
+    HandOverOutcome outcome;
+    if (scripts.HasFiles()) {
+        outcome.done = scripts.Run();
+        if (!outcome.done) {
+            const ScriptBatch::Failure& failure = scripts.GetFailure();
+            outcome.reason =
+                failure.line > 0
+                    ? UserText(
+                          L"HandOver.ScriptCommandFailed",
+                          {failure.command, wxString::Format("%d", failure.line), failure.fileName,
+                           failure.reason},
+                          wxString::Format("The command %s in line %d of the script %s failed: %s",
+                                           failure.command, failure.line, failure.fileName, failure.reason))
+                    : UserText(L"HandOver.ScriptNotRun", {failure.fileName, failure.reason},
+                               wxString::Format("The script %s was not run: %s", failure.fileName,
+                                                failure.reason));
+        }
+    } else {
+        std::vector<wxString> failures;
+        std::vector<wxString> said;
+        outcome.done = OpenOrConvertPendingFiles(WorkFor::HandOver, &failures, &said);
+        for (const wxString& failure : failures)
+            outcome.reason += (outcome.reason.empty() ? "" : "\n") + failure;
+        for (const wxString& line : said)
+            outcome.said += (outcome.said.empty() ? "" : "\n") + line;
+    }
+    GetCommandLineOptions().Clear();
+    PendingFiles::Clear();
+    scripts.Clear();
+    if (!outcome.done)
+        EventTracer::Trace("Application - a handed-over command line failed: %s",
+                           outcome.reason.utf8_string().c_str());
+    return outcome;
+}
+
+void Application::ReportHandOverFailure(const wxString& reason) {
+    const wxString text = UserText(L"HandOver.Failed", {reason},
+                                   "The work another start of the program handed over failed:\n\n" + reason);
+    platform::ShowMessageBox(text, wxString(), wxOK | wxICON_WARNING, PdfMainFrame::Instance());
+}
