@@ -162,6 +162,20 @@ std::string Branches(wxTreeCtrl* tree) {
     return shown;
 }
 
+// Runs `run`, which shows a message box, and answers the box with the key as a user does; the box's
+// text.
+wxString AnswerWithKey(const std::function<void()>& run, int key, int modifiers) {
+    wxString shown;
+    penvale::test::AllowModalDialogs allow;
+    penvale::test::GtkDialogVisit visit;
+    EXPECT_TRUE(visit.RunAnswered(run, [&](const wxString& text) {
+        shown = text;
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+    }));
+    return shown;
+}
+
 class EnginePanesTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
@@ -1195,16 +1209,9 @@ TEST_F(EnginePanesTest, ThePdfAWarningIsAnsweredWithAKey) {
         const std::filesystem::path made =
             std::filesystem::path(client->getTempFolder().utf8_string()) / (std::string(row.name) + ".pdf");
         HRESULT result = E_NOTIMPL;
-        wxString asked;
-        penvale::test::AllowModalDialogs allow;
-        penvale::test::GtkDialogVisit visit;
-        EXPECT_TRUE(visit.RunAnswered(
-            [&] { result = Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())); },
-            [&](const wxString& text) {
-                asked = text;
-                wxUIActionSimulator keys;
-                keys.Char(row.key, row.modifiers);
-            }));
+        const wxString asked = AnswerWithKey(
+            [&] { result = Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())); }, row.key,
+            row.modifiers);
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(asked, "The Compliance options ask for PDF/A-1b, which this program cannot make: " +
                              made.filename().string() +
@@ -1262,18 +1269,9 @@ TEST_F(EnginePanesTest, AFirstSaveAfterTheOptionsTurnedToPdfAFollowsTheComplianc
 
         const std::filesystem::path saved = scope_.Temp() / (std::string(row.name) + "-saved.pdf");
         HRESULT result = E_NOTIMPL;
-        wxString shown;
-        {
-            penvale::test::AllowModalDialogs allow;
-            penvale::test::GtkDialogVisit visit;
-            EXPECT_TRUE(visit.RunAnswered(
-                [&] { result = Run(L"SaveFile.command", wxString::FromUTF8(saved.string())); },
-                [&](const wxString& text) {
-                    shown = text;
-                    wxUIActionSimulator keys;
-                    keys.Char(row.key, row.modifiers);
-                }));
-        }
+        const wxString shown =
+            AnswerWithKey([&] { result = Run(L"SaveFile.command", wxString::FromUTF8(saved.string())); },
+                          row.key, row.modifiers);
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(shown, wxString::Format(row.shown, saved.filename().string()));
         EXPECT_EQ(std::filesystem::exists(saved), row.result == S_OK);
