@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What a start says on standard error names its cause, once, in the user's language, in English
-# and in Russian: a conversion of a file that is no PDF (its box names the cause too), of a pattern
-# that matches nothing (exit 2) and of a good file (where its text went), each as a start of its
-# own and handed over; -help without a help viewer and a start without a display (exit 1, one
-# line each, the toolkit's own line held back); and a start handed to a
-# program that another start's box holds, which says at once that it waits. The texts are
-# literals; a Russian line holds no English word besides file names.
+# and in Russian: a conversion of a file that is no PDF (its box names the cause too), of a
+# password-protected file whose password the user does not know, of a pattern that matches nothing
+# (exit 2) and of a good file (where its text went), each as a start of its own and handed over; a
+# script whose watermark text is empty; -help without a help viewer and a start without a display
+# (exit 1, one line each, the toolkit's own line held back); and a start handed to a program that
+# another start's box holds, which says at once that it waits. The texts are literals; a Russian
+# line holds no English word besides file names.
 set -u
 prog=$1
 send=$2
@@ -25,10 +26,12 @@ expect_stderr() {
 $seen
 and not
 $(printf '%s\n' "$@")"
-    # Russian rows: nothing English but file names, the program's name, "PDF" and "DISPLAY".
+    # Russian rows: nothing English but file names, the program's name, a script's command name as
+    # the script wrote it, "PDF" and "DISPLAY".
     if [ "$lang" = ru ]; then
         local english
-        english=$(sed -e "s|$user/[^ :]*||g" -e "s|([^)]*)||g" -e 's|^penvale: ||' -e 's|PDF||g' -e 's|DISPLAY||g' "$file" |
+        english=$(sed -e "s|$user/[^ :]*||g" -e "s|([^)]*)||g" -e 's|^penvale: ||' -e 's|AddWatermarkOnAllPages||g' \
+            -e 's|PDF||g' -e 's|DISPLAY||g' "$file" |
             grep -oE '[A-Za-z]{2,}')
         [ -z "$english" ] || fail "$row: English in the Russian message: $english"
     fi
@@ -37,10 +40,63 @@ $(printf '%s\n' "$@")"
 wait_for_line() {
     local end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
-        grep -qxF -- "$2" "$1" && return 0
+        grep -qsxF -- "$2" "$1" && return 0
         sleep 0.05
     done
     fail "$3: \"$2\" was not said: $(cat "$1")"
+}
+
+# Row $1 of the table: runs the command after "--" (its standard error to a file of the row's) and
+# with $3 set waits for the box it shows (in the running program $running when that is set, else in
+# the start itself), checks that the box holds $3 and answers it with Return, after the function
+# $before_box when that is set. The command must end with $2 and its standard error must be exactly
+# the lines between $3 and "--".
+row() {
+    local name=$1 code=$2 box=$3 said start
+    shift 3
+    local lines=()
+    while [ "$1" != -- ]; do
+        lines+=("$1")
+        shift
+    done
+    shift
+    said=$user/${name// /-}.txt
+    if [ -z "$box" ]; then
+        timeout 60 "$@" 2>"$said"
+        rc=$?
+    else
+        "$@" 2>"$said" &
+        start=$!
+        local pid=${running:-$start}
+        wait_for_windows 2 || fail "$lang $name: no box"
+        [ -n "${before_box:-}" ] && "$before_box"
+        expect_box_text "$box" "$lang $name"
+        xdotool key --clearmodifiers Return
+        wait_for_exit "$start"
+    fi
+    [ "$rc" = "$code" ] || fail "$lang $name: ended with $rc: $(cat "$said")"
+    expect_stderr "$lang $name" "$said" "${lines[@]}"
+}
+# The active window's id once it is another than $1 (empty after a minute).
+other_active() {
+    local end=$((SECONDS + wait_limit)) active
+    while [ "$SECONDS" -lt "$end" ]; do
+        active=$(xdotool getactivewindow 2>/dev/null)
+        [ -n "$active" ] && [ "$active" != "$1" ] && echo "$active" && return
+        sleep 0.05
+    done
+}
+# The password question of a protected file: a wrong password, then Escape when it is asked again;
+# returns once the box that follows is active.
+wrong_password() {
+    local first second
+    first=$(other_active "")
+    xdotool type --delay 20 wrong-guess
+    xdotool key --clearmodifiers Return
+    second=$(other_active "$first")
+    [ -n "$second" ] || fail "$lang: the password was not asked again"
+    xdotool key --clearmodifiers Escape
+    [ -n "$(other_active "$second")" ] || fail "$lang: no box after the password question"
 }
 
 for lang in en ru; do
@@ -51,7 +107,9 @@ for lang in en ru; do
         export LANG=C.UTF-8
         written="penvale: The text was saved as $user/good.rtf"
         notpdf="penvale: $user/bad.pdf: The file is not a PDF document or cannot be read."
+        locked="penvale: $user/locked.pdf: The document is protected by a password; it cannot be converted without it."
         nothing="penvale: Nothing to convert: no file matches $user/none*.pdf."
+        nomark="penvale: Command AddWatermarkOnAllPages failed. The watermark text is empty: a watermark needs a text to put on the pages."
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
         done_line="penvale: the running program did this start's work."
         nodisplay="penvale: cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."
@@ -60,7 +118,9 @@ for lang in en ru; do
         export LANG=ru_RU.UTF-8
         written="penvale: Текст сохранён в файл $user/good.rtf"
         notpdf="penvale: $user/bad.pdf: Файл не является документом PDF или не может быть прочитан."
+        locked="penvale: $user/locked.pdf: Документ защищён паролем; без пароля его нельзя преобразовать."
         nothing="penvale: Нечего преобразовывать: ни один файл не подходит под $user/none*.pdf."
+        nomark="penvale: Команда AddWatermarkOnAllPages не выполнена. Текст водяного знака пуст: для водяного знака нужен текст, который будет нанесён на страницы."
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
         done_line="penvale: запущенная программа выполнила работу этого запуска."
         nodisplay="penvale: не удаётся запуститься: нельзя открыть ни одного окна (дисплей недоступен; задана ли переменная DISPLAY?)."
@@ -68,29 +128,22 @@ for lang in en ru; do
     fi
     python3 "$support/screen_page.py" makepdf "$user/good.pdf" 1 || exit 1
     printf 'no PDF at all\n' >"$user/bad.pdf"
+    qpdf --encrypt open-sesame owner-key 256 -- "$user/good.pdf" "$user/locked.pdf" || exit 1
+    printf '<< /FileName (%s) >> FileOpen\n<< /Text () >> AddWatermarkOnAllPages\n' "$user/good.pdf" >"$user/mark.pvs"
 
     # Starts of their own.
-    "$prog" -c "$user/good.pdf" 2>"$user/own_good.txt"
-    rc=$?
-    [ "$rc" = 0 ] || fail "$lang own conversion: ended with $rc"
+    running=
+    row "own conversion" 0 "" "$written" -- "$prog" -c "$user/good.pdf"
     [ -s "$user/good.rtf" ] || fail "$lang own conversion: no text was written"
-    expect_stderr "$lang own conversion" "$user/own_good.txt" "$written"
     rm -f "$user/good.rtf"
-
-    "$prog" -c "$user/bad.pdf" 2>"$user/own_bad.txt" &
-    pid=$!
-    wait_for_windows 2 || fail "$lang own conversion of no PDF: no box"
-    expect_box_text "${notpdf#penvale: $user/bad.pdf: }" "$lang own conversion of no PDF"
-    xdotool key --clearmodifiers Return
-    wait_for_exit "$pid"
-    pid=
-    [ "$rc" = 2 ] || fail "$lang own conversion of no PDF: ended with $rc"
-    expect_stderr "$lang own conversion of no PDF" "$user/own_bad.txt" "$notpdf"
-
-    timeout 60 "$prog" -c "$user/none*.pdf" 2>"$user/own_none.txt"
-    rc=$?
-    [ "$rc" = 2 ] || fail "$lang own conversion of nothing: ended with $rc"
-    expect_stderr "$lang own conversion of nothing" "$user/own_none.txt" "$nothing"
+    row "own conversion of no PDF" 2 "${notpdf#penvale: $user/bad.pdf: }" "$notpdf" -- "$prog" -c "$user/bad.pdf"
+    before_box=wrong_password
+    row "own conversion of a protected file" 2 "${locked#penvale: $user/locked.pdf: }" "$locked" -- \
+        "$prog" -c "$user/locked.pdf"
+    before_box=
+    row "own conversion of nothing" 2 "" "$nothing" -- "$prog" -c "$user/none*.pdf"
+    row "own script with an empty watermark text" 2 "" "$nomark" -- "$prog" -i "$user/mark.pvs" -f script
+    row "start without a display" 1 "" "$nodisplay" -- env -u DISPLAY "$prog" -i "$user/good.pdf"
 
     # No desktop file names a viewer for the help.
     mkdir -p "$user/no-viewers"
@@ -100,22 +153,11 @@ for lang in en ru; do
     [ "$(wc -l <"$user/help.txt")" = 1 ] && grep -qE -- "$help" "$user/help.txt" ||
         fail "$lang help: standard error is: $(cat "$user/help.txt")"
 
-    env -u DISPLAY timeout 60 "$prog" -i "$user/good.pdf" 2>"$user/nodisplay.txt"
-    rc=$?
-    [ "$rc" = 1 ] || fail "$lang start without a display: ended with $rc"
-    expect_stderr "$lang start without a display" "$user/nodisplay.txt" "$nodisplay"
-
     # Handed over to a running program.
     start_showing_document -i "$user/good.pdf"
-    timeout 60 "$prog" -c "$user/good.pdf" 2>"$user/handed_good.txt"
-    rc=$?
-    [ "$rc" = 0 ] || fail "$lang handed conversion: ended with $rc"
-    expect_stderr "$lang handed conversion" "$user/handed_good.txt" "$written"
-
-    timeout 60 "$prog" -c "$user/none*.pdf" 2>"$user/handed_none.txt"
-    rc=$?
-    [ "$rc" = 2 ] || fail "$lang handed conversion of nothing: ended with $rc"
-    expect_stderr "$lang handed conversion of nothing" "$user/handed_none.txt" "$nothing"
+    running=$pid
+    row "handed conversion" 0 "" "$written" -- "$prog" -c "$user/good.pdf"
+    row "handed conversion of nothing" 2 "" "$nothing" -- "$prog" -c "$user/none*.pdf"
     # The running program tells its user in a box, which holds the next start's work: that start
     # says at once that it waits, and ends once the box is answered.
     wait_for_windows 2 || fail "$lang handed conversion of nothing: no box in the running program"
@@ -129,14 +171,8 @@ for lang in en ru; do
     [ "$rc" = 0 ] || fail "$lang start held by a box: ended with $rc"
     expect_stderr "$lang start held by a box" "$user/held.txt" "$waits" "$done_line"
 
-    "$prog" -c "$user/bad.pdf" 2>"$user/handed_bad.txt" &
-    handing=$!
-    wait_for_windows 2 || fail "$lang handed conversion of no PDF: no box in the running program"
-    expect_box_text "${notpdf#penvale: $user/bad.pdf: }" "$lang handed conversion of no PDF"
-    xdotool key --clearmodifiers Return
-    wait_for_exit "$handing"
-    [ "$rc" = 2 ] || fail "$lang handed conversion of no PDF: ended with $rc"
-    expect_stderr "$lang handed conversion of no PDF" "$user/handed_bad.txt" "$waits" "$notpdf"
+    row "handed conversion of no PDF" 2 "${notpdf#penvale: $user/bad.pdf: }" "$waits" "$notpdf" -- \
+        "$prog" -c "$user/bad.pdf"
 
     kill -TERM "$pid"
     wait_for_exit "$pid"

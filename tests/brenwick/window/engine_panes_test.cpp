@@ -162,6 +162,20 @@ std::string Branches(wxTreeCtrl* tree) {
     return shown;
 }
 
+// Runs `run`, which shows a message box, and answers the box with the key as a user does; the box's
+// text.
+wxString AnswerWithKey(const std::function<void()>& run, int key, int modifiers) {
+    wxString shown;
+    penvale::test::AllowModalDialogs allow;
+    penvale::test::GtkDialogVisit visit;
+    EXPECT_TRUE(visit.RunAnswered(run, [&](const wxString& text) {
+        shown = text;
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+    }));
+    return shown;
+}
+
 class EnginePanesTest : public penvale::test::ScopedTest {
 protected:
     void SetUp() override {
@@ -1195,16 +1209,9 @@ TEST_F(EnginePanesTest, ThePdfAWarningIsAnsweredWithAKey) {
         const std::filesystem::path made =
             std::filesystem::path(client->getTempFolder().utf8_string()) / (std::string(row.name) + ".pdf");
         HRESULT result = E_NOTIMPL;
-        wxString asked;
-        penvale::test::AllowModalDialogs allow;
-        penvale::test::GtkDialogVisit visit;
-        EXPECT_TRUE(visit.RunAnswered(
-            [&] { result = Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())); },
-            [&](const wxString& text) {
-                asked = text;
-                wxUIActionSimulator keys;
-                keys.Char(row.key, row.modifiers);
-            }));
+        const wxString asked = AnswerWithKey(
+            [&] { result = Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())); }, row.key,
+            row.modifiers);
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(asked, "The Compliance options ask for PDF/A-1b, which this program cannot make: " +
                              made.filename().string() +
@@ -1220,6 +1227,64 @@ TEST_F(EnginePanesTest, ThePdfAWarningIsAnsweredWithAKey) {
         EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
     }
     // The created document, never saved, is let go when the program closes.
+    platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
+}
+
+// A document created while the options asked for a plain PDF and saved after they were switched to
+// PDF/A is saved as the Compliance page now says, in a real box answered with a key: "Cancel PDF
+// creation" refuses with the reason and writes nothing; "Display warning..." asks, Return (Yes)
+// saves a plain PDF that pdfinfo reads and that claims no PDF/A, Alt+N (No) writes nothing.
+TEST_F(EnginePanesTest, AFirstSaveAfterTheOptionsTurnedToPdfAFollowsTheComplianceChoice) {
+    auto* client = tarvo::objects::GetClientAppObject();
+    CPDFOptions* pdf = client->GetPdfCreatorOptions()->GetPDFOptions();
+    platform::Tests_SetMessageBoxHook(nullptr);
+    const struct {
+        const char* name;
+        int convertAction;  // 0 cancel, 1 warn
+        int key, modifiers;
+        HRESULT result;
+        const char* shown;  // %s: the file's name
+    } rows[] = {
+        {"cancelled", 0, WXK_RETURN, wxMOD_NONE, E_FAIL,
+         "%s was not made: the Compliance options ask for PDF/A-1b, which this program cannot make, and say "
+         "to "
+         "cancel PDF creation then."},
+        {"continued", 1, WXK_RETURN, wxMOD_NONE, S_OK,
+         "The Compliance options ask for PDF/A-1b, which this program cannot make: %s can be made only as a "
+         "plain PDF, which is not PDF/A. Make it as a plain PDF?"},
+        {"declined", 1, 'n', wxMOD_ALT, S_FALSE,
+         "The Compliance options ask for PDF/A-1b, which this program cannot make: %s can be made only as a "
+         "plain PDF, which is not PDF/A. Make it as a plain PDF?"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pdf->SetSaveAsType(0);
+        ASSERT_TRUE(client->GetPdfCreatorOptions()->Save());
+        const std::filesystem::path notes = scope_.Temp() / (std::string(row.name) + ".txt");
+        std::ofstream(notes) << "a line\n";
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())), S_OK);
+        pdf->SetSaveAsType(1);
+        pdf->SetConvertAction(row.convertAction);
+        ASSERT_TRUE(client->GetPdfCreatorOptions()->Save());
+
+        const std::filesystem::path saved = scope_.Temp() / (std::string(row.name) + "-saved.pdf");
+        HRESULT result = E_NOTIMPL;
+        const wxString shown =
+            AnswerWithKey([&] { result = Run(L"SaveFile.command", wxString::FromUTF8(saved.string())); },
+                          row.key, row.modifiers);
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(shown, wxString::Format(row.shown, saved.filename().string()));
+        EXPECT_EQ(std::filesystem::exists(saved), row.result == S_OK);
+        if (row.result != S_OK)
+            continue;
+        const std::string info =
+            penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(saved.string())).text;
+        EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
+        const std::string meta =
+            penvale::test::RunTool("pdfinfo -meta " + penvale::test::Quoted(saved.string())).text;
+        EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
+    }
+    // The created documents never saved are let go when the program closes.
     platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
 }
 

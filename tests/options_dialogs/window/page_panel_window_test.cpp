@@ -2,7 +2,8 @@
 // stored in thousandths of an inch; they turn with the paper and so does the preview; a form
 // added through the paper-forms dialog is chosen on the page and stored; a form in use that is
 // removed there gives way to the default form; where the virtual printer is a CUPS queue, the
-// paper list is the queue's media.
+// paper list is the queue's media. With no printer installed, the printer list and a refused form
+// say why.
 #include "tests/options_dialogs/window/forms_fixture.h"
 #include "tests/options_dialogs/window/options_program_fixture.h"
 
@@ -20,6 +21,8 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
+
+#include <algorithm>
 
 using penvale::test::OptionsDialogTest;
 using penvale::test::ScriptOn;
@@ -69,6 +72,33 @@ protected:
         ASSERT_TRUE(tarvo::objects::GetClientAppObject()->GetPdfCreatorOptions()->Save());
     }
     static CPageOptions* Options() { return tarvo::ui::dialogs::CCommonPanelBase::GetPageOptions(); }
+    // The note of the printer list that Get Margins From Printer opens, which must be empty; the
+    // list is cancelled.
+    std::string EmptyPrinterListNote() {
+        std::string note;
+        int items = -1;
+        ScriptOn<PrinterListDlg> list([&](PrinterListDlg& d) {
+            if (auto* text = d.FindWindow("ID_PRINTERS_NOTE"); text && text->IsShown())
+                note = text->GetLabel().utf8_string();
+            std::replace(note.begin(), note.end(), '\n', ' ');
+            items = d.GetList()->GetItemCount();
+            Click(d.FindWindow(wxID_CANCEL));
+        });
+        OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
+            Click(page.FindWindow("ID_BUTTON"));
+            ASSERT_TRUE(WaitFor([&] {
+                if (!list.Ran())
+                    return false;
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (dynamic_cast<PrinterListDlg*>(top) && top->IsShown())
+                        return false;
+                return true;
+            }));
+            Click(dialog.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_EQ(items, 0);
+        return note;
+    }
 };
 
 TEST_F(PagePanelTest, MarginsTypedInInchesAreStoredInThousandthsOfAnInch) {
@@ -221,6 +251,45 @@ TEST_F(PagePanelTest, AFormAddedInTheFormsDialogIsChosenOnThePageAndStored) {
     EXPECT_EQ(Options()->GetSelectedForm(), u"Label");
 }
 
+// For a user with no printer installed (not even the virtual one, which keeps the forms), Add > OK
+// in the paper-forms dialog says that the form was not stored and why; the list stays empty.
+TEST_F(PagePanelTest, AddingAFormWithNoPrinterInstalledNamesTheCause) {
+    {
+        namespace sp = platform::spooler;
+        sp::PRINTER_DEFAULTS admin;
+        admin.DesiredAccess = sp::PRINTER_ALL_ACCESS;
+        sp::PrinterHandle handle = nullptr;
+        ASSERT_EQ(sp::OpenPrinter("Penvale", &handle, &admin), ERROR_SUCCESS);
+        ASSERT_EQ(sp::DeletePrinter(handle), ERROR_SUCCESS);
+        sp::ClosePrinter(handle);
+    }
+    ScriptOn<wxAddEditCustomFormsDlg> add([&](wxAddEditCustomFormsDlg& d) {
+        penvale::test::TypeInto(XRCCTRL(d, "ID_FORM_NAME", wxTextCtrl), "Label");
+        penvale::test::TypeInto(XRCCTRL(d, "ID_TEXTCTRL_W", wxTextCtrl), "4");
+        penvale::test::TypeInto(XRCCTRL(d, "ID_TEXTCTRL_H", wxTextCtrl), "6");
+        Click(d.FindWindow(wxID_OK));
+    });
+    int listed = -1;
+    ScriptOn<wxCustomFormsDlg> formsDialog([&](wxCustomFormsDlg& d) {
+        Click(d.FindWindow(XRCID("ID_BUTTON_ADD")));
+        ASSERT_TRUE(WaitFor([&] { return add.Ran() && !messages_.empty(); }));
+        listed = d.GetList()->GetItemCount();
+        Click(d.FindWindow(wxID_CANCEL));
+    });
+    OnPage([&](TreePanesDialog& dialog, PagePanel&) {
+        Click(dialog.FindWindow(XRCID("ID_BUTTON1")));
+        ASSERT_TRUE(WaitFor([&] { return formsDialog.Ran() && listed >= 0; }));
+        Click(dialog.FindWindow(wxID_CANCEL));
+    });
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(
+        messages_[0].find("The form could not be stored: the printer Penvale is not installed. The list "
+                          "shows the forms as they are now."),
+        wxString::npos)
+        << messages_[0];
+    EXPECT_EQ(listed, 0);
+}
+
 TEST_F(PagePanelTest, RemovingTheFormInUseChoosesTheDefaultForm) {
     ASSERT_TRUE(forms::AddUserForm("Penvale", {"Label", 101600, 152400}));
     SaveForm(u"Label");
@@ -286,6 +355,13 @@ TEST_F(PagePanelTest, MarginsComeFromAPrinterChosenInTheListWhichSaysCupsIsMissi
     EXPECT_EQ(StoredMargins(), expected);
 }
 
+// With no printer installed the printer list, empty, says so (and that no CUPS server answered).
+TEST_F(PagePanelTest, ThePrinterListSaysWhenNoPrinterIsInstalled) {
+    EXPECT_EQ(EmptyPrinterListNote(),
+              "No printer is installed and no CUPS print server answered, so there are no printer margins to "
+              "take.");
+}
+
 TEST_F(PagePanelTest, ASavedFormTheListLacksIsKeptOnOk) {
     SaveForm(u"Gone Form");
     OnPage([&](TreePanesDialog& dialog, PagePanel& page) {
@@ -337,6 +413,12 @@ protected:
 
     std::optional<penvale::test::PrivateCupsd> cupsd_;
 };
+
+// A CUPS server that answers with no printer but the virtual one: the empty list says that no
+// printer is installed.
+TEST_F(PagePanelCupsTest, ThePrinterListSaysWhenCupsHasNoPrinter) {
+    EXPECT_EQ(EmptyPrinterListNote(), "No printer is installed, so there are no printer margins to take.");
+}
 
 TEST_F(PagePanelCupsTest, ThePaperListIsTheQueuesMedia) {
     const std::vector<wxString> media = OfferedForms("Penvale");

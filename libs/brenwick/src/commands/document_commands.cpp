@@ -134,9 +134,15 @@ HRESULT AddWatermark(Session& s, const Parameters& p) {
     Model* model = ActiveModel();
     if (!model || !model->Source())
         return E_FAIL;
+    wxString text = StringParameter(p, 0);
+    // A text given empty (a script's `/Text ()`) is refused, as the dialog refuses one; only a
+    // run without a text gets the usual one.
+    if (p[0]->isSet() && wxString(text).Strip(wxString::both).empty()) {
+        wxString error = EngineText("Engine.Watermark.NoText");
+        return FinishEdit(*model, wxString(), false, error, ShowsWarnings(p));
+    }
     if (!MayChange(*model, ShowsWarnings(p)))
         return S_FALSE;
-    wxString text = StringParameter(p, 0);
     if (text.empty())
         text = TranslateOr(L"Watermark.Default", "DRAFT");
     double opacity = static_cast<CTarvoDoubleParameter*>(p[1])->getValue();

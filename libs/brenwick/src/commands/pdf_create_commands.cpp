@@ -96,23 +96,6 @@ bool ConfirmOptions(Session& session, bool prompt) {
     return options->showCreatePdfOptionsDialog(nullptr) == 0;
 }
 
-// Nothing here makes PDF/A: with it chosen, the Compliance page's "when not compliant" choice
-// decides. "Cancel" refuses with the reason; "warn" makes a plain PDF only when the user says so,
-// or when the run asked for no warnings (a script's ShowWarnings). S_OK goes on.
-HRESULT ComplianceAllows(const CreationOptions& options, const wxString& output, bool showWarnings) {
-    if (!options.pdfA)
-        return S_OK;
-    const wxString name = wxFileName(output).GetFullName();
-    if (options.refuseWhenNotPdfA) {
-        Warn(showWarnings, EngineText("Engine.Create.PdfACancelled", {name}));
-        return E_FAIL;
-    }
-    if (!showWarnings)
-        return S_OK;
-    return UserAgrees(EngineText("Engine.Create.PdfAQuestion", {name}), "no: nothing is made") ? S_OK
-                                                                                               : S_FALSE;
-}
-
 HRESULT CreateFrom(Session& session, const std::vector<wxString>& inputs, const Parameters& p) {
     const bool showWarnings = BoolValue(p, "ShowWarnings", true);
     for (const wxString& input : inputs)
@@ -166,6 +149,23 @@ void DeclareCreateFlags(Parameters& p) {
 }
 
 }  // namespace
+
+// Nothing here makes PDF/A: with it chosen, the Compliance page's "when not compliant" choice
+// decides. "Cancel" refuses with the reason; "warn" makes a plain PDF only when the user says so,
+// or when the run asked for no warnings (a script's ShowWarnings).
+HRESULT ComplianceAllows(const CreationOptions& options, const wxString& output, bool showWarnings) {
+    if (!options.pdfA)
+        return S_OK;
+    const wxString name = wxFileName(output).GetFullName();
+    if (options.refuseWhenNotPdfA) {
+        Warn(showWarnings, EngineText("Engine.Create.PdfACancelled", {name}));
+        return E_FAIL;
+    }
+    if (!showWarnings)
+        return S_OK;
+    return UserAgrees(EngineText("Engine.Create.PdfAQuestion", {name}), "no: nothing is made") ? S_OK
+                                                                                               : S_FALSE;
+}
 
 wxArrayString AskForFiles(Session& session, bool multiple, const wchar_t* titleKey, const char* title,
                           Offer offer) {

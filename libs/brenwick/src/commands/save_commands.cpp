@@ -8,6 +8,7 @@
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
 #include "view/page_view.h"
+#include "pdf/pdf_create.h"
 #include "pdf/pdf_edit.h"
 #include "safe_write.h"
 #include "ui_hook.h"
@@ -155,6 +156,12 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         target = AskForSaveName(session, model, options);
         if (target.empty())
             return S_FALSE;
+    }
+    // A created document's first save makes its PDF: the Compliance options as they are now decide,
+    // as for a new one.
+    if (model.Kind() == 1) {
+        if (const HRESULT allowed = ComplianceAllows(options, target, !quiet); allowed != S_OK)
+            return allowed;
     }
     const wxString old = model.Path();
     const bool samePath = wxFileName(target).SameAs(wxFileName(old));

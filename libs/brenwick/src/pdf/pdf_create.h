@@ -43,6 +43,11 @@ bool WritePdfFromFiles(const std::vector<wxString>& inputs, const wxString& outp
                        const CreationOptions& options, const wxString& creator, wxString& content,
                        wxString& error);
 
+// Whether a PDF may be made at `output` (a new one, or a created document's first save) under the
+// Compliance options: S_OK goes on; E_FAIL when they say to cancel (the user told why, where
+// warnings show), S_FALSE when the user would not have a plain PDF instead of PDF/A.
+HRESULT ComplianceAllows(const CreationOptions& options, const wxString& output, bool showWarnings);
+
 // "<folder><stem>.pdf", or with " (2)", " (3)"... when that file exists already.
 wxString CreatedPdfPath(const wxString& folder, const wxString& source);
 

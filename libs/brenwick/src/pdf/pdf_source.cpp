@@ -14,7 +14,6 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <poppler.h>
-#include <wx/thread.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,13 +42,6 @@ void QueueAlone(std::function<void()> run, int priority = 0, bool background = f
     std::vector<JobQueue::Job> jobs;
     jobs.push_back(std::move(job));
     render_threads::Queue(owner, std::move(jobs));
-}
-
-// poppler's complaints about broken files go to the trace, not to standard error; the trace
-// belongs to the GUI thread, so the render threads' complaints are dropped.
-void TracePopplerError(const std::string& message, void*) {
-    if (wxThread::IsMain())
-        Trace(5, "poppler: " + wxString::FromUTF8(message));
 }
 
 // Files with at most this many pages have their sizes read while they open.
@@ -158,8 +150,6 @@ public:
     }
     // ... and the document read and checked, on any one thread; false with the reason.
     static bool Finish(const std::shared_ptr<PdfFile>& file, wxString& error) {
-        static const bool routed = (poppler::set_debug_error_function(TracePopplerError, nullptr), true);
-        (void)routed;
         if (file->notRegular_) {
             error = EngineText("Engine.Open.NotAFile");
             return false;
