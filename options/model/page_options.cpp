@@ -104,11 +104,11 @@ std::u16string GetDefaultPrinterName() {
 
 CPageOptions::CPageOptions(COpt* parent) : COpt(parent, u"Page") {
     AppendString(settings::kSelectedForm.name.utf16, GetDefaultFormName());
-    AppendNumber(settings::kSelectedOrientation.name.utf16, 1);
-    AppendNumber(settings::kSelectedWidth.name.utf16, 216);
-    AppendNumber(settings::kSelectedHeight.name.utf16, 279);
-    AppendNumber(settings::kSizeId.name.utf16, 1);
-    AppendNumber(settings::kScale.name.utf16, 100);
+    AppendSetting(settings::kSelectedOrientation);
+    AppendSetting(settings::kSelectedWidth);
+    AppendSetting(settings::kSelectedHeight);
+    AppendSetting(settings::kSizeId);
+    AppendSetting(settings::kScale);
     AppendChild<CMarginOptions>();
 }
 
@@ -190,11 +190,11 @@ void CPageOptions::ModifyFromDevMode(const PrivateDevMode& devMode) {
 
 CMarginOptions::CMarginOptions(COpt* parent)
     : COpt(parent, u"Margins"), printerName_(GetPrinterEnvironment()->GetPrinterName()) {
-    AppendNumber(settings::kMarginLeft.name.utf16, 0);
-    AppendNumber(settings::kMarginRight.name.utf16, 0);
-    AppendNumber(settings::kMarginTop.name.utf16, 0);
-    AppendNumber(settings::kMarginBottom.name.utf16, 0);
-    AppendString(settings::kProtoPrinter.name.utf16, u"");
+    AppendSetting(settings::kMarginLeft);
+    AppendSetting(settings::kMarginRight);
+    AppendSetting(settings::kMarginTop);
+    AppendSetting(settings::kMarginBottom);
+    AppendSetting(settings::kProtoPrinter);
 }
 
 MarginRect CMarginOptions::GetMargins() const {

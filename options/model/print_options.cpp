@@ -110,9 +110,9 @@ bool CTarvoPrintOptions::ModifyFromDevMode(std::span<const std::uint8_t> devMode
 
 CTarvoPDFCreatorOptions::CTarvoPDFCreatorOptions(std::u16string_view unused, std::u16string_view rootKeyPath)
     : CTarvoPrintOptions(unused, rootKeyPath) {
-    AppendString(platform::stored_settings::kPdfFileName.name.utf16, u"");
-    AppendString(platform::stored_settings::kLocatorName.name.utf16, u"");
-    AppendString(platform::stored_settings::kApplicationName.name.utf16, u"");
+    AppendSetting(platform::stored_settings::kPdfFileName);
+    AppendSetting(platform::stored_settings::kLocatorName);
+    AppendSetting(platform::stored_settings::kApplicationName);
     Load();
 }
 
