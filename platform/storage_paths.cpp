@@ -93,6 +93,10 @@ fs::path TemporaryFolder(const fs::path& base) {
     return base / kCompany / kProduct;
 }
 
+fs::path RecoveryFolder() {
+    return folders::Get(folders::SpecialFolder::LocalAppData) / kCompany / kProduct / "Recovered";
+}
+
 fs::path MachineFolder() {
     if (const char* dir = NamedMachineFolder()) {
         std::error_code ec;

@@ -55,6 +55,8 @@ std::filesystem::path KeyFile();
 std::filesystem::path CacheFolder();
 // The product's folder below a temporary folder `base`: <base>/Velbrook/Penvale.
 std::filesystem::path TemporaryFolder(const std::filesystem::path& base);
+// Where documents closed with unsaved changes are kept: <local application data>/Velbrook/Penvale/Recovered.
+std::filesystem::path RecoveryFolder();
 // What the original keeps for all users.
 std::filesystem::path MachineFolder();
 // Where the original's program files folder is.

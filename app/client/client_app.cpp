@@ -17,6 +17,7 @@
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
+#include "platform/stored_settings.h"
 
 #include <wx/app.h>
 
@@ -26,6 +27,7 @@
 #include <filesystem>
 
 namespace tarvo::objects {
+using platform::stored_settings::kLanguage;
 namespace {
 
 CTarvoClientApp* g_clientApp = nullptr;
@@ -244,7 +246,7 @@ void CTarvoClientApp::applyStoredLanguage() {
     if (!lm)
         return;
     wxString stored;
-    if (readProperty(L"exe.options.general", L"locale", stored) == S_OK && !stored.empty())
+    if (readProperty(kLanguage.section.wide, kLanguage.name.wide, stored) == S_OK && !stored.empty())
         language_ = lm->getLanguageByName(stored.Left(255).wc_str());
     language_ = lm->resolveLanguage(language_);
     wxString name = lm->getLanguageName(language_);
@@ -256,9 +258,9 @@ void CTarvoClientApp::applyStoredLanguage() {
         return;
     // A start that holds its own writes stores the name once its window is on screen.
     if (SettingWriteBacksHeld())
-        HoldSettingWriteBack("exe.options.general", "locale", name);
+        HoldSettingWriteBack(kLanguage.section.narrow, kLanguage.name.narrow, name);
     else
-        writeProperty(L"exe.options.general", L"locale", name.wc_str());
+        writeProperty(kLanguage.section.wide, kLanguage.name.wide, name.wc_str());
 }
 
 HRESULT CTarvoClientApp::connect(ITarvoServerApp** server) {

@@ -8,27 +8,9 @@ namespace tarvo::locale {
 
 namespace {
 
-// Ascending by number: the closest-language search walks installed languages in this order.
-const LanguageEntry kLanguages[] = {
-    {43, "zh_TW", "Chinese", 0x04, 0x01, true},
-    {44, "zh_CN", "Chinese (Simplified)", 0x04, 0x02, false},
-    {52, "cs_CZ", "Czech", 0x05, 0x01, true},
-    {53, "da_DK", "Danish", 0x06, 0x01, true},
-    {54, "nl_NL", "Dutch", 0x13, 0x01, true},
-    {56, "en_GB", "English", 0x09, 0x02, true},
-    {78, "fr_FR", "French", 0x0C, 0x01, true},
-    {87, "de_DE", "German", 0x07, 0x01, true},
-    {108, "it_IT", "Italian", 0x10, 0x01, true},
-    {110, "ja_JP", "Japanese", 0x11, 0x01, true},
-    {121, "ko_KR", "Korean", 0x12, 0x01, true},
-    {143, "nb_NO", "Norwegian (Bokmal)", 0x14, 0x01, true},
-    {149, "pl_PL", "Polish", 0x15, 0x01, true},
-    {150, "pt_PT", "Portuguese", 0x16, 0x02, true},
-    {151, "pt_BR", "Portuguese (Brazilian)", 0x16, 0x01, false},
-    {156, "ru_RU", "Russian", 0x19, 0x01, true},
-    {175, "es_ES", "Spanish", 0x0A, 0x01, true},
-    {198, "sv_SE", "Swedish", 0x1D, 0x01, true},
-};
+std::span<const LanguageEntry> AllLanguages() {
+    return shared::languages::LanguageRows();
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -38,7 +20,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 const LanguageEntry* PlainOfCode(std::string_view code) {
-    for (const auto& e : kLanguages)
+    for (const auto& e : AllLanguages())
         if (e.plain && EqualNoCase(LanguageCode(e), code))
             return &e;
     return nullptr;
@@ -47,12 +29,12 @@ const LanguageEntry* PlainOfCode(std::string_view code) {
 }  // namespace
 
 const LanguageEntry* Languages(std::size_t& count) {
-    count = std::size(kLanguages);
-    return kLanguages;
+    count = AllLanguages().size();
+    return AllLanguages().data();
 }
 
 const LanguageEntry* FindLanguage(int number) {
-    for (const auto& e : kLanguages)
+    for (const auto& e : AllLanguages())
         if (e.number == number)
             return &e;
     return nullptr;
@@ -66,7 +48,7 @@ std::string_view LanguageCode(const LanguageEntry& entry) {
 const LanguageEntry* FindLanguageByName(std::string_view name) {
     if (name.empty())
         return nullptr;
-    for (const auto& e : kLanguages)
+    for (const auto& e : AllLanguages())
         if (EqualNoCase(e.canonical, name) || EqualNoCase(e.description, name))
             return &e;
     return PlainOfCode(name);
@@ -74,7 +56,7 @@ const LanguageEntry* FindLanguageByName(std::string_view name) {
 
 const LanguageEntry* FindLanguageByLcid(std::uint16_t lcid) {
     const std::uint16_t primary = lcid & 0x3FF;
-    for (const auto& e : kLanguages)
+    for (const auto& e : AllLanguages())
         if (e.plain && e.winPrimary == primary)
             return &e;
     return nullptr;
@@ -84,7 +66,7 @@ const LanguageEntry* FindLanguageOfLocaleName(std::string_view localeName) {
     std::string name(localeName.substr(0, localeName.find_first_of(".@")));
     if (name.empty() || name == "C" || name == "POSIX")
         return nullptr;
-    for (const auto& e : kLanguages)
+    for (const auto& e : AllLanguages())
         if (EqualNoCase(e.canonical, name))
             return &e;
     return PlainOfCode(std::string_view(name).substr(0, name.find('_')));

@@ -1,8 +1,11 @@
 #pragma once
 // The program's language numbers. options.ini and the document engine store and pass the
 // numbers of the toolkit generation the program was first written for (1 unknown, 56 English,
-// 156 Russian, ...), so they are kept here with their canonical names, descriptions and
-// Windows language ids, and mapped to today's toolkit languages by canonical name.
+// 156 Russian, ...); the language table (resources/lang/languages.txt) keeps them with their
+// canonical names, descriptions, Windows language ids and catalogues, and they are mapped to
+// today's toolkit languages by canonical name.
+
+#include "resources/lang/language_rows.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,14 +16,7 @@ constexpr int kLanguageUnknown = 1;
 constexpr int kLanguageEnglish = 56;
 constexpr int kLanguageRussian = 156;
 
-struct LanguageEntry {
-    int number;
-    const char* canonical;     // language code, underscore, region code
-    const char* description;   // English name, as language names are stored
-    std::uint16_t winPrimary;  // Windows primary language id
-    std::uint16_t winSub;      // Windows sub-language id
-    bool plain;                // the entry a bare language name or primary id stands for
-};
+using LanguageEntry = shared::languages::LanguageRow;
 
 // Every language the program knows, ascending by number. All are written left to right (the
 // application tells the toolkit so without asking it).

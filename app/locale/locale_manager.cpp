@@ -453,27 +453,15 @@ int32_t CTarvoLocaleManager::resolveLanguage(int32_t language) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-struct InstalledRow {
-    const char* file;  // below the "lang" folder
-    int language;
-};
-const InstalledRow kInstalledRows[] = {
-    {"fr/fr.mo", 78},     {"cz/cz.mo", 52},  {"da/da.mo", 53},    {"de/de.mo", 87},
-    {"es/es.mo", 175},    {"it/it.mo", 108}, {"ja/ja.mo", 110},   {"ko/ko.mo", 121},
-    {"nb/nb_NO.mo", 143}, {"nl/nl.mo", 54},  {"pl/pl.mo", 149},   {"pt/pt.mo", 150},
-    {"pt/pt_BR.mo", 151}, {"sv/sv.mo", 198}, {"zh/zh_CN.mo", 44}, {"zh/zh_TW.mo", 43},
-};
-}  // namespace
-
 CPdfKestrelLocaleManager::CPdfKestrelLocaleManager(std::filesystem::path programFolder, Sources sources)
     : CTarvoLocaleManager(std::move(programFolder)), sources_(std::move(sources)) {
-    addLanguage(kLanguageEnglish);
-    addLanguage(kLanguageRussian);
     std::error_code ec;
-    for (const auto& row : kInstalledRows)
-        if (std::filesystem::is_regular_file(CatalogFolder() / row.file, ec))
-            addLanguage(row.language, row.file);
+    for (const LanguageEntry& row : shared::languages::LanguageRows()) {
+        if (row.alwaysOffered)
+            addLanguage(row.number);
+        else if (std::filesystem::is_regular_file(CatalogFolder() / row.catalogue, ec))
+            addLanguage(row.number, row.catalogue);
+    }
     CreateServerLocale();
 }
 

@@ -18,10 +18,6 @@
 #include <string>
 #include <vector>
 
-namespace tarvo::locale {
-struct LanguageEntry;
-}
-
 // One installed language: its toolkit locale, its catalogs and a table of finished texts
 // (macros applied) that is consulted before the catalogs.
 //
@@ -148,8 +144,8 @@ private:
     int32_t systemLanguage_ = 0;
 };
 
-// The program's manager: English and Russian always, the other languages whose catalog is
-// installed, and the product macros.
+// The program's manager: the language table's languages offered always (English and Russian),
+// the others whose catalogue is installed, and the product macros.
 class CPdfKestrelLocaleManager : public CTarvoLocaleManager {
 public:
     struct Sources {

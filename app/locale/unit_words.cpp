@@ -15,6 +15,9 @@ measurement::UnitNames CatalogUnitNames(const CTarvoLocaleManager& manager) {
         {"Unit.Words.Millimetre", measurement::kMillimetre},
         {"Unit.Words.Centimetre", measurement::kCentimetre},
         {"Unit.Words.Inch", measurement::kInch},
+        {"Unit.Words.Decimetre", measurement::kDecimetre},
+        {"Unit.Words.Metre", measurement::kMetre},
+        {"Unit.Words.Kilometre", measurement::kKilometre},
     };
     measurement::UnitNames names;
     for (const int32_t language : manager.InstalledLanguages())

@@ -6,6 +6,6 @@
 
 class CTarvoLocaleManager;
 
-// The words under "Unit.Words.Millimetre", "Unit.Words.Centimetre" and "Unit.Words.Inch"
-// (comma-separated) of each installed language, with their units.
+// The words under "Unit.Words.<unit>" (Millimetre, Centimetre, Inch, Decimetre, Metre, Kilometre;
+// comma-separated) of each installed language, with their units.
 tarvo::ui::dialogs::measurement::UnitNames CatalogUnitNames(const CTarvoLocaleManager& manager);

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
+#include "platform/stored_settings.h"
 #include "ui/commands/core/accelerator_table.h"
 
 #include <wx/log.h>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using platform::stored_settings::kAlternateWindowsLayout;
+using platform::stored_settings::kLanguage;
 
 namespace {
 
@@ -399,7 +402,7 @@ void AppSettings::Tests_SetBeforeReplaceHook(std::function<void()> hook) {
 
 bool ReadWindowLayoutPreference() {
     wxString text;
-    ReadSetting("Preferences", "alternateWindowsLayout", text, 259);
+    ReadSetting(kAlternateWindowsLayout.section.narrow, kAlternateWindowsLayout.name.narrow, text, 259);
     // The leading number of the text, as the original's wide atoi reads it.
     const std::string digits = text.utf8_string();
     g_alternateWindowsLayout = std::strtol(digits.c_str(), nullptr, 10) != 0;
@@ -468,7 +471,7 @@ HRESULT ReadSetting(const wxString& section, const wxString& key, wxString& valu
 
 wxString ReadStoredLanguageName() {
     wxString name;
-    ReadSetting("exe.options.general", "locale", name, 255);
+    ReadSetting(kLanguage.section.narrow, kLanguage.name.narrow, name, 255);
     return name;
 }
 

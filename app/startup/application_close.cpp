@@ -101,8 +101,7 @@ void Application::KeepUnsavedWork() {
         if (SUCCEEDED(session->getModel(i, model.put())) && model)
             models.push_back(model);
     }
-    const std::filesystem::path data = platform::folders::Get(platform::folders::SpecialFolder::LocalAppData);
-    const wxString folder = ArgumentFromBytes((data / "Velbrook" / "Penvale" / "Recovered").native());
+    const wxString folder = ArgumentFromBytes(platform::storage_paths::RecoveryFolder().native());
     for (const auto& model : models) {
         wxString document, copy, error;
         model->getName(document);

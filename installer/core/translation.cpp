@@ -1,6 +1,7 @@
 #include "installer/core/translation.h"
 
 #include "resources/installer/installer_resources.h"
+#include "resources/lang/language_rows.h"
 
 #include <cstdlib>
 
@@ -102,6 +103,18 @@ std::string Translation::LoadString(unsigned id, LANGID language) {
     if (!table || !HasBlock(*table, id) || id >= table->strings.size() || !table->strings[id])
         return {};
     return table->strings[id];
+}
+
+std::string Translation::ToolkitLanguage() {
+    const LANGID ui = GetUiLanguage();
+    std::string english;
+    for (const auto& row : shared::languages::LanguageRows()) {
+        if (row.setupLanguage != 0 && row.setupLanguage == ui)
+            return row.setupToolkit;
+        if (row.setupLanguage == kLangEnglish)
+            english = row.setupToolkit;
+    }
+    return english;
 }
 
 std::size_t Translation::AppendUiLanguageId(std::string& buffer, std::size_t size) {

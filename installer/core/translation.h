@@ -35,6 +35,9 @@ public:
     // when the UI language has the block, a missing entry in it stays empty.
     static std::string LoadString(unsigned id);
     static std::string LoadString(unsigned id, LANGID language);
+    // The language the toolkit is given for its own texts: the language table's for the UI
+    // language when the program carries that language's strings, else English's.
+    static std::string ToolkitLanguage();
     // Appends the decimal UI language id to `buffer` when the result stays shorter than `size`;
     // returns the number's length plus one either way.
     static std::size_t AppendUiLanguageId(std::string& buffer, std::size_t size);

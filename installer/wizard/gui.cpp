@@ -46,8 +46,7 @@ bool EnsureGui() {
 
 void LoadToolkitTexts() {
     auto* translations = new wxTranslations;
-    translations->SetLanguage(Translation::GetUiLanguage() == kLangRussian ? wxLANGUAGE_RUSSIAN
-                                                                           : wxLANGUAGE_ENGLISH_US);
+    translations->SetLanguage(wxString::FromUTF8(Translation::ToolkitLanguage()));
     translations->AddStdCatalog();
     wxTranslations::Set(translations);  // takes it over
 }

@@ -7,6 +7,7 @@
 #include "platform/storage_paths.h"
 
 #include "brenwick/locale_manager.h"
+#include "platform/stored_settings.h"
 
 #include <wx/app.h>
 #include <wx/popupwin.h>
@@ -26,9 +27,10 @@
 
 namespace {
 
-const std::string kFlagsKey = std::string(platform::storage_paths::kProductKey) + "\\Ostrel";
-constexpr const char* kRunBefore = "RunBefore";
-constexpr const char* kRestart = "Restart";
+const std::string kFlagsKey = std::string(platform::storage_paths::kProductKey) + "\\" +
+                              platform::stored_settings::kRunBefore.section.narrow;
+constexpr const char* kRunBefore = platform::stored_settings::kRunBefore.name.narrow;
+constexpr const char* kRestart = platform::stored_settings::kRestart.name.narrow;
 // No least display time: the splash covers the start-up work and ends with it.
 constexpr int kDefaultSplashMs = 0;
 

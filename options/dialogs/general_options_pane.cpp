@@ -4,6 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "platform/message_box.h"
+#include "platform/stored_settings.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include "brenwick/client.h"
@@ -135,7 +136,9 @@ HRESULT GeneralOptionsPane::save(ITarvoPropertyBag* bag) {
     }
     if (!bag)
         return E_POINTER;
-    const HRESULT written = bag->writeProperty(L"exe.options.general", L"locale", chosen_.wc_str());
+    const HRESULT written =
+        bag->writeProperty(platform::stored_settings::kLanguage.section.wide,
+                           platform::stored_settings::kLanguage.name.wide, chosen_.wc_str());
     if (FAILED(written))
         return written;
     NoteRestartNeeded(true);

@@ -6,7 +6,9 @@
 #include "platform/utf16.h"
 #include "platform/protect.h"
 #include "platform/registry/registry.h"
+#include "platform/stored_settings.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -419,6 +421,12 @@ COpt* COpt::AppendNumber(std::u16string_view name, DWORD defaultNumber) {
 
 COpt* COpt::AppendString(std::u16string_view name, std::u16string_view defaultText, bool isProtected) {
     return AppendChild<COpt>(name, defaultText, isProtected);
+}
+
+COpt* COpt::AppendSetting(const platform::stored_settings::Setting& row) {
+    if (row.type == platform::stored_settings::Type::Text)
+        return AppendString(row.name.utf16, Utf8ToUtf16(row.defaultValue));
+    return AppendNumber(row.name.utf16, static_cast<DWORD>(std::strtoul(row.defaultValue, nullptr, 10)));
 }
 
 COpt* COpt::Find(std::u16string_view name) {

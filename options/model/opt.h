@@ -15,6 +15,9 @@
 
 class OptionStreamReader;
 class OptionStreamWriter;
+namespace platform::stored_settings {
+struct Setting;
+}
 
 // One typed value. Types are the registry's: 0 none, REG_SZ text, REG_BINARY bytes, REG_DWORD.
 struct OptionValue {
@@ -117,6 +120,8 @@ protected:
     // Appends a valued leaf.
     COpt* AppendNumber(std::u16string_view name, DWORD defaultNumber);
     COpt* AppendString(std::u16string_view name, std::u16string_view defaultText, bool isProtected = false);
+    // Appends the value of a stored-settings row with the row's default.
+    COpt* AppendSetting(const platform::stored_settings::Setting& row);
 
     // Leaves part of a load to the first use of the subtree's values: SettleDeferred runs once,
     // before any value of the subtree is read, written, saved or streamed.

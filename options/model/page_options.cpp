@@ -3,6 +3,7 @@
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
 #include "options/model/private_devmode.h"
+#include "platform/stored_settings.h"
 #include "platform/utf16.h"
 #include "platform/spooler/spooler.h"
 
@@ -15,6 +16,7 @@ using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
 namespace spooler = platform::spooler;
+namespace settings = platform::stored_settings;
 
 namespace {
 
@@ -101,12 +103,12 @@ std::u16string GetDefaultPrinterName() {
 // CPageOptions
 
 CPageOptions::CPageOptions(COpt* parent) : COpt(parent, u"Page") {
-    AppendString(u"SelectedForm", GetDefaultFormName());
-    AppendNumber(u"SelectedOrientation", 1);
-    AppendNumber(u"SelectedWidth", 216);
-    AppendNumber(u"SelectedHeight", 279);
-    AppendNumber(u"SizeID", 1);
-    AppendNumber(u"Scale", 100);
+    AppendString(settings::kSelectedForm.name.utf16, GetDefaultFormName());
+    AppendSetting(settings::kSelectedOrientation);
+    AppendSetting(settings::kSelectedWidth);
+    AppendSetting(settings::kSelectedHeight);
+    AppendSetting(settings::kSizeId);
+    AppendSetting(settings::kScale);
     AppendChild<CMarginOptions>();
 }
 
@@ -188,23 +190,24 @@ void CPageOptions::ModifyFromDevMode(const PrivateDevMode& devMode) {
 
 CMarginOptions::CMarginOptions(COpt* parent)
     : COpt(parent, u"Margins"), printerName_(GetPrinterEnvironment()->GetPrinterName()) {
-    AppendNumber(u"Left", 0);
-    AppendNumber(u"Right", 0);
-    AppendNumber(u"Top", 0);
-    AppendNumber(u"Bottom", 0);
-    AppendString(u"ProtoPrinter", u"");
+    AppendSetting(settings::kMarginLeft);
+    AppendSetting(settings::kMarginRight);
+    AppendSetting(settings::kMarginTop);
+    AppendSetting(settings::kMarginBottom);
+    AppendSetting(settings::kProtoPrinter);
 }
 
 MarginRect CMarginOptions::GetMargins() const {
-    return MarginRect{GetIntOption(u"Left"), GetIntOption(u"Top"), GetIntOption(u"Right"),
-                      GetIntOption(u"Bottom")};
+    return MarginRect{
+        GetIntOption(settings::kMarginLeft.name.utf16), GetIntOption(settings::kMarginTop.name.utf16),
+        GetIntOption(settings::kMarginRight.name.utf16), GetIntOption(settings::kMarginBottom.name.utf16)};
 }
 
 void CMarginOptions::SetMargins(LONG left, LONG top, LONG right, LONG bottom) {
-    SetIntOption(u"Left", left);
-    SetIntOption(u"Top", top);
-    SetIntOption(u"Right", right);
-    SetIntOption(u"Bottom", bottom);
+    SetIntOption(settings::kMarginLeft.name.utf16, left);
+    SetIntOption(settings::kMarginTop.name.utf16, top);
+    SetIntOption(settings::kMarginRight.name.utf16, right);
+    SetIntOption(settings::kMarginBottom.name.utf16, bottom);
 }
 
 int CMarginOptions::GetPrintArea(std::u16string_view printerName, PrintArea& area) {

@@ -4,6 +4,7 @@
 
 #include "options/model/opt.h"
 #include "platform/spooler/spooler.h"
+#include "platform/stored_settings.h"
 
 #include <string>
 #include <string_view>
@@ -28,16 +29,32 @@ class CPageOptions : public COpt {
 public:
     explicit CPageOptions(COpt* parent);
 
-    std::u16string GetSelectedForm() const { return GetStringOption(u"SelectedForm"); }
-    void SetSelectedForm(std::u16string_view form) { SetStringOption(u"SelectedForm", form); }
-    LONG GetSelectedOrientation() const { return GetIntOption(u"SelectedOrientation"); }
-    void SetSelectedOrientation(LONG value) { SetIntOption(u"SelectedOrientation", value); }
-    LONG GetSelectedWidth() const { return GetIntOption(u"SelectedWidth"); }  // millimetres
-    void SetSelectedWidth(LONG value) { SetIntOption(u"SelectedWidth", value); }
-    LONG GetSelectedHeight() const { return GetIntOption(u"SelectedHeight"); }
-    void SetSelectedHeight(LONG value) { SetIntOption(u"SelectedHeight", value); }
-    void SetSizeID(LONG value) { SetIntOption(u"SizeID", value); }
-    void SetScale(LONG value) { SetIntOption(u"Scale", value); }
+    std::u16string GetSelectedForm() const {
+        return GetStringOption(platform::stored_settings::kSelectedForm.name.utf16);
+    }
+    void SetSelectedForm(std::u16string_view form) {
+        SetStringOption(platform::stored_settings::kSelectedForm.name.utf16, form);
+    }
+    LONG GetSelectedOrientation() const {
+        return GetIntOption(platform::stored_settings::kSelectedOrientation.name.utf16);
+    }
+    void SetSelectedOrientation(LONG value) {
+        SetIntOption(platform::stored_settings::kSelectedOrientation.name.utf16, value);
+    }
+    LONG GetSelectedWidth() const {
+        return GetIntOption(platform::stored_settings::kSelectedWidth.name.utf16);
+    }  // millimetres
+    void SetSelectedWidth(LONG value) {
+        SetIntOption(platform::stored_settings::kSelectedWidth.name.utf16, value);
+    }
+    LONG GetSelectedHeight() const {
+        return GetIntOption(platform::stored_settings::kSelectedHeight.name.utf16);
+    }
+    void SetSelectedHeight(LONG value) {
+        SetIntOption(platform::stored_settings::kSelectedHeight.name.utf16, value);
+    }
+    void SetSizeID(LONG value) { SetIntOption(platform::stored_settings::kSizeId.name.utf16, value); }
+    void SetScale(LONG value) { SetIntOption(platform::stored_settings::kScale.name.utf16, value); }
     CMarginOptions* GetMarginOptions();
 
     // 1-based position of the form in the virtual printer's form list (exact name); 0 when the
@@ -55,8 +72,12 @@ public:
 
     MarginRect GetMargins() const;
     void SetMargins(LONG left, LONG top, LONG right, LONG bottom);
-    std::u16string GetProtoPrinter() const { return GetStringOption(u"ProtoPrinter"); }
-    void SetProtoPrinter(std::u16string_view name) { SetStringOption(u"ProtoPrinter", name); }
+    std::u16string GetProtoPrinter() const {
+        return GetStringOption(platform::stored_settings::kProtoPrinter.name.utf16);
+    }
+    void SetProtoPrinter(std::u16string_view name) {
+        SetStringOption(platform::stored_settings::kProtoPrinter.name.utf16, name);
+    }
 
     // Fills `area` from the printer's device metrics; leaves it alone when the printer has none.
     // 1, or 0 after a failure.

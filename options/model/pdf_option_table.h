@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // Which node holds the value: the PDF node's first two (CFileNameOptions), the PDF node itself, or
 // its "PDFFontList" child.
@@ -187,3 +188,16 @@ struct PdfOptionColumns {
 
 // The rows above, in their order.
 std::span<const PdfOptionRow> PdfOptionRows();
+
+// The type of the PDF node's value `name`; a name no row has is no constant (it does not compile
+// where a constant is needed).
+struct PdfOptionTypes : PdfOptionColumns {
+    static consteval PdfValueType Of(const char16_t* name) {
+#define PENVALE_TYPE_OF(rowName, node, value, ...)                 \
+    if (std::u16string_view(rowName) == std::u16string_view(name)) \
+        return value.type;
+        PENVALE_PDF_OPTIONS(PENVALE_TYPE_OF)
+#undef PENVALE_TYPE_OF
+        throw "no row of the PDF option table has this name";
+    }
+};

@@ -5,11 +5,11 @@
 
 #include "options/model/font_names.h"
 #include "options/model/opt.h"
+#include "options/model/pdf_option_table.h"
 
 #include <string>
 #include <string_view>
 
-struct PdfOptionRow;
 struct PrivateDevMode;
 
 // The first two values of the "PDF" node: the output folder and the folder choice. The values of
@@ -18,6 +18,8 @@ class CFileNameOptions : public COpt {
 public:
     CFileNameOptions(COpt* parent, std::u16string_view name);
 
+    static_assert(PdfOptionTypes::Of(u"Path") == PdfValueType::Text);
+    static_assert(PdfOptionTypes::Of(u"RecentFolder") == PdfValueType::Number);
     std::u16string GetPath() const { return GetStringOption(u"Path"); }
     void SetPath(std::u16string_view path) { SetStringOption(u"Path", path); }
     LONG GetRecentFolder() const { return GetIntOption(u"RecentFolder"); }
@@ -32,6 +34,8 @@ class CPDFFontListOptions : public COpt {
 public:
     explicit CPDFFontListOptions(COpt* parent);
 
+    static_assert(PdfOptionTypes::Of(u"EmbedAllFonts") == PdfValueType::Text);
+    static_assert(PdfOptionTypes::Of(u"EmbedNoneFonts") == PdfValueType::Text);
     FontNameSet GetEmbedAllFonts() const { return SplitFontNames(GetStringOption(u"EmbedAllFonts")); }
     void SetEmbedAllFonts(const FontNameSet& names) {
         SetStringOption(u"EmbedAllFonts", JoinFontNames(names));
@@ -42,69 +46,76 @@ public:
     }
 };
 
-#define PENVALE_INT_OPTION(Accessor, Value) \
-    LONG Get##Accessor() const {            \
-        return GetIntOption(u"" Value);     \
-    }                                       \
-    void Set##Accessor(LONG value) {        \
-        SetIntOption(u"" Value, value);     \
+// The PDF node's accessors are named as its rows: each checks at compile time that a row of that
+// name and type is in the table, so a misspelt or mistyped name does not compile.
+#define PENVALE_NUMBER_ROW(Accessor, Name)                           \
+    static_assert(PdfOptionTypes::Of(Name) == PdfValueType::Number); \
+    LONG Get##Accessor() const {                                     \
+        return GetIntOption(Name);                                   \
+    }                                                                \
+    void Set##Accessor(LONG value) {                                 \
+        SetIntOption(Name, value);                                   \
     }
-#define PENVALE_TEXT_OPTION(Accessor, Value)        \
-    std::u16string Get##Accessor() const {          \
-        return GetStringOption(u"" Value);          \
-    }                                               \
-    void Set##Accessor(std::u16string_view value) { \
-        SetStringOption(u"" Value, value);          \
+#define PENVALE_TEXT_ROW(Accessor, Name, Type)       \
+    static_assert(PdfOptionTypes::Of(Name) == Type); \
+    std::u16string Get##Accessor() const {           \
+        return GetStringOption(Name);                \
+    }                                                \
+    void Set##Accessor(std::u16string_view value) {  \
+        SetStringOption(Name, value);                \
     }
+#define PENVALE_INT_OPTION(Row) PENVALE_NUMBER_ROW(Row, u"" #Row)
+#define PENVALE_TEXT_OPTION(Row) PENVALE_TEXT_ROW(Row, u"" #Row, PdfValueType::Text)
 
 class CPDFOptions : public CFileNameOptions {
 public:
     explicit CPDFOptions(COpt* parent);
 
-    PENVALE_INT_OPTION(EmbeddingError, "EmbeddingError")
-    PENVALE_INT_OPTION(SubsetPercent, "SubsetPercent")
-    PENVALE_INT_OPTION(EmbedAll, "EmbedAll")
-    PENVALE_INT_OPTION(EmbedNone, "EmbedNone")
-    PENVALE_INT_OPTION(Subset, "Subset")
-    PENVALE_INT_OPTION(ColorToGrayscale, "ColorToGrayscale")
-    PENVALE_INT_OPTION(GrayscaleToMonochrome, "GrayscaleToMonochrome")
-    PENVALE_INT_OPTION(ColorUseOriginalDPI, "ColorUseOriginalDPI")
-    PENVALE_INT_OPTION(GrayUseOriginalDPI, "GrayUseOriginalDPI")
-    PENVALE_INT_OPTION(MonoUseOriginalDPI, "MonoUseOriginalDPI")
-    PENVALE_INT_OPTION(ColorDownsample, "ColorDownsample")
-    PENVALE_INT_OPTION(GrayDownsample, "GrayDownsample")
-    PENVALE_INT_OPTION(MonoDownsample, "MonoDownsample")
-    PENVALE_INT_OPTION(ColorQuality, "ColorQuality")
-    PENVALE_INT_OPTION(GrayQuality, "GrayQuality")
-    PENVALE_INT_OPTION(ColorEncoder, "ColorEncoder")
-    PENVALE_INT_OPTION(GrayEncoder, "GrayEncoder")
-    PENVALE_INT_OPTION(MonoEncoder, "MonoEncoder")
-    PENVALE_INT_OPTION(Prompt, "Prompt")
-    PENVALE_INT_OPTION(Open, "Open")
-    PENVALE_INT_OPTION(Permission, "Permission")
-    PENVALE_INT_OPTION(Printing, "Printing")
-    PENVALE_INT_OPTION(Editing, "Editing")
-    PENVALE_INT_OPTION(Access, "Access")
-    PENVALE_INT_OPTION(Forms, "Forms")
-    PENVALE_INT_OPTION(KeyBits, "KeyBits")
-    PENVALE_INT_OPTION(Algorithm, "Algorithm")
-    PENVALE_INT_OPTION(Compression, "Compression")
-    PENVALE_INT_OPTION(CloseProgress, "CloseProgress")
-    PENVALE_TEXT_OPTION(Title, "Title")
-    PENVALE_TEXT_OPTION(Subject, "Subject")
-    PENVALE_TEXT_OPTION(Author, "Author")
-    PENVALE_TEXT_OPTION(Keywords, "Keywords")
-    PENVALE_INT_OPTION(SaveAsType, "SaveAsType")
-    PENVALE_INT_OPTION(ConvertAction, "ConvertAction")
-    PENVALE_INT_OPTION(OpenPageMode, "OpenPageMode")
-    PENVALE_INT_OPTION(OpenPageLayout, "OpenPageLayout")
-    PENVALE_INT_OPTION(PageZoom, "PageZoom")
-    PENVALE_INT_OPTION(PageNumber, "PageNumber")
-    PENVALE_INT_OPTION(FileAction, "FileAction")
+    PENVALE_INT_OPTION(EmbeddingError)
+    PENVALE_INT_OPTION(SubsetPercent)
+    PENVALE_INT_OPTION(EmbedAll)
+    PENVALE_INT_OPTION(EmbedNone)
+    PENVALE_INT_OPTION(Subset)
+    PENVALE_INT_OPTION(ColorToGrayscale)
+    PENVALE_INT_OPTION(GrayscaleToMonochrome)
+    PENVALE_INT_OPTION(ColorUseOriginalDPI)
+    PENVALE_INT_OPTION(GrayUseOriginalDPI)
+    PENVALE_INT_OPTION(MonoUseOriginalDPI)
+    PENVALE_INT_OPTION(ColorDownsample)
+    PENVALE_INT_OPTION(GrayDownsample)
+    PENVALE_INT_OPTION(MonoDownsample)
+    PENVALE_INT_OPTION(ColorQuality)
+    PENVALE_INT_OPTION(GrayQuality)
+    PENVALE_INT_OPTION(ColorEncoder)
+    PENVALE_INT_OPTION(GrayEncoder)
+    PENVALE_INT_OPTION(MonoEncoder)
+    PENVALE_INT_OPTION(Prompt)
+    PENVALE_INT_OPTION(Open)
+    PENVALE_INT_OPTION(Permission)
+    PENVALE_INT_OPTION(Printing)
+    PENVALE_INT_OPTION(Editing)
+    PENVALE_INT_OPTION(Access)
+    PENVALE_INT_OPTION(Forms)
+    PENVALE_INT_OPTION(KeyBits)
+    PENVALE_INT_OPTION(Algorithm)
+    PENVALE_INT_OPTION(Compression)
+    PENVALE_INT_OPTION(CloseProgress)
+    PENVALE_TEXT_OPTION(Title)
+    PENVALE_TEXT_OPTION(Subject)
+    PENVALE_TEXT_OPTION(Author)
+    PENVALE_TEXT_OPTION(Keywords)
+    PENVALE_INT_OPTION(SaveAsType)
+    PENVALE_INT_OPTION(ConvertAction)
+    PENVALE_INT_OPTION(OpenPageMode)
+    PENVALE_INT_OPTION(OpenPageLayout)
+    PENVALE_INT_OPTION(PageZoom)
+    PENVALE_INT_OPTION(PageNumber)
+    PENVALE_INT_OPTION(FileAction)
     // Plain text in the tree; the registry keeps them sealed for the user.
-    PENVALE_TEXT_OPTION(OpenPassword, "Openpassword")
-    PENVALE_TEXT_OPTION(PermissionPassword, "Permissionpassword")
+    PENVALE_TEXT_ROW(OpenPassword, u"Openpassword", PdfValueType::SealedText)
+    PENVALE_TEXT_ROW(PermissionPassword, u"Permissionpassword", PdfValueType::SealedText)
 
+    static_assert(PdfOptionTypes::Of(u"CenterWindow") == PdfValueType::Number);
     bool GetCenterWindow() const { return GetBoolOption(u"CenterWindow"); }
     void SetCenterWindow(bool value) { SetBoolOption(u"CenterWindow", value); }
 
@@ -126,3 +137,5 @@ public:
 
 #undef PENVALE_INT_OPTION
 #undef PENVALE_TEXT_OPTION
+#undef PENVALE_NUMBER_ROW
+#undef PENVALE_TEXT_ROW

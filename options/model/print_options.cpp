@@ -4,6 +4,7 @@
 #include "options/model/page_options.h"
 #include "options/model/pdf_options.h"
 #include "options/model/private_devmode.h"
+#include "platform/stored_settings.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -109,9 +110,9 @@ bool CTarvoPrintOptions::ModifyFromDevMode(std::span<const std::uint8_t> devMode
 
 CTarvoPDFCreatorOptions::CTarvoPDFCreatorOptions(std::u16string_view unused, std::u16string_view rootKeyPath)
     : CTarvoPrintOptions(unused, rootKeyPath) {
-    AppendString(u"PDFFileName", u"");
-    AppendString(u"LocatorName", u"");
-    AppendString(u"ApplicationName", u"");
+    AppendSetting(platform::stored_settings::kPdfFileName);
+    AppendSetting(platform::stored_settings::kLocatorName);
+    AppendSetting(platform::stored_settings::kApplicationName);
     Load();
 }
 

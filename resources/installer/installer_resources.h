@@ -17,7 +17,8 @@ struct StringTable {
     std::span<const char* const> strings;
 };
 
-// Every language the program carries, English first.
+// Every language the program carries (the language table's rows with set-up strings); each
+// resources/installer/strings_<code>.cpp defines kStrings_<code>.
 std::span<const StringTable> StringTables();
 
 // A resource other than strings: type name ("RCDATA", "License", ...), id and language (0 for a

@@ -3,8 +3,8 @@
 
 namespace quenby::res {
 
-extern const char* const kStringsEnglish[kLastStringId + 1];
-const char* const kStringsEnglish[kLastStringId + 1] = {
+extern const char* const kStrings_en[kLastStringId + 1];
+const char* const kStrings_en[kLastStringId + 1] = {
     nullptr,
     /* 1 */ "&Next >",
     /* 2 */ "Product Installation",

@@ -4,8 +4,8 @@
 
 namespace quenby::res {
 
-extern const char* const kStringsRussian[kLastStringId + 1];
-const char* const kStringsRussian[kLastStringId + 1] = {
+extern const char* const kStrings_ru[kLastStringId + 1];
+const char* const kStrings_ru[kLastStringId + 1] = {
     nullptr,
     /* 1 */ "&Далее >",
     /* 2 */ "Установка продукта",

@@ -171,6 +171,7 @@ TEST(StoragePaths, EachPlaceHasItsName) {
         {paths::KeyFile(), root / "home/.config/Velbrook/protect.key"},
         {paths::CacheFolder(), root / "cache/Velbrook/Penvale"},
         {paths::TemporaryFolder("/tmp"), "/tmp/Velbrook/Penvale"},
+        {paths::RecoveryFolder(), root / "home/.local/share/Velbrook/Penvale/Recovered"},
         {paths::MachineFolder(), root / "home/.local/share/Velbrook/machine"},
         {paths::MachineRegistryFile(), root / "home/.local/share/Velbrook/machine/registry.db"},
     };

@@ -11,13 +11,8 @@ namespace tarvo::ui::dialogs::measurement {
 
 namespace {
 
-struct UnitName {
-    const wchar_t* name;
-    int unit;
-};
-
-// The English names and the Russian abbreviations the fields show in a Russian interface.
-constexpr std::array<UnitName, 25> kUnits{{
+// The English names; the other languages' come from their catalogues.
+constexpr BuiltInUnitName kUnits[] = {
     {L"millimeter", kMillimetre},
     {L"mm", kMillimetre},
     {L"centimeter", kCentimetre},
@@ -37,13 +32,7 @@ constexpr std::array<UnitName, 25> kUnits{{
     {L"yd", kYard},
     {L"mile", kMile},
     {L"mi", kMile},
-    {L"мм", kMillimetre},
-    {L"см", kCentimetre},
-    {L"дм", kDecimetre},
-    {L"м", kMetre},
-    {L"км", kKilometre},
-    {L"дюйм", kInch},
-}};
+};
 
 bool IsSpace(wchar_t c) {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f' || c == 0xA0;
@@ -99,6 +88,9 @@ void SkipSpace(std::wstring_view text, std::size_t& pos) {
 
 int FindUnit(std::wstring_view name) {
     for (const auto& entry : kUnits)
+        if (SameName(name, entry.name))
+            return entry.unit;
+    for (const auto& entry : CatalogueAbbreviations())
         if (SameName(name, entry.name))
             return entry.unit;
     for (const auto& [candidate, unit] : ExtraNames())

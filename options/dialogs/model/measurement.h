@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,14 @@ std::optional<Measurement> Parse(std::wstring_view text, bool metric);
 
 // The unit's code (case ignored, Latin and Cyrillic), or 0 when unknown.
 int FindUnit(std::wstring_view name);
+
+// The abbreviation of each unit in every shipped catalogue (the first of its "Unit.Words.<unit>"
+// words), built into the parser beside its English names.
+struct BuiltInUnitName {
+    const wchar_t* name;
+    int unit;
+};
+std::span<const BuiltInUnitName> CatalogueAbbreviations();
 
 // Further unit names (each with its unit code) beside the built-in ones: the words the
 // catalogues of every installed language give. Asked once, when a name is first not among the

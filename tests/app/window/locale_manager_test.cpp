@@ -2,6 +2,7 @@
 #include "app/locale/locale_manager.h"
 #include "app/locale/mo_catalog.h"
 #include "app/locale/unit_words.h"
+#include "resources/lang/language_rows.h"
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/model/measurement.h"
 #include "options/dialogs/model/page_geometry.h"
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstring>
@@ -54,6 +56,39 @@ TEST_F(LocaleManagerTest, InstallsEnglishRussianAndTheLanguagesWhoseCatalogExist
     EXPECT_EQ(manager.InstalledLanguages(), (std::vector<int32_t>{52, 56, 150, 156}));
     // A language listed as installed is also translated from the catalog that made it so.
     EXPECT_EQ(manager.translateForLanguage(52, L"Hello", 0), "Ahoj");
+}
+
+// A language is added by its row of the language table and its catalogue: each row offered when
+// found is offered once a shipped catalogue is copied to the row's file, and not without it.
+TEST_F(LocaleManagerTest, ALanguageIsOfferedByItsRowWhenItsCatalogueIsThere) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    const std::filesystem::path shipped = std::filesystem::path(bin) / "lang/ru/pvru.mo";
+    ASSERT_TRUE(std::filesystem::is_regular_file(shipped)) << shipped;
+    // German, as the walk in contributing.md adds it; the build once offered only lang/de/de.mo.
+    bool sawGerman = false;
+    for (const auto& row : shared::languages::LanguageRows()) {
+        if (row.alwaysOffered)
+            continue;
+        SCOPED_TRACE(row.catalogue);
+        sawGerman = sawGerman || (row.number == 87 && std::string_view(row.catalogue) == "de/de.mo");
+        std::filesystem::remove_all(Program());
+        auto offered = [&] {
+            const CPdfKestrelLocaleManager manager(Program(), Sources());
+            return manager.InstalledLanguages();
+        };
+        EXPECT_EQ(offered(), (std::vector<int32_t>{56, 156}));
+        const std::filesystem::path copy = Program() / "lang" / row.catalogue;
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(shipped, copy);
+        std::vector<int32_t> expected{56, 156, row.number};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered(), expected);
+        CPdfKestrelLocaleManager manager(Program(), Sources());
+        EXPECT_EQ(manager.getOwnLanguageName(row.number), wxString::FromUTF8("Русский"));
+    }
+    EXPECT_TRUE(sawGerman);
 }
 
 TEST_F(LocaleManagerTest, ACatalogWithoutItsHeaderIsRefusedAsDamaged) {

@@ -1,6 +1,8 @@
 // The stored files across runs of the program itself: a workspace.xml nested far too deep is put
 // aside, the user is told, and two starts in a row both show the window; a settings folder that
-// is a file is told at start; after a close, registry.db alone holds the settings.
+// is a file is told at start; after a close, registry.db alone holds the settings, and only the
+// settings the tables declare.
+#include "options/model/pdf_option_table.h"
 #include "tests/app/window/program_run.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/tool_output.h"
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -126,6 +130,80 @@ TEST_F(StoredFilesProcess, AfterACloseRegistryDbAloneHoldsTheSettings) {
         "sqlite3 " + penvale::test::Quoted(copy.string()) + " 'SELECT count(*) FROM reg_values'");
     EXPECT_EQ(values.status, 0) << values.text;
     EXPECT_GT(std::atoi(values.text.c_str()), 0) << values.text;
+}
+
+// A start and close stores only what the tables of stored settings name: options.ini's keys, and
+// below the product's registry key the values outside the PDF node (literals here) and the PDF
+// node's option rows.
+TEST_F(StoredFilesProcess, ARunStoresOnlyTheKeysOfTheSettingsTables) {
+    const Run run = StartAndClose(false);
+    EXPECT_EQ(run.code, 0u);
+
+    const std::set<std::string> iniKeys = {"exe.options.general|locale", "Preferences|alternateWindowsLayout",
+                                           "brenwick.view|Zoom", "brenwick.view|Layout",
+                                           "brenwick.view|OpenPagesPane"};
+    std::ifstream ini(Folder() / "options.ini");
+    ASSERT_TRUE(ini) << "the run stored no language";
+    std::string line, section;
+    int keys = 0;
+    while (std::getline(ini, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::string key = section + "|" + line.substr(0, line.find('='));
+        ++keys;
+        EXPECT_TRUE(iniKeys.count(key) || section == "brenwick.warnings") << key;
+    }
+    EXPECT_GT(keys, 0);
+
+    std::set<std::string> registryValues = {"|PDFFileName",
+                                            "|LocatorName",
+                                            "|ApplicationName",
+                                            "Page|SelectedForm",
+                                            "Page|SelectedOrientation",
+                                            "Page|SelectedWidth",
+                                            "Page|SelectedHeight",
+                                            "Page|SizeID",
+                                            "Page|Scale",
+                                            "Page\\Margins|Left",
+                                            "Page\\Margins|Right",
+                                            "Page\\Margins|Top",
+                                            "Page\\Margins|Bottom",
+                                            "Page\\Margins|ProtoPrinter",
+                                            "Ostrel|RunBefore",
+                                            "Ostrel|Restart"};
+    for (const PdfOptionRow& row : PdfOptionRows()) {
+        const std::u16string name(row.name);
+        const std::string narrow(name.begin(), name.end());
+        registryValues.insert((row.node == PdfOptionNode::FontList ? "PDF\\PDFFontList|" : "PDF|") + narrow);
+    }
+    const fs::path copy = scope_.Root() / "copy.db";
+    fs::copy_file(Registry(), copy);
+    // Every value's key path below Software\Velbrook\Penvale, and its name.
+    const penvale::test::ToolOutput values = penvale::test::RunTool(
+        "sqlite3 " + penvale::test::Quoted(copy.string()) +
+        " \"WITH RECURSIVE k(id, path) AS (SELECT id, name FROM reg_keys WHERE parent = 0 UNION ALL"
+        " SELECT r.id, k.path || '\\\\' || r.name FROM reg_keys r JOIN k ON r.parent = k.id)"
+        " SELECT k.path || '|' || v.name FROM reg_values v JOIN k ON v.key = k.id\"");
+    ASSERT_EQ(values.status, 0) << values.text;
+    const std::string product = "Software\\Velbrook\\Penvale";
+    std::istringstream lines(values.text);
+    int stored = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind(product, 0) != 0)
+            continue;  // outside the product's key: the printers' and the tracer's
+        std::string below = line.substr(product.size());
+        if (!below.empty() && below[0] == '\\')
+            below.erase(0, 1);
+        ++stored;
+        EXPECT_TRUE(registryValues.count(below)) << below;
+    }
+    EXPECT_GT(stored, 20);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "brenwick_internal.h"
 #include "brenwick/session_info.h"
+#include "platform/stored_settings.h"
 
 #include <dlfcn.h>
 #include <wx/checkbox.h>
@@ -17,8 +18,9 @@ namespace brenwick {
 
 namespace {
 
-constexpr const wchar_t* kViewSection = L"brenwick.view";
-constexpr const wchar_t* kWarningsSection = L"brenwick.warnings";
+namespace settings = platform::stored_settings;
+constexpr const wchar_t* kViewSection = settings::kViewZoom.section.wide;
+constexpr const wchar_t* kWarningsSection = settings::kWarnings.section.wide;
 constexpr const wchar_t* kViewPagePath = L"DocumentView.Options.Page";
 
 struct ViewSettings {
@@ -43,9 +45,9 @@ int ReadInt(ITarvoPropertyBag* bag, const wchar_t* key, int fallback, int last) 
 
 void LoadView(ITarvoPropertyBag* bag) {
     ViewSettings s;
-    s.zoom = ReadInt(bag, L"Zoom", 0, 2);
-    s.layout = ReadInt(bag, L"Layout", 0, 2);
-    s.openPagesPane = ReadInt(bag, L"OpenPagesPane", 0, 1) == 1;
+    s.zoom = ReadInt(bag, settings::kViewZoom.name.wide, 0, 2);
+    s.layout = ReadInt(bag, settings::kViewLayout.name.wide, 0, 2);
+    s.openPagesPane = ReadInt(bag, settings::kOpenPagesPane.name.wide, 0, 1) == 1;
     g_view = s;
 }
 
@@ -53,9 +55,11 @@ HRESULT SaveView(ITarvoPropertyBag* bag, const ViewSettings& s) {
     if (!bag)
         return E_POINTER;
     const HRESULT results[] = {
-        bag->writeProperty(kViewSection, L"Zoom", wxString::Format("%d", s.zoom).wc_str()),
-        bag->writeProperty(kViewSection, L"Layout", wxString::Format("%d", s.layout).wc_str()),
-        bag->writeProperty(kViewSection, L"OpenPagesPane", s.openPagesPane ? L"1" : L"0"),
+        bag->writeProperty(kViewSection, settings::kViewZoom.name.wide,
+                           wxString::Format("%d", s.zoom).wc_str()),
+        bag->writeProperty(kViewSection, settings::kViewLayout.name.wide,
+                           wxString::Format("%d", s.layout).wc_str()),
+        bag->writeProperty(kViewSection, settings::kOpenPagesPane.name.wide, s.openPagesPane ? L"1" : L"0"),
     };
     for (HRESULT hr : results)
         if (FAILED(hr))

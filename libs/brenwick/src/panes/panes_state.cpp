@@ -2,6 +2,7 @@
 #include "panes/panes_state.h"
 
 #include "brenwick/model.h"
+#include "platform/stored_settings.h"
 
 namespace brenwick {
 namespace {
@@ -39,7 +40,9 @@ int32_t PanesStateNumber(ITarvoClientApp* client) {
     ITarvoComPtr<ITarvoPropertyBag> bag;
     wxString value;
     if (client && SUCCEEDED(client->queryInterface(ITarvoPropertyBag::iid, bag.putVoid())) && bag &&
-        SUCCEEDED(bag->readProperty(L"brenwick.view", L"OpenPagesPane", value)) && value == "1")
+        SUCCEEDED(bag->readProperty(platform::stored_settings::kOpenPagesPane.section.wide,
+                                    platform::stored_settings::kOpenPagesPane.name.wide, value)) &&
+        value == "1")
         return 2;
     return 1;
 }
