@@ -13,7 +13,6 @@
 #include "app/startup/application_signals.h"
 #include "app/startup/post_start_work.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/folders.h"
 #include "platform/storage_paths.h"
 #include "ui/commands/toolbars/toolbar.h"
 
