@@ -40,6 +40,7 @@
 #include "platform/ipc/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
+#include "platform/toolkit.h"
 #include "platform/utf16.h"
 #include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
@@ -80,7 +81,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -96,12 +96,9 @@ ILocaleManager* g_engineLocaleManager = nullptr;
 // The toolkit's text library reads the font configuration on a thread of its own once its font
 // map is made, and the first text measured waits for it. Made as soon as the toolkit is up, that
 // reading runs while the start-up work does. Not earlier: the toolkit's set-up changes the
-// environment, which that thread reads. Looked up at run time: the library comes with the
-// toolkit, and without it nothing is lost.
+// environment, which that thread reads. Without the library nothing is lost.
 void StartReadingFontConfiguration() {
-    using DefaultFontMap = void* (*)();
-    if (auto fontMap =
-            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+    if (const auto fontMap = platform::toolkit::Toolkit().pango_cairo_font_map_get_default)
         fontMap();
 }
 
