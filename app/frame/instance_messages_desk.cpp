@@ -4,6 +4,7 @@
 
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
+#include "platform/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -12,26 +13,19 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <dlfcn.h>
 
 namespace {
 
 std::atomic<bool> g_acceptingHandOvers{false};
 
 // Ends a modal dialog as its cancel answer would. The toolkit's own dialogs (message boxes, say)
-// run GTK's loop, which only their response ends; GTK is loaded with the toolkit, so it is
-// looked up rather than linked.
+// run GTK's loop, which only their response ends.
 void EndAsCancelled(wxDialog* dialog) {
-    using TypeOf = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using Respond = void (*)(void*, int);
-    static const auto dialogType = reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    constexpr int kGtkResponseCancel = -6;
-    void* widget = dialog->GetHandle();
-    if (widget && dialogType && isA && respond && isA(widget, dialogType())) {
-        respond(widget, kGtkResponseCancel);
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
+    GtkWidget* widget = dialog->GetHandle();
+    if (widget && gtk.gtk_dialog_get_type && gtk.g_type_check_instance_is_a && gtk.gtk_dialog_response &&
+        gtk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(widget), gtk.gtk_dialog_get_type())) {
+        gtk.gtk_dialog_response(reinterpret_cast<GtkDialog*>(widget), GTK_RESPONSE_CANCEL);
         return;
     }
     if (dialog->IsModal())

@@ -20,6 +20,7 @@
 #include "options/dialogs/panels/xrc_panel.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/toolkit.h"
 #include "ui/commands/core/command.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/frame/window_registry.h"
@@ -31,7 +32,6 @@
 #include <wx/html/helpfrm.h>
 #include <wx/log.h>
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <vector>
 
@@ -45,12 +45,9 @@ ILocaleManager* g_engineLocaleManager = nullptr;
 // The toolkit's text library reads the font configuration on a thread of its own once its font
 // map is made, and the first text measured waits for it. Made as soon as the toolkit is up, that
 // reading runs while the start-up work does. Not earlier: the toolkit's set-up changes the
-// environment, which that thread reads. Looked up at run time: the library comes with the
-// toolkit, and without it nothing is lost.
+// environment, which that thread reads. Without the library nothing is lost.
 void StartReadingFontConfiguration() {
-    using DefaultFontMap = void* (*)();
-    if (auto fontMap =
-            reinterpret_cast<DefaultFontMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+    if (const auto fontMap = platform::toolkit::Toolkit().pango_cairo_font_map_get_default)
         fontMap();
 }
 

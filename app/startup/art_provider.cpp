@@ -2,9 +2,8 @@
 #include "app/startup/art_provider.h"
 
 #include "app/tracer/event_tracer.h"
+#include "platform/toolkit.h"
 #include "resources/embedded.h"
-
-#include <dlfcn.h>
 
 #include <wx/bmpbndl.h>
 #include <wx/image.h>
@@ -16,31 +15,26 @@ namespace {
 // The toolkit's icon theme, reached through the process's GTK (wxWidgets loaded it): only the
 // choice of file is asked of it, nothing is drawn.
 struct IconTheme {
-    void* (*defaultTheme)() = nullptr;
-    void* (*lookup)(void* theme, const char* name, int size, int flags) = nullptr;
-    const char* (*fileName)(void* info) = nullptr;
-    void (*unref)(void* object) = nullptr;
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
 
-    IconTheme() {
-        defaultTheme =
-            reinterpret_cast<decltype(defaultTheme)>(dlsym(RTLD_DEFAULT, "gtk_icon_theme_get_default"));
-        lookup = reinterpret_cast<decltype(lookup)>(dlsym(RTLD_DEFAULT, "gtk_icon_theme_lookup_icon"));
-        fileName = reinterpret_cast<decltype(fileName)>(dlsym(RTLD_DEFAULT, "gtk_icon_info_get_filename"));
-        unref = reinterpret_cast<decltype(unref)>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    bool Usable() const {
+        return gtk.gtk_icon_theme_get_default && gtk.gtk_icon_theme_lookup_icon &&
+               gtk.gtk_icon_info_get_filename && gtk.g_object_unref;
     }
-    bool Usable() const { return defaultTheme && lookup && fileName && unref; }
 
     // The file the theme would draw the icon from at that size; empty when it has none.
     wxString File(const wxString& name, int size) const {
         if (!Usable())
             return wxString();
-        void* theme = defaultTheme();
-        void* info = theme ? lookup(theme, name.utf8_str(), size, 0) : nullptr;
+        GtkIconTheme* theme = gtk.gtk_icon_theme_get_default();
+        GtkIconInfo* info =
+            theme ? gtk.gtk_icon_theme_lookup_icon(theme, name.utf8_str(), size, GtkIconLookupFlags(0))
+                  : nullptr;
         if (!info)
             return wxString();
-        const char* file = fileName(info);
+        const char* file = gtk.gtk_icon_info_get_filename(info);
         const wxString path = file ? wxString::FromUTF8(file) : wxString();
-        unref(info);
+        gtk.g_object_unref(info);
         return path;
     }
 };

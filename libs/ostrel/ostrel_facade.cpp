@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
+#include "platform/toolkit.h"
 
 #include "brenwick/locale_manager.h"
 #include "platform/stored_settings.h"
@@ -18,7 +19,6 @@
 #include <wx/utils.h>
 
 #include <chrono>
-#include <dlfcn.h>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -252,50 +252,31 @@ void OstrelFacade::ShowAboutScreen() {
 
 namespace {
 
-// GLib's error record, as its header lays it out.
-struct GError {
-    std::uint32_t domain;
-    int code;
-    char* message;
-};
-
-// The desktop's viewer for the file's type, asked of GIO (loaded with the toolkit, so looked up
-// rather than linked): a desktop without one says so instead of trying every program it knows.
+// The desktop's viewer for the file's type, asked of GIO (loaded with the toolkit): a desktop
+// without one says so instead of trying every program it knows.
 bool LaunchDesktopViewer(const wxString& path, wxString& why) {
-    using Guess = char* (*)(const char*, const unsigned char*, size_t, int*);
-    using DefaultFor = void* (*)(const char*, int);
-    using Launch = int (*)(const char*, void*, GError**);
-    using FileToUri = char* (*)(const char*, const char*, GError**);
-    using Free = void (*)(void*);
-    using Unref = void (*)(void*);
-    using FreeError = void (*)(GError*);
-    const auto guess = reinterpret_cast<Guess>(dlsym(RTLD_DEFAULT, "g_content_type_guess"));
-    const auto defaultFor =
-        reinterpret_cast<DefaultFor>(dlsym(RTLD_DEFAULT, "g_app_info_get_default_for_type"));
-    const auto launch = reinterpret_cast<Launch>(dlsym(RTLD_DEFAULT, "g_app_info_launch_default_for_uri"));
-    const auto toUri = reinterpret_cast<FileToUri>(dlsym(RTLD_DEFAULT, "g_filename_to_uri"));
-    const auto gFree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
-    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    const auto freeError = reinterpret_cast<FreeError>(dlsym(RTLD_DEFAULT, "g_error_free"));
-    if (!guess || !defaultFor || !launch || !toUri || !gFree || !unref || !freeError) {
+    const platform::toolkit::Functions& gio = platform::toolkit::Toolkit();
+    if (!gio.g_content_type_guess || !gio.g_app_info_get_default_for_type ||
+        !gio.g_app_info_launch_default_for_uri || !gio.g_filename_to_uri || !gio.g_free ||
+        !gio.g_object_unref || !gio.g_error_free) {
         why = "GIO";
         return false;
     }
     const std::string bytes = path.utf8_string();
-    char* type = guess(bytes.c_str(), nullptr, 0, nullptr);
-    void* viewer = type ? defaultFor(type, 0) : nullptr;
+    char* type = gio.g_content_type_guess(bytes.c_str(), nullptr, 0, nullptr);
+    GAppInfo* viewer = type ? gio.g_app_info_get_default_for_type(type, FALSE) : nullptr;
     why = type ? wxString::FromUTF8(type) : wxString();
-    gFree(type);
+    gio.g_free(type);
     if (!viewer)
         return false;
-    unref(viewer);
-    char* uri = toUri(bytes.c_str(), nullptr, nullptr);
+    gio.g_object_unref(viewer);
+    char* uri = gio.g_filename_to_uri(bytes.c_str(), nullptr, nullptr);
     GError* error = nullptr;
-    const bool launched = uri && launch(uri, nullptr, &error);
-    gFree(uri);
+    const bool launched = uri && gio.g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    gio.g_free(uri);
     if (error) {
         why = wxString::FromUTF8(error->message);
-        freeError(error);
+        gio.g_error_free(error);
     }
     return launched;
 }

@@ -1,5 +1,5 @@
 // The engine's side of the PDF modules (pdf_module.h): loading each from beside this library on its
-// first call, and each function of the modules' rows (pdf_module_rows.h) passed through to its module.
+// first call, and each function of the modules' tables passed through to its module.
 #include "brenwick_internal.h"
 #include "engine_text.h"
 #include "pdf/pdf_create.h"
@@ -144,52 +144,109 @@ uint64_t PdfSource::PageRef::FileId() const {
     return file ? Module().fileId(*this) : 0;
 }
 
-// The engine's definitions of the list's functions, each passing its call on to the module.
-#define BRENWICK_PDF_FORWARD_METHOD(how, ...) BRENWICK_PDF_FORWARD_METHOD_##how(__VA_ARGS__)
-#define BRENWICK_PDF_FORWARD_METHOD_made(entry, result, type, method, qualifier, parameters, arguments) \
-    result type::method parameters qualifier {                                                          \
-        return Module().entry BRENWICK_PDF_PREPEND(*this, arguments);                                   \
-    }
-#define BRENWICK_PDF_FORWARD_METHOD_own(...)
+// The engine's definitions of the modules' functions, each passing its call on through its entry.
+// PdfSource::Open and PageRef::FileId are above; the engine calls the read ahead's entries itself.
+// A function that runs on an object the module made finds the module loaded; the others load it,
+// and answer their result's default when it cannot be loaded, with the reason in their `error`
+// where they have one (else it is traced by the load).
 
-#define BRENWICK_PDF_FORWARD_STATIC(how, entry, result, type, function, parameters, arguments) \
-    BRENWICK_PDF_FORWARD_FUNCTION(how, entry, result, type::function, parameters, arguments)
-#define BRENWICK_PDF_FORWARD_FUNCTION(how, ...) BRENWICK_PDF_FORWARD_FUNCTION_##how(__VA_ARGS__)
-#define BRENWICK_PDF_FORWARD_FUNCTION_made(entry, result, function, parameters, arguments) \
-    result function parameters {                                                           \
-        return Module().entry arguments;                                                   \
-    }
-// The local `error` also keeps a function that has one of its own out of this kind: it would not compile.
-#define BRENWICK_PDF_FORWARD_FUNCTION_loads(entry, result, function, parameters, arguments) \
-    result function parameters {                                                            \
-        wxString error; /* traced by the load */                                            \
-        const auto* module = BRENWICK_PDF_LOADED(error);                                    \
-        return module ? module->entry arguments : result();                                 \
-    }
-#define BRENWICK_PDF_FORWARD_FUNCTION_reports(entry, result, function, parameters, arguments) \
-    result function parameters {                                                              \
-        const auto* module = BRENWICK_PDF_LOADED(error);                                      \
-        return module ? module->entry arguments : result();                                   \
-    }
-#define BRENWICK_PDF_FORWARD_FUNCTION_own(...)
+bool PdfSource::Reload(const wxString& path, wxString& error) {
+    return Module().reload(*this, path, error);
+}
 
-#define BRENWICK_PDF_LOADED PdfModuleLoaded
-BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_STATIC,
-                              BRENWICK_PDF_FORWARD_FUNCTION)
-#undef BRENWICK_PDF_LOADED
-#define BRENWICK_PDF_LOADED PdfWriterLoaded
-BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_FORWARD_METHOD, BRENWICK_PDF_FORWARD_STATIC,
-                              BRENWICK_PDF_FORWARD_FUNCTION)
-#undef BRENWICK_PDF_LOADED
+size_t PdfSource::PageCount() const {
+    return Module().pageCount(*this);
+}
 
-#undef BRENWICK_PDF_FORWARD_METHOD
-#undef BRENWICK_PDF_FORWARD_METHOD_made
-#undef BRENWICK_PDF_FORWARD_METHOD_own
-#undef BRENWICK_PDF_FORWARD_STATIC
-#undef BRENWICK_PDF_FORWARD_FUNCTION
-#undef BRENWICK_PDF_FORWARD_FUNCTION_made
-#undef BRENWICK_PDF_FORWARD_FUNCTION_loads
-#undef BRENWICK_PDF_FORWARD_FUNCTION_reports
-#undef BRENWICK_PDF_FORWARD_FUNCTION_own
+double PdfSource::PageWidth(size_t index) const {
+    return Module().pageWidth(*this, index);
+}
+
+double PdfSource::PageHeight(size_t index) const {
+    return Module().pageHeight(*this, index);
+}
+
+PageSizes PdfSource::LayoutSizes() const {
+    return Module().layoutSizes(*this);
+}
+
+void PdfSource::ReadPendingSizes() {
+    Module().readPendingSizes(*this);
+}
+
+wxString PdfSource::PageText(size_t index) const {
+    return Module().pageText(*this, index);
+}
+
+PdfSource::FileInfo PdfSource::Info() const {
+    return Module().info(*this);
+}
+
+PdfSource::PageRef PdfSource::Ref(size_t index) const {
+    return Module().ref(*this, index);
+}
+
+PageRaster PdfSource::RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part) {
+    return Module().renderOnThisThread(ref, scale, part);
+}
+
+void PdfSource::SetSizesReadHandler(std::function<void()> handler) {
+    wxString error;
+    if (const PdfModule* module = PdfModuleLoaded(error))
+        module->setSizesReadHandler(std::move(handler));
+}
+
+std::vector<OutlineEntry> ReadPdfOutline(const wxString& path) {
+    wxString error;
+    const PdfModule* module = PdfModuleLoaded(error);
+    return module ? module->readPdfOutline(path) : std::vector<OutlineEntry>();
+}
+
+bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->drawPdfOfFile(path, options, pdf, error);
+}
+
+std::string DrawStampPdf(const wxString& text, double opacity, double width, double height) {
+    wxString error;
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module ? module->drawStampPdf(text, opacity, width, height) : std::string();
+}
+
+bool CombinePdfsWithOptions(const std::vector<PdfInput>& inputs, const wxString& output,
+                            const CreationOptions& options, const wxString& creator, wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->combinePdfsWithOptions(inputs, output, options, creator, error);
+}
+
+bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                     wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->extractPdfPages(input, pages, output, error);
+}
+
+bool InsertPdfPages(const PdfInput& base, const PdfInput& inserted, size_t before,
+                    const std::vector<int>& pages, const wxString& output, wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->insertPdfPages(base, inserted, before, pages, output, error);
+}
+
+bool StampPdf(const PdfInput& input, const wxString& output, const wxString& text, double opacity,
+              wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->stampPdf(input, output, text, opacity, error);
+}
+
+bool WritePdfWithOptions(const PdfInput& input, const wxString& output, const CreationOptions& options,
+                         bool created, const wxString& creator, wxString& error) {
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->writePdfWithOptions(input, output, options, created, creator, error);
+}
+
+bool PdfNeedsRepair(const PdfInput& input) {
+    wxString error;
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->pdfNeedsRepair(input);
+}
 
 }  // namespace brenwick

@@ -10,6 +10,7 @@
 #include "ui/framework/docking/drag_manager.h"
 #include "ui/framework/controls/tooltip.h"
 #include "ui/framework/controls/translation.h"
+#include "platform/toolkit.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/session.h"
@@ -17,8 +18,6 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 #include <wx/window.h>
-
-#include <dlfcn.h>
 
 #include <set>
 
@@ -52,35 +51,24 @@ wxString ShortcutTextOf(Command* command) {
 // The shortcut column of a native item. The toolkit would turn a label's "TAB shortcut" into a
 // live accelerator of its own (running a command a second time next to the accelerator table,
 // and failing on translated modifier names), so the label stays without it and the column is
-// written directly on the item's accelerator label. GTK is already loaded by the toolkit; its
-// functions are looked up once.
+// written directly on the item's accelerator label.
 struct GtkAccelLabelApi {
-    using GetChild = void* (*)(void*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using SetAccel = void (*)(void*, unsigned, unsigned);
-    using GetAccel = void (*)(void*, unsigned*, unsigned*);
-    GetChild getChild = nullptr;
-    GetType accelLabelType = nullptr;
-    IsA isA = nullptr;
-    SetAccel setAccel = nullptr;
-    GetAccel getAccel = nullptr;
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
 
-    GtkAccelLabelApi() {
-        getChild = reinterpret_cast<GetChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
-        accelLabelType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_accel_label_get_type"));
-        isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-        setAccel = reinterpret_cast<SetAccel>(dlsym(RTLD_DEFAULT, "gtk_accel_label_set_accel"));
-        getAccel = reinterpret_cast<GetAccel>(dlsym(RTLD_DEFAULT, "gtk_accel_label_get_accel"));
+    bool Ok() const {
+        return gtk.gtk_bin_get_child && gtk.gtk_accel_label_get_type && gtk.g_type_check_instance_is_a &&
+               gtk.gtk_accel_label_set_accel && gtk.gtk_accel_label_get_accel;
     }
-    bool Ok() const { return getChild && accelLabelType && isA && setAccel && getAccel; }
     // The item's accelerator label; null when the item has no native widget or another child.
-    void* LabelOf(wxMenuItem* item) const {
+    GtkAccelLabel* LabelOf(wxMenuItem* item) const {
         if (!Ok() || !item)
             return nullptr;
-        void* widget = item->GetMenuItem();
-        void* child = widget ? getChild(widget) : nullptr;
-        return child && isA(child, accelLabelType()) ? child : nullptr;
+        GtkWidget* widget = item->GetMenuItem();
+        GtkWidget* child = widget ? gtk.gtk_bin_get_child(reinterpret_cast<GtkBin*>(widget)) : nullptr;
+        return child && gtk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(child),
+                                                       gtk.gtk_accel_label_get_type())
+                   ? reinterpret_cast<GtkAccelLabel*>(child)
+                   : nullptr;
     }
 };
 
@@ -90,23 +78,24 @@ const GtkAccelLabelApi& GtkApi() {
 }
 
 void ShowShortcut(wxMenuItem* item, const commands::Shortcut& shortcut) {
-    void* label = GtkApi().LabelOf(item);
+    GtkAccelLabel* label = GtkApi().LabelOf(item);
     if (!label)
         return;
     unsigned key = shortcut.key ? VkToGdkKeyval(shortcut.key) : 0;
     unsigned mods = 0;
     if (key) {
         if (shortcut.shift)
-            mods |= 1u << 0;  // GDK_SHIFT_MASK
+            mods |= GDK_SHIFT_MASK;
         if (shortcut.ctrl)
-            mods |= 1u << 2;  // GDK_CONTROL_MASK
+            mods |= GDK_CONTROL_MASK;
         if (shortcut.alt)
-            mods |= 1u << 3;  // GDK_MOD1_MASK
+            mods |= GDK_MOD1_MASK;
     }
-    unsigned oldKey = 0, oldMods = 0;
-    GtkApi().getAccel(label, &oldKey, &oldMods);
-    if (oldKey != key || oldMods != mods)
-        GtkApi().setAccel(label, key, mods);
+    guint oldKey = 0;
+    GdkModifierType oldMods = GdkModifierType(0);
+    GtkApi().gtk.gtk_accel_label_get_accel(label, &oldKey, &oldMods);
+    if (oldKey != key || unsigned(oldMods) != mods)
+        GtkApi().gtk.gtk_accel_label_set_accel(label, key, GdkModifierType(mods));
 }
 
 // Puts the item's native entry back with its current kind and bitmap.
@@ -427,10 +416,12 @@ bool PopupMenuAtCursor(wxMenu* menu) {
 }
 
 bool Tests_GetNativeShortcut(wxMenuItem* item, unsigned* key, unsigned* mods) {
-    void* label = GtkApi().LabelOf(item);
+    GtkAccelLabel* label = GtkApi().LabelOf(item);
     if (!label)
         return false;
-    GtkApi().getAccel(label, key, mods);
+    GdkModifierType modifiers = GdkModifierType(0);
+    GtkApi().gtk.gtk_accel_label_get_accel(label, key, &modifiers);
+    *mods = modifiers;
     return true;
 }
 

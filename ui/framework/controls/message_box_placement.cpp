@@ -6,9 +6,9 @@
 // centres them again as they are shown. Whatever the first placing knew, every framed dialog is
 // checked again once mapped, against the frames the X server holds for it and its owner, and
 // moved there until it sits centred: on a busy machine the window manager's frame, and with it the
-// size and place the first placing counted on, can come at any time. GTK is already loaded by the
-// toolkit; its functions are looked up once.
+// size and place the first placing counted on, can come at any time.
 #include "ui/framework/controls/framework_utils.h"
+#include "platform/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -24,75 +24,32 @@
 #include <map>
 #include <utility>
 
-#include <dlfcn.h>
-
 namespace tarvo::ui {
 
 namespace {
 
-struct GdkRectangle {
-    int x, y, width, height;
-};
-
+// The toolkit's functions this file calls; null entries when the process has no GTK.
 struct GtkDialogApi {
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using ClassRef = void* (*)(unsigned long);
-    using Lookup = unsigned (*)(const char*, unsigned long);
-    using Hook = int (*)(void*, unsigned, const void*, void*);
-    using AddHook = unsigned long (*)(unsigned, unsigned, Hook, void*, void (*)(void*));
-    using GetObject = void* (*)(const void*);
-    using Fn1 = void* (*)(void*);
-    using DefaultSize = void (*)(void*, int*, int*);
-    using Move = void (*)(void*, int, int);
-    using IntOf = int (*)(void*);
-    using Extents = void (*)(void*, GdkRectangle*);
-    using Origin = int (*)(void*, int*, int*);
-    using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
-    using GetInt = void (*)(void*, const char*, int*, void*);
-    using SetImage = void (*)(void*, void*);
-    using IconImage = void* (*)(const char*, int);
-    using Show = void (*)(void*);
-
-    template <typename T>
-    static T Find(const char* name) {
-        return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
-    }
-
-    GetType widgetType = Find<GetType>("gtk_widget_get_type");
-    GetType dialogType = Find<GetType>("gtk_dialog_get_type");
-    GetType windowType = Find<GetType>("gtk_window_get_type");
-    GetType messageType = Find<GetType>("gtk_message_dialog_get_type");
-    IsA isA = Find<IsA>("g_type_check_instance_is_a");
-    ClassRef classRef = Find<ClassRef>("g_type_class_ref");
-    Lookup lookup = Find<Lookup>("g_signal_lookup");
-    AddHook addHook = Find<AddHook>("g_signal_add_emission_hook");
-    GetObject getObject = Find<GetObject>("g_value_get_object");
-    Fn1 transientFor = Find<Fn1>("gtk_window_get_transient_for");
-    DefaultSize windowSize = Find<DefaultSize>("gtk_window_get_size");
-    Move move = Find<Move>("gtk_window_move");
-    Fn1 widgetWindow = Find<Fn1>("gtk_widget_get_window");
-    IntOf viewable = Find<IntOf>("gdk_window_is_viewable");
-    Extents frameExtents = Find<Extents>("gdk_window_get_frame_extents");
-    Origin origin = Find<Origin>("gdk_window_get_origin");
-    IntOf width = Find<IntOf>("gdk_window_get_width");
-    IntOf height = Find<IntOf>("gdk_window_get_height");
-    Connect connect = Find<Connect>("g_signal_connect_data");
-    IntOf decorated = Find<IntOf>("gtk_window_get_decorated");
-    GetInt getInt = Find<GetInt>("g_object_get");
-    Fn1 messageImage = Find<Fn1>("gtk_message_dialog_get_image");
-    SetImage setMessageImage = Find<SetImage>("gtk_message_dialog_set_image");
-    IconImage iconImage = Find<IconImage>("gtk_image_new_from_icon_name");
-    Show show = Find<Show>("gtk_widget_show");
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
 
     bool Ok() const {
-        return widgetType && dialogType && windowType && isA && classRef && lookup && addHook && getObject &&
-               transientFor && windowSize && move && connect && decorated && FramesOk();
+        return gtk.gtk_widget_get_type && gtk.gtk_dialog_get_type && gtk.gtk_window_get_type &&
+               gtk.g_type_check_instance_is_a && gtk.g_type_class_ref && gtk.g_signal_lookup &&
+               gtk.g_signal_add_emission_hook && gtk.g_value_get_object && gtk.gtk_window_get_transient_for &&
+               gtk.gtk_window_get_size && gtk.gtk_window_move && gtk.g_signal_connect_data &&
+               gtk.gtk_window_get_decorated && FramesOk();
     }
     bool IconsOk() const {
-        return messageType && getInt && messageImage && setMessageImage && iconImage && show;
+        return gtk.gtk_message_dialog_get_type && gtk.g_object_get && gtk.gtk_message_dialog_get_image &&
+               gtk.gtk_message_dialog_set_image && gtk.gtk_image_new_from_icon_name && gtk.gtk_widget_show;
     }
-    bool FramesOk() const { return widgetWindow && viewable && frameExtents && origin && width && height; }
+    bool FramesOk() const {
+        return gtk.gtk_widget_get_window && gtk.gdk_window_is_viewable && gtk.gdk_window_get_frame_extents &&
+               gtk.gdk_window_get_origin && gtk.gdk_window_get_width && gtk.gdk_window_get_height;
+    }
+    bool IsA(GtkWidget* widget, GType type) const {
+        return gtk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(widget), type);
+    }
 };
 
 const GtkDialogApi& Gtk() {
@@ -100,34 +57,39 @@ const GtkDialogApi& Gtk() {
     return api;
 }
 
+GtkWindow* AsWindow(GtkWidget* widget) {
+    return reinterpret_cast<GtkWindow*>(widget);
+}
+
 // The GDK window of a shown top-level window; null while it is not on the screen.
-void* ShownGdkWindow(wxWindow* window) {
-    const GtkDialogApi& gtk = Gtk();
+GdkWindow* ShownGdkWindow(wxWindow* window) {
+    const GtkDialogApi& api = Gtk();
+    const platform::toolkit::Functions& gtk = api.gtk;
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
-    if (!gtk.FramesOk() || !top || !top->IsShownOnScreen() || !top->GetHandle())
+    if (!api.FramesOk() || !top || !top->IsShownOnScreen() || !top->GetHandle())
         return nullptr;
-    void* gdk = gtk.widgetWindow(top->GetHandle());
-    return gdk && gtk.viewable(gdk) ? gdk : nullptr;
+    GdkWindow* gdk = gtk.gtk_widget_get_window(top->GetHandle());
+    return gdk && gtk.gdk_window_is_viewable(gdk) ? gdk : nullptr;
 }
 
 // How much the window manager's frame adds around the owner's window: a dialog gets the same. The
 // frame's corner and the window's origin are asked of the X server; GDK's idea of the window's
 // size can lag behind (a window shown maximised), so the frame is taken as even on the other sides.
 wxSize FrameAddsTo(wxWindow* owner) {
-    const GtkDialogApi& gtk = Gtk();
-    void* gdk = ShownGdkWindow(owner);
+    const platform::toolkit::Functions& gtk = Gtk().gtk;
+    GdkWindow* gdk = ShownGdkWindow(owner);
     if (!gdk)
         return wxSize(0, 0);
     GdkRectangle frame{};
-    gtk.frameExtents(gdk, &frame);
+    gtk.gdk_window_get_frame_extents(gdk, &frame);
     int x = 0, y = 0;
-    gtk.origin(gdk, &x, &y);
+    gtk.gdk_window_get_origin(gdk, &x, &y);
     const int side = std::max(0, x - frame.x), top = std::max(0, y - frame.y);
     return wxSize(2 * side, top + side);
 }
 
 // The window of the program whose native window is the given one.
-wxWindow* WindowOfNative(void* native) {
+wxWindow* WindowOfNative(GtkWidget* native) {
     if (!native)
         return nullptr;
     for (wxWindow* window : wxTopLevelWindows)
@@ -138,8 +100,9 @@ wxWindow* WindowOfNative(void* native) {
 
 // The dialog's owner: the window it is transient for, else the active window, else the
 // application's top window.
-wxWindow* OwnerOf(void* dialog) {
-    if (wxWindow* owner = WindowOfNative(Gtk().transientFor(dialog)))
+wxWindow* OwnerOf(GtkWidget* dialog) {
+    GtkWindow* transientFor = Gtk().gtk.gtk_window_get_transient_for(AsWindow(dialog));
+    if (wxWindow* owner = WindowOfNative(reinterpret_cast<GtkWidget*>(transientFor)))
         return owner;
     wxWindow* active = wxGetActiveWindow() ? wxGetTopLevelParent(wxGetActiveWindow()) : nullptr;
     if (active && active->GetHandle() != dialog)
@@ -162,20 +125,20 @@ struct Placing {
     wxPoint at;
     bool byUser = false;
 };
-std::map<void*, Placing>& Placings() {
-    static std::map<void*, Placing> dialogs;
+std::map<GtkWidget*, Placing>& Placings() {
+    static std::map<GtkWidget*, Placing> dialogs;
     return dialogs;
 }
 
 // Centres the dialog of the size (its window, without the frame) on its owner.
-void CentreGtkDialog(void* widget, const wxSize& size) {
+void CentreGtkDialog(GtkWidget* widget, const wxSize& size) {
     wxWindow* owner = OwnerOf(widget);
     if (!owner)
         return;
     Placings()[widget].size = size;
     // The position asked for is where the frame's corner goes: the frame is centred.
     const wxPoint at = CentredOnOwner(owner, size + FrameAddsTo(owner));
-    Gtk().move(widget, at.x, at.y);
+    Gtk().gtk.gtk_window_move(AsWindow(widget), at.x, at.y);
 }
 
 // A dialog that text wraps to the width it gets (a message box) or that the toolkit fits once it
@@ -188,17 +151,17 @@ constexpr int kMostMoves = 10;
 
 // The mapped dialog's frame as the X server holds it, checked against the place centred on its
 // owner's frame; moved there when it is off.
-void CheckPlace(void* widget, Placing& placing) {
-    const GtkDialogApi& gtk = Gtk();
-    void* gdk = gtk.widgetWindow(widget);
-    if (!gdk || !gtk.viewable(gdk))
+void CheckPlace(GtkWidget* widget, Placing& placing) {
+    const platform::toolkit::Functions& gtk = Gtk().gtk;
+    GdkWindow* gdk = gtk.gtk_widget_get_window(widget);
+    if (!gdk || !gtk.gdk_window_is_viewable(gdk))
         return;
     GdkRectangle r{};
-    gtk.frameExtents(gdk, &r);
+    gtk.gdk_window_get_frame_extents(gdk, &r);
     const wxRect frame(r.x, r.y, r.width, r.height);
     // Mapped before the X server has the window's size (a 1x1 window): its next size is checked.
     int width = 0, height = 0;
-    gtk.windowSize(widget, &width, &height);
+    gtk.gtk_window_get_size(AsWindow(widget), &width, &height);
     if (frame.width < width || frame.height < height)
         return;
     if (placing.byUser)
@@ -226,83 +189,81 @@ void CheckPlace(void* widget, Placing& placing) {
         return;
     }
     if (placing.moves++ < kMostMoves)
-        gtk.move(widget, at.x, at.y);
+        gtk.gtk_window_move(AsWindow(widget), at.x, at.y);
 }
 
-struct ConfigureEvent {
-    int type;
-    void* window;
-    signed char sendEvent;
-    int x, y, width, height;
-};
-int OnDialogConfigured(void* widget, ConfigureEvent* event, void*) {
+gboolean OnDialogConfigured(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
     const auto it = Placings().find(widget);
     if (it == Placings().end() || !event)
-        return 0;
+        return FALSE;
     Placing& placing = it->second;
-    void* gdk = Gtk().widgetWindow(widget);
-    if (gdk && Gtk().viewable(gdk)) {
+    GdkWindow* gdk = Gtk().gtk.gtk_widget_get_window(widget);
+    if (gdk && Gtk().gtk.gdk_window_is_viewable(gdk)) {
         CheckPlace(widget, placing);
-        return 0;
+        return FALSE;
     }
     // Not mapped yet: a GTK dialog is placed again for its new size before it shows.
     const wxSize size(event->width, event->height);
     if (placing.gtkDialog && size != placing.size && ++placing.again <= kMostCentredAgain)
         CentreGtkDialog(widget, size);
-    return 0;
+    return FALSE;
 }
-int OnDialogMapped(void* widget, void*, void*) {
+gboolean OnDialogMapped(GtkWidget* widget, GdkEvent*, gpointer) {
     if (const auto it = Placings().find(widget); it != Placings().end())
         CheckPlace(widget, it->second);
-    return 0;
+    return FALSE;
 }
 // Hidden and shown again, a dialog is checked afresh.
-int OnDialogUnmapped(void* widget, void*, void*) {
+gboolean OnDialogUnmapped(GtkWidget* widget, GdkEvent*, gpointer) {
     if (const auto it = Placings().find(widget); it != Placings().end())
         it->second = Placing{wxSize(), 0, 0, false, it->second.gtkDialog, true, wxPoint(), false};
-    return 0;
+    return FALSE;
 }
-void OnDialogDestroyed(void* widget, void*) {
+void OnDialogDestroyed(GtkWidget* widget, gpointer) {
     Placings().erase(widget);
 }
 
-void WatchPlace(void* widget, bool gtkDialog) {
-    const GtkDialogApi& gtk = Gtk();
+void WatchPlace(GtkWidget* widget, bool gtkDialog) {
+    const platform::toolkit::Functions& gtk = Gtk().gtk;
     Placing& placing = Placings()[widget];
     placing.gtkDialog = gtkDialog;
     if (std::exchange(placing.watched, true))
         return;
-    const auto handler = [](auto function) { return reinterpret_cast<void (*)()>(function); };
-    gtk.connect(widget, "configure-event", handler(&OnDialogConfigured), nullptr, nullptr, 0);
-    gtk.connect(widget, "map-event", handler(&OnDialogMapped), nullptr, nullptr, 0);
-    gtk.connect(widget, "unmap-event", handler(&OnDialogUnmapped), nullptr, nullptr, 0);
-    gtk.connect(widget, "destroy", handler(&OnDialogDestroyed), nullptr, nullptr, 0);
+    const auto connect = [&](const char* signal, auto function) {
+        gtk.g_signal_connect_data(widget, signal, reinterpret_cast<GCallback>(function), nullptr, nullptr,
+                                  GConnectFlags(0));
+    };
+    connect("configure-event", &OnDialogConfigured);
+    connect("map-event", &OnDialogMapped);
+    connect("unmap-event", &OnDialogUnmapped);
+    connect("destroy", &OnDialogDestroyed);
 }
 
 // GTK shows no picture of a message box's kind by itself: the box gets the desktop's icon for it.
-void GiveKindsIcon(void* widget) {
-    const GtkDialogApi& gtk = Gtk();
-    if (!gtk.IconsOk() || !gtk.isA(widget, gtk.messageType()) || gtk.messageImage(widget))
+void GiveKindsIcon(GtkWidget* widget) {
+    const GtkDialogApi& api = Gtk();
+    const platform::toolkit::Functions& gtk = api.gtk;
+    auto* box = reinterpret_cast<GtkMessageDialog*>(widget);
+    if (!api.IconsOk() || !api.IsA(widget, gtk.gtk_message_dialog_get_type()) ||
+        gtk.gtk_message_dialog_get_image(box))
         return;
-    enum { kInfo, kWarning, kQuestion, kError };
-    int kind = kInfo;
-    gtk.getInt(widget, "message-type", &kind, nullptr);
-    const char* name = kind == kWarning    ? "dialog-warning"
-                       : kind == kQuestion ? "dialog-question"
-                       : kind == kError    ? "dialog-error"
-                       : kind == kInfo     ? "dialog-information"
-                                           : nullptr;
+    int kind = GTK_MESSAGE_INFO;
+    gtk.g_object_get(widget, "message-type", &kind, nullptr);
+    const char* name = kind == GTK_MESSAGE_WARNING    ? "dialog-warning"
+                       : kind == GTK_MESSAGE_QUESTION ? "dialog-question"
+                       : kind == GTK_MESSAGE_ERROR    ? "dialog-error"
+                       : kind == GTK_MESSAGE_INFO     ? "dialog-information"
+                                                      : nullptr;
     if (!name)
         return;
-    constexpr int kDialogIconSize = 6;  // GTK_ICON_SIZE_DIALOG
-    void* image = gtk.iconImage(name, kDialogIconSize);
-    gtk.setMessageImage(widget, image);
-    gtk.show(image);
+    GtkWidget* image = gtk.gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+    gtk.gtk_message_dialog_set_image(box, image);
+    gtk.gtk_widget_show(image);
 }
 
 // The program's own dialog with a window manager's frame behind the GTK window; null for any
 // other window (a palette's, a floating toolbar's, the Ctrl+Tab pop-up).
-wxDialog* FramedDialogOf(void* widget) {
+wxDialog* FramedDialogOf(GtkWidget* widget) {
     auto* dialog = dynamic_cast<wxDialog*>(WindowOfNative(widget));
     return dialog && dialog->HasFlag(wxCAPTION) && !dialog->HasFlag(wxNO_BORDER) ? dialog : nullptr;
 }
@@ -312,21 +273,23 @@ wxDialog* FramedDialogOf(void* widget) {
 // size and place, which a move now goes into. "show" and "map" run their class handlers, which map
 // the window, before any hook. GTK's dialogs (also those behind wxWidgets' message and file
 // dialogs) are placed here; the program's own dialogs placed themselves already.
-int PlaceDialog(void*, unsigned count, const void* values, void*) {
-    const GtkDialogApi& gtk = Gtk();
-    void* widget = count > 0 ? gtk.getObject(values) : nullptr;
-    if (!widget || !gtk.isA(widget, gtk.windowType()) || !gtk.decorated(widget))
-        return 1;
-    if (gtk.isA(widget, gtk.dialogType())) {
+gboolean PlaceDialog(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    const GtkDialogApi& api = Gtk();
+    const platform::toolkit::Functions& gtk = api.gtk;
+    auto* widget = count > 0 ? static_cast<GtkWidget*>(gtk.g_value_get_object(values)) : nullptr;
+    if (!widget || !api.IsA(widget, gtk.gtk_window_get_type()) ||
+        !gtk.gtk_window_get_decorated(AsWindow(widget)))
+        return TRUE;
+    if (api.IsA(widget, gtk.gtk_dialog_get_type())) {
         GiveKindsIcon(widget);
         int width = 0, height = 0;
-        gtk.windowSize(widget, &width, &height);
+        gtk.gtk_window_get_size(AsWindow(widget), &width, &height);
         CentreGtkDialog(widget, wxSize(width, height));
         WatchPlace(widget, true);
     } else if (FramedDialogOf(widget)) {
         WatchPlace(widget, false);
     }
-    return 1;  // stays installed
+    return TRUE;  // stays installed
 }
 
 // Centres wxWidgets' own dialogs on their owner, and widens every dialog of the program with a
@@ -385,11 +348,11 @@ wxSize FrameDecorationsOf(wxWindow* window) {
 }
 
 bool ScreenFrameOf(wxWindow* window, wxRect* frame) {
-    void* gdk = ShownGdkWindow(window);
+    GdkWindow* gdk = ShownGdkWindow(window);
     if (!gdk || !frame)
         return false;
     GdkRectangle r{};
-    Gtk().frameExtents(gdk, &r);
+    Gtk().gtk.gdk_window_get_frame_extents(gdk, &r);
     *frame = wxRect(r.x, r.y, r.width, r.height);
     return r.width > 0 && r.height > 0;
 }
@@ -445,19 +408,20 @@ int ShowToolkitMessageBox(const wxString& text, const wxString& caption, long st
 
 void CentreToolkitDialogsOnOwner() {
     static bool installed = false;
-    const GtkDialogApi& gtk = Gtk();
+    const GtkDialogApi& api = Gtk();
+    const platform::toolkit::Functions& gtk = api.gtk;
     if (installed)
         return;
     installed = true;
     static DialogPlacementHook hook;
-    if (!gtk.Ok())
+    if (!api.Ok())
         return;
     // Signals are known once their class exists.
-    gtk.classRef(gtk.widgetType());
-    const unsigned realize = gtk.lookup("realize", gtk.widgetType());
+    gtk.g_type_class_ref(gtk.gtk_widget_get_type());
+    const guint realize = gtk.g_signal_lookup("realize", gtk.gtk_widget_get_type());
     if (!realize)
         return;
-    gtk.addHook(realize, 0, &PlaceDialog, nullptr, nullptr);
+    gtk.g_signal_add_emission_hook(realize, 0, &PlaceDialog, nullptr, nullptr);
 }
 
 }  // namespace tarvo::ui

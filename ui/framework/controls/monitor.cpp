@@ -1,5 +1,6 @@
 // Display monitors and placing rectangles and dialogs on them.
 #include "ui/framework/controls/framework_utils.h"
+#include "platform/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -13,7 +14,6 @@
 #include <memory>
 
 #ifdef __WXGTK__
-#include <dlfcn.h>
 #endif
 
 namespace tarvo::ui {
@@ -185,8 +185,7 @@ void FitAsShown(wxDialog* dialog) {
     // wxGTK then fits the dialog to its sizer again as it shows it: its text fields come out
     // taller, and a dialog centred before that opens below its owner's centre. Made now, the
     // window measures its controls as they will show.
-    using Realize = void (*)(void*);
-    static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
+    const auto realize = platform::toolkit::Toolkit().gtk_widget_realize;
     if (!realize || !dialog->GetHandle())
         return;
     realize(dialog->GetHandle());

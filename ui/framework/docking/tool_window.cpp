@@ -4,6 +4,7 @@
 
 #include "ui/framework/docking/docked_palettes_holder.h"
 #include "ui/framework/controls/framework_utils.h"
+#include "platform/toolkit.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/panes_place_holder.h"
 #include "ui/framework/model/tab_geometry.h"
@@ -15,8 +16,6 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/xml/xml.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -87,15 +86,10 @@ private:
 // a configure event the toolkit reads in between leaves it with the frame's first position, which no
 // later event corrects (the window did not move for the window manager). The window manager marks
 // the window shown (WM_STATE) once the frame is in place: the toolkit's position is made true then.
-// GTK is loaded by the toolkit; its functions are looked up once.
 struct GtkPositionApi {
-    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
-    using Intern = void* (*)(const char*);
-    using GetPosition = void (*)(void*, int*, int*);
-    Connect connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
-    Intern intern = reinterpret_cast<Intern>(dlsym(RTLD_DEFAULT, "gdk_atom_intern_static_string"));
-    GetPosition getPosition = reinterpret_cast<GetPosition>(dlsym(RTLD_DEFAULT, "gtk_window_get_position"));
-    void* wmState = intern ? intern("WM_STATE") : nullptr;
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
+    GdkAtom wmState =
+        gtk.gdk_atom_intern_static_string ? gtk.gdk_atom_intern_static_string("WM_STATE") : nullptr;
 };
 
 const GtkPositionApi& PositionApi() {
@@ -103,33 +97,25 @@ const GtkPositionApi& PositionApi() {
     return api;
 }
 
-// GdkEventProperty as GTK 3 lays it out.
-struct PropertyEvent {
-    int type;
-    void* window;
-    signed char sendEvent;
-    void* atom;
-    unsigned int time;
-    unsigned int state;  // 0: a new value
-};
-
-int OnPropertyNotify(void* widget, PropertyEvent* event, void* data) {
-    const GtkPositionApi& gtk = PositionApi();
+gboolean OnPropertyNotify(GtkWidget* widget, GdkEventProperty* event, gpointer data) {
+    const GtkPositionApi& api = PositionApi();
     auto* tool = static_cast<ToolWindow*>(data);
-    if (event->atom != gtk.wmState || event->state != 0 || !tool->IsShown())
-        return 0;
+    if (event->atom != api.wmState || event->state != GDK_PROPERTY_NEW_VALUE || !tool->IsShown())
+        return FALSE;
     int x = 0, y = 0;
-    gtk.getPosition(widget, &x, &y);  // asks the X server while the window is mapped
+    // asks the X server while the window is mapped
+    api.gtk.gtk_window_get_position(reinterpret_cast<GtkWindow*>(widget), &x, &y);
     if (wxPoint(x, y) != tool->GetPosition())
         tool->Move(x, y);
-    return 0;
+    return FALSE;
 }
 
 void KeepPositionTrue(ToolWindow* tool) {
-    const GtkPositionApi& gtk = PositionApi();
-    if (gtk.connect && gtk.getPosition && gtk.wmState && tool->GetHandle())
-        gtk.connect(tool->GetHandle(), "property-notify-event", reinterpret_cast<void*>(&OnPropertyNotify),
-                    tool, nullptr, 0);
+    const GtkPositionApi& api = PositionApi();
+    if (api.gtk.g_signal_connect_data && api.gtk.gtk_window_get_position && api.wmState && tool->GetHandle())
+        api.gtk.g_signal_connect_data(tool->GetHandle(), "property-notify-event",
+                                      reinterpret_cast<GCallback>(&OnPropertyNotify), tool, nullptr,
+                                      GConnectFlags(0));
 }
 
 }  // namespace

@@ -10,11 +10,10 @@
 #include "ui/framework/docking/panes_place_holder.h"
 #include "ui/framework/docking/tool_window.h"
 #include "ui/framework/xrc/xrc_handlers.h"
+#include "platform/toolkit.h"
 
 #include <wx/display.h>
 #include <wx/xml/xml.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -29,62 +28,37 @@ LayoutRect ToLayoutRect(const wxRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-// GLib's list node, as GTK hands out its top-level windows.
-struct WindowList {
-    void* data;
-    WindowList* next;
-    WindowList* prev;
-};
-
-// GTK is already loaded by the toolkit; its functions are looked up once.
-struct GtkWindowApi {
-    using SetTransientFor = void (*)(void*, void*);
-    using GetWindow = void* (*)(void*);
-    using Raise = void (*)(void*);
-    SetTransientFor setTransientFor =
-        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
-    GetWindow getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    Raise raise = reinterpret_cast<Raise>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
-    using List = WindowList* (*)();
-    using FreeList = void (*)(WindowList*);
-    using Test = int (*)(void*);
-    List toplevels = reinterpret_cast<List>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-    FreeList freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    Test modal = reinterpret_cast<Test>(dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
-    Test visible = reinterpret_cast<Test>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-};
-
-const GtkWindowApi& Gtk() {
-    static const GtkWindowApi gtk;
-    return gtk;
-}
-
 // Whether a modal window of the program is up: a dialog of ours, or one of GTK's own (a message
 // box, a file chooser) that wxWidgets keeps no window for.
 bool IsModalWindowShown() {
-    const GtkWindowApi& gtk = Gtk();
-    if (!gtk.toplevels || !gtk.freeList || !gtk.modal || !gtk.visible)
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
+    if (!gtk.gtk_window_list_toplevels || !gtk.g_list_free || !gtk.gtk_window_get_modal ||
+        !gtk.gtk_widget_get_visible)
         return false;
     bool shown = false;
-    WindowList* windows = gtk.toplevels();
-    for (WindowList* w = windows; w && !shown; w = w->next)
-        shown = gtk.modal(w->data) && gtk.visible(w->data);
-    gtk.freeList(windows);
+    GList* windows = gtk.gtk_window_list_toplevels();
+    for (GList* w = windows; w && !shown; w = w->next)
+        shown = gtk.gtk_window_get_modal(static_cast<GtkWindow*>(w->data)) &&
+                gtk.gtk_widget_get_visible(static_cast<GtkWidget*>(w->data));
+    gtk.g_list_free(windows);
     return shown;
 }
 
 // Writes the window's owner afresh, so the window manager reads it again, and raises the window
 // without activating it (the toolkit's Raise presents it, taking the focus).
 void KeepAboveOwner(wxWindow* window, wxWindow* owner) {
-    const GtkWindowApi& gtk = Gtk();
+    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
     if (!window->GetHandle() || !owner->GetHandle())
         return;
-    if (gtk.setTransientFor) {
-        gtk.setTransientFor(window->GetHandle(), nullptr);
-        gtk.setTransientFor(window->GetHandle(), owner->GetHandle());
+    auto* native = reinterpret_cast<GtkWindow*>(window->GetHandle());
+    if (gtk.gtk_window_set_transient_for) {
+        gtk.gtk_window_set_transient_for(native, nullptr);
+        gtk.gtk_window_set_transient_for(native, reinterpret_cast<GtkWindow*>(owner->GetHandle()));
     }
-    if (void* native = gtk.getWindow && gtk.raise ? gtk.getWindow(window->GetHandle()) : nullptr)
-        gtk.raise(native);
+    if (GdkWindow* gdk = gtk.gtk_widget_get_window && gtk.gdk_window_raise
+                             ? gtk.gtk_widget_get_window(window->GetHandle())
+                             : nullptr)
+        gtk.gdk_window_raise(gdk);
 }
 }  // namespace
 

@@ -21,7 +21,16 @@ class ITarvoServerApp;
 class ITarvoUiCommand;
 class ITarvoViewport;
 struct TarvoServerConfigRecord;
+class wxPanel;
 class wxWindow;
+
+// The program's exported panel loader, which the engine finds in the process by this name to build
+// a panel from XRC embedded in its own library: the panel, its parent, the library's file name, the
+// resource's name and type, and the object's name. False when nothing was built.
+using TarvoLoadPanelHelper = bool (*)(wxPanel* panel, wxWindow* parent, const wchar_t* moduleName,
+                                      const wchar_t* resourceName, const wchar_t* resourceType,
+                                      const wchar_t* objectName);
+inline constexpr const char* kTarvoLoadPanelHelper = "loadPanelHelper";
 
 struct TarvoVendorData {
     uint32_t size;

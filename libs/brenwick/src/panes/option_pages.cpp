@@ -75,12 +75,10 @@ wxString OwnModuleName() {
     return wxFileName(wxString::FromUTF8(info.dli_fname)).GetFullName();
 }
 
-// Builds the panel from an XRC resource of this library through the program's exported
-// "loadPanelHelper"; false when the program offers none or the resource does not load.
+// Builds the panel from an XRC resource of this library through the program's exported panel
+// loader (brenwick/client.h); false when the program offers none or the resource does not load.
 bool LoadOwnPanel(wxPanel* panel, wxWindow* parent, const wchar_t* resource, const wchar_t* object) {
-    using Loader =
-        bool (*)(wxPanel*, wxWindow*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*);
-    auto load = reinterpret_cast<Loader>(dlsym(RTLD_DEFAULT, "loadPanelHelper"));
+    auto load = reinterpret_cast<TarvoLoadPanelHelper>(dlsym(RTLD_DEFAULT, kTarvoLoadPanelHelper));
     const wxString module = OwnModuleName();
     return load && !module.empty() && load(panel, parent, module.wc_str(), resource, L"XML", object);
 }

@@ -3,7 +3,6 @@
 // PDF files are copied as they are.
 
 #include "brenwick/commands.h"
-#include "pdf/pdf_module_rows.h"
 
 #include <wx/string.h>
 
@@ -14,20 +13,15 @@ namespace brenwick {
 
 struct CreationOptions;
 
-// The functions the engine calls in the writing module (pdf_module_rows.h), declared by their rows.
-#define BRENWICK_PDF_CREATE_CALLS(METHOD, STATIC, FUNCTION)                                              \
-    /* Draws a picture any image handler reads (one page, fitted inside the margins, stored as the       \
-       optimization settings say; a JPEG they neither resample nor recompress is embedded as it is) or a \
-       text file (UTF-8, else Latin-1; 10-point monospace lines) as PDF bytes on the options' paper.     \
-       False with the reason in `error`. */                                                              \
-    FUNCTION(reports, drawPdfOfFile, bool, DrawPdfOfFile,                                                \
-             (const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error),  \
-             (path, options, pdf, error))                                                                \
-    /* One page of width by height points with the text diagonally across it, grey at the opacity. */    \
-    FUNCTION(loads, drawStampPdf, std::string, DrawStampPdf,                                             \
-             (const wxString& text, double opacity, double width, double height),                        \
-             (text, opacity, width, height))
-BRENWICK_PDF_CREATE_CALLS(BRENWICK_PDF_NO_ROW, BRENWICK_PDF_NO_ROW, BRENWICK_PDF_DECLARE_FUNCTION)
+// The engine calls these two in the writing module, through the module's table (pdf_module.h).
+
+// Draws a picture any image handler reads (one page, fitted inside the margins, stored as the
+// optimization settings say; a JPEG they neither resample nor recompress is embedded as it is) or a
+// text file (UTF-8, else Latin-1; 10-point monospace lines) as PDF bytes on the options' paper.
+// False with the reason in `error`.
+bool DrawPdfOfFile(const wxString& path, const CreationOptions& options, std::string& pdf, wxString& error);
+// One page of width by height points with the text diagonally across it, grey at the opacity.
+std::string DrawStampPdf(const wxString& text, double opacity, double width, double height);
 
 // The engine's own, of its file commands (commands/pdf_combine.cpp, pdf_create_commands.cpp):
 

@@ -6,8 +6,6 @@
 // file alone.
 // False answers carry a message naming the file at fault in `error`.
 
-#include "pdf/pdf_module_rows.h"
-
 #include <wx/string.h>
 
 #include <string>
@@ -29,43 +27,33 @@ struct PdfInput {
     std::string password = {};
 };
 
-// The functions the engine calls in the writing module (pdf_module_rows.h), declared by their rows.
-#define BRENWICK_PDF_EDIT_CALLS(METHOD, STATIC, FUNCTION)                                                   \
-    /* Writes all pages of the inputs, in order, to output as WritePdfWithOptions writes a document the     \
-       engine created, in one pass. The inputs must be neither damaged nor encrypted. */                    \
-    FUNCTION(reports, combinePdfsWithOptions, bool, CombinePdfsWithOptions,                                 \
-             (const std::vector<PdfInput>& inputs, const wxString& output, const CreationOptions& options,  \
-              const wxString& creator, wxString& error),                                                    \
-             (inputs, output, options, creator, error))                                                     \
-    /* Writes the listed 1-based pages of input (all for an empty list), in that order, to output. */       \
-    FUNCTION(                                                                                               \
-        reports, extractPdfPages, bool, ExtractPdfPages,                                                    \
-        (const wxString& input, const std::vector<int>& pages, const wxString& output, wxString& error),    \
-        (input, pages, output, error))                                                                      \
-    /* Writes base with pages of another PDF put before the page at index `before` (0-based; the page       \
-       count or more appends). `pages` lists 1-based pages of the other file; empty takes all. */           \
-    FUNCTION(reports, insertPdfPages, bool, InsertPdfPages,                                                 \
-             (const PdfInput& base, const PdfInput& inserted, size_t before, const std::vector<int>& pages, \
-              const wxString& output, wxString& error),                                                     \
-             (base, inserted, before, pages, output, error))                                                \
-    /* Writes input with the text drawn diagonally over every page, grey at the opacity (0-1). */           \
-    FUNCTION(reports, stampPdf, bool, StampPdf,                                                             \
-             (const PdfInput& input, const wxString& output, const wxString& text, double opacity,          \
-              wxString& error),                                                                             \
-             (input, output, text, opacity, error))                                                         \
-    /* Writes input again. For a document the engine `created` the creation options apply: document         \
-       information, security, initial view and linearisation (PDF/A asked for with "cancel" writes          \
-       nothing). A saved document keeps its own information (the options fill only the fields it lacks),    \
-       opening view and security. `creator` names the program. */                                           \
-    FUNCTION(reports, writePdfWithOptions, bool, WritePdfWithOptions,                                       \
-             (const PdfInput& input, const wxString& output, const CreationOptions& options, bool created,  \
-              const wxString& creator, wxString& error),                                                    \
-             (input, output, options, created, creator, error))                                             \
-    /* Whether the file is damaged in a way that reading it repairs (offsets of its cross-reference table   \
-       wrong, the table lost): copied as it is, it would stay damaged. False when it reads clean or         \
-       cannot be read at all. */                                                                            \
-    FUNCTION(loads, pdfNeedsRepair, bool, PdfNeedsRepair, (const PdfInput& input), (input))
-BRENWICK_PDF_EDIT_CALLS(BRENWICK_PDF_NO_ROW, BRENWICK_PDF_NO_ROW, BRENWICK_PDF_DECLARE_FUNCTION)
+// The engine calls the functions below in the writing module, through the module's table
+// (pdf_module.h).
+
+// Writes all pages of the inputs, in order, to output as WritePdfWithOptions writes a document the
+// engine created, in one pass. The inputs must be neither damaged nor encrypted.
+bool CombinePdfsWithOptions(const std::vector<PdfInput>& inputs, const wxString& output,
+                            const CreationOptions& options, const wxString& creator, wxString& error);
+// Writes the listed 1-based pages of input (all for an empty list), in that order, to output.
+bool ExtractPdfPages(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                     wxString& error);
+// Writes base with pages of another PDF put before the page at index `before` (0-based; the page
+// count or more appends). `pages` lists 1-based pages of the other file; empty takes all.
+bool InsertPdfPages(const PdfInput& base, const PdfInput& inserted, size_t before,
+                    const std::vector<int>& pages, const wxString& output, wxString& error);
+// Writes input with the text drawn diagonally over every page, grey at the opacity (0-1).
+bool StampPdf(const PdfInput& input, const wxString& output, const wxString& text, double opacity,
+              wxString& error);
+// Writes input again. For a document the engine `created` the creation options apply: document
+// information, security, initial view and linearisation (PDF/A asked for with "cancel" writes
+// nothing). A saved document keeps its own information (the options fill only the fields it lacks),
+// opening view and security. `creator` names the program.
+bool WritePdfWithOptions(const PdfInput& input, const wxString& output, const CreationOptions& options,
+                         bool created, const wxString& creator, wxString& error);
+// Whether the file is damaged in a way that reading it repairs (offsets of its cross-reference table
+// wrong, the table lost): copied as it is, it would stay damaged. False when it reads clean or
+// cannot be read at all.
+bool PdfNeedsRepair(const PdfInput& input);
 
 // A new empty file (0600) for a document's changed pages, in the engine's working folder
 // (temporary_files.h); empty on failure. In the engine only.

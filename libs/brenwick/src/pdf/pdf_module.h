@@ -4,15 +4,15 @@
 // loads the reader the first time a document is opened and the writer the first time one is made
 // or written, so a start that shows no document maps none of those libraries, and viewing one maps
 // neither libqpdf nor the crypto libraries it brings. Each function the engine calls in a module is
-// one row of a list in its own header (pdf_module_rows.h says how a row reads): the header declares
-// it, the module defines it, and the tables below and the engine's definition that passes the call
-// on are made from the row. Inside a module the few engine functions it calls pass through the
-// engine's table.
+// declared in its own header (pdf_source.h, pdf_outline.h, pdf_create.h, pdf_edit.h), defined in the
+// module, has an entry in the module's table below that the module fills with its definition
+// (pdf_module_entry.cpp, pdf_writer_entry.cpp), and an engine definition that passes the call on
+// through the entry (pdf_module_calls.cpp). Inside a module the few engine functions it calls pass
+// through the engine's table.
 
 #include "layout/job_queue.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_edit.h"
-#include "pdf/pdf_module_rows.h"
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_source.h"
 
@@ -37,33 +37,46 @@ struct PdfModuleHost {
     void (*post)(std::function<void()> f);
 };
 
-// Each module's rows, in table order.
-#define BRENWICK_PDF_READER_FUNCTIONS(METHOD, STATIC, FUNCTION) \
-    BRENWICK_PDF_SOURCE_CALLS(METHOD, STATIC, FUNCTION)         \
-    BRENWICK_PDF_PAGE_REF_CALLS(METHOD, STATIC, FUNCTION)       \
-    BRENWICK_PDF_OUTLINE_CALLS(METHOD, STATIC, FUNCTION)
-#define BRENWICK_PDF_WRITER_FUNCTIONS(METHOD, STATIC, FUNCTION) \
-    BRENWICK_PDF_CREATE_CALLS(METHOD, STATIC, FUNCTION)         \
-    BRENWICK_PDF_EDIT_CALLS(METHOD, STATIC, FUNCTION)
-
-// What the engine calls in a module, one entry per row.
-#define BRENWICK_PDF_MEMBER_METHOD(how, entry, result, type, method, qualifier, parameters, arguments) \
-    result(*entry) BRENWICK_PDF_PREPEND(qualifier type& self, parameters);
-#define BRENWICK_PDF_MEMBER_STATIC(how, entry, result, type, function, parameters, arguments) \
-    result(*entry) parameters;
-#define BRENWICK_PDF_MEMBER_FUNCTION(how, entry, result, function, parameters, arguments) \
-    result(*entry) parameters;
+// What the engine calls in the reading module: one entry per function of pdf_source.h and
+// pdf_outline.h, named after it; a member function's entry takes the object first.
 struct PdfModule {
-    BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_MEMBER_METHOD, BRENWICK_PDF_MEMBER_STATIC,
-                                  BRENWICK_PDF_MEMBER_FUNCTION)
+    std::unique_ptr<PdfSource> (*open)(const wxString& path, const std::string& password, wxString& error,
+                                       bool* locked);
+    bool (*beginReadAhead)(const wxString& path);
+    void (*finishReadAhead)();
+    bool (*reload)(PdfSource& self, const wxString& path, wxString& error);
+    size_t (*pageCount)(const PdfSource& self);
+    double (*pageWidth)(const PdfSource& self, size_t index);
+    double (*pageHeight)(const PdfSource& self, size_t index);
+    PageSizes (*layoutSizes)(const PdfSource& self);
+    void (*readPendingSizes)(PdfSource& self);
+    wxString (*pageText)(const PdfSource& self, size_t index);
+    PdfSource::FileInfo (*info)(const PdfSource& self);
+    PdfSource::PageRef (*ref)(const PdfSource& self, size_t index);
+    PageRaster (*renderOnThisThread)(const PdfSource::PageRef& ref, double scale, const wxRect& part);
+    void (*setSizesReadHandler)(std::function<void()> handler);
+    uint64_t (*fileId)(const PdfSource::PageRef& self);
+    std::vector<OutlineEntry> (*readPdfOutline)(const wxString& path);
 };
+
+// What the engine calls in the writing module: one entry per function of pdf_create.h and
+// pdf_edit.h that it declares for the module, named after it.
 struct PdfWriterModule {
-    BRENWICK_PDF_WRITER_FUNCTIONS(BRENWICK_PDF_MEMBER_METHOD, BRENWICK_PDF_MEMBER_STATIC,
-                                  BRENWICK_PDF_MEMBER_FUNCTION)
+    bool (*drawPdfOfFile)(const wxString& path, const CreationOptions& options, std::string& pdf,
+                          wxString& error);
+    std::string (*drawStampPdf)(const wxString& text, double opacity, double width, double height);
+    bool (*combinePdfsWithOptions)(const std::vector<PdfInput>& inputs, const wxString& output,
+                                   const CreationOptions& options, const wxString& creator, wxString& error);
+    bool (*extractPdfPages)(const wxString& input, const std::vector<int>& pages, const wxString& output,
+                            wxString& error);
+    bool (*insertPdfPages)(const PdfInput& base, const PdfInput& inserted, size_t before,
+                           const std::vector<int>& pages, const wxString& output, wxString& error);
+    bool (*stampPdf)(const PdfInput& input, const wxString& output, const wxString& text, double opacity,
+                     wxString& error);
+    bool (*writePdfWithOptions)(const PdfInput& input, const wxString& output, const CreationOptions& options,
+                                bool created, const wxString& creator, wxString& error);
+    bool (*pdfNeedsRepair)(const PdfInput& input);
 };
-#undef BRENWICK_PDF_MEMBER_METHOD
-#undef BRENWICK_PDF_MEMBER_STATIC
-#undef BRENWICK_PDF_MEMBER_FUNCTION
 
 // A module's one exported function, by its name below: hands over the engine's table and answers
 // the module's; null when the two were built from different versions of this header (the sizes).

@@ -6,8 +6,25 @@
 namespace brenwick {
 namespace {
 
-const PdfModule kModule = {BRENWICK_PDF_READER_FUNCTIONS(BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_STATIC,
-                                                         BRENWICK_PDF_ENTRY_FUNCTION)};
+// Each entry calls this module's definition of its function.
+const PdfModule kModule = {
+    .open = &PdfSource::Open,
+    .beginReadAhead = &PdfSource::BeginReadAhead,
+    .finishReadAhead = &PdfSource::FinishReadAhead,
+    .reload = [](PdfSource& self, const wxString& path, wxString& error) { return self.Reload(path, error); },
+    .pageCount = [](const PdfSource& self) { return self.PageCount(); },
+    .pageWidth = [](const PdfSource& self, size_t index) { return self.PageWidth(index); },
+    .pageHeight = [](const PdfSource& self, size_t index) { return self.PageHeight(index); },
+    .layoutSizes = [](const PdfSource& self) { return self.LayoutSizes(); },
+    .readPendingSizes = [](PdfSource& self) { self.ReadPendingSizes(); },
+    .pageText = [](const PdfSource& self, size_t index) { return self.PageText(index); },
+    .info = [](const PdfSource& self) { return self.Info(); },
+    .ref = [](const PdfSource& self, size_t index) { return self.Ref(index); },
+    .renderOnThisThread = &PdfSource::RenderOnThisThread,
+    .setSizesReadHandler = &PdfSource::SetSizesReadHandler,
+    .fileId = [](const PdfSource::PageRef& self) { return self.FileId(); },
+    .readPdfOutline = &ReadPdfOutline,
+};
 
 }  // namespace
 }  // namespace brenwick

@@ -3,8 +3,6 @@
 // poppler's GLib interface: poppler-cpp's table of contents gives the titles but not where they
 // lead.
 
-#include "pdf/pdf_module_rows.h"
-
 #include <wx/string.h>
 
 #include <cstddef>
@@ -22,10 +20,8 @@ struct OutlineEntry {
     bool open = false;  // the file shows its children at first (a positive /Count)
 };
 
-// The function the engine calls in the reading module (pdf_module_rows.h), declared by its row.
-#define BRENWICK_PDF_OUTLINE_CALLS(METHOD, STATIC, FUNCTION)                                         \
-    /* The outline's top-level entries; empty for a file without one, or one that cannot be read. */ \
-    FUNCTION(loads, readPdfOutline, std::vector<OutlineEntry>, ReadPdfOutline, (const wxString& path), (path))
-BRENWICK_PDF_OUTLINE_CALLS(BRENWICK_PDF_NO_ROW, BRENWICK_PDF_NO_ROW, BRENWICK_PDF_DECLARE_FUNCTION)
+// The outline's top-level entries; empty for a file without one, or one that cannot be read. The
+// engine calls it in the reading module, through the module's table (pdf_module.h).
+std::vector<OutlineEntry> ReadPdfOutline(const wxString& path);
 
 }  // namespace brenwick

@@ -6,7 +6,6 @@
 // one), and until they arrive the layout takes them for the first page's.
 
 #include "layout/view_layout.h"
-#include "pdf/pdf_module_rows.h"
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -28,50 +27,6 @@ class PdfFile;
 // A rendering as it is painted: a cairo image surface (RGB24) over the renderer's own buffer.
 using PageRaster = std::shared_ptr<cairo_surface_t>;
 
-// The functions of PdfSource the engine calls in the reading module (pdf_module_rows.h), each
-// declared by its row inside the class.
-#define BRENWICK_PDF_SOURCE_CALLS(METHOD, STATIC, FUNCTION)                                                 \
-    /* Null with a reason in error when the file cannot be read as a PDF with pages; locked (when not       \
-       null) says whether an open password is what it lacks. The password opens a protected file; it        \
-       stays in memory, for the threads that read the file. */                                              \
-    STATIC(own, open, std::unique_ptr<PdfSource>, PdfSource, Open,                                          \
-           (const wxString& path, const std::string& password, wxString& error, bool* locked),              \
-           (path, password, error, locked))                                                                 \
-    /* Reading a file the program is about to open, on a worker, so that the next Open of it (on the GUI    \
-       thread) finds it read; one file at a time. Begin takes the file (false when another is being read    \
-       ahead), Finish then reads it and the first render's document on the same thread. */                  \
-    STATIC(own, beginReadAhead, bool, PdfSource, BeginReadAhead, (const wxString& path), (path))            \
-    STATIC(own, finishReadAhead, void, PdfSource, FinishReadAhead, (), ())                                  \
-    /* Reads the file again as all of this source's pages, after it changed on disk; false with a reason,   \
-       the pages left as they were. */                                                                      \
-    METHOD(made, reload, bool, PdfSource, Reload, , (const wxString& path, wxString& error), (path, error)) \
-    METHOD(made, pageCount, size_t, PdfSource, PageCount, const, (), ())                                    \
-    /* Size in points as shown (rotation applied); 0 for an index past the end. */                          \
-    METHOD(made, pageWidth, double, PdfSource, PageWidth, const, (size_t index), (index))                   \
-    METHOD(made, pageHeight, double, PdfSource, PageHeight, const, (size_t index), (index))                 \
-    /* The sizes to lay the pages out by (see above). */                                                    \
-    METHOD(made, layoutSizes, PageSizes, PdfSource, LayoutSizes, const, (), ())                             \
-    /* Starts reading the sizes still to be read (see above). */                                            \
-    METHOD(made, readPendingSizes, void, PdfSource, ReadPendingSizes, , (), ())                             \
-    /* Plain text of the page (empty for a bad index). */                                                   \
-    METHOD(made, pageText, wxString, PdfSource, PageText, const, (size_t index), (index))                   \
-    /* What the first page's file says of itself; empty texts where it says nothing. */                     \
-    METHOD(made, info, PdfSource::FileInfo, PdfSource, Info, const, (), ())                                 \
-    METHOD(made, ref, PdfSource::PageRef, PdfSource, Ref, const, (size_t index), (index))                   \
-    /* The page drawn at scale pixels per point on white, or only the part of it inside part (pixels from   \
-       the page's top left corner; a width of -1 for all of it), on the calling thread with that thread's   \
-       own document of the file (poppler documents are not shared between threads); null for a bad page.    \
-       Any thread. */                                                                                       \
-    STATIC(made, renderOnThisThread, PageRaster, PdfSource, RenderOnThisThread,                             \
-           (const PdfSource::PageRef& ref, double scale, const wxRect& part), (ref, scale, part))           \
-    /* Called on the GUI thread when the sizes of a file's pages have been read in the background. */       \
-    STATIC(loads, setSizesReadHandler, void, PdfSource, SetSizesReadHandler,                                \
-           (std::function<void()> handler), (std::move(handler)))
-
-// The same of a page's reference.
-#define BRENWICK_PDF_PAGE_REF_CALLS(METHOD, STATIC, FUNCTION) \
-    METHOD(own, fileId, uint64_t, PdfSource::PageRef, FileId, const, (), ())
-
 class PdfSource {
 public:
     struct FileInfo {
@@ -85,10 +40,45 @@ public:
     struct PageRef {
         std::shared_ptr<const PdfFile> file;
         int page = 0;
-        BRENWICK_PDF_PAGE_REF_CALLS(BRENWICK_PDF_DECLARE_METHOD, BRENWICK_PDF_NO_ROW, BRENWICK_PDF_NO_ROW)
+        uint64_t FileId() const;
     };
 
-    BRENWICK_PDF_SOURCE_CALLS(BRENWICK_PDF_DECLARE_METHOD, BRENWICK_PDF_DECLARE_STATIC, BRENWICK_PDF_NO_ROW)
+    // The engine calls each function below in the reading module, through the module's table
+    // (pdf_module.h).
+
+    // Null with a reason in error when the file cannot be read as a PDF with pages; locked (when not
+    // null) says whether an open password is what it lacks. The password opens a protected file; it
+    // stays in memory, for the threads that read the file.
+    static std::unique_ptr<PdfSource> Open(const wxString& path, const std::string& password, wxString& error,
+                                           bool* locked);
+    // Reading a file the program is about to open, on a worker, so that the next Open of it (on the GUI
+    // thread) finds it read; one file at a time. Begin takes the file (false when another is being read
+    // ahead), Finish then reads it and the first render's document on the same thread.
+    static bool BeginReadAhead(const wxString& path);
+    static void FinishReadAhead();
+    // Reads the file again as all of this source's pages, after it changed on disk; false with a reason,
+    // the pages left as they were.
+    bool Reload(const wxString& path, wxString& error);
+    size_t PageCount() const;
+    // Size in points as shown (rotation applied); 0 for an index past the end.
+    double PageWidth(size_t index) const;
+    double PageHeight(size_t index) const;
+    // The sizes to lay the pages out by (see above).
+    PageSizes LayoutSizes() const;
+    // Starts reading the sizes still to be read (see above).
+    void ReadPendingSizes();
+    // Plain text of the page (empty for a bad index).
+    wxString PageText(size_t index) const;
+    // What the first page's file says of itself; empty texts where it says nothing.
+    FileInfo Info() const;
+    PageRef Ref(size_t index) const;
+    // The page drawn at scale pixels per point on white, or only the part of it inside part (pixels from
+    // the page's top left corner; a width of -1 for all of it), on the calling thread with that thread's
+    // own document of the file (poppler documents are not shared between threads); null for a bad page.
+    // Any thread.
+    static PageRaster RenderOnThisThread(const PageRef& ref, double scale, const wxRect& part);
+    // Called on the GUI thread when the sizes of a file's pages have been read in the background.
+    static void SetSizesReadHandler(std::function<void()> handler);
 
     // Changes with every insertion or reload, so pages rendered for an older page list are not reused.
     unsigned Generation() const { return generation_; }

@@ -6,8 +6,17 @@
 namespace brenwick {
 namespace {
 
-const PdfWriterModule kModule = {BRENWICK_PDF_WRITER_FUNCTIONS(
-    BRENWICK_PDF_ENTRY_METHOD, BRENWICK_PDF_ENTRY_STATIC, BRENWICK_PDF_ENTRY_FUNCTION)};
+// Each entry is this module's definition of its function.
+const PdfWriterModule kModule = {
+    .drawPdfOfFile = &DrawPdfOfFile,
+    .drawStampPdf = &DrawStampPdf,
+    .combinePdfsWithOptions = &CombinePdfsWithOptions,
+    .extractPdfPages = &ExtractPdfPages,
+    .insertPdfPages = &InsertPdfPages,
+    .stampPdf = &StampPdf,
+    .writePdfWithOptions = &WritePdfWithOptions,
+    .pdfNeedsRepair = &PdfNeedsRepair,
+};
 
 }  // namespace
 }  // namespace brenwick
