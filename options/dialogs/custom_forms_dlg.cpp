@@ -18,6 +18,7 @@
 #include <cwctype>
 
 using tarvo::ui::dialogs::CustomFormsHost;
+using tarvo::ui::dialogs::LengthInEveryLanguage;
 using tarvo::ui::dialogs::LocalNumber;
 using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
@@ -245,14 +246,15 @@ wxAddEditCustomFormsDlg::wxAddEditCustomFormsDlg(wxWindow* parent, wxCustomForms
     }
     ShowSize();
     // Wide enough for a form of four digits in either measurement system, as the fields show it or
-    // as a user types it with the language's word for inches ("10,5 дюйм").
-    wxString inch = Translate("Unit.Words.Inch").BeforeFirst(',').Trim();
-    if (inch == "Unit.Words.Inch")
-        inch = "in";
+    // as a user types it with a language's word for inches ("10,5 дюйм"), in every language: the
+    // dialog keeps its size when the language changes.
+    std::vector<wxString> widest = LengthInEveryLanguage(9999.9, 1, measurement::kMillimetre);
+    for (const wxString& inches : LengthInEveryLanguage(999.9, 1, measurement::kInch))
+        widest.push_back(inches);
+    widest.push_back(LocalNumber(999.99, 2) + " \"");
     for (wxTextCtrl* field : {widthField_, heightField_})
-        for (const wxString& widest : {LocalNumber(9999.9, 1) + " " + MillimetreUnit(),
-                                       LocalNumber(999.99, 2) + " \"", LocalNumber(999.9, 1) + " " + inch})
-            tarvo::ui::WidenFieldToText(field, widest);
+        for (const wxString& text : widest)
+            tarvo::ui::WidenFieldToText(field, text);
     name_->SetValue(Translate("_Form_Name"));
     Bind(wxEVT_REFRESH, &wxAddEditCustomFormsDlg::OnRefresh, this);
     Bind(wxEVT_BUTTON, &wxAddEditCustomFormsDlg::OnOk, this, wxID_OK);

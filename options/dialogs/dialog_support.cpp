@@ -28,4 +28,15 @@ wxString LocalNumber(double value, int decimals) {
     return wxString(measurement::FormatFixed(value, decimals, DecimalPoint()));
 }
 
+std::vector<wxString> LengthInEveryLanguage(double value, int decimals, int unit) {
+    std::vector<wxString> lengths;
+    for (const measurement::BuiltInUnitName& name : measurement::CatalogueAbbreviations()) {
+        if (name.unit != unit)
+            continue;
+        for (const wchar_t point : {L'.', L','})
+            lengths.push_back(wxString(measurement::FormatFixed(value, decimals, point)) + " " + name.name);
+    }
+    return lengths;
+}
+
 }  // namespace tarvo::ui::dialogs

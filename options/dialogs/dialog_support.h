@@ -6,6 +6,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <vector>
+
 namespace tarvo::ui::dialogs {
 
 // Sent to every page window of an open option dialog when the system's look changed; pages
@@ -22,5 +24,10 @@ wxString MillimetreUnit();
 wchar_t DecimalPoint();
 // `value` with `decimals` digits after that decimal point.
 wxString LocalNumber(double value, int decimals);
+
+// `value` with `decimals` digits, written as each shipped language writes a length of the unit
+// (measurement::kMillimetre, kInch): its decimal point and its abbreviation ("9999.9 mm",
+// "9999,9 мм"). A field wide enough for each fits the value whatever the language.
+std::vector<wxString> LengthInEveryLanguage(double value, int decimals, int unit);
 
 }  // namespace tarvo::ui::dialogs

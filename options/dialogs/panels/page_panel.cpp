@@ -64,11 +64,12 @@ PagePanel::PagePanel(wxWindow* parent) {
     preview_ = AttachPagePreview(this, "ID_STATIC_PREVIEW", wxSize(200, 200), this);
     if (!preview_)
         throw std::runtime_error("the page's layout lacks its preview");
-    // Wide enough for a margin of three digits in either measurement system.
-    const wxString widest = wxString(page::FormatMargin(9999, true, MillimetreUnit().ToStdWstring()));
+    // Wide enough for a margin of three digits in either measurement system, in every language.
+    const std::vector<wxString> widest = LengthInEveryLanguage(254.0, 1, measurement::kMillimetre);
     for (wxTextCtrl* field : {left_, right_, top_, bottom_}) {
         field->SetValidator(wxMeasurementValidator());
-        tarvo::ui::WidenFieldToText(field, widest);
+        for (const wxString& text : widest)
+            tarvo::ui::WidenFieldToText(field, text);
         tarvo::ui::WidenFieldToText(field, wxString(page::FormatMargin(99999, false)));
     }
     link->SetVisitedColour(link->GetNormalColour());

@@ -514,13 +514,18 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
                 LookAtDialogOf(page, "ID_BUTTON1", "Options > Custom Forms", [&](wxDialog& forms) {
                     LookAtDialogOf(
                         forms, "ID_BUTTON_ADD", "Options > Custom Forms > Add", [&](wxDialog& add) {
-                            // A size as a user types it, with the language's word for inches.
-                            for (const char* name : {"ID_TEXTCTRL_W", "ID_TEXTCTRL_H"}) {
-                                auto* field = dynamic_cast<wxTextCtrl*>(add.FindWindow(name));
-                                ASSERT_NE(field, nullptr) << name;
-                                field->ChangeValue(wxString::FromUTF8(Russian() ? "10,5 дюйм" : "10.5 in"));
+                            // The longest sizes as a user types them, with either language's
+                            // words: the parser takes both whatever the interface language.
+                            for (const char* typed :
+                                 {"10,5 дюйм", "999,9 дюйм", "9999,9 мм", "999.9 in", "9999.9 mm"}) {
+                                for (const char* name : {"ID_TEXTCTRL_W", "ID_TEXTCTRL_H"}) {
+                                    auto* field = dynamic_cast<wxTextCtrl*>(add.FindWindow(name));
+                                    ASSERT_NE(field, nullptr) << name;
+                                    field->ChangeValue(wxString::FromUTF8(typed));
+                                }
+                                Collect(add, wxString::FromUTF8("Options > Custom Forms > Add, typed ") +
+                                                 wxString::FromUTF8(typed));
                             }
-                            Collect(add, "Options > Custom Forms > Add, typed");
                         });
                 });
                 LookAtDialogOf(page, "ID_BUTTON", "Options > Printers");
