@@ -3,7 +3,7 @@
 #include "app/document/aux_panes_holder.h"
 #include "app/document/document_window.h"
 #include "app/document/navigation_bar.h"
-#include "document_fakes.h"
+#include "tests/app/window/document_fakes.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_commands/window/fake_engine.h"
