@@ -6,7 +6,13 @@
 #   PENVALE_LANGUAGE_ROWS_CPP    the table as C++ (shared::languages::LanguageRows), for `resources`
 #   PENVALE_SETUP_TABLES_CPP     the set-up program's string tables by language, for quenby_core
 #   PENVALE_CATALOGUE_UNITS_CPP  the catalogues' unit abbreviations, for options_dialogs_model
-set(penvale_language_file ${CMAKE_SOURCE_DIR}/resources/lang/languages.txt)
+# The source tree: the program's build, or the fuzz targets' own build, which names it PENVALE_ROOT.
+if(DEFINED PENVALE_ROOT)
+    set(penvale_language_root ${PENVALE_ROOT})
+else()
+    set(penvale_language_root ${CMAKE_SOURCE_DIR})
+endif()
+set(penvale_language_file ${penvale_language_root}/resources/lang/languages.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${penvale_language_file})
 file(STRINGS ${penvale_language_file} penvale_language_lines REGEX "^[0-9]")
 
@@ -49,7 +55,7 @@ foreach(line IN LISTS penvale_language_lines)
                             "plain yes|no: ${line}")
     endif()
     if(NOT source STREQUAL "-")
-        if(NOT EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/${source})
+        if(NOT EXISTS ${penvale_language_root}/resources/lang/${source})
             message(FATAL_ERROR "${penvale_language_file}: resources/lang/${source} is missing: ${line}")
         endif()
         list(APPEND PENVALE_LANGUAGE_CATALOGUES "${source}|${catalogue}")
@@ -83,8 +89,8 @@ foreach(line IN LISTS penvale_language_lines)
 endforeach()
 
 # Every catalogue source has its row, so none is built where the program does not look.
-file(GLOB penvale_po_files RELATIVE ${CMAKE_SOURCE_DIR}/resources/lang CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/resources/lang/*.po)
+file(GLOB penvale_po_files RELATIVE ${penvale_language_root}/resources/lang CONFIGURE_DEPENDS
+     ${penvale_language_root}/resources/lang/*.po)
 foreach(po IN LISTS penvale_po_files)
     if(NOT PENVALE_LANGUAGE_CATALOGUES MATCHES "(^|;)${po}\\|")
         message(FATAL_ERROR "resources/lang/${po} has no row in ${penvale_language_file}")
@@ -138,7 +144,7 @@ set(unit_rows "")
 foreach(pair IN LISTS PENVALE_LANGUAGE_CATALOGUES)
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)
-    set(po ${CMAKE_SOURCE_DIR}/resources/lang/${source})
+    set(po ${penvale_language_root}/resources/lang/${source})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${po})
     file(STRINGS ${po} po_lines REGEX "^msg(id|str) \"" ENCODING UTF-8)
     set(unit "")

@@ -20,7 +20,8 @@ endfunction()
 file(GLOB dorvik_fuzz_srcs CONFIGURE_DEPENDS ${PENVALE_ROOT}/libs/dorvik/*.cpp)
 penvale_fuzz_target(script_reader_fuzz SOURCES ${dorvik_fuzz_srcs} ${PENVALE_ROOT}/platform/utf16.cpp)
 # The parser of typed lengths.
-penvale_fuzz_target(measurement_fuzz SOURCES ${PENVALE_ROOT}/options/dialogs/model/measurement.cpp)
+penvale_fuzz_target(measurement_fuzz SOURCES ${PENVALE_ROOT}/options/dialogs/model/measurement.cpp
+    ${PENVALE_CATALOGUE_UNITS_CPP})
 # The remote-command record reader.
 penvale_fuzz_target(remote_command_fuzz SOURCES ${PENVALE_ROOT}/app/frame/remote_command.cpp)
 # The INI reader and writer of options.ini and the set-up program's INI file beside it.
