@@ -162,6 +162,15 @@ std::string Branches(wxTreeCtrl* tree) {
     return shown;
 }
 
+// A PDF of one page, as pdfinfo reads it, that does not claim to be PDF/A.
+void ExpectPlainPdfOfOnePage(const std::filesystem::path& file) {
+    const std::string info = penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(file.string())).text;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
+    const std::string meta =
+        penvale::test::RunTool("pdfinfo -meta " + penvale::test::Quoted(file.string())).text;
+    EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
+}
+
 // Runs `run`, which shows a message box, and answers the box with the key as a user does; the box's
 // text.
 wxString AnswerWithKey(const std::function<void()>& run, int key, int modifiers) {
@@ -264,6 +273,15 @@ protected:
     static wxListView* PagesListOf(tarvo::ui::document::DocumentWindow* window) {
         tarvo::ui::document::AuxPane* pane = window->GetHolder()->FindPane("Tarvo.DocPane.Pages");
         return pane ? dynamic_cast<wxListView*>(pane->GetEnginePane()->getWindow()) : nullptr;
+    }
+    // Brings the Bookmarks palette forward through its menu item, as a user does, and gives its tree.
+    void ShowBookmarks(wxTreeCtrl** tree) {
+        auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
+        ASSERT_NE(bookmarks, nullptr);
+        ASSERT_TRUE(
+            PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
+        *tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
+        ASSERT_NE(*tree, nullptr);
     }
     static tarvo::ui::document::ExternalPalette* PaletteOf(const wxString& name) {
         tarvo::ui::layout::WindowCreateInfo* info = tarvo::ui::layout::FindWindowCreateInfo(name, wxString());
@@ -649,11 +667,8 @@ TEST_F(EnginePanesTest, EveryFormOfOutlineDestinationLeadsToItsPageAndPlace) {
     auto layout = canvas->GetView().query<ITarvoPageLayout>();
     ASSERT_TRUE(layout);
 
-    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
-    ASSERT_NE(bookmarks, nullptr);
-    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
-    ASSERT_NE(tree, nullptr);
+    wxTreeCtrl* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowBookmarks(&tree));
     ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == std::size(rows); }))
         << tree->GetCount();
 
@@ -710,11 +725,8 @@ TEST_F(EnginePanesTest, OutlinesThatOtherProgramsWroteLeadToTheirPages) {
     ASSERT_FALSE(files.empty()) << error;
     std::erase_if(files, [](const penvale::test::ForeignPdf& f) { return f.maker == "cairo"; });  // none
     const auto& entries = penvale::test::ForeignOutline();
-    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
-    ASSERT_NE(bookmarks, nullptr);
-    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
-    ASSERT_NE(tree, nullptr);
+    wxTreeCtrl* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowBookmarks(&tree));
     wxUIActionSimulator keys;
     for (const auto& file : files) {
         SCOPED_TRACE(file.maker);
@@ -1219,12 +1231,7 @@ TEST_F(EnginePanesTest, ThePdfAWarningIsAnsweredWithAKey) {
         EXPECT_EQ(std::filesystem::exists(made), row.result == S_OK);
         if (row.result != S_OK)
             continue;
-        const std::string info =
-            penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(made.string())).text;
-        EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
-        const std::string meta =
-            penvale::test::RunTool("pdfinfo -meta " + penvale::test::Quoted(made.string())).text;
-        EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
+        ExpectPlainPdfOfOnePage(made);
     }
     // The created document, never saved, is let go when the program closes.
     platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
@@ -1277,12 +1284,7 @@ TEST_F(EnginePanesTest, AFirstSaveAfterTheOptionsTurnedToPdfAFollowsTheComplianc
         EXPECT_EQ(std::filesystem::exists(saved), row.result == S_OK);
         if (row.result != S_OK)
             continue;
-        const std::string info =
-            penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(saved.string())).text;
-        EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
-        const std::string meta =
-            penvale::test::RunTool("pdfinfo -meta " + penvale::test::Quoted(saved.string())).text;
-        EXPECT_EQ(meta.find("pdfaid"), std::string::npos) << meta;
+        ExpectPlainPdfOfOnePage(saved);
     }
     // The created documents never saved are let go when the program closes.
     platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
@@ -1345,11 +1347,8 @@ TEST_F(EnginePanesTest, OutlineEntriesOpenAsTheFileMarksThem) {
     const auto fixed = penvale::test::RunTool("qpdf '" + raw.string() + "' '" + pdf.string() + "'");
     ASSERT_TRUE(fixed.status == 0 || fixed.status == 3) << fixed.text;  // 3: repaired with warnings
 
-    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
-    ASSERT_NE(bookmarks, nullptr);
-    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
-    ASSERT_NE(tree, nullptr);
+    wxTreeCtrl* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowBookmarks(&tree));
     ITarvoComPtr<ITarvoModelInfo> model;
     ASSERT_NE(Open(pdf, model), nullptr);
     ASSERT_TRUE(WaitFor([&] { return tree->IsShownOnScreen() && tree->GetCount() == 4; }))
@@ -1370,11 +1369,8 @@ TEST_F(EnginePanesTest, EachDocumentKeepsTheBranchesTheUserOpenedOrClosed) {
     std::string error;
     if (!WriteBranchedOutline(first, "Alpha", "", error) || !WriteBranchedOutline(second, "Beta", "", error))
         GTEST_SKIP() << "Ghostscript could not write the files: " << error;
-    auto* bookmarks = PaletteOf("Tarvo.Palette.Bookmarks");
-    ASSERT_NE(bookmarks, nullptr);
-    ASSERT_TRUE(PickMenuItemOf(tarvo::ui::commands::ActivatePaletteCommandName("Tarvo.Palette.Bookmarks")));
-    auto* tree = dynamic_cast<wxTreeCtrl*>(bookmarks->GetPaneWindow()->FindWindow("Bookmarks"));
-    ASSERT_NE(tree, nullptr);
+    wxTreeCtrl* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowBookmarks(&tree));
     wxUIActionSimulator keys;
     // Opens or closes the branch as a user does: a click on its title, then Right or Left.
     const auto toggle = [&](const std::string& title, int key) {
