@@ -67,6 +67,7 @@ const Found& TheFound() {
         Find(made, "gtk_window_get_decorated", f.gtk_window_get_decorated);
         Find(made, "gtk_window_get_modal", f.gtk_window_get_modal);
         Find(made, "gtk_window_get_position", f.gtk_window_get_position);
+        Find(made, "gtk_window_get_resizable", f.gtk_window_get_resizable);
         Find(made, "gtk_window_get_size", f.gtk_window_get_size);
         Find(made, "gtk_window_get_transient_for", f.gtk_window_get_transient_for);
         Find(made, "gtk_window_get_type", f.gtk_window_get_type);

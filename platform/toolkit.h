@@ -70,6 +70,7 @@ struct Functions {
     decltype(&::gtk_window_get_decorated) gtk_window_get_decorated;
     decltype(&::gtk_window_get_modal) gtk_window_get_modal;
     decltype(&::gtk_window_get_position) gtk_window_get_position;
+    decltype(&::gtk_window_get_resizable) gtk_window_get_resizable;
     decltype(&::gtk_window_get_size) gtk_window_get_size;
     decltype(&::gtk_window_get_transient_for) gtk_window_get_transient_for;
     decltype(&::gtk_window_get_type) gtk_window_get_type;

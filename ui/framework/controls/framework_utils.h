@@ -146,6 +146,9 @@ void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);
 // as it shows the dialog, and checked again once mapped (KeepCentredOnceMapped). Not laid out
 // while the toolkit gives it less room than its sizer needs.
 void CentreOnOwner(wxDialog* dialog, wxWindow* owner = nullptr);
+// What the window manager's frame will add around the dialog, not shown yet: what it added to the
+// last dialog of the kind the X server held, else what it adds to the owner; nothing without GTK.
+wxSize FrameToComeOf(wxDialog* dialog, wxWindow* owner);
 // Checks the dialog's place once it is mapped, and on each place and size the window manager gives
 // it until it sits centred on its owner as the X server holds both frames; moves it there. Nothing
 // for a dialog without a window manager's frame.

@@ -88,6 +88,26 @@ wxSize FrameAddsTo(wxWindow* owner) {
     return wxSize(2 * side, top + side);
 }
 
+// What the window manager's frame added around the last dialog the X server held mapped, by
+// whether the dialog can be resized (its frame may have a grip then). A dialog of the same kind
+// gets the same frame; wxGTK's own idea of it can be wrong, learnt from another kind of window.
+wxSize& SeenFrameAdds(bool resizable) {
+    static wxSize adds[2];
+    return adds[resizable ? 1 : 0];
+}
+
+bool IsResizable(GtkWidget* widget) {
+    const platform::toolkit::Functions& gtk = Gtk().gtk;
+    return gtk.gtk_window_get_resizable && gtk.gtk_window_get_resizable(reinterpret_cast<GtkWindow*>(widget));
+}
+
+// What the window manager's frame will add around the dialog: what it added to the last dialog of
+// its kind, else what it adds to the owner.
+wxSize FrameToCome(GtkWidget* widget, wxWindow* owner) {
+    const wxSize seen = SeenFrameAdds(IsResizable(widget));
+    return seen != wxSize() ? seen : FrameAddsTo(owner);
+}
+
 // The window of the program whose native window is the given one.
 wxWindow* WindowOfNative(GtkWidget* native) {
     if (!native)
@@ -137,7 +157,7 @@ void CentreGtkDialog(GtkWidget* widget, const wxSize& size) {
         return;
     Placings()[widget].size = size;
     // The position asked for is where the frame's corner goes: the frame is centred.
-    const wxPoint at = CentredOnOwner(owner, size + FrameAddsTo(owner));
+    const wxPoint at = CentredOnOwner(owner, size + FrameToCome(widget, owner));
     Gtk().gtk.gtk_window_move(AsWindow(widget), at.x, at.y);
 }
 
@@ -164,6 +184,8 @@ void CheckPlace(GtkWidget* widget, Placing& placing) {
     gtk.gtk_window_get_size(AsWindow(widget), &width, &height);
     if (frame.width < width || frame.height < height)
         return;
+    if (frame.width > width || frame.height > height)
+        SeenFrameAdds(IsResizable(widget)) = frame.GetSize() - wxSize(width, height);
     if (placing.byUser)
         return;
     if (placing.settled) {
@@ -341,6 +363,12 @@ bool IsKindOfAny(const wxObject* object, std::initializer_list<const char*> clas
         if (const wxClassInfo* info = wxClassInfo::FindClass(name); info && object->IsKindOf(info))
             return true;
     return false;
+}
+
+wxSize FrameToComeOf(wxDialog* dialog, wxWindow* owner) {
+    if (!dialog || !dialog->GetHandle() || !Gtk().Ok())
+        return wxSize(0, 0);
+    return FrameToCome(dialog->GetHandle(), owner);
 }
 
 wxSize FrameDecorationsOf(wxWindow* window) {

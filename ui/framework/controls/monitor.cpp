@@ -211,7 +211,13 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
         CenterOnOwnerMonitor(dialog);
         return;
     }
-    dialog->Move(CentredOnOwner(owner, dialog->GetSize()));
+    // wxGTK counts no frame for a dialog until it has seen one of its kind, and can have seen
+    // one wrongly: centred for the frame the window manager will give it, which a later size
+    // that counts the frame keeps.
+    wxSize size = dialog->GetSize();
+    if (HasWindowManagerFrame(dialog) && size == dialog->GetClientSize())
+        size += FrameToComeOf(dialog, owner);
+    dialog->Move(CentredOnOwner(owner, size));
     CentreAgainWhenFramed(dialog, owner);
     // Bound last, it runs first: a size with no room for the dialog reaches no other handler.
     LayOutOnlyWithRoom(dialog);

@@ -807,8 +807,9 @@ protected:
         }
         return nullptr;
     }
-    // The notice that says a damaged stored file was put aside, named by a long path: as wide as a
-    // few dozen words, not as the path.
+    // The notice that says a damaged stored file was put aside, named by a long path: centred, and
+    // as wide as a few dozen words, not as the path. After GTK's own dialogs, too: wxGTK then
+    // counted no frame for it.
     void WalkNotice() {
         const wxString folder =
             wxString::FromUTF8((scope_.Config() / "Velbrook").string()) +
@@ -830,7 +831,7 @@ protected:
             }
             const wxRect frame =
                 StillFrame([&](wxRect* r) { return penvale::test::ScreenFrameRect(notice, r); });
-            ++dialogs_;
+            CheckOpening(frame, PdfMainFrame::Instance(), "Notice", time);
             constexpr int kWidest = 640;
             if (frame.width > kWidest)
                 faults_.push_back(wxString::Format("Notice (opening %d): %d px wide", time + 1, frame.width));
