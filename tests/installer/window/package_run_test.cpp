@@ -155,6 +155,44 @@ protected:
         return folder;
     }
 
+    // Runs the runner on `package` as the set-up starts it, holds it where it opens a file named
+    // `heldFile` in the product's folder (fanotify keeps that open waiting), sends it `signal`
+    // there and lets it go on.
+    struct SignalledRun {
+        std::string skip;  // why the runner cannot be held here
+        bool held = false;
+        DWORD code = 99;
+        std::string log;
+    };
+    SignalledRun RunSignalledAt(const fs::path& package, const std::string& heldFile, int signal) {
+        SignalledRun run;
+        const fs::path log = scope_.Root() / ("signal" + std::to_string(signal) + ".log");
+        std::vector<std::string> arguments = BuildComponentCommand(options_, package.string(), "/qn");
+        arguments.insert(arguments.end(), {"/l*v", log.string()});
+        std::atomic<pid_t> pid{-1};
+        test::OpenHold hold({target_}, [&](pid_t opener, const fs::path& file) {
+            return opener == pid && file.filename() == heldFile;
+        });
+        if (!hold.Error().empty()) {
+            run.skip = hold.Error();
+            return run;
+        }
+        platform::Process runner;
+        EXPECT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
+        pid = static_cast<pid_t>(runner.Pid());
+        run.held = penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) &&
+                   hold.Held();
+        // Sent while the run is held, the signal is the process's before the run can go on.
+        if (run.held) {
+            EXPECT_EQ(kill(pid, signal), 0);
+        }
+        hold.Release();
+        EXPECT_EQ(runner.Wait(120000), platform::WAIT_OBJECT_0);
+        EXPECT_TRUE(runner.ExitCode(run.code));
+        run.log = penvale::test::ReadFile(log);
+        return run;
+    }
+
     // The files of the scope, without the databases and logs that every run touches, and the
     // folders of the program files.
     std::set<std::string> Files() const {
@@ -380,46 +418,48 @@ TEST_F(PackageRunTest, TheUninstallEntryTakesTheKeptSetUpFolderWithTheProduct) {
 // A close signal (a logout's SIGHUP, SIGTERM) that reaches the runner while it holds at the end of
 // the installation, after the last component and before its records: it finishes the run first,
 // ends with 0, its log says the product was installed and the signal came, and the product is
-// there. The runner is held while it opens its copy in the product's folder: fanotify keeps that
-// open waiting until the test answers it. Pins the runner that a close signal ended halfway.
+// there. The runner is held while it opens its copy in the product's folder. Pins the runner that
+// a close signal ended halfway.
 TEST_F(PackageRunTest, ACloseSignalDuringTheRunEndsItWithItsResult) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         // A file of the user's keeps the folder, which the runner would take away while empty.
         penvale::test::WriteFile(target_ / "notes.txt", "the user's own");
-        const fs::path log = scope_.Root() / ("signal" + std::to_string(signal) + ".log");
-        std::vector<std::string> arguments =
-            BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn");
-        arguments.insert(arguments.end(), {"/l*v", log.string()});
-        std::atomic<pid_t> pid{-1};
-        test::OpenHold hold({target_}, [&](pid_t opener, const fs::path& file) {
-            return opener == pid && file.filename() == "msiexec";
-        });
-        if (!hold.Error().empty())
-            GTEST_SKIP() << hold.Error();
-        platform::Process runner;
-        ASSERT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
-        pid = static_cast<pid_t>(runner.Pid());
-        const bool wasHeld =
-            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
-        // Sent while the run is held, the signal is the process's before the run can go on.
-        if (wasHeld) {
-            EXPECT_EQ(kill(pid, signal), 0);
-        }
-        hold.Release();
-        EXPECT_EQ(runner.Wait(120000), platform::WAIT_OBJECT_0);
-        ASSERT_TRUE(wasHeld) << "the runner did not copy itself into " << target_ << ": "
-                             << penvale::test::ReadFile(log);
-        DWORD code = 99;
-        EXPECT_TRUE(runner.ExitCode(code));
-        EXPECT_EQ(code, 0u);
-        const std::string text = penvale::test::ReadFile(log);
-        EXPECT_NE(text.find("Installation completed successfully"), std::string::npos) << text;
-        EXPECT_NE(text.find("Close signal " + std::to_string(signal) + " came during the run"),
+        const SignalledRun run = RunSignalledAt(bin_ / "penvale.msi", "msiexec", signal);
+        if (!run.skip.empty())
+            GTEST_SKIP() << run.skip;
+        ASSERT_TRUE(run.held) << "the runner did not copy itself into " << target_ << ": " << run.log;
+        EXPECT_EQ(run.code, 0u);
+        EXPECT_NE(run.log.find("Installation completed successfully"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("Close signal " + std::to_string(signal) + " came during the run"),
                   std::string::npos);
         EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
         ASSERT_EQ(Remove(kProduct), ERROR_SUCCESS);
     }
+}
+
+// The same signal while a package that is bound to fail copies its first file: the run goes on to
+// its failure and rolls back whole (files, printer, records) before the runner ends with the
+// failure's code. Pins the runner that a close signal ended with half a product on the machine.
+TEST_F(PackageRunTest, ACloseSignalBeforeAFailureEndsTheRunRolledBack) {
+    penvale::test::WriteFile(target_ / "notes.txt", "the user's own");
+    const std::set<std::string> filesBefore = Files();
+    const std::set<std::string> databaseBefore = MachineDatabase();
+    const SignalledRun run =
+        RunSignalledAt(FromEnvironment("PENVALE_TEST_PACKAGES") / "failing.msi", "libhollin.so", SIGTERM);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    ASSERT_TRUE(run.held) << "the runner did not copy libhollin.so into " << target_ << ": " << run.log;
+    // 1603 as a process status keeps its low byte.
+    EXPECT_EQ(run.code, 1603u % 256u);
+    EXPECT_NE(run.log.find("Custom action InstallPrinter returned 0."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Rolling back the run."), std::string::npos);
+    EXPECT_NE(run.log.find("MainEngineThread is returning 1603"), std::string::npos);
+    EXPECT_NE(run.log.find("Close signal 15 came during the run"), std::string::npos);
+    EXPECT_TRUE(PrinterNames().empty());
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_EQ(MachineDatabase(), databaseBefore);
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kFailingProduct), platform::msi::INSTALLSTATE_UNKNOWN);
 }
 
 // Every file and folder of the scope, with the logs the runs write left out; the registry's
