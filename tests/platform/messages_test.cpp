@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -281,9 +282,17 @@ TEST_F(MessagesTest, EnumerationFindsOtherProcessesAndRemovesLeftovers) {
         pause();
         _exit(0);
     }
+    // Only the child writes: a child that dies before it could say so ends the read.
+    close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 1);
+    pollfd said{ready[0], POLLIN, 0};
+    const bool heard = poll(&said, 1, 60000) == 1 && read(ready[0], &byte, 1) == 1;
+    if (!heard || byte != 1) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(ready[0]);
+        FAIL() << "the second process could not open its endpoint";
+    }
     const auto found = msg::EnumerateEndpoints("probe");
     LRESULT answer = 0;
     const bool answered =
@@ -291,7 +300,6 @@ TEST_F(MessagesTest, EnumerationFindsOtherProcessesAndRemovesLeftovers) {
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     close(ready[0]);
-    close(ready[1]);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found.front(), own.Address());
     EXPECT_TRUE(answered);
