@@ -254,10 +254,10 @@ DWORD FindDatabase(RegHive hive, Access access, std::shared_ptr<Database>& out) 
             return ERROR_CANTOPEN;
     }
     auto database = std::make_shared<Database>(hive, path, info.st_dev, info.st_ino);
-    if (created) {
-        std::lock_guard dbLock(database->Mutex());
+    // No other thread can reach it yet: taking its lock under the list's would only put the two
+    // locks in the order a transaction's nested look-up takes them the other way round.
+    if (created)
         database->Adopt(std::move(created));
-    }
     databases.all.push_back(database);
     Keep(databases, database);
     out = std::move(database);

@@ -90,7 +90,7 @@ public:
     void Close();
     // Folds the log into the file and lets the connection's close remove it; with the lock held.
     void Checkpoint();
-    // Takes over a connection opened while the file was made; with the lock held.
+    // Takes over a connection opened while the file was made; before the database is shared.
     void Adopt(std::unique_ptr<Connection> connection);
     // Whether a transaction of this thread is open; with the lock held.
     bool InTransaction() const { return state_->depth > 0; }
