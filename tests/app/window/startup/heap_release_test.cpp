@@ -47,11 +47,13 @@ TEST(HeapRelease, RunsOnceAfterTheFirstPaint) {
     PumpEvents();
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // What a start leaves at the top of the heap stays resident: a block big enough to be mapped on
 // its own (as the window icons' conversion for the window manager is), once freed, raises the
 // size the heap's top must reach before the library trims it by itself.
 TEST(HeapRelease, GivesBackWhatTheHeapKeptUnused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator takes the place of the C library's heap";
+#else
     std::free(std::malloc(2 << 20));
     std::vector<void*> blocks;
     for (int i = 0; i < 3000; ++i)
@@ -71,7 +73,7 @@ TEST(HeapRelease, GivesBackWhatTheHeapKeptUnused) {
         << HeapResidentKiB() << " KiB resident, " << used << " before";
     frame->Destroy();
     PumpEvents();
-}
 #endif
+}
 
 }  // namespace
