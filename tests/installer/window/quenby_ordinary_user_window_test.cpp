@@ -98,6 +98,10 @@ protected:
                                          "PATH=/usr/local/bin:/usr/bin:/bin",
                                          "LANG=en_US.UTF-8",
                                          std::string("DISPLAY=") + std::getenv("DISPLAY")};
+        // A sanitizer build's options (its suppressions) go with it.
+        for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                line.push_back(std::string(name) + "=" + value);
         line.insert(line.end(), command.begin(), command.end());
         return line;
     }
