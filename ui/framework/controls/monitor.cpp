@@ -211,9 +211,9 @@ void CentreOnOwner(wxDialog* dialog, wxWindow* owner) {
         CenterOnOwnerMonitor(dialog);
         return;
     }
-    // wxGTK counts no frame for a dialog until it has seen one of its kind, and can have seen
-    // one wrongly: centred for the frame the window manager will give it, which a later size
-    // that counts the frame keeps.
+    // After GTK's own dialogs wxGTK can count no frame for a dialog of this kind: it is centred
+    // for the frame the window manager will give it, which a later size that counts the frame
+    // keeps.
     wxSize size = dialog->GetSize();
     if (HasWindowManagerFrame(dialog) && size == dialog->GetClientSize())
         size += FrameToComeOf(dialog, owner);
