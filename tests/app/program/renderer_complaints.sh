@@ -84,8 +84,9 @@ wait_for_trace() {
 wait_for_trace "poppler: some font thing failed"
 wait_for_trace "nosuchoperator"
 # Drawn again larger, on the render threads again.
-xdotool key --clearmodifiers ctrl+equal ctrl+equal
+# Counted before the keys: a quick redraw would otherwise land before the count.
 before=$(grep -c "some font thing failed" "$trace")
+xdotool key --clearmodifiers ctrl+equal ctrl+equal
 end=$((SECONDS + wait_limit))
 while [ "$SECONDS" -lt "$end" ]; do
     [ "$(grep -c "some font thing failed" "$trace")" -gt "$before" ] && break
