@@ -26,6 +26,11 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer);
 // Whether the user answers yes to the question (kind "question" for the hook, else a box over the
 // main window); no when nobody can be asked, which the trace names with `unasked`, what is done then.
 bool UserAgrees(const wxString& question, const char* unasked);
+// A question of three answers, its buttons named in its words (EngineText): wxID_YES, wxID_NO
+// or wxID_CANCEL (also for any other answer of the hook or the box); 0 when nobody can be asked,
+// which the trace names with `unasked`.
+int AskUserOfThree(const wxString& question, const wxString& yes, const wxString& no, const wxString& cancel,
+                   const char* unasked);
 // What a write may do with the file already at its target. Every route that writes a file the
 // user names asks this before writing.
 enum class ExistingFile {
