@@ -260,6 +260,11 @@ bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
         return false;
     model.SetWorkingFile(written);
     model.SetModified(true);
+    ShowReloadedPages(model);
+    return true;
+}
+
+void ShowReloadedPages(Model& model) {
     const std::vector<PageView*> views = model.Views();
     for (PageView* v : views) {
         v->Relayout();
@@ -267,7 +272,6 @@ bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
             viewport->eraseBackground();
     }
     Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(&model));
-    return true;
 }
 
 }  // namespace brenwick

@@ -220,11 +220,25 @@ int AskUserOfThree(const wxString& question, const wxString& yes, const wxString
     return shown == wxYES ? wxID_YES : shown == wxNO ? wxID_NO : wxID_CANCEL;
 }
 
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal) {
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append) {
+    if (append)
+        *append = false;
     if (!wxFileExists(path) || ReadCreationOptions().replaceExisting ||
         !IsWarningEnabled(L"Warning.OverwriteFile"))
         return ExistingFile::Write;
-    if (prompt) {
+    if (prompt && append) {
+        switch (AskUserOfThree(EngineText("Engine.Save.AppendOrReplace", {path}),
+                               EngineText("Engine.Save.Append"), EngineText("Engine.Save.Replace"),
+                               EngineText("Engine.Save.Cancel"), "cancel: the file stays")) {
+            case wxID_YES:
+                *append = true;
+                return ExistingFile::Write;
+            case wxID_NO:
+                return ExistingFile::Write;
+            case wxID_CANCEL:
+                return ExistingFile::Kept;
+        }
+    } else if (prompt) {
         switch (AskUser(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays")) {
             case Answer::Yes:
                 return ExistingFile::Write;

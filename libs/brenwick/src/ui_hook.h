@@ -41,6 +41,8 @@ enum class ExistingFile {
 // None there: Write. Otherwise the Save page's file-exists choice "Overwrite", or the overwrite
 // warning switched off, replaces it without a question; else the user is asked when `prompt` and
 // someone can be (through the hook when a test set one, else over the main window); when not, the
-// file is never replaced.
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal);
+// file is never replaced. Given `append` (a created document's first save, as the Save page's
+// "ask whether to append or replace" says) the question is Append / Replace / Cancel, and Append
+// answers Write with `append` set: the new pages go after the file's own.
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append = nullptr);
 }  // namespace brenwick
