@@ -112,5 +112,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
 // Shows and keeps the pages an edit wrote to a new working file: the document is modified and its
 // views follow. False, with the reason in `error`, when the file cannot be read.
 bool TakeEditedPages(Model& model, const wxString& written, wxString& error);
+// Has the document's views lay out and draw its pages anew once its source read them again.
+void ShowReloadedPages(Model& model);
 
 }  // namespace brenwick

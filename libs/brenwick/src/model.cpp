@@ -9,7 +9,6 @@
 #include "panes/engine_panes.h"
 #include "panes/option_pages.h"
 #include "temporary_files.h"
-#include "platform/message_box.h"
 #include "ui_hook.h"
 
 #include "brenwick/document_close.h"
@@ -46,24 +45,14 @@ bool ConfirmClose(Model& model) {
     // The user may have switched the question off: the document then closes without it.
     if (!IsWarningEnabled(L"Warning.CloseModified"))
         return true;
-    wxString name, answer;
+    wxString name;
     model.getName(name);
     // A created document's file is in the temporary folder: the user knows it by its title.
     if (model.Kind() == 1)
         name = wxFileName(name).GetFullName();
-    const wxString question = InWords(EngineText("Engine.Close.SaveChanges", {name}));
-    int choice = wxID_CANCEL;
-    if (const TarvoUiHook& hook = UiHook()) {
-        choice = hook("question", question, answer);
-    } else if (!MayAskUser("question", question, "cancel: the document stays open")) {
-        return false;
-    } else {
-        const int shown = platform::ShowMessageBox(
-            question, wxString(), wxYES_NO | wxCANCEL | wxICON_QUESTION, CSessionInfo::getClientMainWnd(),
-            {InWords(EngineText("Engine.Close.Save")), InWords(EngineText("Engine.Close.DontSave")),
-             InWords(EngineText("Engine.Close.Cancel"))});
-        choice = shown == wxYES ? wxID_YES : shown == wxNO ? wxID_NO : wxID_CANCEL;
-    }
+    const int choice = AskUserOfThree(EngineText("Engine.Close.SaveChanges", {name}),
+                                      EngineText("Engine.Close.Save"), EngineText("Engine.Close.DontSave"),
+                                      EngineText("Engine.Close.Cancel"), "cancel: the document stays open");
     if (choice == wxID_YES)
         return SaveDocument(model) == S_OK;
     return choice == wxID_NO;
@@ -271,6 +260,11 @@ bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
         return false;
     model.SetWorkingFile(written);
     model.SetModified(true);
+    ShowReloadedPages(model);
+    return true;
+}
+
+void ShowReloadedPages(Model& model) {
     const std::vector<PageView*> views = model.Views();
     for (PageView* v : views) {
         v->Relayout();
@@ -278,7 +272,6 @@ bool TakeEditedPages(Model& model, const wxString& written, wxString& error) {
             viewport->eraseBackground();
     }
     Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, static_cast<ITarvoModelInfo*>(&model));
-    return true;
 }
 
 }  // namespace brenwick

@@ -203,11 +203,42 @@ bool UserAgrees(const wxString& question, const char* unasked) {
     return AskUser(question, unasked) == Answer::Yes;
 }
 
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal) {
+int AskUserOfThree(const wxString& question, const wxString& yes, const wxString& no, const wxString& cancel,
+                   const char* unasked) {
+    const wxString text = InWords(question);
+    wxString answer;
+    // Any other answer (a box closed by its window's frame) takes nothing further.
+    if (const TarvoUiHook& hook = UiHook()) {
+        const int chosen = hook("question", text, answer);
+        return chosen == wxID_YES || chosen == wxID_NO ? chosen : wxID_CANCEL;
+    }
+    if (!MayAskUser("question", text, unasked))
+        return 0;
+    const int shown = platform::ShowMessageBox(
+        ShortenedForDisplay(text), wxString(), wxYES_NO | wxCANCEL | wxICON_QUESTION,
+        CSessionInfo::getClientMainWnd(), {InWords(yes), InWords(no), InWords(cancel)});
+    return shown == wxYES ? wxID_YES : shown == wxNO ? wxID_NO : wxID_CANCEL;
+}
+
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append) {
+    if (append)
+        *append = false;
     if (!wxFileExists(path) || ReadCreationOptions().replaceExisting ||
         !IsWarningEnabled(L"Warning.OverwriteFile"))
         return ExistingFile::Write;
-    if (prompt) {
+    if (prompt && append) {
+        switch (AskUserOfThree(EngineText("Engine.Save.AppendOrReplace", {path}),
+                               EngineText("Engine.Save.Append"), EngineText("Engine.Save.Replace"),
+                               EngineText("Engine.Save.Cancel"), "cancel: the file stays")) {
+            case wxID_YES:
+                *append = true;
+                return ExistingFile::Write;
+            case wxID_NO:
+                return ExistingFile::Write;
+            case wxID_CANCEL:
+                return ExistingFile::Kept;
+        }
+    } else if (prompt) {
         switch (AskUser(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays")) {
             case Answer::Yes:
                 return ExistingFile::Write;

@@ -26,6 +26,11 @@ bool MayAskUser(const char* kind, const wxString& text, const char* answer);
 // Whether the user answers yes to the question (kind "question" for the hook, else a box over the
 // main window); no when nobody can be asked, which the trace names with `unasked`, what is done then.
 bool UserAgrees(const wxString& question, const char* unasked);
+// A question of three answers, its buttons named in its words (EngineText): wxID_YES, wxID_NO
+// or wxID_CANCEL (also for any other answer of the hook or the box); 0 when nobody can be asked,
+// which the trace names with `unasked`.
+int AskUserOfThree(const wxString& question, const wxString& yes, const wxString& no, const wxString& cancel,
+                   const char* unasked);
 // What a write may do with the file already at its target. Every route that writes a file the
 // user names asks this before writing.
 enum class ExistingFile {
@@ -36,6 +41,8 @@ enum class ExistingFile {
 // None there: Write. Otherwise the Save page's file-exists choice "Overwrite", or the overwrite
 // warning switched off, replaces it without a question; else the user is asked when `prompt` and
 // someone can be (through the hook when a test set one, else over the main window); when not, the
-// file is never replaced.
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal);
+// file is never replaced. Given `append` (a created document's first save, as the Save page's
+// "ask whether to append or replace" says) the question is Append / Replace / Cancel, and Append
+// answers Write with `append` set: the new pages go after the file's own.
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append = nullptr);
 }  // namespace brenwick

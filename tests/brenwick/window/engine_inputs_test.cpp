@@ -460,6 +460,8 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
         const char* name;
         std::string target;
         std::function<HRESULT(bool prompt)> run;
+        // Asks Append / Replace / Cancel: Replace is its "yes", Cancel its "no".
+        bool offersAppend = false;
     };
     const std::vector<Route> routes = {
         {"SaveFileAs", (folder / "saved.pdf").string(),
@@ -485,7 +487,8 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
              EXPECT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", text)}), S_OK);
              return Run(L"SaveFile.command",
                         {Text("FileName", (folder / "created.pdf").string()), Prompt(prompt)});
-         }},
+         },
+         true},
     };
     struct Case {
         const char* name;
@@ -507,7 +510,7 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
             std::ofstream(route.target, std::ios::binary) << mine;
             std::ofstream(route.target + ".part", std::ios::binary) << download;
             shown_.clear();
-            answer_ = c.answer;
+            answer_ = !route.offersAppend ? c.answer : c.answer == wxID_YES ? wxID_NO : wxID_CANCEL;
             const HRESULT answer = route.run(c.prompt);
             size_t questions = 0, refusals = 0;
             for (const std::string& line : shown_) {

@@ -1290,6 +1290,59 @@ TEST_F(EnginePanesTest, AFirstSaveAfterTheOptionsTurnedToPdfAFollowsTheComplianc
     platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
 }
 
+// With the Save page's "ask whether to append or replace", a created document's first save over an
+// existing file asks, in a real box in the user's language: Alt+A (Append) puts its page after the
+// file's two, Escape (Cancel) in Russian leaves the file as it is.
+TEST_F(EnginePanesTest, AFirstSaveOverAFileAsksAppendReplaceOrCancelInTheUsersLanguage) {
+    auto* client = tarvo::objects::GetClientAppObject();
+    client->GetPdfCreatorOptions()->GetPDFOptions()->SetFileAction(0);
+    ASSERT_TRUE(client->GetPdfCreatorOptions()->Save());
+    platform::Tests_SetMessageBoxHook(nullptr);
+    const std::filesystem::path target = scope_.Temp() / "minutes.pdf";
+    ASSERT_TRUE(penvale::test::WritePdf(target, 2));
+    auto pages = [&] {
+        return penvale::test::RunTool("pdfinfo " + penvale::test::Quoted(target.string())).text;
+    };
+    const std::filesystem::path notes = scope_.Temp() / "notes.txt";
+    std::ofstream(notes) << "a line\n";
+
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())), S_OK);
+    HRESULT result = E_NOTIMPL;
+    wxString shown = AnswerWithKey(
+        [&] { result = Run(L"SaveFile.command", wxString::FromUTF8(target.string())); }, 'a', wxMOD_ALT);
+    EXPECT_EQ(shown, "The file " + target.string() +
+                         " exists already. Append the new document's pages after its own, or replace it?");
+    EXPECT_EQ(result, S_OK);
+    EXPECT_NE(pages().find("Pages:           3\n"), std::string::npos) << pages();
+    // The document is the file now: its window shows the file's pages and then its own.
+    ITarvoComPtr<ITarvoModelInfo> model;
+    ASSERT_EQ(CSessionInfo::getSession()->getActiveModel(model.put()), S_OK);
+    ITarvoClientWindow* shownIn = nullptr;
+    ASSERT_EQ(client->findClientWindow(model.get(), &shownIn), S_OK);
+    auto* window = dynamic_cast<tarvo::ui::document::DocumentWindow*>(shownIn);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return PageWidthsOf(window).size() == 3; })) << PageWidthsOf(window).size();
+    EXPECT_EQ(ActiveDocumentName(), wxString::FromUTF8(target.string()));
+
+    int32_t english = 0;
+    ASSERT_EQ(client->getLocale(&english), S_OK);
+    const auto* russian = tarvo::locale::FindLanguageByName("ru");
+    ASSERT_NE(russian, nullptr);
+    ASSERT_EQ(client->setLocale(russian->number), S_OK);
+    ASSERT_EQ(Run(L"CreatePDFFromFile.command", wxString::FromUTF8(notes.string())), S_OK);
+    result = E_NOTIMPL;
+    shown = AnswerWithKey([&] { result = Run(L"SaveFile.command", wxString::FromUTF8(target.string())); },
+                          WXK_ESCAPE, wxMOD_NONE);
+    EXPECT_EQ(shown, wxString::FromUTF8("Файл " + target.string() +
+                                        " уже существует. Добавить страницы нового документа после его "
+                                        "страниц или заменить его?"));
+    EXPECT_EQ(result, S_FALSE);
+    EXPECT_NE(pages().find("Pages:           3\n"), std::string::npos) << pages();
+    ASSERT_EQ(client->setLocale(english), S_OK);
+    // The created document never saved is let go when the program closes.
+    platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
+}
+
 TEST_F(EnginePanesTest, PromptOptionsShowsTheProgramsCreateOptionsDialogBeforeCreating) {
     const std::filesystem::path notes = scope_.Temp() / "asked.txt";
     std::ofstream(notes) << "a line\n";

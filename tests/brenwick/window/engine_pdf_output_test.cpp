@@ -32,6 +32,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -1041,6 +1042,137 @@ TEST_F(EnginePdfOutputTest, SavingACreatedDocumentFollowsTheSavePagesFolderAndFi
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "save: " + (folder / "report.pdf").string());
     EXPECT_EQ(Info(target, "Pages"), "1");
+}
+
+// The Save page's "ask whether to append or replace": a created document's first save over an
+// existing PDF asks Append / Replace / Cancel. Append keeps the file's pages, words and information
+// and puts the new pages after them in a file outside readers take; the document is that file then,
+// so a later save writes all its pages. Replace writes the new document alone; Cancel leaves the file.
+TEST_F(EnginePdfOutputTest, AFirstSaveOverAFileAppendsReplacesOrKeepsItAsTheUserAnswers) {
+    const fs::path folder = scope_.Temp() / "outbox";
+    fs::create_directories(folder);
+    const std::string target = (folder / "minutes.pdf").string();
+    const fs::path original = scope_.Temp() / "original.pdf";
+    ASSERT_TRUE(WriteRichPdf(original, 3));
+    const std::string notes = WriteText("notes.txt", 80, "fresh");
+    PdfOptions().SetFileAction(0);
+    SaveOptions();
+    const struct {
+        const char* name;
+        int answer;
+        HRESULT result;
+        bool oldPages, newPages;
+    } rows[] = {
+        {"Append", wxID_YES, S_OK, true, true},
+        {"Replace", wxID_NO, S_OK, false, true},
+        {"Cancel", wxID_CANCEL, S_FALSE, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::copy_file(original, target, fs::copy_options::overwrite_existing);
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", notes), Flag("ShowWarnings", false)}),
+                  S_OK);
+        const std::string made = ActivePath();
+        const int newPages = std::stoi(Info(made, "Pages"));
+        ASSERT_GE(newPages, 2);
+        // Changed before its first save: its pages are in a working file of the engine's.
+        ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "EARLY")}), S_OK);
+        shown_.clear();
+        answer_ = row.answer;
+        EXPECT_EQ(Run(L"SaveFile.command", {Text("FileName", target)}), row.result);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0], "question: Engine.Save.AppendOrReplace: " + target);
+        EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0)
+            << Tool("qpdf --check " + Quoted(target)).text;
+        EXPECT_EQ(std::stoi(Info(target, "Pages")), (row.oldPages ? 3 : 0) + (row.newPages ? newPages : 0));
+        const std::set<std::string> words = Words(target);
+        EXPECT_EQ(words.count("page3"), row.oldPages ? 1u : 0u);
+        EXPECT_EQ(words.count("fresh79c"), row.newPages ? 1u : 0u);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().string(), target) << "left behind";
+        if (row.answer == wxID_CANCEL) {
+            EXPECT_EQ(ReadAll(target), ReadAll(original));
+            EXPECT_EQ(ActivePath(), made);
+            answer_ = wxID_NO;
+            EXPECT_TRUE(object_->closeAllDocuments());
+            continue;
+        }
+        EXPECT_EQ(ActivePath(), target);
+        if (row.answer != wxID_YES)
+            continue;
+        // The new pages come after the file's own, which keeps its information.
+        const std::string fourth = Tool("pdftotext -f 4 -l 4 " + Quoted(target) + " -").text;
+        EXPECT_NE(fourth.find("fresh0a"), std::string::npos) << fourth;
+        EXPECT_EQ(Info(target, "Title"), "Original title");
+        // A change after the save is made to all the pages, and saving it keeps them all.
+        ASSERT_EQ(Run(L"AddWatermarkOnAllPages.command", {Text("Text", "LATER")}), S_OK);
+        ASSERT_EQ(Run(L"SaveFile.command"), S_OK);
+        EXPECT_EQ(std::stoi(Info(target, "Pages")), 3 + newPages);
+        const std::string first = Tool("pdftotext -f 1 -l 1 " + Quoted(target) + " -").text;
+        EXPECT_NE(first.find("page1"), std::string::npos) << first;
+    }
+}
+
+// A file that cannot take the new pages (damaged, not a PDF, protected by a password, encrypted)
+// is left as it was when the user chose Append; the message names it and why, and the created
+// document stays open, unsaved.
+TEST_F(EnginePdfOutputTest, AppendingToADamagedOrProtectedFileLeavesItAndSaysWhy) {
+    const fs::path folder = scope_.Temp() / "outbox";
+    fs::create_directories(folder);
+    const std::string plain = (scope_.Temp() / "plain.pdf").string();
+    ASSERT_TRUE(WriteRichPdf(plain, 2));
+    const std::string notes = WriteText("notes.txt", 5, "fresh");
+    PdfOptions().SetFileAction(0);
+    SaveOptions();
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& path)> make;
+        const char* cause;
+    } rows[] = {
+        {"damaged",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "%PDF-1.4\n1 0 obj\n<< /Type /Cat";
+             return true;
+         },
+         "Engine.Pdf.Damaged"},
+        {"not a PDF",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "the user's own notes\n";
+             return true;
+         },
+         "Engine.Pdf.Damaged"},
+        {"open password",
+         [&](const std::string& path) {
+             return Tool("qpdf --encrypt secret secret 256 -- " + Quoted(plain) + " " + Quoted(path))
+                        .status == 0;
+         },
+         "Engine.Pdf.Protected"},
+        {"owner password",
+         [&](const std::string& path) {
+             return Tool("qpdf --encrypt '' owner 256 -- " + Quoted(plain) + " " + Quoted(path)).status == 0;
+         },
+         "Engine.Pdf.Encrypted"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = (folder / (std::string(row.name) + ".pdf")).string();
+        ASSERT_TRUE(row.make(target));
+        const std::string before = ReadAll(target);
+        ASSERT_EQ(Run(L"CreatePDFFromFile.command", {Text("FileName", notes), Flag("ShowWarnings", false)}),
+                  S_OK);
+        const std::string made = ActivePath();
+        shown_.clear();
+        answer_ = wxID_YES;
+        EXPECT_EQ(Run(L"SaveFile.command", {Text("FileName", target)}), E_FAIL);
+        ASSERT_EQ(shown_.size(), 2u);
+        EXPECT_EQ(shown_[1], "message: " + std::string(row.cause) + ": " + target);
+        EXPECT_EQ(ReadAll(target), before);
+        EXPECT_EQ(ActivePath(), made);
+        EXPECT_TRUE(fs::exists(made));
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << "left behind: " << entry.path();
+    answer_ = wxID_NO;
 }
 
 // Fault pinned: Insert Pages from the menu did nothing (its file name was required and unset),

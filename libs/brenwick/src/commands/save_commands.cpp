@@ -23,6 +23,7 @@
 #include <wx/msgdlg.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -131,14 +132,8 @@ void FollowReplacedFile(Session& session, const Model& saved, const wxString& ta
             continue;
         wxString error;
         const bool reloaded = !other->IsModified() && other->Source()->Reload(target, error);
-        if (reloaded) {
-            for (PageView* view : other->Views()) {
-                view->Relayout();
-                if (ITarvoViewport* viewport = view->Viewport())
-                    viewport->eraseBackground();
-            }
-            Events().fire(tarvo::engine::events::kZoomOrLayoutChanged, open.get());
-        }
+        if (reloaded)
+            ShowReloadedPages(*other);
         const wxString note =
             EngineText(reloaded ? "Engine.Save.OtherTabReloaded" : "Engine.Save.OtherTabKept", {target});
         Trace(3, note);
@@ -175,9 +170,12 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         }
         return E_FAIL;
     }
+    bool append = false;
     if (!samePath) {
         wxString refusal;
-        switch (DecideExistingFile(target, prompt, refusal)) {
+        // The Save page's question is about the PDFs the program creates: their first save may add
+        // the pages to a file already there.
+        switch (DecideExistingFile(target, prompt, refusal, model.Kind() == 1 ? &append : nullptr)) {
             case ExistingFile::Write:
                 break;
             case ExistingFile::Kept:
@@ -192,7 +190,11 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     }
     bool ok;
     // A file repaired as it was read is written anew, so the copy is not damaged as it was.
-    if (unchanged && !samePath && !PdfNeedsRepair(model.Content())) {
+    if (append) {
+        // The file keeps its own pages, information, view and settings; a damaged or protected one
+        // is refused by name and stays as it was.
+        ok = InsertPdfPages(PdfInput{target, {}}, model.Content(), SIZE_MAX, {}, target, error);
+    } else if (unchanged && !samePath && !PdfNeedsRepair(model.Content())) {
         // Nothing changed: the file itself is the document, its own settings and security too.
         ok = CopyAtomically(old, target, error);
     } else if (unchanged && samePath) {
@@ -217,6 +219,20 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     model.SetPath(target);
     model.SetModified(false);
     model.SetKind(0);
+    // The document is the file now, the pages it had before the new ones too: a later save
+    // writes them all.
+    if (append) {
+        model.SetWorkingFile(wxString());
+        if (model.Source()->Reload(target, error)) {
+            ShowReloadedPages(model);
+        } else {
+            Trace(2, error);
+            if (!quiet) {
+                wxString answer;
+                ShowEngineMessage(error, answer);
+            }
+        }
+    }
     if (client) {
         if (old != target)
             client->renameDocumentWindow(old.wc_str(), target.wc_str());
