@@ -10,7 +10,7 @@
 #include "ui/framework/controls/translation.h"
 
 #include <wx/app.h>
-#include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 namespace tarvo::ui::layout {
