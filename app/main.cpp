@@ -1,6 +1,7 @@
 // Process entry of the program.
 #include "app/startup/app_log.h"
 #include "app/startup/application.h"
+#include "app/startup/start_environment.h"
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
@@ -33,8 +34,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const std::string name = EventTracer::ProgramName();
     EventTracer::TraceText(EventTracer::StartLine(wxNow().utf8_string(), name));
-    // Docking places top-level windows at screen positions, which Wayland forbids.
-    setenv("GDK_BACKEND", "x11", 0);
+    SettleStartEnvironment();
 #ifdef NDEBUG
     // A failed check is logged and the program goes on: no assertion dialog reaches a user.
     platform::ReportFailedChecksAndGoOn(LogFailedCheck);

@@ -20,7 +20,6 @@
 #include "options/dialogs/panels/xrc_panel.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/toolkit.h"
 #include "ui/commands/core/command.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/frame/window_registry.h"
@@ -41,15 +40,6 @@ int g_exitCode = 0;
 bool g_applicationClosed = false;
 // The locale manager that the engine was handed last; the engine keeps it without owning it.
 ILocaleManager* g_engineLocaleManager = nullptr;
-
-// The toolkit's text library reads the font configuration on a thread of its own once its font
-// map is made, and the first text measured waits for it. Made as soon as the toolkit is up, that
-// reading runs while the start-up work does. Not earlier: the toolkit's set-up changes the
-// environment, which that thread reads. Without the library nothing is lost.
-void StartReadingFontConfiguration() {
-    if (const auto fontMap = platform::toolkit::Toolkit().pango_cairo_font_map_get_default)
-        fontMap();
-}
 
 // Every box of the process (the engine's and the libraries' too) is the toolkit's, placed on its
 // owner; once a close signal has ended the modal dialogs none shows, as nobody may be there to
@@ -147,10 +137,8 @@ bool Application::Initialize(int& argc, wxChar** argv) {
     {
         // The toolkit's own line for a missing display would say again what the line below says.
         wxLogNull quiet;
-        if (wxApp::Initialize(argc, argv)) {
-            StartReadingFontConfiguration();
+        if (wxApp::Initialize(argc, argv))
             return true;
-        }
     }
     // Without a display there is no window to show and no script runs: say so and fail.
     SetExitCode(1);
