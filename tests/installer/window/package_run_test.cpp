@@ -99,6 +99,17 @@ std::vector<std::string> PrinterNames() {
     return names;
 }
 
+// The names of the keys in a machine folder's registry, one a line after a line feed, as sqlite3
+// reads them; empty when the folder has no registry.
+std::string KeyNames(const fs::path& machine) {
+    const fs::path database = machine / "registry.db";
+    if (!fs::exists(database))
+        return {};
+    return "\n" + penvale::test::RunProgram(
+                      {"sqlite3", "-readonly", database.string(), "SELECT name FROM reg_keys;"})
+                      .text;
+}
+
 class PackageRunTest : public test::InstallerTest {
 protected:
     void SetUp() override {
@@ -180,8 +191,8 @@ protected:
         platform::Process runner;
         EXPECT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
         pid = static_cast<pid_t>(runner.Pid());
-        run.held = penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) &&
-                   hold.Held();
+        run.held =
+            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
         // Sent while the run is held, the signal is the process's before the run can go on.
         if (run.held) {
             EXPECT_EQ(kill(pid, signal), 0);
@@ -358,6 +369,13 @@ TEST_F(PackageRunTest, TwoMachineFoldersShareTheQueueAndEntryUntilTheLastRemoval
 
     ASSERT_EQ(remove("B"), 0u) << log("B");
     EXPECT_EQ(queues().find(queue), std::string::npos) << queues() << log("B");
+    // B found the queue there and removed it last: the emulated spooler was never started in
+    // either machine folder. Pins its monitor and ports seeded into B's registry by the removal.
+    for (const char* name : {"A", "B"}) {
+        const std::string keys = KeyNames(scope_.Root() / name / "machine");
+        for (const char* spooler : {"\nMonitors\n", "\nPorts\n", "\nLPT1:\n"})
+            EXPECT_EQ(keys.find(spooler), std::string::npos) << name << " holds the keys:" << keys;
+    }
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(scope_.Machine() / "share/icons/hicolor/48x48/apps/penvale.png"));
     EXPECT_FALSE(fs::exists(scope_.Root() / "B/Penvale/penvale"));
