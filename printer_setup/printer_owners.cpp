@@ -350,18 +350,23 @@ void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
 }
 
 bool HasPrinterSteps(const PrinterOwner& owner) {
-    if (OnCups()) {
-        // A queue keeps its own record: no queue, nothing of it to take. A queue that is there
-        // gets its release, which says why it stays when it is not this installation's.
-        return PrinterPresent(PrinterName());
-    }
     std::vector<std::string> owners;
-    const RecordState state = ReadOwners(owners);
+    RecordState state = RecordState::Missing;
+    std::string me;
+    if (OnCups()) {
+        // A queue keeps its own record: no queue, nothing of it to take; a queue of other owners
+        // is theirs alone.
+        QueueRecord record(PrinterPresent(PrinterName()));
+        state = record.Read(owners);
+        me = record.Me(owner);
+    } else {
+        state = ReadOwners(owners);
+        me = OwnerText(owner);
+    }
     if (state == RecordState::Corrupt) {
         return true;  // the release says why it leaves the printer alone
     }
-    return state == RecordState::Read &&
-           std::find(owners.begin(), owners.end(), OwnerText(owner)) != owners.end();
+    return state == RecordState::Read && std::find(owners.begin(), owners.end(), me) != owners.end();
 }
 
 bool ReleasePrinter(const PrinterOwner& owner, bool present) {

@@ -571,6 +571,55 @@ TEST_F(PackageRunTest, ARemovalWithoutThePrinterLeavesTheRegistryAndTemporaryFol
     EXPECT_EQ(test::FileTree(temp), tempBefore);
 }
 
+// The registry's values of both hives, under the roots a removal might touch.
+std::set<std::string> BothDatabases() {
+    std::set<std::string> out = MachineDatabase();
+    for (const char* root : {"SOFTWARE", "Software"})
+        DumpKey(RegHive::CurrentUser, root, out);
+    return out;
+}
+
+// A CUPS queue of another installation (for all users, in a machine folder of its own) does not
+// make a just-me installation without the printer its owner: removing that installation takes no
+// printer step, so the temporary folder and both registries are as they were before it came, and
+// the queue stays. Pins the removal that wrote "did not add the queue" into the set-up log.
+TEST_F(PackageRunTest, AJustMeRemovalWithoutThePrinterWritesNothingBesideAnotherOwnersQueue) {
+    std::optional<penvale::test::PrivateCupsd> cupsd(std::in_place, scope_.Root() / "cups");
+    if (!cupsd->Why().empty())
+        GTEST_SKIP() << "no private CUPS server: " << cupsd->Why();
+    const std::string queue = "device for Penvale: cups-pdf:/";
+    const auto queues = [] { return penvale::test::RunProgram({"lpstat", "-v"}).text; };
+    const auto runner = [&](const std::vector<std::string>& arguments) {
+        // No connection of this process holds a database while the runner uses it.
+        platform::CloseRegistry(RegHive::LocalMachine);
+        platform::CloseRegistry(RegHive::CurrentUser);
+        DWORD code = 1;
+        EXPECT_EQ(platform::RunAndWait((bin_ / "msiexec").string(), arguments, platform::INFINITE, code),
+                  platform::WAIT_OBJECT_0);
+        return code;
+    };
+    const std::string ownMachine = platform::storage_paths::MachineFolder().string();
+    const fs::path otherMachine = scope_.Root() / "other" / "machine";
+    fs::create_directories(otherMachine);
+    setenv(platform::storage_paths::kMachineFolderVariable, otherMachine.c_str(), 1);
+    Options other = options_;
+    other.allUsers.selected = true;
+    other.sharedPrinter = true;
+    other.installPath = (scope_.Root() / "other" / "Penvale").string();
+    ASSERT_EQ(runner(BuildComponentCommand(other, (bin_ / "penvale.msi").string(), "/qn")), 0u);
+    setenv(platform::storage_paths::kMachineFolderVariable, ownMachine.c_str(), 1);
+    ASSERT_NE(queues().find(queue), std::string::npos) << queues();
+
+    const std::set<std::string> databasesBefore = BothDatabases();
+    const fs::path temp = platform::folders::TempPath();
+    const std::map<std::string, std::string> tempBefore = test::FileTree(temp);
+    ASSERT_EQ(runner(BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn")), 0u);
+    ASSERT_EQ(runner({"/x", kProduct, "/qn"}), 0u);
+    EXPECT_EQ(BothDatabases(), databasesBefore);
+    EXPECT_EQ(test::FileTree(temp), tempBefore);
+    EXPECT_NE(queues().find(queue), std::string::npos) << "the other installation's queue stays";
+}
+
 // What the user put into the product's folders, a file and a folder of files, outlives the
 // removal, and so do the folders holding it; the product's own files go.
 TEST_F(PackageRunTest, TheUsersOwnFilesInTheProductFolderSurviveTheRemoval) {
