@@ -40,8 +40,13 @@ int main(int argc, char** argv) {
     }
     if (const int signal = closeSignal.load(); signal != 0)
         log.Line("Close signal " + std::to_string(signal) + " came during the run; the run ended first.");
-    // The records are in the database files, and no log of theirs is left behind.
-    platform::CloseRegistry(platform::RegHive::LocalMachine);
+    // The records are in the database files, and no log of theirs is left behind. After a removal
+    // the machine's database goes when it holds nothing of anyone: the last installation took
+    // its last value.
+    const bool removed = command.action == quenby::runner::RunnerCommand::kRemove &&
+                         (result == ERROR_SUCCESS || result == ERROR_SUCCESS_REBOOT_REQUIRED);
+    if (!removed || !platform::RemoveRegistryWhenEmpty(platform::RegHive::LocalMachine))
+        platform::CloseRegistry(platform::RegHive::LocalMachine);
     platform::CloseRegistry(platform::RegHive::CurrentUser);
     return static_cast<int>(result);
 }

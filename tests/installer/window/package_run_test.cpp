@@ -376,6 +376,10 @@ TEST_F(PackageRunTest, TwoMachineFoldersShareTheQueueAndEntryUntilTheLastRemoval
         for (const char* spooler : {"\nMonitors\n", "\nPorts\n", "\nLPT1:\n"})
             EXPECT_EQ(keys.find(spooler), std::string::npos) << name << " holds the keys:" << keys;
     }
+    // Each removal was its machine folder's last installation: nothing of it stays there, not
+    // even a registry database holding empty keys.
+    for (const char* name : {"A", "B"})
+        EXPECT_TRUE(fs::is_empty(scope_.Root() / name / "machine")) << name;
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(scope_.Machine() / "share/icons/hicolor/48x48/apps/penvale.png"));
     EXPECT_FALSE(fs::exists(scope_.Root() / "B/Penvale/penvale"));
