@@ -3,6 +3,7 @@
 // Strings are UTF-8; the exports convert the UTF-16 texts they are given.
 
 #include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
 #include "platform/wintypes.h"
 
@@ -59,8 +60,10 @@ DWORD ProductPortCommand(const char* command);
 
 // Removal.
 UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle);
-// Deletes a value of the user's registry, then the key and its parents that are left empty.
-void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value);
+// Deletes a value of the user's (or the machine's) registry, then the key and its parents that are
+// left empty.
+void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value,
+                             platform::RegHive hive = platform::RegHive::CurrentUser);
 void PrinterSetDown(const std::string& name);
 // Bounded wait for the spooler's restart, in place of waiting for "net stop/start spooler".
 inline constexpr DWORD kSpoolerRestartTimeoutMs = 30000;

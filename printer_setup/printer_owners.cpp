@@ -65,10 +65,15 @@ RecordState ReadOwners(std::vector<std::string>& owners) {
 }
 
 DWORD WriteOwners(const std::vector<std::string>& owners) {
+    if (owners.empty()) {
+        // The last owner's record goes, and so do the product's keys it leaves empty.
+        RemoveValueAndEmptyKeys(RegistryKey(), kOwnersValue, RegHive::LocalMachine);
+        return ERROR_SUCCESS;
+    }
     RegKey key;
     DWORD err = RegKey::Create(RegHive::LocalMachine, RegistryKey(), key);
     if (err == ERROR_SUCCESS) {
-        err = owners.empty() ? key.DeleteValue(kOwnersValue) : key.SetMultiString(kOwnersValue, owners);
+        err = key.SetMultiString(kOwnersValue, owners);
     }
     return err;
 }

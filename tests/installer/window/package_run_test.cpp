@@ -292,6 +292,10 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
+    // The printer's owners were recorded under the product's key: it goes with the last of them.
+    RegKey product;
+    EXPECT_EQ(RegKey::Open(RegHive::LocalMachine, "SOFTWARE\\Velbrook\\Penvale", product),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
 }
 
