@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
@@ -169,6 +170,25 @@ RecordState ReadQueueOwners(const std::string& name, std::vector<std::string>& o
     return RecordState::Read;
 }
 
+// lpadmin by the caller's PATH, else where CUPS puts it: an ordinary user's PATH often lacks the
+// system's sbin folders.
+std::string Lpadmin() {
+    const char* path = std::getenv("PATH");
+    const std::string folders = std::string(path != nullptr ? path : "") + ":/usr/local/sbin:/usr/sbin:/sbin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/' && access((folder + "/lpadmin").c_str(), X_OK) == 0) {
+            return folder + "/lpadmin";
+        }
+        start = end + 1;
+    }
+    return "lpadmin";
+}
+
 DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& owners) {
     std::string joined;
     for (const auto& owner : owners) {
@@ -180,7 +200,7 @@ DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& 
             ? std::vector<std::string>{"-p", name, "-R", std::string(kQueueOwnersOption) + "-default"}
             : std::vector<std::string>{"-p", name, "-o",
                                        std::string(kQueueOwnersOption) + "-default=" + Hex(joined)};
-    if (platform::RunAndWait("lpadmin", args, 30000, code) != platform::WAIT_OBJECT_0) {
+    if (platform::RunAndWait(Lpadmin(), args, 30000, code) != platform::WAIT_OBJECT_0) {
         return ERROR_TIMEOUT;
     }
     return code == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
