@@ -3,6 +3,7 @@
 // display, so the box's text reaches standard error. Where the cabinet lies in the file comes from
 // readelf; the cuts and copies are made with outside tools, as a broken download or strip makes them.
 #include "installer/core/options.h"
+#include "platform/process.h"
 #include "tests/installer/window/program_run.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"
@@ -117,6 +118,38 @@ TEST_F(QuenbyDamagedCopyTest, ACutOrDamagedCopySaysItIsDamagedAndEndsAsFailed) {
         EXPECT_NE(at, std::string::npos) << copy.what << "\n" << out.text;
         EXPECT_EQ(out.text.find(message, at + 1), std::string::npos) << copy.what << ": said twice";
     }
+}
+
+// The wizard's program cut inside its cabinet shows the damaged-program box, logs its line, and
+// ends with 3 once the box is closed.
+TEST_F(QuenbyDamagedCopyTest, TheWizardsProgramCutInsideItsCabinetShowsTheDamagedBox) {
+    if (!quenby::test::WindowManagerRuns())
+        GTEST_SKIP() << "needs a window manager (run_in_xvfb.sh --wm)";
+    const fs::path program = BuildFolder() / "quenby";
+    const std::map<std::string, Section> sections = Sections(program);
+    ASSERT_EQ(sections.count(".penvale.sfx"), 1u);
+    const Section cabinet = sections.at(".penvale.sfx");
+    const fs::path folder = scope_.Root() / "cut";
+    fs::create_directories(folder);
+    const fs::path cut = folder / "quenby";
+    penvale::test::WriteFile(cut,
+                             penvale::test::ReadFile(program).substr(0, cabinet.offset + cabinet.size / 2));
+    fs::permissions(cut, fs::perms::owner_all);
+    fs::create_symlink(BuildFolder() / "msiexec", folder / "msiexec");
+
+    platform::Process quenby;
+    platform::Process::Options env;
+    env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}};
+    ASSERT_EQ(quenby.Start(cut.string(), {}, env), ERROR_SUCCESS);
+    ASSERT_TRUE(quenby::test::PointAt("^Penvale - Corrupted data\\.$")) << "the damaged-program box did not appear";
+    ASSERT_TRUE(quenby::test::Xdotool({"key", "Return"}));
+    ASSERT_EQ(quenby.Wait(60000), platform::WAIT_OBJECT_0);
+    DWORD code = 0;
+    ASSERT_TRUE(quenby.ExitCode(code));
+    EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed));
+    const std::string log = penvale::test::ReadFile(quenby::test::FindFile(scope_.Root(), "Penvale_Log.txt"));
+    EXPECT_NE(log.find("The set-up program's file " + cut.string() + " is damaged"), std::string::npos)
+        << log;
 }
 
 // strip and a copy keep the cabinet: the stripped copy carries the same bytes, as objcopy reads them.
