@@ -18,3 +18,8 @@ foreach(trial "silent;1" "restart;2" "launch;3")
         add_dependencies(installer_window_tests quenby_${name})
     endif()
 endforeach()
+# The in-process tests of the set-up run with the product's cabinet, which their program carries
+# as the set-up program does.
+if(TARGET installer_window_tests)
+    quenby_carry_cabinet(installer_window_tests)
+endif()

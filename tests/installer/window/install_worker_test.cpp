@@ -9,7 +9,6 @@
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"
-#include "installer/setup/sfx_cabinet.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/window_test.h"
 #include "tests/support/cabinet_maker.h"
@@ -29,7 +28,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -405,10 +403,6 @@ namespace {
 // installation without pages, ending with exit code 0.
 TEST_F(InstallWorkerTest, TheSilentRunInstallsTheProductWithTheBuiltInConfiguration) {
     SetPackageRunnerPath("");  // the real runner beside the test program
-    // The cabinet that the set-up program beside the test program carries.
-    const std::optional<std::string> cabinet = CarriedCabinet(platform::folders::ModuleFolder() / "quenby");
-    ASSERT_TRUE(cabinet);
-    Tests_SetEmbeddedCabinet(cabinet);
     fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::CommonDesktop));
 
     int code = -1;
