@@ -94,9 +94,9 @@ left=$( (comm -13 <(echo "$before") <(listing)
     find "${roots[@]}" "$HOME" -mindepth 1 ! -type d -newer "$home/stamp" 2>/dev/null) | sort -u |
     grep -v -x -E "/var/opt/Velbrook(/registry\.db.*)?|$home/(config|config/Velbrook|config/Velbrook/registry\.db.*)" |
     grep -v -E "^$home/(run|tmp)/|^$home/(\.test-stderr|.*\.log)$")
-# (Keys left empty are no trace, as the package runner's tests hold.)
+# (Keys left empty are no trace, as the package runner's tests hold; the product's own key is one.)
 machine=$(sqlite3 /var/opt/Velbrook/registry.db .dump 2>&1 |
-    grep -i -e '^INSERT INTO reg_values.*penvale' -e '6F274144')
+    grep -i -e '^INSERT INTO reg_values.*penvale' -e "^INSERT INTO reg_keys.*'Penvale'" -e '6F274144')
 [ -z "$machine" ] || fail "the machine's registry keeps the product after the removal:
 $machine"
 [ -z "$left" ] || fail "left after the removal:
