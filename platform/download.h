@@ -85,5 +85,7 @@ std::optional<Sha256> ParseSha256(std::string_view hex);
 
 // SHA-256 of a file; nullopt when it cannot be read.
 std::optional<Sha256> FileSha256(const std::filesystem::path& file);
+// SHA-256 of bytes in memory; nullopt when the hash cannot be started.
+std::optional<Sha256> DataSha256(std::string_view bytes);
 
 }  // namespace platform::download

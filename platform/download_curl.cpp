@@ -354,4 +354,12 @@ std::optional<Sha256> FileSha256(const fs::path& file) {
     return digest;
 }
 
+std::optional<Sha256> DataSha256(std::string_view bytes) {
+    if (!GlobalInit())
+        return std::nullopt;
+    Sha256 digest;
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return digest;
+}
+
 }  // namespace platform::download

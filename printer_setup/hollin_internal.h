@@ -3,6 +3,7 @@
 // Strings are UTF-8; the exports convert the UTF-16 texts they are given.
 
 #include "platform/msi/msi.h"
+#include "platform/registry/registry.h"
 #include "platform/storage_paths.h"
 #include "platform/wintypes.h"
 
@@ -59,8 +60,10 @@ DWORD ProductPortCommand(const char* command);
 
 // Removal.
 UINT UnInstallPrinterDrv(platform::msi::MSIHANDLE handle);
-// Deletes a value of the user's registry, then the key and its parents that are left empty.
-void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value);
+// Deletes a value of the user's (or the machine's) registry, then the key and its parents that are
+// left empty.
+void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value,
+                             platform::RegHive hive = platform::RegHive::CurrentUser);
 void PrinterSetDown(const std::string& name);
 // Bounded wait for the spooler's restart, in place of waiting for "net stop/start spooler".
 inline constexpr DWORD kSpoolerRestartTimeoutMs = 30000;
@@ -87,9 +90,9 @@ void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added);
 // deleted: when this was its last owner, or when no printer is there to protect. An owner that
 // is not recorded, a missing or unreadable record with a printer present: false, and logged.
 bool ReleasePrinter(const PrinterOwner& owner, bool present);
-// Whether a removal has printer steps to take. In the emulated spooler only an installation the
-// record names as an owner (or a record that cannot be read) has any: the record is read alone,
-// without the spooler, whose first use writes its initial state. Under CUPS, a queue that is there.
+// Whether a removal has printer steps to take: only an installation the record names as an owner
+// (or a record that cannot be read) has any, whoever else owns a printer or queue. The emulated
+// spooler's record is read alone, without the spooler, whose first use writes its initial state.
 bool HasPrinterSteps(const PrinterOwner& owner);
 // The printer actions' data: an optional scope, "(1)" for all users and "(0)" for one user,
 // followed by the text the action takes (the installation's folder). Data without the scope comes

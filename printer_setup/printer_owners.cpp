@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
@@ -65,10 +66,15 @@ RecordState ReadOwners(std::vector<std::string>& owners) {
 }
 
 DWORD WriteOwners(const std::vector<std::string>& owners) {
+    if (owners.empty()) {
+        // The last owner's record goes, and so do the product's keys it leaves empty.
+        RemoveValueAndEmptyKeys(RegistryKey(), kOwnersValue, RegHive::LocalMachine);
+        return ERROR_SUCCESS;
+    }
     RegKey key;
     DWORD err = RegKey::Create(RegHive::LocalMachine, RegistryKey(), key);
     if (err == ERROR_SUCCESS) {
-        err = owners.empty() ? key.DeleteValue(kOwnersValue) : key.SetMultiString(kOwnersValue, owners);
+        err = key.SetMultiString(kOwnersValue, owners);
     }
     return err;
 }
@@ -164,6 +170,25 @@ RecordState ReadQueueOwners(const std::string& name, std::vector<std::string>& o
     return RecordState::Read;
 }
 
+// lpadmin by the caller's PATH, else where CUPS puts it: an ordinary user's PATH often lacks the
+// system's sbin folders.
+std::string Lpadmin() {
+    const char* path = std::getenv("PATH");
+    const std::string folders = std::string(path != nullptr ? path : "") + ":/usr/local/sbin:/usr/sbin:/sbin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/' && access((folder + "/lpadmin").c_str(), X_OK) == 0) {
+            return folder + "/lpadmin";
+        }
+        start = end + 1;
+    }
+    return "lpadmin";
+}
+
 DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& owners) {
     std::string joined;
     for (const auto& owner : owners) {
@@ -175,7 +200,7 @@ DWORD WriteQueueOwners(const std::string& name, const std::vector<std::string>& 
             ? std::vector<std::string>{"-p", name, "-R", std::string(kQueueOwnersOption) + "-default"}
             : std::vector<std::string>{"-p", name, "-o",
                                        std::string(kQueueOwnersOption) + "-default=" + Hex(joined)};
-    if (platform::RunAndWait("lpadmin", args, 30000, code) != platform::WAIT_OBJECT_0) {
+    if (platform::RunAndWait(Lpadmin(), args, 30000, code) != platform::WAIT_OBJECT_0) {
         return ERROR_TIMEOUT;
     }
     return code == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
@@ -350,18 +375,23 @@ void ClaimPrinter(const PrinterOwner& owner, bool wasPresent, bool added) {
 }
 
 bool HasPrinterSteps(const PrinterOwner& owner) {
-    if (OnCups()) {
-        // A queue keeps its own record: no queue, nothing of it to take. A queue that is there
-        // gets its release, which says why it stays when it is not this installation's.
-        return PrinterPresent(PrinterName());
-    }
     std::vector<std::string> owners;
-    const RecordState state = ReadOwners(owners);
+    RecordState state = RecordState::Missing;
+    std::string me;
+    if (OnCups()) {
+        // A queue keeps its own record: no queue, nothing of it to take; a queue of other owners
+        // is theirs alone.
+        QueueRecord record(PrinterPresent(PrinterName()));
+        state = record.Read(owners);
+        me = record.Me(owner);
+    } else {
+        state = ReadOwners(owners);
+        me = OwnerText(owner);
+    }
     if (state == RecordState::Corrupt) {
         return true;  // the release says why it leaves the printer alone
     }
-    return state == RecordState::Read &&
-           std::find(owners.begin(), owners.end(), OwnerText(owner)) != owners.end();
+    return state == RecordState::Read && std::find(owners.begin(), owners.end(), me) != owners.end();
 }
 
 bool ReleasePrinter(const PrinterOwner& owner, bool present) {

@@ -199,9 +199,9 @@ BOOL RemovePrintMonitor() {
 
 }  // namespace
 
-void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value) {
+void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value, RegHive hive) {
     RegKey key;
-    if (RegKey::Open(RegHive::CurrentUser, keyName, key) != ERROR_SUCCESS) {
+    if (RegKey::Open(hive, keyName, key) != ERROR_SUCCESS) {
         return;
     }
     key.DeleteValue(value);
@@ -210,13 +210,13 @@ void RemoveValueAndEmptyKeys(const std::string& keyName, const char* value) {
     for (std::string name = keyName; !name.empty();) {
         RegKey parent;
         std::string any;
-        if (RegKey::Open(RegHive::CurrentUser, name, parent) != ERROR_SUCCESS ||
+        if (RegKey::Open(hive, name, parent) != ERROR_SUCCESS ||
             parent.EnumValue(0, any) != ERROR_NO_MORE_ITEMS ||
             parent.EnumKey(0, any) != ERROR_NO_MORE_ITEMS) {
             break;
         }
         parent = RegKey();
-        if (RegKey::DeleteKey(RegHive::CurrentUser, name) != ERROR_SUCCESS) {
+        if (RegKey::DeleteKey(hive, name) != ERROR_SUCCESS) {
             break;
         }
         const std::size_t slash = name.rfind('\\');

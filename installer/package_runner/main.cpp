@@ -7,10 +7,14 @@
 #include "platform/close_signals.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
+#include "platform/storage_paths.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -40,8 +44,23 @@ int main(int argc, char** argv) {
     }
     if (const int signal = closeSignal.load(); signal != 0)
         log.Line("Close signal " + std::to_string(signal) + " came during the run; the run ended first.");
-    // The records are in the database files, and no log of theirs is left behind.
-    platform::CloseRegistry(platform::RegHive::LocalMachine);
+    // The records are in the database files, and no log of theirs is left behind. After a removal
+    // the machine's database goes when it holds nothing of anyone: the last installation took
+    // its last value.
+    const bool removed = command.action == quenby::runner::RunnerCommand::kRemove &&
+                         (result == ERROR_SUCCESS || result == ERROR_SUCCESS_REBOOT_REQUIRED);
+    if (!removed || !platform::RemoveRegistryWhenEmpty(platform::RegHive::LocalMachine)) {
+        platform::CloseRegistry(platform::RegHive::LocalMachine);
+    } else if (const char* named = std::getenv(platform::storage_paths::kMachineFolderVariable);
+               named == nullptr || *named == '\0') {
+        // The machine folder the database made goes too when left empty, and the company's folder
+        // above it; a folder named by the environment is the namer's.
+        const std::filesystem::path machine = platform::storage_paths::MachineFolder();
+        std::error_code ec;
+        if (std::filesystem::remove(machine, ec) &&
+            machine.parent_path().filename() == platform::storage_paths::kCompany)
+            std::filesystem::remove(machine.parent_path(), ec);
+    }
     platform::CloseRegistry(platform::RegHive::CurrentUser);
     return static_cast<int>(result);
 }

@@ -8,15 +8,19 @@
 #include "installer/setup/system_queries.h"
 
 #include "platform/cabinet.h"
-#include "resources/embedded.h"
+#include "platform/download.h"
 
 #include "platform/folders.h"
 
 #include <cerrno>
+#include <cstring>
+#include <elf.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace quenby {
@@ -223,13 +227,62 @@ private:
 
 }  // namespace
 
-std::optional<std::string_view> EmbeddedCabinet() {
-    if (TestCabinetBytes())
-        return std::string_view(*TestCabinetBytes());
-    const auto bytes = penvale::res::Find("", "RCDATA", std::to_string(kCabinetResourceId));
-    if (!bytes)
+std::optional<std::string> CarriedCabinet(const fs::path& program) {
+    std::ifstream in(program, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t fileSize = fs::file_size(program, ec);
+    if (!in || ec)
         return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    // Reads `size` bytes at `offset`, only from within the file.
+    const auto read = [&](std::uint64_t offset, std::uint64_t size, void* to) {
+        if (offset > fileSize || size > fileSize - offset)
+            return false;
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(in.read(static_cast<char*>(to), static_cast<std::streamsize>(size)));
+    };
+    Elf64_Ehdr header{};
+    if (!read(0, sizeof header, &header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) ||
+        header.e_shstrndx >= header.e_shnum)
+        return std::nullopt;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    if (!read(header.e_shoff, sections.size() * sizeof(Elf64_Shdr), sections.data()))
+        return std::nullopt;
+    const Elf64_Shdr& namesSection = sections[header.e_shstrndx];
+    std::string names(namesSection.sh_size, '\0');
+    if (namesSection.sh_size > fileSize || !read(namesSection.sh_offset, names.size(), names.data()))
+        return std::nullopt;
+    std::optional<std::string> cabinet;
+    std::optional<std::string> sum;
+    for (const Elf64_Shdr& section : sections) {
+        if (section.sh_name >= names.size())
+            continue;
+        const std::string name = names.c_str() + section.sh_name;
+        std::optional<std::string>* into = name == kCabinetSection      ? &cabinet
+                                           : name == kCabinetSumSection ? &sum
+                                                                        : nullptr;
+        if (into == nullptr)
+            continue;
+        if (section.sh_size > fileSize)
+            return std::nullopt;
+        std::string bytes(section.sh_size, '\0');
+        if (!read(section.sh_offset, bytes.size(), bytes.data()))
+            return std::nullopt;
+        *into = std::move(bytes);
+    }
+    if (!cabinet || !sum)
+        return std::nullopt;
+    const auto expected = platform::download::ParseSha256(*sum);
+    const auto found = platform::download::DataSha256(*cabinet);
+    if (!expected || !found || *expected != *found)
+        return std::nullopt;
+    return cabinet;
+}
+
+std::optional<std::string> EmbeddedCabinet() {
+    if (TestCabinetBytes())
+        return TestCabinetBytes();
+    return CarriedCabinet(platform::folders::ModulePath());
 }
 
 void Tests_SetEmbeddedCabinet(std::optional<std::string> bytes) {
@@ -266,11 +319,16 @@ std::string CompactPath(const std::string& path, std::size_t size) {
 int TestCabinet(Options& options, const std::string& path) {
     WriteLog(options, "Test the CAB file by path: " + path);
     const auto embedded = EmbeddedCabinet();
+    if (!embedded) {
+        // A copy cut short or damaged: only a new download mends it.
+        ReportDamagedProgram(options);
+        WriteLog(options, "The testing of CAB file finished incorrectly");
+        return 0;
+    }
     const fs::path written = fs::path(options.workingFolder) / kCabinetFileName;
-    const int error = embedded ? WriteWholeFile(written, *embedded) : ENOENT;
-    if (error != 0) {
-        // The folder passed its test just before: this is a damaged program or a full disk.
-        ReportWriteError(options, 6, embedded ? error : 0, written);
+    if (const int error = WriteWholeFile(written, *embedded); error != 0) {
+        // The folder passed its test just before: this is a full disk or a folder taken away.
+        ReportWriteError(options, 6, error, written);
         WriteLogF(options, "Unable to write the cabinet to '%s'", written.c_str());
         WriteLog(options, "The testing of CAB file finished incorrectly");
         return 0;

@@ -1,8 +1,9 @@
 #pragma once
-// The set-up program's cabinet: the one built into the program (written to the working folder as
+// The set-up program's cabinet: the one its file carries (written to the working folder as
 // "sfx.cab" and tested before anything is installed) and its extraction into the working folder,
 // file by file, under the overwrite rule of Options.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +12,19 @@ namespace quenby {
 
 struct Options;
 
-// Resource id (type "RCDATA") of the built-in cabinet.
-constexpr unsigned kCabinetResourceId = 134;
 // Name of the written cabinet in the working folder.
 inline constexpr const char* kCabinetFileName = "sfx.cab";
+// The sections of the program's file that carry the cabinet and its SHA-256 (64 hexadecimal
+// digits); neither is loaded with the program.
+inline constexpr const char* kCabinetSection = ".penvale.sfx";
+inline constexpr const char* kCabinetSumSection = ".penvale.sfx.sha256";
 
-// The built-in cabinet's bytes; none when the program carries none.
-std::optional<std::string_view> EmbeddedCabinet();
-// Puts other bytes in the built-in cabinet's place (tests); none restores it.
+// The cabinet that the program file `program` carries, read as data: none when the file has no
+// such sections, is cut short, or the bytes do not match their SHA-256.
+std::optional<std::string> CarriedCabinet(const std::filesystem::path& program);
+// The running program's cabinet (CarriedCabinet of its own file), or the tests' bytes.
+std::optional<std::string> EmbeddedCabinet();
+// Puts other bytes in the program's cabinet's place (tests); none restores it.
 void Tests_SetEmbeddedCabinet(std::optional<std::string> bytes);
 
 // What the install page shows of an extraction. Called on the extracting thread: an

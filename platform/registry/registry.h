@@ -41,6 +41,9 @@ std::filesystem::path RegistryFile(RegHive hive);
 // unless a transaction of this thread is open on it; a later call opens it again. A short-lived
 // program that wrote a hive calls it at its end: the last connection to close removes the log.
 void CloseRegistry(RegHive hive);
+// Closes the hive as CloseRegistry does, then deletes its database file when it holds no value at
+// all (keys left empty are no one's) and no other connection has it open; whether it did.
+bool RemoveRegistryWhenEmpty(RegHive hive);
 
 // Told of a damaged hive database this process kept aside: the file and the name it now has.
 // Called on the thread whose write found the damage, with the hive's lock held: it must not use

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace platform::detail {
@@ -332,6 +333,49 @@ void CloseRegistry(RegHive hive) {
         database->Checkpoint();
         database->Close();
     }
+}
+
+bool RemoveRegistryWhenEmpty(RegHive hive) {
+    CloseRegistry(hive);
+    std::shared_ptr<detail::Database> db;
+    if (detail::FindDatabase(hive, detail::Access::Read, db) != ERROR_SUCCESS)
+        return false;
+    std::lock_guard lock(db->Mutex());
+    DWORD error = ERROR_SUCCESS;
+    detail::Connection* c = db->InTransaction() || db->damaged ? nullptr : db->Open(error);
+    if (c == nullptr)
+        return false;
+    const auto noValues = [&] {
+        sqlite3_stmt* stmt = nullptr;
+        const bool none = sqlite3_prepare_v2(c->db, "SELECT EXISTS(SELECT 1 FROM reg_values)", -1, &stmt,
+                                             nullptr) == SQLITE_OK &&
+                          sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
+        sqlite3_finalize(stmt);
+        return none;
+    };
+    // Leaving the log's mode succeeds only with no other connection open anywhere; the write lock
+    // then keeps any other process from adding a value until the file is gone.
+    bool empty = noValues();
+    if (empty) {
+        sqlite3_stmt* stmt = nullptr;
+        empty = sqlite3_prepare_v2(c->db, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr &&
+                std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "delete";
+        sqlite3_finalize(stmt);
+    }
+    empty =
+        empty && sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && noValues();
+    const bool removed = empty && detail::StillThere(*db) && unlink(db->path.c_str()) == 0;
+    if (removed) {
+        db->fate = detail::Database::Fate::Replaced;
+    } else {
+        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A file that stays leaves no log behind, and goes back to its log's mode with its next
+        // write.
+        db->Checkpoint();
+    }
+    db->Close();
+    return removed;
 }
 
 }  // namespace platform

@@ -327,9 +327,21 @@ DWORD OpenPrinter(std::string_view name, PrinterHandle* handle, const PRINTER_DE
         *handle = NewHandle(HandleKind::Server, {}, asked != 0 ? asked : SERVER_ACCESS_ENUMERATE);
         return ERROR_SUCCESS;
     }
-    EnsureSeeded();
     const std::string_view monitorPrefix(kXcvMonitor);
     const std::string_view portPrefix(kXcvPort);
+    const bool xcv = name.substr(0, monitorPrefix.size()) == monitorPrefix ||
+                     name.substr(0, portPrefix.size()) == portPrefix;
+    // A CUPS queue is none of the emulated spooler's: opening one leaves the machine's registry alone.
+    if (!xcv && cups::Answers()) {
+        PRINTER_INFO_2 queue;
+        if (const DWORD err = cups::FindQueue(name, queue); err != ERROR_SUCCESS) {
+            return err;
+        }
+        *handle =
+            NewHandle(HandleKind::CupsQueue, queue.pPrinterName, asked != 0 ? asked : PRINTER_ACCESS_USE);
+        return ERROR_SUCCESS;
+    }
+    EnsureSeeded();
     if (name.substr(0, monitorPrefix.size()) == monitorPrefix) {
         const std::string monitor = StoredName(MonitorsPath(), name.substr(monitorPrefix.size()));
         if (monitor.empty()) {
@@ -344,15 +356,6 @@ DWORD OpenPrinter(std::string_view name, PrinterHandle* handle, const PRINTER_DE
             return ERROR_INVALID_PRINTER_NAME;
         }
         *handle = NewHandle(HandleKind::XcvPort, port, asked);
-        return ERROR_SUCCESS;
-    }
-    if (cups::Answers()) {
-        PRINTER_INFO_2 queue;
-        if (const DWORD err = cups::FindQueue(name, queue); err != ERROR_SUCCESS) {
-            return err;
-        }
-        *handle =
-            NewHandle(HandleKind::CupsQueue, queue.pPrinterName, asked != 0 ? asked : PRINTER_ACCESS_USE);
         return ERROR_SUCCESS;
     }
     const std::string printer = StoredName(PrintersPath(), name);

@@ -42,3 +42,13 @@ if(TARGET installer_window_tests)
                 ${CMAKE_BINARY_DIR}/bin/quenby)
     set_tests_properties(installer_everyone_AsRoot PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
 endif()
+
+# Root's installation for everyone and two users' own installations share a CUPS queue of the
+# test's own server, in three orders; the last removal leaves nothing of the product. In a mount
+# namespace of its own; skipped where it is not root.
+if(TARGET installer_window_tests)
+    add_test(NAME installer_install_order_AsRoot
+        COMMAND ${PENVALE_XVFB_RUN} ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/install_order_as_root.sh
+                ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(installer_install_order_AsRoot PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
+endif()

@@ -13,7 +13,13 @@ foreach(trial "silent;1" "restart;2" "launch;3")
     target_link_libraries(quenby_${name} PRIVATE quenby_setup)
     penvale_use_wx(quenby_${name})
     add_dependencies(quenby_${name} msiexec)
+    quenby_carry_cabinet(quenby_${name})
     if(TARGET installer_window_tests)
         add_dependencies(installer_window_tests quenby_${name})
     endif()
 endforeach()
+# The in-process tests of the set-up run with the product's cabinet, which their program carries
+# as the set-up program does.
+if(TARGET installer_window_tests)
+    quenby_carry_cabinet(installer_window_tests)
+endif()

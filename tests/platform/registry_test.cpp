@@ -950,3 +950,59 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyAtOnceLoseNothing) {
 }
 
 }  // namespace
+
+// A hive holding keys alone is no one's: it is deleted with its log. One holding a value, or one
+// another process has open, stays.
+TEST_F(RegistryTest, AHiveHoldingNoValueIsRemovedUnlessInUse) {
+    const auto files = [&] {
+        std::set<std::string> present;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (fs::exists(MachineDb().string() + suffix))
+                present.insert(MachineDb().filename().string() + suffix);
+        }
+        return present;
+    };
+    RegKey key = CreateKey(kPenvale, HKLM);
+    ASSERT_EQ(key.SetString("kept", "x"), ERROR_SUCCESS);
+    EXPECT_FALSE(platform::RemoveRegistryWhenEmpty(HKLM));
+    EXPECT_EQ(files(), std::set<std::string>{"registry.db"});
+
+    ASSERT_EQ(key.DeleteValue("kept"), ERROR_SUCCESS);
+    platform::CloseRegistry(HKLM);
+    {
+        // sqlite3 reads the file and keeps it open until its input ends.
+        int input[2];
+        int output[2];
+        ASSERT_EQ(pipe(input), 0);
+        ASSERT_EQ(pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string file = MachineDb().string();
+        char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(file.c_str()), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        const std::string ask = "SELECT 'ready' FROM reg_keys LIMIT 1;\n";
+        ASSERT_EQ(write(input[1], ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
+        char answer[6] = {};
+        ASSERT_EQ(read(output[0], answer, 5), 5);
+        EXPECT_STREQ(answer, "ready");
+        EXPECT_FALSE(platform::RemoveRegistryWhenEmpty(HKLM));
+        EXPECT_TRUE(fs::exists(MachineDb()));
+        close(input[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(output[0]);
+    }
+    EXPECT_TRUE(platform::RemoveRegistryWhenEmpty(HKLM));
+    EXPECT_EQ(files(), std::set<std::string>{});
+    // The next use makes a new one.
+    CreateKey(kPenvale, HKLM);
+    EXPECT_TRUE(fs::exists(MachineDb()));
+}

@@ -240,12 +240,13 @@ TEST_F(CupsInstallTest, ARemovalThatDidNotAddTheQueueLeavesIt) {
     Prepare(stranger, "{11111111-2222-3333-4444-555555555555}", false);
     const std::string planted = CupsState();
 
-    // Installing over it does not make it this installation's.
+    // Installing over it does not make it this installation's, so its removal has no printer step
+    // and writes nothing to the log.
     EXPECT_EQ(Install(stranger), ERROR_SUCCESS);
+    const std::string logged = Log();
     EXPECT_EQ(Remove(stranger), ERROR_SUCCESS);
     EXPECT_EQ(CupsState(), planted) << Log();
-    EXPECT_TRUE(InOrder(Log(), {"The queue records no installation as its owner: it is left alone.",
-                                "Penvale is not removed."}));
+    EXPECT_EQ(Log(), logged);
 
     // Nor does a record that names other installations or cannot be read.
     const std::vector<std::string> records = {

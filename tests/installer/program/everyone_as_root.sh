@@ -9,20 +9,12 @@ quenby=$1
 here=$(dirname "$0")
 support=$here/../../support
 product='{6F274144-D431-4E67-BC32-360F1648E999}'
-roots=(/opt /var/opt /usr/share/applications /usr/local/share)
 
 if [ -z "${PENVALE_PRIVATE_MOUNTS:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "skipped: needs root" >&2; exit 77; }
     command -v gtk-launch >/dev/null || { echo "skipped: gtk-launch is missing (Debian package libgtk-3-bin)" >&2; exit 77; }
-    unshare --mount --propagation private true 2>/dev/null ||
-        { echo "skipped: no mount namespace (unshare --mount refused)" >&2; exit 77; }
-    PENVALE_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
 fi
-for root in "${roots[@]}"; do
-    [ -d "$root" ] || { echo "skipped: $root does not exist to be covered" >&2; exit 77; }
-    mount -t tmpfs -o mode=0755 penvale-test "$root" 2>/dev/null ||
-        { echo "skipped: tmpfs cannot cover $root" >&2; exit 77; }
-done
+. "$here/private_machine.sh"
 
 . "$support/program_env.sh"
 # Root's machine-wide places, no CUPS server (the emulated spooler lives in the machine folder) and
@@ -102,9 +94,9 @@ left=$( (comm -13 <(echo "$before") <(listing)
     find "${roots[@]}" "$HOME" -mindepth 1 ! -type d -newer "$home/stamp" 2>/dev/null) | sort -u |
     grep -v -x -E "/var/opt/Velbrook(/registry\.db.*)?|$home/(config|config/Velbrook|config/Velbrook/registry\.db.*)" |
     grep -v -E "^$home/(run|tmp)/|^$home/(\.test-stderr|.*\.log)$")
-# (Keys left empty are no trace, as the package runner's tests hold.)
+# (Keys left empty are no trace, as the package runner's tests hold; the product's own key is one.)
 machine=$(sqlite3 /var/opt/Velbrook/registry.db .dump 2>&1 |
-    grep -i -e '^INSERT INTO reg_values.*penvale' -e '6F274144')
+    grep -i -e '^INSERT INTO reg_values.*penvale' -e "^INSERT INTO reg_keys.*'Penvale'" -e '6F274144')
 [ -z "$machine" ] || fail "the machine's registry keeps the product after the removal:
 $machine"
 [ -z "$left" ] || fail "left after the removal:

@@ -99,6 +99,17 @@ std::vector<std::string> PrinterNames() {
     return names;
 }
 
+// The names of the keys in a machine folder's registry, one a line after a line feed, as sqlite3
+// reads them; empty when the folder has no registry.
+std::string KeyNames(const fs::path& machine) {
+    const fs::path database = machine / "registry.db";
+    if (!fs::exists(database))
+        return {};
+    return "\n" + penvale::test::RunProgram(
+                      {"sqlite3", "-readonly", database.string(), "SELECT name FROM reg_keys;"})
+                      .text;
+}
+
 class PackageRunTest : public test::InstallerTest {
 protected:
     void SetUp() override {
@@ -180,8 +191,8 @@ protected:
         platform::Process runner;
         EXPECT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
         pid = static_cast<pid_t>(runner.Pid());
-        run.held = penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) &&
-                   hold.Held();
+        run.held =
+            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
         // Sent while the run is held, the signal is the process's before the run can go on.
         if (run.held) {
             EXPECT_EQ(kill(pid, signal), 0);
@@ -281,6 +292,10 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     EXPECT_TRUE(PrinterNames().empty());
     EXPECT_EQ(ComponentPath(kProduct, kProgramComponent), "");
+    // The printer's owners were recorded under the product's key: it goes with the last of them.
+    RegKey product;
+    EXPECT_EQ(RegKey::Open(RegHive::LocalMachine, "SOFTWARE\\Velbrook\\Penvale", product),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Remove(kProduct), ERROR_UNKNOWN_PRODUCT);
 }
 
@@ -358,6 +373,17 @@ TEST_F(PackageRunTest, TwoMachineFoldersShareTheQueueAndEntryUntilTheLastRemoval
 
     ASSERT_EQ(remove("B"), 0u) << log("B");
     EXPECT_EQ(queues().find(queue), std::string::npos) << queues() << log("B");
+    // B found the queue there and removed it last: the emulated spooler was never started in
+    // either machine folder. Pins its monitor and ports seeded into B's registry by the removal.
+    for (const char* name : {"A", "B"}) {
+        const std::string keys = KeyNames(scope_.Root() / name / "machine");
+        for (const char* spooler : {"\nMonitors\n", "\nPorts\n", "\nLPT1:\n"})
+            EXPECT_EQ(keys.find(spooler), std::string::npos) << name << " holds the keys:" << keys;
+    }
+    // Each removal was its machine folder's last installation: nothing of it stays there, not
+    // even a registry database holding empty keys.
+    for (const char* name : {"A", "B"})
+        EXPECT_TRUE(fs::is_empty(scope_.Root() / name / "machine")) << name;
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(scope_.Machine() / "share/icons/hicolor/48x48/apps/penvale.png"));
     EXPECT_FALSE(fs::exists(scope_.Root() / "B/Penvale/penvale"));
@@ -551,6 +577,55 @@ TEST_F(PackageRunTest, ARemovalWithoutThePrinterLeavesTheRegistryAndTemporaryFol
     }
     EXPECT_EQ(MachineDatabase(), databaseBefore);
     EXPECT_EQ(test::FileTree(temp), tempBefore);
+}
+
+// The registry's values of both hives, under the roots a removal might touch.
+std::set<std::string> BothDatabases() {
+    std::set<std::string> out = MachineDatabase();
+    for (const char* root : {"SOFTWARE", "Software"})
+        DumpKey(RegHive::CurrentUser, root, out);
+    return out;
+}
+
+// A CUPS queue of another installation (for all users, in a machine folder of its own) does not
+// make a just-me installation without the printer its owner: removing that installation takes no
+// printer step, so the temporary folder and both registries are as they were before it came, and
+// the queue stays. Pins the removal that wrote "did not add the queue" into the set-up log.
+TEST_F(PackageRunTest, AJustMeRemovalWithoutThePrinterWritesNothingBesideAnotherOwnersQueue) {
+    std::optional<penvale::test::PrivateCupsd> cupsd(std::in_place, scope_.Root() / "cups");
+    if (!cupsd->Why().empty())
+        GTEST_SKIP() << "no private CUPS server: " << cupsd->Why();
+    const std::string queue = "device for Penvale: cups-pdf:/";
+    const auto queues = [] { return penvale::test::RunProgram({"lpstat", "-v"}).text; };
+    const auto runner = [&](const std::vector<std::string>& arguments) {
+        // No connection of this process holds a database while the runner uses it.
+        platform::CloseRegistry(RegHive::LocalMachine);
+        platform::CloseRegistry(RegHive::CurrentUser);
+        DWORD code = 1;
+        EXPECT_EQ(platform::RunAndWait((bin_ / "msiexec").string(), arguments, platform::INFINITE, code),
+                  platform::WAIT_OBJECT_0);
+        return code;
+    };
+    const std::string ownMachine = platform::storage_paths::MachineFolder().string();
+    const fs::path otherMachine = scope_.Root() / "other" / "machine";
+    fs::create_directories(otherMachine);
+    setenv(platform::storage_paths::kMachineFolderVariable, otherMachine.c_str(), 1);
+    Options other = options_;
+    other.allUsers.selected = true;
+    other.sharedPrinter = true;
+    other.installPath = (scope_.Root() / "other" / "Penvale").string();
+    ASSERT_EQ(runner(BuildComponentCommand(other, (bin_ / "penvale.msi").string(), "/qn")), 0u);
+    setenv(platform::storage_paths::kMachineFolderVariable, ownMachine.c_str(), 1);
+    ASSERT_NE(queues().find(queue), std::string::npos) << queues();
+
+    const std::set<std::string> databasesBefore = BothDatabases();
+    const fs::path temp = platform::folders::TempPath();
+    const std::map<std::string, std::string> tempBefore = test::FileTree(temp);
+    ASSERT_EQ(runner(BuildComponentCommand(options_, (bin_ / "penvale.msi").string(), "/qn")), 0u);
+    ASSERT_EQ(runner({"/x", kProduct, "/qn"}), 0u);
+    EXPECT_EQ(BothDatabases(), databasesBefore);
+    EXPECT_EQ(test::FileTree(temp), tempBefore);
+    EXPECT_NE(queues().find(queue), std::string::npos) << "the other installation's queue stays";
 }
 
 // What the user put into the product's folders, a file and a folder of files, outlives the
