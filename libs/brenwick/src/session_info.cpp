@@ -217,8 +217,8 @@ ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& ref
                 break;
         }
     }
+    // The caller traces it once, with what it adds (a conversion names its input).
     refusal = EngineText("Engine.Save.NotReplaced", {path});
-    Trace(2, refusal);
     return ExistingFile::Refused;
 }
 
