@@ -217,8 +217,9 @@ ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& ref
                 break;
         }
     }
-    // The caller traces it once, with what it adds (a conversion names its input).
-    refusal = EngineText("Engine.Save.NotReplaced", {path});
+    // The caller traces it once, with what it adds (a conversion names its input). A command told
+    // not to ask says so: its box is shown where somebody is there to read it.
+    refusal = EngineText(prompt ? "Engine.Save.NotReplaced" : "Engine.Save.NotReplacedNoQuestion", {path});
     return ExistingFile::Refused;
 }
 

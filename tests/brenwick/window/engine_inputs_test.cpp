@@ -522,14 +522,14 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
             TarvoSetTraceSink(nullptr);
             size_t questions = 0, refusals = 0, refusalsSaid = 0, kept = 0;
             for (const std::string& line : g_complaints) {
-                refusalsSaid += line.find("Engine.Save.NotReplaced") != std::string::npos;
+                refusalsSaid += line.find("Engine.Save.NotReplacedNoQuestion") != std::string::npos;
                 kept += line.find("Engine.Convert.Kept") != std::string::npos &&
                         line.find(route.target) != std::string::npos;
             }
             for (const std::string& line : shown_) {
                 questions += line.rfind("question: ", 0) == 0 && line.find(route.target) != std::string::npos;
                 refusals += line.rfind("message: ", 0) == 0 &&
-                            line.find("Engine.Save.NotReplaced") != std::string::npos &&
+                            line.find("Engine.Save.NotReplacedNoQuestion") != std::string::npos &&
                             line.find(route.target) != std::string::npos;
             }
             EXPECT_EQ(questions, c.asked ? 1u : 0u) << Shown();
