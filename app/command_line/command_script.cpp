@@ -75,13 +75,15 @@ bool DecodeWith(const wxMBConv& conv, const std::string& bytes, size_t bomLength
 }
 
 // Reads one file's objects into items; on failure adds a trace line to errors and answers false.
-// A syntax error is reported, not a file that cannot be opened, which only adds nothing.
+// A syntax error is reported, not a file that cannot be opened, which only adds nothing. `error`
+// gets the system's error number when the file cannot be opened or read.
 bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfItem>>& items,
-                    std::vector<wxString>& errors) {
+                    std::vector<wxString>& errors, int& error) {
     const std::string name = fileName.utf8_string();
     // Without blocking: a FIFO or a device named as a script must not hold start-up up.
     const int fd = open(ToFileSystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
+        error = errno;
         errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
         return true;
     }
@@ -112,6 +114,7 @@ bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfIt
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            error = errno;
             errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
             return true;
         }
@@ -217,13 +220,22 @@ void ScriptBatch::Assign(const std::vector<wxString>& fileNames) {
 bool ScriptBatch::ReadFiles() {
     items_.clear();
     readErrors_.clear();
+    readFailureFile_.clear();
+    readFailureError_ = 0;
     itemFiles_.clear();
     std::vector<std::unique_ptr<CPdfItem>> items;
     std::vector<size_t> itemFiles;
     bool good = true;
     for (size_t file = 0; file < fileNames_.size(); ++file) {
-        good = ReadScriptFile(fileNames_[file], items, readErrors_) && good;
+        const size_t errors = readErrors_.size();
+        int error = 0;
+        good = ReadScriptFile(fileNames_[file], items, readErrors_, error) && good;
         itemFiles.resize(items.size(), file);
+        // The first file with a problem is the one a failure names.
+        if (readErrors_.size() > errors && readFailureFile_.empty()) {
+            readFailureFile_ = fileNames_[file];
+            readFailureError_ = error;
+        }
     }
     if (good) {
         items_ = std::move(items);
@@ -237,6 +249,8 @@ void ScriptBatch::Clear() {
     items_.clear();
     itemFiles_.clear();
     readErrors_.clear();
+    readFailureFile_.clear();
+    readFailureError_ = 0;
 }
 
 std::vector<ScriptCommand> ScriptBatch::GetCommands() const {

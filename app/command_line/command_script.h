@@ -90,6 +90,10 @@ private:
     std::vector<std::unique_ptr<CPdfItem>> items_;
     std::vector<size_t> itemFiles_;  // the index in fileNames_ of each item's file
     std::vector<wxString> readErrors_;
+    // The first file that could not be read, and the system's error number when it could not be
+    // opened or read (0 for other problems); said in words only when the batch runs.
+    wxString readFailureFile_;
+    int readFailureError_ = 0;
     Failure failure_;
 };
 

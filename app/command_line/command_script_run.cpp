@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -31,7 +32,8 @@ wxString& FirstError() {
     return error;
 }
 
-// Errors also go to standard error, so a batch run from a shell says what stopped it.
+// The trace keeps every line in its fixed English; the user hears of a failure once, from whoever
+// ran the batch (ScriptFailureForUser).
 void Trace(const wxString& text, int level) {
     if (level == 1 && FirstError().empty()) {
         FirstError() = text;
@@ -41,10 +43,6 @@ void Trace(const wxString& text, int level) {
     } else {
         EventTracer::Write(std::string_view(text.utf8_string()), level);
     }
-    // The fixed lines that follow a failure add nothing to the line that said why: the trace keeps
-    // them, standard error does not repeat the cause.
-    if (level == 1 && text != "Error: Command failed." && text != "Error: stop script processing.")
-        WriteUserMessage(ScriptMessageForUser(text));
 }
 
 // A trace line as the reason a failure gives the user: in words, without the log's "Error: ".
@@ -266,6 +264,7 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& 
     const wxString commandName = ScriptTextToString(ScriptBatch::MapCommandName(scriptName));
     ITarvoComPtr<ITarvoCommand> command = CSessionInfo::findCommand(commandName.wc_str());
     if (!command) {
+        failure = UserMessage(L"Script.NoSuchCommand", "there is no such command.");
         return StopScript(FormatScriptMessage("Error: Command %s not found.", scriptName));
     }
     Trace("Info: Command name %s.", scriptName, 4);
@@ -288,12 +287,6 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& 
                                              static_cast<uint32_t>(pointers.size()), nullptr, 0);
     CommandRunning() = false;
     if (FAILED(executed)) {
-        // The trace keeps its fixed text; standard error names the command and the reason.
-        wxString detail = FormatScriptMessage("Command %s failed.", scriptName);
-        if (!EngineComplaint().empty()) {
-            detail += " " + EngineComplaint();
-        }
-        WriteUserMessage(ScriptMessageForUser(detail));
         // The message that names the command says that it failed; the reason is the engine's.
         failure = EngineComplaint().empty()
                       ? UserMessage(L"Script.NoReason", "the document engine gave no reason")
@@ -378,8 +371,14 @@ bool ScriptBatch::Run() {
         Trace("Error: invalid pvscript file content.", 1);
         Trace("Error: stop script processing.", 1);
         result = false;
-        failure_.fileName = fileNames_.empty() ? wxString() : fileNames_.front();
-        failure_.reason = ReasonForUser(FirstError());
+        failure_.fileName = !readFailureFile_.empty() ? readFailureFile_
+                            : fileNames_.empty()      ? wxString()
+                                                      : fileNames_.front();
+        // A file that cannot be opened: the system's reason, in the interface language by now.
+        failure_.reason = readFailureError_
+                              ? UserMessage(L"Script.FileNotOpened", "the file cannot be opened ({1}).",
+                                            {wxString::FromUTF8(std::strerror(readFailureError_))})
+                              : ReasonForUser(FirstError());
     } else {
         for (const ScriptCommand& step : GetCommands()) {
             wxString reason;

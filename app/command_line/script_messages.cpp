@@ -32,7 +32,6 @@ const ScriptMessage kScriptMessages[] = {
     {"Error: Unexpected type of PDF Item. Expected type - dictionary.", L"Script.ExpectedDictionary"},
     {"Warning: getParamsInfo unimplemented.", L"Script.NoParameterList"},
     {"Error: cannot convert commandline to command params.", L"Script.CannotFillParameters"},
-    {"Command %s failed.", L"Script.CommandFailedNamed"},
     {"Error: Command failed.", L"Script.CommandFailed"},
     {"Error: stop script processing.", L"Script.Stopped"},
     {"Error: Parameter %s is required.", L"Script.ParameterRequired"},
@@ -80,4 +79,13 @@ wxString ScriptMessageForUser(const wxString& traceLine) {
         return UserMessage(message.key, english + "{2}", {argument, tail});
     }
     return traceLine;
+}
+
+wxString ScriptFailureForUser(const wxString& command, int line, const wxString& fileName,
+                              const wxString& reason) {
+    if (line > 0)
+        return UserMessage(L"HandOver.ScriptCommandFailed",
+                           "The command {1} in line {2} of the script {3} failed: {4}",
+                           {command, wxString::Format("%d", line), fileName, reason});
+    return UserMessage(L"HandOver.ScriptNotRun", "The script {1} was not run: {2}", {fileName, reason});
 }

@@ -7,3 +7,8 @@
 // The user's words for a trace line of a script batch; a line the table does not know is given
 // back as it is.
 wxString ScriptMessageForUser(const wxString& traceLine);
+// What stopped a batch, in one line for the user: the command, its line and script, and why (line
+// 0: the batch did not get as far as a command). The same words at a start of its own and after a
+// hand-over.
+wxString ScriptFailureForUser(const wxString& command, int line, const wxString& fileName,
+                              const wxString& reason);

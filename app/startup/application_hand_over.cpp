@@ -5,6 +5,7 @@
 
 #include "app/command_line/command_line.h"
 #include "app/command_line/command_script.h"
+#include "app/command_line/script_messages.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
@@ -56,16 +57,7 @@ HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLin
         if (!outcome.done) {
             const ScriptBatch::Failure& failure = scripts.GetFailure();
             outcome.reason =
-                failure.line > 0
-                    ? UserText(
-                          L"HandOver.ScriptCommandFailed",
-                          {failure.command, wxString::Format("%d", failure.line), failure.fileName,
-                           failure.reason},
-                          wxString::Format("The command %s in line %d of the script %s failed: %s",
-                                           failure.command, failure.line, failure.fileName, failure.reason))
-                    : UserText(L"HandOver.ScriptNotRun", {failure.fileName, failure.reason},
-                               wxString::Format("The script %s was not run: %s", failure.fileName,
-                                                failure.reason));
+                ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason);
         }
     } else {
         std::vector<wxString> failures;

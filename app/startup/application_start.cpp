@@ -5,6 +5,7 @@
 #include "app/client/client_app.h"
 #include "app/command_line/command_line.h"
 #include "app/command_line/command_script.h"
+#include "app/command_line/script_messages.h"
 #include "app/frame/first_paint.h"
 #include "app/frame/instance_messages_desk.h"
 #include "app/frame/pdf_main_frame.h"
@@ -428,6 +429,10 @@ bool RunScriptsAfterStart(bool* succeeded) {
     if (succeeded)
         *succeeded = ran;
     if (!ran) {
+        // Standard error says what stopped it in the words a hand-over's start gets.
+        const ScriptBatch::Failure& failure = scripts.GetFailure();
+        WriteUserMessage(
+            ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason));
         SetExitCode(2);
         if (Application* app = GetApplication()) {
             app->CloseApplication();

@@ -85,11 +85,11 @@ bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor, std::vect
         return false;
     }
     for (CTarvoParameterBase* parameter : parameters) {
-        // A start made only to convert has nobody to ask: an existing file there stays, and the
-        // conversion fails naming it.
+        // An existing file is replaced only when the user says so, at a start of its own as after a
+        // hand-over; with no window to ask in, the engine keeps it and the conversion fails naming it.
         if (parameter->getType() == tarvo::engine::param::kBoolean &&
             wxString(parameter->getName()).IsSameAs("PromptBeforeOverwriting", false))
-            static_cast<CTarvoBooleanParameter*>(parameter)->setValue(workFor == WorkFor::HandOver);
+            static_cast<CTarvoBooleanParameter*>(parameter)->setValue(true);
         if (parameter->getType() != tarvo::engine::param::kArray)
             continue;
         auto* array = static_cast<CTarvoArrayParameter*>(parameter);

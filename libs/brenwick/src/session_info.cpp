@@ -248,8 +248,9 @@ ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& ref
                 break;
         }
     }
-    refusal = EngineText("Engine.Save.NotReplaced", {path});
-    Trace(2, refusal);
+    // The caller traces it once, with what it adds (a conversion names its input). A command told
+    // not to ask says so: its box is shown where somebody is there to read it.
+    refusal = EngineText(prompt ? "Engine.Save.NotReplaced" : "Engine.Save.NotReplacedNoQuestion", {path});
     return ExistingFile::Refused;
 }
 

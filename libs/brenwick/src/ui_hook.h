@@ -36,7 +36,8 @@ int AskUserOfThree(const wxString& question, const wxString& yes, const wxString
 enum class ExistingFile {
     Write,    // none there, the settings say it is replaced without a question, or the user said so
     Kept,     // the user said no
-    Refused,  // nobody was asked (no one there, or the command asks nothing): `refusal` names it
+    Refused,  // nobody was asked (no one there, or the command asks nothing): `refusal` names it and
+              // says which, untraced (the caller traces it once)
 };
 // None there: Write. Otherwise the Save page's file-exists choice "Overwrite", or the overwrite
 // warning switched off, replaces it without a question; else the user is asked when `prompt` and

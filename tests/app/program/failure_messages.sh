@@ -3,7 +3,10 @@
 # and in Russian: a conversion of a file that is no PDF (its box names the cause too), of a
 # password-protected file whose password the user does not know, of a pattern that matches nothing
 # (exit 2) and of a good file (where its text went), each as a start of its own and handed over; a
-# script whose watermark text is empty; -help without a help viewer and a start without a display
+# conversion onto an existing RTF file, answered Yes and No (kept, exit 2), as a start of its own
+# and handed over; Save As of a document whose own file was deleted meanwhile (the message names
+# that file, not the target); scripts worded as a hand-over words them, at a start of their own: a
+# command that does not exist, a script file that does not exist, a watermark text that is empty; -help without a help viewer and a start without a display
 # (exit 1, one line each, the toolkit's own line held back); and a start handed to a program that
 # another start's box holds, which says at once that it waits. The texts are literals; a Russian
 # line holds no English word besides file names.
@@ -31,7 +34,7 @@ $(printf '%s\n' "$@")"
     if [ "$lang" = ru ]; then
         local english
         english=$(sed -e "s|$user/[^ :]*||g" -e "s|([^)]*)||g" -e 's|^penvale: ||' -e 's|AddWatermarkOnAllPages||g' \
-            -e 's|PDF||g' -e 's|DISPLAY||g' "$file" |
+            -e 's|NoSuchCommand||g' -e 's|FileSaveAs||g' -e 's|PDF||g' -e 's|DISPLAY||g' "$file" |
             grep -oE '[A-Za-z]{2,}')
         [ -z "$english" ] || fail "$row: English in the Russian message: $english"
     fi
@@ -48,8 +51,8 @@ wait_for_line() {
 
 # Row $1 of the table: runs the command after "--" (its standard error to a file of the row's) and
 # with $3 set waits for the box it shows (in the running program $running when that is set, else in
-# the start itself), checks that the box holds $3 and answers it with Return, after the function
-# $before_box when that is set. The command must end with $2 and its standard error must be exactly
+# the start itself), checks that the box holds $3 and answers it with $answer (Return when unset),
+# after the function $before_box when that is set. The command must end with $2 and its standard error must be exactly
 # the lines between $3 and "--".
 row() {
     local name=$1 code=$2 box=$3 said start
@@ -71,7 +74,7 @@ row() {
         wait_for_windows 2 || fail "$lang $name: no box"
         [ -n "${before_box:-}" ] && "$before_box"
         expect_box_text "$box" "$lang $name"
-        xdotool key --clearmodifiers Return
+        xdotool key --clearmodifiers "${answer:-Return}"
         wait_for_exit "$start"
     fi
     [ "$rc" = "$code" ] || fail "$lang $name: ended with $rc: $(cat "$said")"
@@ -99,34 +102,56 @@ wrong_password() {
     [ -n "$(other_active "$second")" ] || fail "$lang: no box after the password question"
 }
 
+# The C library's words for error number $1 in the language of $LANG (the program's reason).
+system_reason() {
+    python3 -c 'import locale, os, sys; locale.setlocale(locale.LC_ALL, ""); print(os.strerror(int(sys.argv[1])))' "$1"
+}
+
 for lang in en ru; do
     user=$home/$lang
     use_user_folders "$user"
     log=$user/running.log
     if [ "$lang" = en ]; then
         export LANG=C.UTF-8
+        enoent=$(system_reason 2)
         written="penvale: The text was saved as $user/good.rtf"
         notpdf="penvale: $user/bad.pdf: The file is not a PDF document or cannot be read."
         locked="penvale: $user/locked.pdf: The document is protected by a password; it cannot be converted without it."
         nothing="penvale: Nothing to convert: no file matches $user/none*.pdf."
-        nomark="penvale: Command AddWatermarkOnAllPages failed. The watermark text is empty: a watermark needs a text to put on the pages."
+        nomark="penvale: The command AddWatermarkOnAllPages in line 2 of the script $user/mark.pvs failed: The watermark text is empty: a watermark needs a text to put on the pages."
+        replace="The file $user/good.rtf exists already. Replace it?"
+        kept="penvale: $user/good.pdf was not converted: $user/good.rtf exists already and was kept."
+        nocommand="penvale: The command NoSuchCommand in line 1 of the script $user/nocommand.pvs failed: there is no such command."
+        noscript="penvale: The script $user/none.pvs was not run: the file cannot be opened ($enoent)."
+        gone="The document was not saved as $user/saved.pdf: its own file $user/gone.pdf cannot be read ($enoent)."
+        gone_line="penvale: The command FileSaveAs in line 1 of the script $user/saveas.pvs failed: $gone"
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
         done_line="penvale: the running program did this start's work."
         nodisplay="penvale: cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."
         help='^penvale: cannot show the help: (no program to show .* is installed \(.*\)|the help file .* is missing)\.$'
     else
         export LANG=ru_RU.UTF-8
+        enoent=$(system_reason 2)
         written="penvale: Текст сохранён в файл $user/good.rtf"
         notpdf="penvale: $user/bad.pdf: Файл не является документом PDF или не может быть прочитан."
         locked="penvale: $user/locked.pdf: Документ защищён паролем; без пароля его нельзя преобразовать."
         nothing="penvale: Нечего преобразовывать: ни один файл не подходит под $user/none*.pdf."
-        nomark="penvale: Команда AddWatermarkOnAllPages не выполнена. Текст водяного знака пуст: для водяного знака нужен текст, который будет нанесён на страницы."
+        nomark="penvale: Команда AddWatermarkOnAllPages в строке 2 сценария $user/mark.pvs не выполнена: Текст водяного знака пуст: для водяного знака нужен текст, который будет нанесён на страницы."
+        replace="Файл $user/good.rtf уже существует. Заменить его?"
+        kept="penvale: Файл $user/good.pdf не преобразован: файл $user/good.rtf уже существует и оставлен как был."
+        nocommand="penvale: Команда NoSuchCommand в строке 1 сценария $user/nocommand.pvs не выполнена: такой команды нет."
+        noscript="penvale: Сценарий $user/none.pvs не выполнен: файл не удаётся открыть ($enoent)."
+        gone="Документ не сохранён как $user/saved.pdf: его собственный файл $user/gone.pdf не удаётся прочитать ($enoent)."
+        gone_line="penvale: Команда FileSaveAs в строке 1 сценария $user/saveas.pvs не выполнена: $gone"
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
         done_line="penvale: запущенная программа выполнила работу этого запуска."
         nodisplay="penvale: не удаётся запуститься: нельзя открыть ни одного окна (дисплей недоступен; задана ли переменная DISPLAY?)."
         help='^penvale: не удаётся показать справку: (не установлена программа для просмотра .* \(.*\)|файла справки .* нет)\.$'
     fi
     python3 "$support/screen_page.py" makepdf "$user/good.pdf" 1 || exit 1
+    cp "$user/good.pdf" "$user/gone.pdf"
+    printf 'NoSuchCommand\n' >"$user/nocommand.pvs"
+    printf '<< /FileName (%s) >> FileSaveAs\n' "$user/saved.pdf" >"$user/saveas.pvs"
     printf 'no PDF at all\n' >"$user/bad.pdf"
     qpdf --encrypt open-sesame owner-key 256 -- "$user/good.pdf" "$user/locked.pdf" || exit 1
     printf '<< /FileName (%s) >> FileOpen\n<< /Text () >> AddWatermarkOnAllPages\n' "$user/good.pdf" >"$user/mark.pvs"
@@ -142,7 +167,20 @@ for lang in en ru; do
         "$prog" -c "$user/locked.pdf"
     before_box=
     row "own conversion of nothing" 2 "" "$nothing" -- "$prog" -c "$user/none*.pdf"
+    # An existing RTF file is asked about, and kept on No; either way the start ends by itself.
+    echo "the user's own text" >"$user/good.rtf"
+    row "own conversion onto an RTF file, Yes" 0 "$replace" "$written" -- "$prog" -c "$user/good.pdf"
+    [ "$(cat "$user/good.rtf")" != "the user's own text" ] || fail "$lang own conversion, Yes: not replaced"
+    echo "the user's own text" >"$user/good.rtf"
+    answer=Escape
+    row "own conversion onto an RTF file, No" 2 "$replace" "$kept" -- "$prog" -c "$user/good.pdf"
+    answer=
+    [ "$(cat "$user/good.rtf")" = "the user's own text" ] || fail "$lang own conversion, No: replaced"
+    rm "$user/good.rtf"
     row "own script with an empty watermark text" 2 "" "$nomark" -- "$prog" -i "$user/mark.pvs" -f script
+    row "own script with a command that does not exist" 2 "" "$nocommand" -- \
+        "$prog" -i "$user/nocommand.pvs" -f script
+    row "own script that does not exist" 2 "" "$noscript" -- "$prog" -i "$user/none.pvs" -f script
     row "start without a display" 1 "" "$nodisplay" -- env -u DISPLAY "$prog" -i "$user/good.pdf"
 
     # No desktop file names a viewer for the help.
@@ -173,6 +211,24 @@ for lang in en ru; do
 
     row "handed conversion of no PDF" 2 "${notpdf#penvale: $user/bad.pdf: }" "$waits" "$notpdf" -- \
         "$prog" -c "$user/bad.pdf"
+    echo "the user's own text" >"$user/good.rtf"
+    row "handed conversion onto an RTF file, Yes" 0 "$replace" "$waits" "$written" "$done_line" -- \
+        "$prog" -c "$user/good.pdf"
+    [ "$(cat "$user/good.rtf")" != "the user's own text" ] || fail "$lang handed conversion, Yes: not replaced"
+    echo "the user's own text" >"$user/good.rtf"
+    answer=Escape
+    row "handed conversion onto an RTF file, No" 2 "$replace" "$waits" "$kept" -- "$prog" -c "$user/good.pdf"
+    answer=
+    [ "$(cat "$user/good.rtf")" = "the user's own text" ] || fail "$lang handed conversion, No: replaced"
+
+    # Save As of a document whose own file went meanwhile: the box and the line name that file.
+    row "handed open" 0 "" -- "$prog" -i "$user/gone.pdf"
+    rm "$user/gone.pdf"
+    row "handed Save As of a deleted document" 2 "$gone" "$waits" "$gone_line" -- \
+        "$prog" -i "$user/saveas.pvs" -f script
+    [ ! -e "$user/saved.pdf" ] || fail "$lang Save As of a deleted document: $user/saved.pdf was made"
+    # The handing start and the box said it; the running program's own standard error does not.
+    ! grep -F -e FileSaveAs -e NoSuchCommand "$log" || fail "$lang: the running program wrote a script's failure"
 
     kill -TERM "$pid"
     wait_for_exit "$pid"

@@ -21,7 +21,7 @@ expect() {
 printf '<< /FileName (%s/missing.pdf) >> FileOpen\n' "$home" >"$home/open.pvs"
 run_script "$home/open.pvs"
 [ "$rc" = 2 ] || { echo "a failed FileOpen ended with $rc, not 2" >&2; exit 1; }
-expect "FileOpen" "Command FileOpen failed"
+expect "FileOpen" "The command FileOpen in line 1 of the script $home/open.pvs failed"
 expect "FileOpen" "missing.pdf"
 
 printf '<< /Files [(%s/a.pdf) (%s/b.pdf)] >> Combine\n' "$home" "$home" >"$home/combine.pvs"

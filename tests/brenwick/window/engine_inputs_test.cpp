@@ -446,10 +446,18 @@ TEST_F(EngineInputsTest, ATabWhoseFileASaveReplacedShowsTheNewFileOrSaysItKeepsI
     answer_ = wxID_NO;
 }
 
+// The engine's warnings and errors (levels 1 and 2) of the test that runs.
+std::vector<std::string> g_complaints;
+void CollectComplaint(int level, const wxString& text) {
+    if (level >= 1 && level <= 2)
+        g_complaints.push_back(text.utf8_string());
+}
+
 // Fault pinned: a conversion replaced an existing file without asking though the settings ask; a
 // save took "<file>.part" (another program's unfinished download) for its temporary file; the
-// finished files kept the part mark. Every route that writes a file the user names, over an
-// existing file, with each file-exists choice and with nobody to ask.
+// finished files kept the part mark; a refusal was said twice; a -c answered No succeeded without
+// a word. Every route that writes a file the user names, over an existing file, with each
+// file-exists choice and with nobody to ask.
 TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPartFile) {
     const fs::path folder = scope_.Temp() / "out";
     fs::create_directories(folder);
@@ -511,12 +519,20 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
             std::ofstream(route.target + ".part", std::ios::binary) << download;
             shown_.clear();
             answer_ = !route.offersAppend ? c.answer : c.answer == wxID_YES ? wxID_NO : wxID_CANCEL;
+            g_complaints.clear();
+            TarvoSetTraceSink(CollectComplaint);
             const HRESULT answer = route.run(c.prompt);
-            size_t questions = 0, refusals = 0;
+            TarvoSetTraceSink(nullptr);
+            size_t questions = 0, refusals = 0, refusalsSaid = 0, kept = 0;
+            for (const std::string& line : g_complaints) {
+                refusalsSaid += line.find("Engine.Save.NotReplacedNoQuestion") != std::string::npos;
+                kept += line.find("Engine.Convert.Kept") != std::string::npos &&
+                        line.find(route.target) != std::string::npos;
+            }
             for (const std::string& line : shown_) {
                 questions += line.rfind("question: ", 0) == 0 && line.find(route.target) != std::string::npos;
                 refusals += line.rfind("message: ", 0) == 0 &&
-                            line.find("Engine.Save.NotReplaced") != std::string::npos &&
+                            line.find("Engine.Save.NotReplacedNoQuestion") != std::string::npos &&
                             line.find(route.target) != std::string::npos;
             }
             EXPECT_EQ(questions, c.asked ? 1u : 0u) << Shown();
@@ -524,6 +540,14 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
             if (!c.prompt && !c.overwriteChoice) {
                 EXPECT_TRUE(FAILED(answer)) << std::hex << answer;
                 EXPECT_EQ(refusals, 1u) << Shown();
+                EXPECT_EQ(refusalsSaid, 1u) << ::testing::PrintToString(g_complaints);
+            }
+            // Told No, a conversion of files keeps the file and fails saying so; the user's own
+            // choice in a window (Save As, Convert to Word) just stops.
+            const bool batch = std::string(route.name).starts_with("ConvertToWordFromExplorer");
+            if (c.asked && !c.replaced) {
+                EXPECT_EQ(FAILED(answer), batch) << std::hex << answer;
+                EXPECT_EQ(kept, batch ? 1u : 0u) << ::testing::PrintToString(g_complaints);
             }
             EXPECT_EQ(penvale::test::ReadFile(route.target + ".part"), download);
             char mark = 0;

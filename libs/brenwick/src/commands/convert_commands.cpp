@@ -151,8 +151,12 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
         if (source) {
             const ExistingFile existing =
                 DecideExistingFile(output, Flag(p, "PromptBeforeOverwriting"), error);
-            if (existing == ExistingFile::Kept)
+            // The user said no: no box, but the file is not converted, and the run says so.
+            if (existing == ExistingFile::Kept) {
+                failed = true;
+                Trace(2, EngineText("Engine.Convert.Kept", {input, output}));
                 continue;
+            }
             if (existing == ExistingFile::Refused)
                 source.reset();
         }

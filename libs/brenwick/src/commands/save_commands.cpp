@@ -70,13 +70,21 @@ wxString AskForSaveName(Session& session, const Model& model, const CreationOpti
 // Copies through a temporary file renamed into place (SafeWrite), so a failed copy leaves target
 // alone.
 bool CopyAtomically(const wxString& from, const wxString& target, wxString& error) {
+    // A document whose own file went (or cannot be read) is not the target's fault: the message
+    // names that file.
+    const auto unreadable = [&](int reason) {
+        error = EngineText("Engine.Save.SourceUnreadable",
+                           {target, from, wxString::FromUTF8(std::strerror(reason))});
+        return false;
+    };
+    std::FILE* in = std::fopen(FileNameBytes(from).c_str(), "rb");
+    if (!in)
+        return unreadable(errno);
     SafeWrite file(FileNameBytes(target));
     // The system's reason (a full disk, say) goes into the message.
     int failure = file.File() ? 0 : file.Error();
-    std::FILE* in = file.File() ? std::fopen(FileNameBytes(from).c_str(), "rb") : nullptr;
-    if (file.File() && !in)
-        failure = errno;
-    bool ok = in != nullptr;
+    bool ok = file.File() != nullptr;
+    bool reading = false;
     char buffer[65536];
     while (ok) {
         const size_t got = std::fread(buffer, 1, sizeof buffer, in);
@@ -88,16 +96,18 @@ bool CopyAtomically(const wxString& from, const wxString& target, wxString& erro
             if (ok && std::ferror(in)) {
                 failure = errno;
                 ok = false;
+                reading = true;
             }
             break;
         }
     }
-    if (in)
-        std::fclose(in);
+    std::fclose(in);
     if (ok && file.Commit())
         return true;
     if (ok)
         failure = file.Error();
+    if (reading)
+        return unreadable(failure);
     error = failure ? EngineText("Engine.Pdf.WriteFailed",
                                  {wxString(WriteTarget(FileNameBytes(target)).c_str(), *wxConvFileName),
                                   wxString::FromUTF8(std::strerror(failure))})
@@ -181,6 +191,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
             case ExistingFile::Kept:
                 return S_FALSE;
             case ExistingFile::Refused:
+                Trace(2, refusal);
                 if (!quiet) {
                     wxString answer;
                     ShowEngineMessage(refusal, answer);

@@ -812,19 +812,20 @@ TEST_F(ScriptReading, WithoutASessionNothingRuns) {
 namespace {
 
 // Fault pinned: a failing script told standard error why in English whatever the interface
-// language, and then the fixed lines that follow a failure, which repeat it; the trace keeps its
-// fixed English lines.
+// language, then repeated it in the fixed lines that follow a failure, and named neither script
+// nor line as a hand-over does; the trace keeps its fixed English lines.
 TEST_F(ScriptRun, StandardErrorSaysWhyInTheInterfaceLanguage) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     if (!bin)
         GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    const std::string script = (scope_.Temp() / "stop.pvs").string();
     struct Case {
         int32_t language;
         std::string said;
-        std::string repeat;
     } cases[] = {
-        {56, ": Error: Command NoSuchThing not found.\n", "stop script processing"},
-        {156, ": Ошибка: команда NoSuchThing не найдена.\n", "выполнение сценария прекращено"},
+        {56, ": The command NoSuchThing in line 2 of the script " + script +
+                 " failed: there is no such command.\n"},
+        {156, ": Команда NoSuchThing в строке 2 сценария " + script + " не выполнена: такой команды нет.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -833,13 +834,18 @@ TEST_F(ScriptRun, StandardErrorSaysWhyInTheInterfaceLanguage) {
         CPdfKestrelLocaleManager manager(bin, sources);
         ILocaleManager* before = GetLocaleManager();
         SetLocaleManager(&manager);
+        TraceRecorder recorder;
+        GetScriptBatch().Assign({Write("stop.pvs", "Exit\nNoSuchThing")});
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(RunScript("Exit NoSuchThing"));
+        EXPECT_TRUE(RunScriptsAfterStart());
         const std::string said = testing::internal::GetCapturedStderr();
+        trace = TraceRecorder::Lines();
         SetLocaleManager(before);
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(GetExitCode(), 2);
+        SetExitCode(0);
+        // One line: the program's name, then the sentence.
+        EXPECT_EQ(said.find(c.said), said.size() - c.said.size()) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-        EXPECT_EQ(said.find(c.repeat), std::string::npos) << said;
         EXPECT_NE(std::find(trace.begin(), trace.end(), "1:Error: Command NoSuchThing not found."),
                   trace.end());
     }

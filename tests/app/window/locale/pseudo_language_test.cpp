@@ -3,8 +3,10 @@
 // text that did not come through the catalogs (an English literal, a toolkit label) is named
 // with where it was seen. File names and numbers need no mark.
 #include "app/command_line/command_script.h"
+#include "app/command_line/script_messages.h"
 #include "app/help/help_controller.h"
 #include "app/locale/locale_manager.h"
+#include "app/locale/user_message.h"
 #include "app/startup/single_instance.h"
 #include "options/dialogs/option_dialogs.h"
 #include "platform/message_box.h"
@@ -306,6 +308,10 @@ protected:
         std::ofstream(script) << "NoSuchThing\n";
         batch.Assign({wxString::FromUTF8(script.string())});
         EXPECT_FALSE(batch.Run());
+        // As a start of its own says it (the program's close after it is no part of this test).
+        const ScriptBatch::Failure& failure = batch.GetFailure();
+        WriteUserMessage(
+            ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason));
         const int said =
             HandOverCommandLine((scope_.Temp() / "no-such-instance").string(), {"penvale", "-i", "x.pdf"});
         const std::string lines = testing::internal::GetCapturedStderr();
