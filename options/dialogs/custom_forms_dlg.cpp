@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
+#include "platform/storage_paths.h"
 #include "platform/message_box.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
@@ -120,11 +121,20 @@ void wxCustomFormsDlg::ReportFailure(DWORD error) {
             cause = Translate("Form_Cause_No_Printer");
             ReplacePlaceholder(cause, 1, host_->GetFormsPrinterName());
             break;
+        // The forms live in the machine's settings file: the cause names it.
         case ERROR_ACCESS_DENIED:
-            cause = wxString::FromUTF8(std::strerror(EACCES));
-            break;
         case ERROR_DISK_FULL:
-            cause = wxString::FromUTF8(std::strerror(ENOSPC));
+        case ERROR_CANTWRITE:
+        case ERROR_CANTOPEN:
+        case ERROR_PATH_NOT_FOUND:
+            cause = Translate("Form_Cause_Store");
+            ReplacePlaceholder(cause, 1,
+                               wxString::FromUTF8(platform::storage_paths::MachineRegistryFile().string()));
+            ReplacePlaceholder(cause, 2,
+                               wxString::FromUTF8(std::strerror(error == ERROR_ACCESS_DENIED    ? EACCES
+                                                                : error == ERROR_DISK_FULL      ? ENOSPC
+                                                                : error == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                                                : EIO)));
             break;
         case ERROR_FILE_EXISTS:
             cause = Translate("_Already_exists");
