@@ -21,29 +21,13 @@
 using tarvo::ui::dialogs::CustomFormsHost;
 using tarvo::ui::dialogs::LengthInEveryLanguage;
 using tarvo::ui::dialogs::LocalNumber;
+using tarvo::ui::dialogs::LocalNumberUpTo;
 using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
 namespace forms = tarvo::ui::dialogs::forms;
 namespace measurement = tarvo::ui::dialogs::measurement;
 
-namespace {
-
-// A length in the user's number format without the zeros that end its fraction: "152.4", "210".
-wxString LocalNumberUpTo(double value, int decimals) {
-    wxString text = tarvo::ui::dialogs::LocalNumber(value, decimals);
-    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
-        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
-        size_t end = text.length();
-        while (end > point + 1 && text[end - 1] == '0')
-            --end;
-        if (end == point + 1)
-            end = point;
-        text.Truncate(end);
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : host_(host) {
     if (!LoadResource(this, "CUSTOMFORM.XRC", "ID_CUSTOM_FORM", parent))
