@@ -1014,7 +1014,8 @@ TEST_F(EnginePdfOutputTest, QuittingWithACreatedDocumentNeverSavedAsksAndLeavesN
     answer_ = wxID_CANCEL;
     EXPECT_FALSE(object_->closeAllDocuments());
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].rfind("question: ", 0), 0u) << shown_[0];
+    // Named by its title, as its tab shows it, not by its file in the temporary folder.
+    EXPECT_EQ(shown_[0], "question: Engine.Close.SaveChanges: notes.pdf");
     EXPECT_TRUE(fs::exists(made));
     answer_ = wxID_NO;
     EXPECT_TRUE(object_->closeAllDocuments());
