@@ -38,6 +38,9 @@ const Found& TheFound() {
         Find(made, "g_app_info_get_default_for_type", f.g_app_info_get_default_for_type);
         Find(made, "g_app_info_launch_default_for_uri", f.g_app_info_launch_default_for_uri);
         Find(made, "g_content_type_guess", f.g_content_type_guess);
+        Find(made, "g_desktop_app_info_get_type", f.g_desktop_app_info_get_type);
+        Find(made, "g_desktop_app_info_launch_uris_as_manager_with_fds",
+             f.g_desktop_app_info_launch_uris_as_manager_with_fds);
         Find(made, "pango_cairo_font_map_get_default", f.pango_cairo_font_map_get_default);
         Find(made, "gdk_atom_intern_static_string", f.gdk_atom_intern_static_string);
         Find(made, "gdk_window_get_frame_extents", f.gdk_window_get_frame_extents);

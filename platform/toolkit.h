@@ -7,6 +7,7 @@
 //
 // For window code only: it includes the toolkit's headers, which the target platform_toolkit adds.
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -38,6 +39,9 @@ struct Functions {
     decltype(&::g_app_info_get_default_for_type) g_app_info_get_default_for_type;
     decltype(&::g_app_info_launch_default_for_uri) g_app_info_launch_default_for_uri;
     decltype(&::g_content_type_guess) g_content_type_guess;
+    decltype(&::g_desktop_app_info_get_type) g_desktop_app_info_get_type;
+    decltype(&::g_desktop_app_info_launch_uris_as_manager_with_fds)
+        g_desktop_app_info_launch_uris_as_manager_with_fds;
     // Pango
     decltype(&::pango_cairo_font_map_get_default) pango_cairo_font_map_get_default;
     // GDK

@@ -82,12 +82,16 @@ std::mutex& SaveMutex() {
 SaveFailureSink g_saveFailureSink;
 PutAsideSink g_putAsideSink;
 // A file put aside before the sink was set, told when it is.
-std::optional<std::pair<wxString, wxString>> g_heldPutAside;
+struct PutAside {
+    wxString file, aside, reason;
+};
+std::optional<PutAside> g_heldPutAside;
 
 // A settings file that could not be used stays for a look later instead of being overwritten by
 // the next save; the user is told where it went (once someone listens: options.ini is first read
-// to choose the language, before that).
-void KeepAside(const fs::path& file) {
+// to choose the language, before that), and why: reason is the catalogue key of the cause, with
+// {1} the limit crossed.
+void KeepAside(const fs::path& file, const wchar_t* reason) {
     const fs::path aside(file.string() + ".bad");
     std::error_code ec;
     fs::rename(file, aside, ec);
@@ -96,9 +100,9 @@ void KeepAside(const fs::path& file) {
         return;
     }
     if (g_putAsideSink)
-        ReportPutAside(FromPath(file), FromPath(aside));
+        ReportPutAside(FromPath(file), FromPath(aside), reason);
     else
-        g_heldPutAside.emplace(FromPath(file), FromPath(aside));
+        g_heldPutAside = PutAside{FromPath(file), FromPath(aside), reason};
 }
 
 // options.ini holds a few dozen short keys; a larger file is not one the program wrote.
@@ -174,9 +178,10 @@ void CheckOptionsFile(const fs::path& file) {
         g_usableOptions = stamp;
         return;
     }
+    const bool tooLarge = static_cast<std::uintmax_t>(status.st_size) > kMaxOptionsBytes;
     EventTracer::Trace("options.ini is not a settings file (%lld bytes): putting it aside",
                        static_cast<long long>(status.st_size));
-    KeepAside(file);
+    KeepAside(file, tooLarge ? L"Settings.Reason.OverOneMiB" : L"Settings.Reason.NotSettings");
 }
 
 // The workspace file's bytes when it is small enough to read; nothing for a larger one.
@@ -277,17 +282,17 @@ bool AppSettings::load(wxWindow* acceleratorTarget) {
         bool loaded = false;
         if (!bytes) {
             EventTracer::TraceText("AppSettings::load() - workspace.xml is too large");
-            KeepAside(file);
+            KeepAside(file, L"Settings.Reason.OverSixteenMiB");
         } else if (!tarvo::settings::XmlNestsWithin(*bytes, tarvo::settings::kMaxWorkspaceDepth)) {
             EventTracer::TraceText("AppSettings::load() - workspace.xml nests too deep");
-            KeepAside(file);
+            KeepAside(file, L"Settings.Reason.NestsTooDeep");
         } else {
             wxLogNull quiet;  // a broken file is expected input, not an error to show
             wxMemoryInputStream stream(bytes->data(), bytes->size());
             loaded = doc.Load(stream, "UTF-8");
             if (!loaded) {
                 EventTracer::TraceText("AppSettings::load() - workspace.xml is not well-formed");
-                KeepAside(file);
+                KeepAside(file, L"Settings.Reason.NotXml");
             }
         }
         if (loaded && handlers_.apply) {
@@ -295,7 +300,7 @@ bool AppSettings::load(wxWindow* acceleratorTarget) {
             useBuiltIn = !applied;
             if (!applied) {
                 EventTracer::TraceText("AppSettings::load() - workspace.xml was rejected");
-                KeepAside(file);
+                KeepAside(file, L"Settings.Reason.NotWorkspace");
             }
         }
     }
@@ -354,16 +359,16 @@ void ReportSaveFailure(const wxString& file, int error) {
 void SetPutAsideSink(PutAsideSink sink) {
     g_putAsideSink = std::move(sink);
     if (g_putAsideSink && g_heldPutAside) {
-        const auto held = std::move(*g_heldPutAside);
+        const PutAside held = std::move(*g_heldPutAside);
         g_heldPutAside.reset();
-        g_putAsideSink(held.first, held.second);
+        g_putAsideSink(held.file, held.aside, held.reason);
     }
 }
 
-void ReportPutAside(const wxString& file, const wxString& aside) {
+void ReportPutAside(const wxString& file, const wxString& aside, const wxString& reason) {
     EventTracer::Trace("%s was put aside as %s", file.utf8_string().c_str(), aside.utf8_string().c_str());
     if (g_putAsideSink)
-        g_putAsideSink(file, aside);
+        g_putAsideSink(file, aside, reason);
 }
 
 bool FindUnwritableSettingsPlace(wxString& place, wxString& reason) {

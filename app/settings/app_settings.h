@@ -66,10 +66,11 @@ void ReportSaveFailure(const wxString& file, int error);
 void ReportRegistrySaveFailure(DWORD error);
 
 // Told of every stored file that could not be used and was put aside (workspace.xml here, a
-// damaged registry by the application), with the name it now has; the application tells the user.
-using PutAsideSink = std::function<void(const wxString& file, const wxString& aside)>;
+// damaged registry by the application), with the name it now has and the catalogue key of why
+// (empty when the caller cannot say); the application tells the user.
+using PutAsideSink = std::function<void(const wxString& file, const wxString& aside, const wxString& reason)>;
 void SetPutAsideSink(PutAsideSink sink);
-void ReportPutAside(const wxString& file, const wxString& aside);
+void ReportPutAside(const wxString& file, const wxString& aside, const wxString& reason = wxString());
 
 // True when the settings folder can neither be written nor made (a part of its path is a file, or
 // a folder that may not be written): `place` is that part, `reason` why. Creates nothing.

@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -416,6 +417,8 @@ void InstallSaveFailureReport() {
             manager->translateWithArgs(text, manager->getCurrentLanguage(), L"Settings.SaveFailed", &args);
         if (text.empty())
             text = file + ": " + reason;
+        // On standard error too, for whoever started the program from a terminal or a script.
+        std::fprintf(stderr, "%s: %s\n", EventTracer::ProgramName().c_str(), text.utf8_string().c_str());
         platform::ShowMessageBox(text, wxString(), wxOK | wxICON_WARNING);
     });
 }

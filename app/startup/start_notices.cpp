@@ -121,15 +121,21 @@ void Note(const wxString& text) {
         g_held.push_back(text);
 }
 
-void NoteFilePutAside(const wxString& file, const wxString& aside) {
-    NoteNotice(Translated(L"Settings.PutAside", {file, aside},
-                          file + " could not be read and was put aside as " + aside + "."));
+void NoteFilePutAside(const wxString& file, const wxString& aside, const wxString& reason) {
+    if (reason.empty()) {
+        NoteNotice(Translated(L"Settings.PutAside", {file, aside},
+                              file + " could not be read and was put aside as " + aside + "."));
+        return;
+    }
+    const wxString why = Translated(reason.wc_str(), {}, reason);
+    NoteNotice(Translated(L"Settings.PutAsideBecause", {file, aside, why},
+                          file + " could not be read: " + why + ". It was put aside as " + aside + "."));
 }
 
 // On the thread whose registry write found the damage, with the hive locked.
 void NoteRegistryPutAside(platform::RegHive, const std::filesystem::path& file,
                           const std::filesystem::path& aside) {
-    NoteFilePutAside(wxString::FromUTF8(file.string()), wxString::FromUTF8(aside.string()));
+    NoteFilePutAside(wxString::FromUTF8(file.string()), wxString::FromUTF8(aside.string()), wxString());
 }
 
 }  // namespace

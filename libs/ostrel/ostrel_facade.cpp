@@ -18,6 +18,9 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -269,10 +272,26 @@ bool LaunchDesktopViewer(const wxString& path, wxString& why) {
     gio.g_free(type);
     if (!viewer)
         return false;
-    gio.g_object_unref(viewer);
     char* uri = gio.g_filename_to_uri(bytes.c_str(), nullptr, nullptr);
     GError* error = nullptr;
-    const bool launched = uri && gio.g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    bool launched = false;
+    // What the viewer writes (a toolkit's warnings) is its own, not this program's: its output
+    // goes nowhere. A viewer that is not started from a desktop file is launched as GIO likes.
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (uri && nowhere >= 0 && gio.g_desktop_app_info_get_type &&
+        gio.g_desktop_app_info_launch_uris_as_manager_with_fds && gio.g_type_check_instance_is_a &&
+        gio.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(viewer),
+                                       gio.g_desktop_app_info_get_type())) {
+        GList uris = {uri, nullptr, nullptr};
+        launched = gio.g_desktop_app_info_launch_uris_as_manager_with_fds(
+            reinterpret_cast<GDesktopAppInfo*>(viewer), &uris, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+            nullptr, nullptr, -1, nowhere, nowhere, &error);
+    } else if (uri) {
+        launched = gio.g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    }
+    if (nowhere >= 0)
+        ::close(nowhere);
+    gio.g_object_unref(viewer);
     gio.g_free(uri);
     if (error) {
         why = wxString::FromUTF8(error->message);

@@ -3,6 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
+#include "platform/storage_paths.h"
 #include "platform/message_box.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
@@ -20,29 +21,13 @@
 using tarvo::ui::dialogs::CustomFormsHost;
 using tarvo::ui::dialogs::LengthInEveryLanguage;
 using tarvo::ui::dialogs::LocalNumber;
+using tarvo::ui::dialogs::LocalNumberUpTo;
 using tarvo::ui::dialogs::MillimetreUnit;
 using tarvo::ui::res::Translate;
 namespace forms = tarvo::ui::dialogs::forms;
 namespace measurement = tarvo::ui::dialogs::measurement;
 
-namespace {
-
-// A length in the user's number format without the zeros that end its fraction: "152.4", "210".
-wxString LocalNumberUpTo(double value, int decimals) {
-    wxString text = tarvo::ui::dialogs::LocalNumber(value, decimals);
-    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
-        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
-        size_t end = text.length();
-        while (end > point + 1 && text[end - 1] == '0')
-            --end;
-        if (end == point + 1)
-            end = point;
-        text.Truncate(end);
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 wxCustomFormsDlg::wxCustomFormsDlg(wxWindow* parent, CustomFormsHost* host) : host_(host) {
     if (!LoadResource(this, "CUSTOMFORM.XRC", "ID_CUSTOM_FORM", parent))
@@ -120,11 +105,20 @@ void wxCustomFormsDlg::ReportFailure(DWORD error) {
             cause = Translate("Form_Cause_No_Printer");
             ReplacePlaceholder(cause, 1, host_->GetFormsPrinterName());
             break;
+        // The forms live in the machine's settings file: the cause names it.
         case ERROR_ACCESS_DENIED:
-            cause = wxString::FromUTF8(std::strerror(EACCES));
-            break;
         case ERROR_DISK_FULL:
-            cause = wxString::FromUTF8(std::strerror(ENOSPC));
+        case ERROR_CANTWRITE:
+        case ERROR_CANTOPEN:
+        case ERROR_PATH_NOT_FOUND:
+            cause = Translate("Form_Cause_Store");
+            ReplacePlaceholder(cause, 1,
+                               wxString::FromUTF8(platform::storage_paths::MachineRegistryFile().string()));
+            ReplacePlaceholder(cause, 2,
+                               wxString::FromUTF8(std::strerror(error == ERROR_ACCESS_DENIED    ? EACCES
+                                                                : error == ERROR_DISK_FULL      ? ENOSPC
+                                                                : error == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                                                : EIO)));
             break;
         case ERROR_FILE_EXISTS:
             cause = Translate("_Already_exists");

@@ -28,6 +28,20 @@ wxString LocalNumber(double value, int decimals) {
     return wxString(measurement::FormatFixed(value, decimals, DecimalPoint()));
 }
 
+wxString LocalNumberUpTo(double value, int decimals) {
+    wxString text = LocalNumber(value, decimals);
+    if (decimals > 0 && text.length() > static_cast<size_t>(decimals)) {
+        const size_t point = text.length() - static_cast<size_t>(decimals) - 1;
+        size_t end = text.length();
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.Truncate(end);
+    }
+    return text;
+}
+
 std::vector<wxString> LengthInEveryLanguage(double value, int decimals, int unit) {
     std::vector<wxString> lengths;
     for (const measurement::BuiltInUnitName& name : measurement::CatalogueAbbreviations()) {

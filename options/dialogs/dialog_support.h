@@ -24,6 +24,8 @@ wxString MillimetreUnit();
 wchar_t DecimalPoint();
 // `value` with `decimals` digits after that decimal point.
 wxString LocalNumber(double value, int decimals);
+// The same without the zeros that end its fraction: "152.4", "210".
+wxString LocalNumberUpTo(double value, int decimals);
 
 // `value` with `decimals` digits, written as each shipped language writes a length of the unit
 // (measurement::kMillimetre, kInch): its decimal point and its abbreviation ("9999.9 mm",

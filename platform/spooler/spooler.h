@@ -282,5 +282,7 @@ DWORD RestartSpooler(DWORD timeoutMs);
 
 // Tests: every PRINTER_CONTROL_PURGE answers `error` (ERROR_SUCCESS: purges work again).
 void Tests_FailPurges(DWORD error);
+// Tests: every write of a user form answers `error` (ERROR_SUCCESS: they work again).
+void Tests_FailFormWrites(DWORD error);
 
 }  // namespace platform::spooler

@@ -3,6 +3,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace platform::spooler {
@@ -198,7 +199,14 @@ DWORD CheckForm(const FORM_INFO_1& form) {
     return ERROR_SUCCESS;
 }
 
+std::atomic<DWORD>& FormWriteFailure() {
+    static std::atomic<DWORD> failure{ERROR_SUCCESS};
+    return failure;
+}
+
 DWORD WriteUserForm(RegKey& key, const std::string& name, const FORM_INFO_1& form) {
+    if (const DWORD failure = FormWriteFailure(); failure != ERROR_SUCCESS)
+        return failure;
     const LONG v[6] = {form.Size.cx,
                        form.Size.cy,
                        form.ImageableArea.left,
@@ -325,6 +333,10 @@ DWORD DeleteForm(PrinterHandle handle, std::string_view name) {
         return err;
     }
     return key.DeleteValue(stored);
+}
+
+void Tests_FailFormWrites(DWORD error) {
+    FormWriteFailure() = error;
 }
 
 }  // namespace platform::spooler

@@ -214,7 +214,7 @@ HRESULT LoadDocument(const wxString& path, bool readOnly, bool showWindow, bool 
     for (int attempt = 0; !source && locked && !quiet && attempt < kPasswordTries; ++attempt) {
         password.clear();
         if (!AskPassword(path, attempt, password)) {
-            Trace(2, "no password given for " + path);
+            Trace(2, EngineText("Engine.Open.NoPassword", {path}));
             return E_ABORT;
         }
         source = PdfSource::Open(file, password, error, &locked);

@@ -81,10 +81,11 @@ void DrawArrow(wxDC& dc, wxPoint from, wxPoint to) {
 }  // namespace
 
 wxString FormatPaperLength(long length, bool metric) {
-    const long millimetres = length / 1000;
+    // To the tenth the forms are given in (Letter is 279.4 mm long), not rounded to a whole one.
+    const double millimetres = static_cast<double>(length) / 1000;
     if (metric)
-        return LocalNumber(static_cast<double>(millimetres), 0) + " " + MillimetreUnit();
-    return LocalNumber(static_cast<double>(millimetres) / 25.4, 1) + "\"";
+        return LocalNumberUpTo(millimetres, 1) + " " + MillimetreUnit();
+    return LocalNumber(millimetres / 25.4, 1) + "\"";
 }
 
 PreviewLayout ComputePreviewLayout(wxSize client, wxSize paper, bool landscape, bool metric,

@@ -14,9 +14,13 @@
 #include "ui/commands/core/command_services.h"
 
 #include "tests/app/window/client_app_fixture.h"
+#include "brenwick/render_probes.h"
+#include "tests/support/foreign_pdfs.h"
 #include "tests/support/pdf_maker.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/tool_output.h"
+#include "tests/support/window_test.h"
 
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -619,6 +623,80 @@ TEST_F(EngineInputsTest, ConvertingAProtectedFileAsksForItsPasswordOrSaysItNeeds
     for (size_t at = text.find("\\page"); at != std::string::npos; at = text.find("\\page", at + 1))
         ++breaks;
     EXPECT_EQ(breaks, 2u) << text;
+}
+
+// Fault pinned: a damaged copy of a file with only an owner password asked for a password, and
+// one with no pages made poppler's GLib interface print a critical on standard error.
+TEST_F(EngineInputsTest, DamagedCopiesAreToldAsDamagedAndNothingReachesStandardError) {
+    std::string error;
+    std::vector<penvale::test::ForeignPdf> made = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
+    if (made.empty())
+        GTEST_SKIP() << error;
+    const std::string owner = (scope_.Temp() / "owner.pdf").string();
+    const penvale::test::ToolOutput encrypted = Tool("qpdf --encrypt \"\" owner 256 --print=none -- " +
+                                                     Quoted(made[0].path.string()) + " " + Quoted(owner));
+    if (encrypted.status != 0)
+        GTEST_SKIP() << encrypted.text;
+    const std::vector<std::string> good = {made[0].path.string(), made[1].path.string(),
+                                           made[3].path.string(), owner};
+    // Cut short and zeroed stretches across each file, and the owner file's encryption entries
+    // spoilt.
+    std::vector<std::pair<std::string, std::string>> copies;  // name, bytes
+    for (const std::string& path : good) {
+        const std::string bytes = penvale::test::ReadFile(path);
+        const std::string name = fs::path(path).stem().string();
+        for (size_t k = 1; k < 12; ++k)
+            copies.emplace_back(name + " cut at " + std::to_string(k) + "/12",
+                                bytes.substr(0, bytes.size() * k / 12));
+        for (size_t k = 0; k < 12; ++k) {
+            std::string zeroed = bytes;
+            const size_t at = bytes.size() * k / 12;
+            std::fill_n(zeroed.begin() + static_cast<long>(at),
+                        std::min<size_t>(bytes.size() / 40, bytes.size() - at), '\0');
+            copies.emplace_back(name + " zeroed at " + std::to_string(k) + "/12", zeroed);
+        }
+    }
+    const std::string sound = penvale::test::ReadFile(owner);
+    for (const char* entry : {"/Filter /Standard", "/O <", "/Perms <"}) {
+        std::string spoilt = sound;
+        const size_t at = spoilt.find(entry);
+        ASSERT_NE(at, std::string::npos) << entry;
+        std::fill_n(spoilt.begin() + static_cast<long>(at), 24, '\0');
+        copies.emplace_back(std::string("owner with ") + entry + " spoilt", spoilt);
+    }
+    ASSERT_EQ(Tool("qpdf --check " + Quoted(owner)).status, 0);
+
+    std::string shownForFilter;
+    penvale::test::StderrCapture captured(scope_.Temp() / "stderr.txt");
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const std::string path = (scope_.Temp() / ("damaged" + std::to_string(i) + ".pdf")).string();
+        std::ofstream(path, std::ios::binary) << copies[i].second;
+        shown_.clear();
+        Run(L"FileOpen.command", {Text("FileName", path)});
+        for (const std::string& line : shown_) {
+            EXPECT_EQ(line.rfind("password:", 0), std::string::npos) << copies[i].first;
+            EXPECT_EQ(line.find("Engine.Open.Protected"), std::string::npos)
+                << copies[i].first << ": " << line;
+        }
+        if (copies[i].first == "owner with /Filter /Standard spoilt")
+            shownForFilter = Shown();
+    }
+    // Poppler's GLib interface complains from the render threads too.
+    EXPECT_TRUE(penvale::test::WaitFor(
+        [] { return Tests_BrenwickRendersBusy() == 0 && Tests_BrenwickRendersWaiting() == 0; }, 60000));
+    EXPECT_EQ(captured.Text(), "");
+    // The fixture hands the engine no locale manager: texts are shown as their keys.
+    EXPECT_NE(shownForFilter.find("Engine.Open.Damaged"), std::string::npos) << shownForFilter;
+
+    // A file that does need its password still asks for it.
+    const std::string locked = (scope_.Temp() / "locked.pdf").string();
+    ASSERT_EQ(Tool("qpdf --encrypt user owner 256 -- " + Quoted(made[0].path.string()) + " " + Quoted(locked))
+                  .status,
+              0);
+    shown_.clear();
+    answer_ = wxID_CANCEL;
+    EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", locked)}), E_ABORT);
+    EXPECT_NE(Shown().find("password:"), std::string::npos) << Shown();
 }
 
 }  // namespace

@@ -527,6 +527,31 @@ TEST_F(EnginePdfOutputTest, SavingOverAFileKeepsItsModeOwnerAndLinkAndRefusesRea
     }
 }
 
+// Fault pinned: Save As onto a read-only file that another tab shows said only that the file is
+// read-only, with no word of the tab that shows it.
+TEST_F(EnginePdfOutputTest, ASaveThatFailsOnAFileAnotherTabShowsSaysSo) {
+    const std::string shown = (scope_.Temp() / "shown.pdf").string();
+    const std::string other = (scope_.Temp() / "other.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(shown, 2));
+    ASSERT_TRUE(penvale::test::WritePdf(other, 1));
+    ASSERT_EQ(::chmod(shown.c_str(), 0444), 0);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", shown)}), S_OK);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", other)}), S_OK);
+    shown_.clear();
+    EXPECT_EQ(Run(L"SaveFileAs.command", {Text("FileName", shown)}), E_FAIL);
+    EXPECT_EQ(LastShown(),
+              "message: Engine.Save.ReadOnlyFile: " + shown + "\n\nEngine.Save.ShownInAnotherTab: " + shown);
+    ASSERT_EQ(::chmod(shown.c_str(), 0644), 0);
+
+    // A file no tab shows is told without it.
+    const std::string alone = (scope_.Temp() / "alone.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(alone, 1));
+    ASSERT_EQ(::chmod(alone.c_str(), 0444), 0);
+    EXPECT_EQ(Run(L"SaveFileAs.command", {Text("FileName", alone)}), E_FAIL);
+    EXPECT_EQ(LastShown(), "message: Engine.Save.ReadOnlyFile: " + alone);
+    ASSERT_EQ(::chmod(alone.c_str(), 0644), 0);
+}
+
 // Save As over a file of the saver's own that belongs to a group shared with others (not the
 // saver's primary group): the file keeps that group, so the others still read it.
 TEST_F(EnginePdfOutputTest, SaveAsOverTheSaversOwnFileKeepsItsSharedGroup) {
@@ -1015,7 +1040,8 @@ TEST_F(EnginePdfOutputTest, QuittingWithACreatedDocumentNeverSavedAsksAndLeavesN
     answer_ = wxID_CANCEL;
     EXPECT_FALSE(object_->closeAllDocuments());
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].rfind("question: ", 0), 0u) << shown_[0];
+    // Named by its title, as its tab shows it, not by its file in the temporary folder.
+    EXPECT_EQ(shown_[0], "question: Engine.Close.SaveChanges: notes.pdf");
     EXPECT_TRUE(fs::exists(made));
     answer_ = wxID_NO;
     EXPECT_TRUE(object_->closeAllDocuments());

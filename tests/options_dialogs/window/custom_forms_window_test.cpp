@@ -7,10 +7,13 @@
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/printer_list_dlg.h"
+#include "platform/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include <map>
 
 using penvale::test::FormsTestBase;
 using penvale::test::ScriptOn;
@@ -93,6 +96,64 @@ TEST_F(CustomFormsTest, AFormAddedInTheDialogIsListedByTheSpooler) {
         EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), row.unit);
     }
     EXPECT_TRUE(messages_.empty());
+}
+
+// The catalogue texts of a failed store, as en.po and ru.po have them.
+const std::map<wxString, wxString>* g_catalogue = nullptr;
+wxString FromCatalogue(const wchar_t* key) {
+    const auto found = g_catalogue->find(key);
+    return found != g_catalogue->end() ? found->second : wxString(key);
+}
+
+// Fault pinned: a form that could not be stored said only "Permission denied", not of which file.
+TEST_F(CustomFormsTest, AFormThatCannotBeStoredNamesTheFileAndWhy) {
+    const wxString file = wxString::FromUTF8(platform::storage_paths::MachineRegistryFile().string());
+    const std::map<wxString, wxString> en = {
+        {"Form_Not_Stored", "The form could not be stored: {1}. The list shows the forms as they are now."},
+        {"Form_Cause_Store", "{1} cannot be written ({2})"}};
+    const std::map<wxString, wxString> ru = {
+        {"Form_Not_Stored",
+         wxString::FromUTF8(
+             "Форму не удалось сохранить: {1}. Список показывает формы такими, какие они сейчас.")},
+        {"Form_Cause_Store", wxString::FromUTF8("в файл {1} нельзя записать ({2})")}};
+    const struct {
+        const std::map<wxString, wxString>* catalogue;
+        wxString said;
+    } rows[] = {
+        {&en, "Penvale: The form could not be stored: " + file +
+                  " cannot be written (Permission denied). The list shows the forms as they are now."},
+        {&ru,
+         wxString::FromUTF8("Penvale: Форму не удалось сохранить: в файл ") + file +
+             wxString::FromUTF8(" нельзя записать (Permission denied). Список показывает формы такими, какие "
+                                "они сейчас.")},
+    };
+    for (const auto& row : rows) {
+        g_catalogue = row.catalogue;
+        tarvo::ui::res::SetTranslationFunction(&FromCatalogue);
+        messages_.clear();
+        forms::DeleteUserForm("Penvale", "Label");
+        platform::spooler::Tests_FailFormWrites(ERROR_ACCESS_DENIED);
+        FakePage page(true);
+        wxCustomFormsDlg dialog(frame_, &page);
+        ASSERT_TRUE(dialog.IsLoaded());
+        ScriptOn<wxAddEditCustomFormsDlg> add([&](wxAddEditCustomFormsDlg& d) {
+            Type(Field(d, "ID_FORM_NAME"), "Label");
+            Click(d.FindWindow(wxID_OK));
+        });
+        ScriptOn<wxCustomFormsDlg> script([&](wxCustomFormsDlg& d) {
+            Click(Button(d, "ID_BUTTON_ADD"));
+            ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }));
+            Click(d.FindWindow(wxID_CANCEL));
+        });
+        penvale::test::AllowModalDialogs allow;
+        dialog.ShowModal();
+        platform::spooler::Tests_FailFormWrites(ERROR_SUCCESS);
+        tarvo::ui::res::SetTranslationFunction(nullptr);
+        EXPECT_TRUE(add.Ran() && script.Ran());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], row.said);
+        EXPECT_FALSE(dialog.FormExists("Label"));
+    }
 }
 
 TEST_F(CustomFormsTest, CancelPutsBackTheRemovedFormAndTakesAwayTheAddedOne) {

@@ -1,4 +1,5 @@
 // The PDF pages' value mappings and the page preview's geometry, without windows.
+#include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/panel_widgets.h"
 #include "options/dialogs/panels/pdf_panels.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -118,6 +120,21 @@ TEST(PreviewGeometry, PagesScaleIntoTheAvailableAreaWithTheirLabels) {
         EXPECT_EQ(l.heightText, r.height);
         EXPECT_EQ(l.band, r.page.x != 0);
     }
+}
+
+// Fault pinned: Letter in millimetres was labelled "279 mm", its length rounded down to a whole one,
+// and so was every form whose length has a fraction.
+TEST(PreviewGeometry, AMetricLabelKeepsItsTenthInTheLocalesDecimalPoint) {
+    const wxSize letter(215900, 279400);
+    PreviewLayout plain = ComputePreviewLayout({200, 200}, letter, false, true, 11000, {});
+    EXPECT_EQ(plain.widthText, "215.9 mm");
+    EXPECT_EQ(plain.heightText, "279.4 mm");
+    wxLocale russian;
+    if (!russian.Init(wxLANGUAGE_RUSSIAN, wxLOCALE_DONT_LOAD_DEFAULT) || DecimalPoint() != L',')
+        GTEST_SKIP() << "no Russian locale here";
+    PreviewLayout local = ComputePreviewLayout({200, 200}, letter, true, true, 11000, {});
+    EXPECT_EQ(local.widthText, "279,4 mm");
+    EXPECT_EQ(local.heightText, "215,9 mm");
 }
 
 TEST(PreviewGeometry, ArrowsAndMargins) {

@@ -20,6 +20,8 @@
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+
+#include <vector>
 #include <wx/msgdlg.h>
 
 #include <cerrno>
@@ -127,9 +129,10 @@ bool MayWrite(const wxString& target, wxString& error) {
     return false;
 }
 
-// Another document of the session showing the file just replaced shows it as it is now; one
-// with changes of its own keeps them, and the user is told.
-void FollowReplacedFile(Session& session, const Model& saved, const wxString& target, bool quiet) {
+// The other documents of the session that show the file target names.
+std::vector<ITarvoComPtr<ITarvoModelInfo>> OthersShowing(Session& session, const Model& saved,
+                                                         const wxString& target) {
+    std::vector<ITarvoComPtr<ITarvoModelInfo>> others;
     uint32_t count = 0;
     session.getModelCount(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -137,9 +140,25 @@ void FollowReplacedFile(Session& session, const Model& saved, const wxString& ta
         if (FAILED(session.getModel(i, open.put())) || !open)
             continue;
         Model* other = FindModel(open.get());
-        if (!other || other == &saved || !other->Source() ||
-            !wxFileName(other->Path()).SameAs(wxFileName(target)))
-            continue;
+        if (other && other != &saved && other->Source() &&
+            wxFileName(other->Path()).SameAs(wxFileName(target)))
+            others.push_back(open);
+    }
+    return others;
+}
+
+// A failure to write a file that another tab shows says so: that tab is what the user sees of it.
+wxString WithOtherTab(Session& session, const Model& saved, const wxString& target, const wxString& error) {
+    return OthersShowing(session, saved, target).empty()
+               ? error
+               : error + "\n\n" + EngineText("Engine.Save.ShownInAnotherTab", {target});
+}
+
+// Another document of the session showing the file just replaced shows it as it is now; one
+// with changes of its own keeps them, and the user is told.
+void FollowReplacedFile(Session& session, const Model& saved, const wxString& target, bool quiet) {
+    for (const ITarvoComPtr<ITarvoModelInfo>& open : OthersShowing(session, saved, target)) {
+        Model* other = FindModel(open.get());
         wxString error;
         const bool reloaded = !other->IsModified() && other->Source()->Reload(target, error);
         if (reloaded)
@@ -173,6 +192,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
     const bool unchanged = !model.IsModified() && model.Kind() == 0;
     wxString error;
     if (!(unchanged && samePath) && !MayWrite(target, error)) {
+        error = WithOtherTab(session, model, target, error);
         Trace(2, error);
         if (!quiet) {
             wxString answer;
@@ -217,6 +237,7 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         ok = WritePdfWithOptions(model.Content(), target, options, model.Kind() == 1, creator, error);
     }
     if (!ok) {
+        error = WithOtherTab(session, model, target, error);
         Trace(2, error);
         if (!quiet) {
             wxString answer;

@@ -7,6 +7,7 @@
 #include "file_names.h"
 #include "layout/pixel_block.h"
 #include "pdf/glib_owned.h"
+#include "pdf/poppler_complaints.h"
 #include "view/render_threads.h"
 
 #include <cairo.h>
@@ -71,7 +72,7 @@ using RenderPage = GlibOwned<PopplerPage, g_object_unref>;
 // point on white by poppler's cairo renderer straight into the image surface that is painted;
 // null for a bad page or scale.
 PageRaster RenderRaster(PopplerDocument* doc, int index, double scale, const wxRect& part) {
-    if (!(scale > 0))
+    if (!(scale > 0) || index < 0 || index >= poppler_document_get_n_pages(doc))
         return nullptr;
     const RenderPage page(poppler_document_get_page(doc, index));
     if (!page)
@@ -154,11 +155,19 @@ public:
             error = EngineText("Engine.Open.NotAFile");
             return false;
         }
+        const unsigned long heard = PopplerComplaintsHeardHere();
         if (file->fd_ >= 0)
             file->gui_.reset(
                 poppler::document::load_from_file(file->ThreadPath(), file->password_, file->password_));
         if (!file->gui_) {
             error = EngineText("Engine.Open.NotPdf");
+            return false;
+        }
+        // Poppler takes a file for locked also when its encryption entries are damaged; a file it
+        // had to complain of is damaged, not one to ask a password for.
+        if (file->gui_->is_locked() && file->password_.empty() && PopplerComplaintsHeardHere() != heard) {
+            file->gui_.reset();
+            error = EngineText("Engine.Open.Damaged");
             return false;
         }
         if (file->gui_->is_locked()) {
@@ -310,7 +319,7 @@ private:
         lock.unlock();
         RenderDocument doc = LoadForRendering(ThreadPath(), password_);
         // The page tree too, as far as the first page: a large file's first render waited for it.
-        if (doc && !forCaller)
+        if (doc && !forCaller && poppler_document_get_n_pages(doc.get()) > 0)
             RenderPage(poppler_document_get_page(doc.get(), 0));
         lock.lock();
         spareChanged_.notify_all();

@@ -31,9 +31,14 @@ void TraceComplaint(const std::string& line) {
     Trace(5, "poppler: " + wxString::FromUTF8(line));
 }
 
+thread_local unsigned long t_heard = 0;
+
 // The one sink, for any thread: only the GUI thread traces (the program's sink keeps state of
 // its own), so a line from another thread is posted to it.
 void Complain(std::string line) {
+    // What it says of a sound file whose open password is not the one given is no damage.
+    if (line.find("Incorrect password") == std::string::npos)
+        ++t_heard;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     if (line.empty())
@@ -139,8 +144,12 @@ int PointStderrAtComplaints(dl_phdr_info* info, size_t, void*) {
 void RoutePopplerComplaints() {
     static const bool routed = [] {
         poppler::set_debug_error_function(FromDebugFunction, nullptr);
-        g_log_set_handler("Poppler", static_cast<GLogLevelFlags>(G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
-                          FromGlibLog, nullptr);
+        // Its criticals too: a failed check of an argument says nothing the user can act on.
+        g_log_set_handler(
+            "Poppler",
+            static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                        G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+            FromGlibLog, nullptr);
         g_complaints =
             fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WriteComplaint, nullptr, nullptr});
         if (g_complaints) {
@@ -150,6 +159,10 @@ void RoutePopplerComplaints() {
         return true;
     }();
     (void)routed;
+}
+
+unsigned long PopplerComplaintsHeardHere() {
+    return t_heard;
 }
 
 }  // namespace brenwick

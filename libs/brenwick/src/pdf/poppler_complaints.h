@@ -8,5 +8,8 @@ namespace brenwick {
 // lines its libraries write to standard error themselves. Once, before the module's first poppler
 // document; any thread.
 void RoutePopplerComplaints();
+// How many complaints poppler has made on the calling thread so far (a wrong password not
+// counted): a read it complained of is told apart from a quiet one.
+unsigned long PopplerComplaintsHeardHere();
 
 }  // namespace brenwick

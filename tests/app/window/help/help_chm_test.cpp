@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -46,6 +47,24 @@ TEST_F(HelpChmTest, ExtractsThePagesAndReadsTheBooksRecords) {
     EXPECT_EQ(ReadFile(*project),
               "[OPTIONS]\nContents file=toc.hhc\nIndex file=index.hhk\nTitle=Penvale Help\n"
               "Default topic=start.html\n");
+}
+
+// Fault pinned: the Russian help kept its title and contents in UTF-8, which a CHM viewer reads in
+// the code page of the book's language (Windows-1251), so both showed garbled; its pages, which
+// name their charset, were right.
+TEST_F(HelpChmTest, TheRussianHelpKeepsItsTitleAndContentsInItsLanguagesCodePage) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    const auto book = tarvo::help::ExtractChm(fs::path(bin) / "docs" / "ru" / "index.chm", Folder());
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->lcid, 0x419u);
+    // "Справка Penvale" and "Запуск Penvale" in Windows-1251.
+    EXPECT_EQ(book->title, "\xD1\xEF\xF0\xE0\xE2\xEA\xE0 Penvale");
+    const std::string contents = ReadFile(Folder() / book->contentsFile);
+    EXPECT_NE(contents.find("value=\"\xC7\xE0\xEF\xF3\xF1\xEA Penvale\""), std::string::npos) << contents;
+    EXPECT_NE(contents.find("charset=windows-1251"), std::string::npos) << contents;
+    EXPECT_EQ(tarvo::help::BookTitleUtf8(*book), "Справка Penvale");
 }
 
 TEST_F(HelpChmTest, TheHelpFolderIsTheLanguagesWhenItHoldsTheHelpFileElseTheEnglishOne) {

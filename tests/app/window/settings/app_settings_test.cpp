@@ -236,7 +236,9 @@ TEST_F(AppSettingsTest, AFileTooDeepOrTooLargeIsPutAsideUnreadAndReported) {
         {"larger than 16 MiB", "<workspace version='4'>" + std::string(16 << 20, ' ') + "</workspace>", true},
     };
     std::vector<std::pair<wxString, wxString>> told;
-    SetPutAsideSink([&](const wxString& file, const wxString& aside) { told.emplace_back(file, aside); });
+    SetPutAsideSink([&](const wxString& file, const wxString& aside, const wxString&) {
+        told.emplace_back(file, aside);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(scope_.Config() / "Velbrook");
