@@ -176,7 +176,8 @@ TEST_F(QuenbySilentRunTest, StandardErrorCarriesEachReasonOnceAndNoLog) {
 
     const std::string refused =
         errorOutput("'" + (folder / "quenby").string() + "' '" + (scope_.Root() / "gone").string() + "'");
-    EXPECT_EQ(count(refused, "Continuation of installation failed. The passed Target Folder is not valid."),
+    EXPECT_EQ(count(refused, "The installation cannot be continued from " +
+                                 (scope_.Root() / "gone").string() + ": the folder does not exist."),
               1u)
         << refused;
     EXPECT_EQ(refused.find("Start Application"), std::string::npos) << refused;
