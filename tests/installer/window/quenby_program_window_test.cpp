@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -260,6 +261,64 @@ TEST_F(QuenbyBoxTest, BoxesSitCentredOnTheWizardAndACloseSignalOverOneEndsTheRun
             fs::remove_all(log.parent_path());
         }
     }
+}
+
+// A disk that fills while the product installs: the failure's box sits centred on the wizard, and
+// once the finish page is closed the run ends as failed with nothing of the installation left in
+// its working folder and the folder, where its log stays, named. (No desktop folder: no resume
+// shortcut is offered, which would keep the folder for a later run.) Pins the 3.4 MB working
+// folder kept with nothing that would remove it or say it is there.
+TEST_F(QuenbyBoxTest, AFullDiskFailureLeavesOnlyItsLogAndNamesItsFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a tmpfs, which only root may mount";
+    fs::remove_all(platform::folders::Get(platform::folders::SpecialFolder::Desktop));
+    const fs::path disk = platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles);
+    fs::create_directories(disk);
+    DWORD code = 1;
+    ASSERT_EQ(
+        platform::RunAndWait("mount", {"-t", "tmpfs", "-o", "size=64m", "tmpfs", disk.string()}, 30000, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    struct Unmount {
+        fs::path disk;
+        ~Unmount() {
+            DWORD ignored = 0;
+            platform::RunAndWait("umount", {"-l", disk.string()}, 30000, ignored);
+        }
+    } unmount{disk};
+
+    ASSERT_NO_FATAL_FAILURE(Start(QuenbyProgram()));
+    ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+    // The wizard found room; now the disk fills but for half a megabyte.
+    const std::uintmax_t room = fs::space(disk).available;
+    ASSERT_GT(room, 1u << 20);
+    ASSERT_EQ(
+        platform::RunAndWait(
+            "fallocate", {"-l", std::to_string(room - (1u << 19)), (disk / "filler").string()}, 30000, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "space", "Tab", "Tab", "Return"}));
+    ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the failure was not shown";
+    std::string seen;
+    EXPECT_TRUE(WaitCentred(
+        "^Penvale$", [] { return FrameOf("^Penvale - "); }, seen))
+        << seen;
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 300)) << "the finish page did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0);
+    ASSERT_TRUE(quenby_.ExitCode(code));
+    EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed));
+
+    const fs::path log = FindFile(scope_.Root(), "Penvale_Log.txt");
+    ASSERT_FALSE(log.empty()) << "the failure's log was not kept";
+    EXPECT_NE(penvale::test::ReadFile(log).find("No space left on device"), std::string::npos);
+    for (const char* name : {"sfx.cab", "penvale.msi", "penvale.ini"})
+        EXPECT_TRUE(FindFile(log.parent_path(), name).empty()) << name << " was left";
+    const std::string errors = penvale::test::ReadFile(errors_);
+    EXPECT_NE(errors.find("stays in " + log.parent_path().string() + ". Delete that folder"),
+              std::string::npos)
+        << errors;
 }
 
 }  // namespace
