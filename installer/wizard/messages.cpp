@@ -53,6 +53,10 @@ public:
         CloseWhenNoneOpen();
     }
     bool Ending() const { return ending_; }
+    void ShowAgain() {
+        ending_ = false;
+        close_ = nullptr;
+    }
     // A box is being asked: the close waits for the code that asked it.
     void BoxAsked() { ++asking_; }
     void BoxAnswered() {
@@ -179,8 +183,8 @@ void EndDialogsForClose(std::function<void()> close) {
     OpenDialogs::Get().EndAll(std::move(close));
 }
 
-bool DialogsEndedForClose() {
-    return IsGuiRunning() && OpenDialogs::Get().Ending();
+void Tests_ShowDialogsAgain() {
+    OpenDialogs::Get().ShowAgain();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

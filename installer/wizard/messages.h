@@ -40,10 +40,10 @@ void LabelBoxButtons(wxMessageDialog& box);
 // and dialog from now on answers cancel at once. `close` runs on the toolkit's thread once none is
 // open any more and the code that asked has gone on.
 void EndDialogsForClose(std::function<void()> close);
-// Whether EndDialogsForClose was called.
-bool DialogsEndedForClose();
 // Counts the modal dialogs that open, which EndDialogsForClose ends: before any can open.
 void TrackDialogs();
+// Tests: boxes and dialogs show again after EndDialogsForClose.
+void Tests_ShowDialogsAgain();
 
 // Replaces the function behind every box (an empty handler restores the default); returns the
 // previous one.
