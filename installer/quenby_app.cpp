@@ -10,18 +10,21 @@
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
+#include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 #include "installer/setup/working_folder.h"
 
 #include "platform/autostart.h"
+#include "platform/close_signals.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/storage_paths.h"
 #include "resources/installer/installer_resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -329,7 +332,23 @@ bool RunSilentInstallation(Options& options) {
     if (!PrepareTargetPath(options))
         return false;
     options.cancelPending = false;
-    return InstallWorkerThread(options, nullptr);
+    // A close signal stops the run as the wizard's does: a box open then closes as its Cancel
+    // would, a running component installer ends first, and a failure keeps its code. A second
+    // signal ends the process at once, and the cabinet still goes.
+    std::atomic<bool> signalled{false};
+    platform::CloseSignalWatcher signals([&options, &signalled](int) {
+        signalled = true;
+        std::atomic_ref<std::int32_t> result(options.installResult);
+        std::int32_t running = kResultRunning;
+        result.compare_exchange_strong(running, kResultAborted);
+        EndDialogsForCloseFromAnyThread();
+    });
+    platform::CloseSignalWatcher::RemoveOnSecondSignal(
+        (fs::path(options.workingFolder) / kCabinetFileName).string());
+    const bool succeeded = InstallWorkerThread(options, nullptr);
+    if (signalled)
+        WriteLog(options, "A close signal stopped the silent run.");
+    return succeeded;
 }
 
 bool CQuenbyApp::RelaunchElevated() {

@@ -161,7 +161,8 @@ void LabelBoxButtons(wxMessageDialog& box) {
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
     return CallOnGuiThread([&] {
-        if (!IsGuiRunning())
+        // The toolkit starts with the first box a run shows (a silent run's), which is tracked too.
+        if (Handler() ? !IsGuiRunning() : !EnsureGui())
             return Handler() ? Handler()(text, caption, style) : DefaultMessageBox(text, caption, style);
         // After a close signal no box waits for a button; the log has what it would have said.
         OpenDialogs& dialogs = OpenDialogs::Get();
@@ -181,6 +182,11 @@ void TrackDialogs() {
 
 void EndDialogsForClose(std::function<void()> close) {
     OpenDialogs::Get().EndAll(std::move(close));
+}
+
+void EndDialogsForCloseFromAnyThread() {
+    if (IsGuiRunning() && wxTheApp)
+        wxTheApp->CallAfter([] { EndDialogsForClose([] {}); });
 }
 
 void Tests_ShowDialogsAgain() {

@@ -40,6 +40,8 @@ void LabelBoxButtons(wxMessageDialog& box);
 // and dialog from now on answers cancel at once. `close` runs on the toolkit's thread once none is
 // open any more and the code that asked has gone on.
 void EndDialogsForClose(std::function<void()> close);
+// The same from any thread, with nothing to run afterwards.
+void EndDialogsForCloseFromAnyThread();
 // Counts the modal dialogs that open, which EndDialogsForClose ends: before any can open.
 void TrackDialogs();
 // Tests: boxes and dialogs show again after EndDialogsForClose.
