@@ -3,25 +3,30 @@
 #include "installer/core/continuation.h"
 #include "installer/core/ini_stream.h"
 #include "installer/setup/configuration_report.h"
+#include "installer/wizard/finish_pages.h"
 #include "installer/wizard/gui.h"
 #include "installer/setup/install_worker.h"
 #include "installer/setup/msi_runs.h"
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
+#include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 #include "installer/setup/working_folder.h"
 
 #include "platform/autostart.h"
+#include "platform/close_signals.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/storage_paths.h"
 #include "resources/installer/installer_resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +103,17 @@ bool IsEmptyFolder(const fs::path& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     return !ec && it == fs::directory_iterator();
+}
+
+// A switch's name ("/SharedPrinter") stays on one line: a box would break it after its slash.
+std::string Unbroken(const std::string& text) {
+    std::string kept;
+    for (const char c : text) {
+        kept += c;
+        if (c == '/')
+            kept += "\u2060";  // word joiner
+    }
+    return kept;
 }
 
 std::string WithoutTrailingSeparator(std::string path) {
@@ -200,8 +216,9 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     for (const std::string& argument : arguments) {
         if (IsUnknownSwitch(argument)) {
             WriteLog(o, "Unknown switch: " + argument);
-            QuenbyMessageBox(WithInserts(Translation::LoadString(161), argument, o.LabelProductName()),
-                             o.LabelProductName(), kMbIconError);
+            QuenbyMessageBox(
+                Unbroken(WithInserts(Translation::LoadString(161), argument, o.LabelProductName())),
+                o.LabelProductName(), kMbIconError);
             o.installResult = kResultFailed;
             FlushPendingLog(o);
             return false;
@@ -262,8 +279,12 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
             WriteLog(o, "The RunOnce entry started this run and was removed.");
         ReadContinuationFile(o, folder);
         std::error_code ec;
-        if (!fs::exists(folder, ec)) {
-            QuenbyMessageBox(Translation::LoadString(49), o.LabelProductName(), kMbIconError);
+        if (!fs::is_directory(folder, ec)) {
+            const std::string refused =
+                WithInserts(Translation::LoadString(173), folder,
+                            Translation::LoadString(fs::exists(folder, ec) ? 175 : 174));
+            WriteLog(o, refused);
+            QuenbyMessageBox(refused, o.LabelProductName(), kMbIconError);
             o.installResult = kResultFailed;
             FlushPendingLog(o);
             return false;
@@ -311,7 +332,23 @@ bool RunSilentInstallation(Options& options) {
     if (!PrepareTargetPath(options))
         return false;
     options.cancelPending = false;
-    return InstallWorkerThread(options, nullptr);
+    // A close signal stops the run as the wizard's does: a box open then closes as its Cancel
+    // would, a running component installer ends first, and a failure keeps its code. A second
+    // signal ends the process at once, and the cabinet still goes.
+    std::atomic<bool> signalled{false};
+    platform::CloseSignalWatcher signals([&options, &signalled](int) {
+        signalled = true;
+        std::atomic_ref<std::int32_t> result(options.installResult);
+        std::int32_t running = kResultRunning;
+        result.compare_exchange_strong(running, kResultAborted);
+        EndDialogsForCloseFromAnyThread();
+    });
+    platform::CloseSignalWatcher::RemoveOnSecondSignal(
+        (fs::path(options.workingFolder) / kCabinetFileName).string());
+    const bool succeeded = InstallWorkerThread(options, nullptr);
+    if (signalled)
+        WriteLog(options, "A close signal stopped the silent run.");
+    return succeeded;
 }
 
 bool CQuenbyApp::RelaunchElevated() {
@@ -394,11 +431,13 @@ void CQuenbyApp::CleanUp() {
     const fs::path working(WithoutTrailingSeparator(o.workingFolder));
     std::error_code ec;
     fs::remove(working / "sfx.cab", ec);
+    // What a failed or cancelled run unpacked installs nothing later: only its logs stay.
+    const bool failed = o.installResult == kResultFailed;
     for (const std::string& file : o.extractedFiles) {
         if (!fs::exists(file, ec))
             continue;
         bool keep = false;
-        if (o.keepInstallationFiles) {
+        if (o.keepInstallationFiles && !failed) {
             for (const std::string& name : o.keepSourceFiles)
                 keep = keep || EqualsNoCase(file, (working / NativePath(name)).string());
         }
@@ -411,6 +450,12 @@ void CQuenbyApp::CleanUp() {
         fs::remove(working / kRunnerLogName, ec);
         if (IsEmptyFolder(working))
             fs::remove(working, ec);
+    } else if (failed && fs::is_directory(working, ec) && !IsEmptyFolder(working)) {
+        // Nothing else would ever remove it: the user is told where it is.
+        const std::string kept = KeptLogsText(o);
+        WriteLog(o, kept);
+        FlushPendingLog(o);
+        std::fprintf(stderr, "%s: %s\n", o.LabelProductName().c_str(), kept.c_str());
     }
     // Created parents come before their children in the record: the deepest go first.
     for (auto it = o.createdFolders.rbegin(); it != o.createdFolders.rend(); ++it) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,10 @@ constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler reaches these, so they are the process's, not the watcher's.
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_received{0};
+// What the second signal removes: written before the count that makes each entry visible.
+constexpr int kMostRemoved = 4;
+char g_removed[kMostRemoved][PATH_MAX];
+std::atomic<int> g_removedCount{0};
 std::mutex g_lock;
 // Never destroyed by the exit: a process may end while its watcher watches.
 std::thread* g_thread = nullptr;
@@ -26,6 +31,9 @@ std::thread* g_thread = nullptr;
 void OnCloseSignal(int signal) {
     if (g_received.fetch_add(1) > 0) {
         // The second one: end now, as the signal would have without a watcher.
+        const int removed = g_removedCount.load();
+        for (int i = 0; i < removed && i < kMostRemoved; ++i)
+            unlink(g_removed[i]);
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         sigaction(signal, &action, nullptr);
@@ -72,10 +80,21 @@ CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received)
     watching_ = true;
 }
 
+void CloseSignalWatcher::RemoveOnSecondSignal(const std::string& file) {
+    std::lock_guard lock(g_lock);
+    const int at = g_removedCount.load();
+    if (at >= kMostRemoved || file.empty() || file.size() >= PATH_MAX)
+        return;
+    file.copy(g_removed[at], file.size());
+    g_removed[at][file.size()] = '\0';
+    g_removedCount.store(at + 1);
+}
+
 CloseSignalWatcher::~CloseSignalWatcher() {
     if (!watching_)
         return;
     std::lock_guard lock(g_lock);
+    g_removedCount = 0;
     SetActions(SIG_DFL);
     const unsigned char stop = 0;
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &stop, 1);

@@ -6,6 +6,7 @@
 // default, so a close that hangs can still be ended.
 
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -21,6 +22,9 @@ public:
     CloseSignalWatcher& operator=(const CloseSignalWatcher&) = delete;
 
     bool Watching() const { return watching_; }
+    // A file the second signal removes before it ends the process (a large temporary one): the
+    // handler can do no more than unlink. A few at most; they are forgotten with the watcher.
+    static void RemoveOnSecondSignal(const std::string& file);
 
 private:
     bool watching_ = false;

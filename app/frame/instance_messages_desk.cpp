@@ -4,7 +4,7 @@
 
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/toolkit.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -17,20 +17,6 @@
 namespace {
 
 std::atomic<bool> g_acceptingHandOvers{false};
-
-// Ends a modal dialog as its cancel answer would. The toolkit's own dialogs (message boxes, say)
-// run GTK's loop, which only their response ends.
-void EndAsCancelled(wxDialog* dialog) {
-    const platform::toolkit::Functions& gtk = platform::toolkit::Toolkit();
-    GtkWidget* widget = dialog->GetHandle();
-    if (widget && gtk.gtk_dialog_get_type && gtk.g_type_check_instance_is_a && gtk.gtk_dialog_response &&
-        gtk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(widget), gtk.gtk_dialog_get_type())) {
-        gtk.gtk_dialog_response(reinterpret_cast<GtkDialog*>(widget), GTK_RESPONSE_CANCEL);
-        return;
-    }
-    if (dialog->IsModal())
-        dialog->EndModal(wxID_CANCEL);
-}
 
 // Counts the modal dialogs open and holds the jobs that wait for none to be.
 class ModalDialogGate : public wxModalDialogHook {
@@ -54,7 +40,7 @@ public:
         ending_ = true;
         // The newest first: an older one's loop cannot end while a newer one runs inside it.
         for (auto dialog = open_.rbegin(); dialog != open_.rend(); ++dialog)
-            EndAsCancelled(*dialog);
+            tarvo::ui::EndDialogAsCancelled(*dialog);
     }
     bool IsEnding() const { return ending_; }
     bool HasOpen() const { return !open_.empty(); }

@@ -31,6 +31,13 @@ std::string KeptFilesText(Options& options, std::int64_t bytes) {
     return WithPlaceholder(text, label);
 }
 
+std::string KeptLogsText(const Options& options) {
+    std::string folder = options.workingFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return WithInserts(Translation::LoadString(172), options.LabelProductName(), folder);
+}
+
 CFinishDlg::CFinishDlg(CSFXParentWindow* frame) : CHelpDlg(frame) {
     Options& o = GetOptions();
     text_ = new wxStaticText(this, kIdFinishText,
@@ -67,7 +74,9 @@ void CFinishDlg::OnShown() {
     Frame()->SetNextText(87);
     switch (o.installResult) {
         case kResultFailed: {
-            keepText_->Hide();
+            keepText_->SetLabel(wxString::FromUTF8(KeptLogsText(o)));
+            keepText_->Wrap(WrapWidth());
+            keepText_->Show();
             deleteFiles_->Hide();
             SetTitleAndHeader(Text(98));
             shortcut_->SetValue(true);

@@ -20,6 +20,8 @@ constexpr int kIdRestartNow = 1073;
 
 // "During Setup, <label> installation files ... approximately <size> ..." (string 118).
 std::string KeptFilesText(Options& options, std::int64_t bytes);
+// Where the logs of a failed or cancelled run stay, and that deleting the folder removes them.
+std::string KeptLogsText(const Options& options);
 
 class CFinishDlg : public CHelpDlg {
 public:

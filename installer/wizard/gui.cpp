@@ -1,6 +1,7 @@
 #include "installer/wizard/gui.h"
 
 #include "installer/core/translation.h"
+#include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -37,8 +38,12 @@ bool EnsureGui() {
             static char name[] = "quenby";
             static char* argv[] = {name, nullptr};
             state = wxEntryStart(argc, argv) ? GuiState::Running : GuiState::Unavailable;
-            if (state == GuiState::Running)
+            if (state == GuiState::Running) {
                 LoadToolkitTexts();
+                // Boxes and the toolkit's dialogs sit centred on the wizard's frame, as the
+                // program's do.
+                tarvo::ui::CentreToolkitDialogsOnOwner();
+            }
         }
     }
     return IsGuiRunning();

@@ -7,8 +7,11 @@
 #include "installer/core/translation.h"
 #include "installer/setup/sfx_cabinet.h"
 
+#include "ui/framework/controls/framework_utils.h"
+
 #include <wx/app.h>
 #include <wx/dcscreen.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/stockitem.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace quenby {
 
@@ -25,6 +29,69 @@ MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+
+// The modal dialogs open besides the main window, and the boxes being asked; a close signal ends
+// them and runs its close once the last of them has returned to the code that asked.
+class OpenDialogs : public wxModalDialogHook {
+public:
+    static OpenDialogs& Get() {
+        // Never destroyed: the toolkit's list of hooks may be gone before static destructors run.
+        static OpenDialogs* dialogs = [] {
+            auto* made = new OpenDialogs;
+            made->Register();
+            return made;
+        }();
+        return *dialogs;
+    }
+
+    void EndAll(std::function<void()> close) {
+        ending_ = true;
+        close_ = std::move(close);
+        // The newest first: an older one's loop cannot end while a newer one runs inside it.
+        for (auto dialog = open_.rbegin(); dialog != open_.rend(); ++dialog)
+            tarvo::ui::EndDialogAsCancelled(*dialog);
+        CloseWhenNoneOpen();
+    }
+    bool Ending() const { return ending_; }
+    void ShowAgain() {
+        ending_ = false;
+        close_ = nullptr;
+    }
+    // A box is being asked: the close waits for the code that asked it.
+    void BoxAsked() { ++asking_; }
+    void BoxAnswered() {
+        --asking_;
+        CloseWhenNoneOpen();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (dialog == GetMainWindow())
+            return wxID_NONE;
+        if (ending_)
+            return wxID_CANCEL;
+        open_.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        std::erase(open_, dialog);
+        CloseWhenNoneOpen();
+    }
+
+private:
+    void CloseWhenNoneOpen() {
+        if (!close_ || !open_.empty() || asking_ > 0)
+            return;
+        // After the code that asked has gone on with its answer.
+        if (wxTheApp)
+            wxTheApp->CallAfter([close = std::exchange(close_, nullptr)] { close(); });
+    }
+
+    std::vector<wxDialog*> open_;
+    int asking_ = 0;
+    bool ending_ = false;
+    std::function<void()> close_;
+};
 
 // The longest word a box's line may hold: a part of the screen's width in the dialog font's
 // average characters, leaving room for the icon and the borders.
@@ -59,7 +126,10 @@ int DefaultMessageBox(const std::string& text, const std::string& caption, unsig
                             wxString::FromUTF8(caption), wxStyle | wxCENTRE);
         LabelBoxButtons(box);
         const int answer = box.ShowModal();
-        return answer == wxID_YES ? kIdYes : answer == wxID_NO ? kIdNo : kIdOk;
+        return answer == wxID_YES  ? kIdYes
+               : answer == wxID_NO ? kIdNo
+               : answer == wxID_OK ? kIdOk
+                                   : kIdCancel;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return question ? kIdYes : kIdOk;
@@ -91,10 +161,36 @@ void LabelBoxButtons(wxMessageDialog& box) {
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
     return CallOnGuiThread([&] {
-        if (Handler())
-            return Handler()(text, caption, style);
-        return DefaultMessageBox(text, caption, style);
+        // The toolkit starts with the first box a run shows (a silent run's), which is tracked too.
+        if (Handler() ? !IsGuiRunning() : !EnsureGui())
+            return Handler() ? Handler()(text, caption, style) : DefaultMessageBox(text, caption, style);
+        // After a close signal no box waits for a button; the log has what it would have said.
+        OpenDialogs& dialogs = OpenDialogs::Get();
+        if (dialogs.Ending())
+            return kIdCancel;
+        dialogs.BoxAsked();
+        const int answer =
+            Handler() ? Handler()(text, caption, style) : DefaultMessageBox(text, caption, style);
+        dialogs.BoxAnswered();
+        return answer;
     });
+}
+
+void TrackDialogs() {
+    OpenDialogs::Get();
+}
+
+void EndDialogsForClose(std::function<void()> close) {
+    OpenDialogs::Get().EndAll(std::move(close));
+}
+
+void EndDialogsForCloseFromAnyThread() {
+    if (IsGuiRunning() && wxTheApp)
+        wxTheApp->CallAfter([] { EndDialogsForClose([] {}); });
+}
+
+void Tests_ShowDialogsAgain() {
+    OpenDialogs::Get().ShowAgain();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

@@ -20,6 +20,8 @@ constexpr unsigned kMbIconQuestion = 0x20;
 constexpr unsigned kMbIconWarning = 0x30;
 constexpr unsigned kMbIconInformation = 0x40;
 constexpr int kIdOk = 1;
+// A box closed without a button: Escape, its close box, or a close signal.
+constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
@@ -33,6 +35,18 @@ int QuenbyMessageBox(const std::string& text, const std::string& caption, unsign
 // Labels a box's Yes, No and OK buttons with the toolkit catalogue's texts in the program's
 // language: GTK would label its stock buttons in the process's locale instead.
 void LabelBoxButtons(wxMessageDialog& box);
+// For a close signal, on the toolkit's thread: every modal dialog open now but the main window
+// (boxes, the licence window, the folder chooser) ends as its cancel answer would, and every box
+// and dialog from now on answers cancel at once. `close` runs on the toolkit's thread once none is
+// open any more and the code that asked has gone on.
+void EndDialogsForClose(std::function<void()> close);
+// The same from any thread, with nothing to run afterwards.
+void EndDialogsForCloseFromAnyThread();
+// Counts the modal dialogs that open, which EndDialogsForClose ends: before any can open.
+void TrackDialogs();
+// Tests: boxes and dialogs show again after EndDialogsForClose.
+void Tests_ShowDialogsAgain();
+
 // Replaces the function behind every box (an empty handler restores the default); returns the
 // previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

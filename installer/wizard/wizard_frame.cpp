@@ -10,6 +10,7 @@
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "installer/setup/sfx_cabinet.h"
 #include "installer/wizard/welcome_page.h"
 #include "platform/close_signals.h"
 #include "resources/program_icon.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 
 namespace quenby {
 
@@ -329,12 +331,17 @@ void CSFXParentWindow::CloseBySignal() {
     WriteLog(o, "A close signal ends the wizard as Cancel does.");
     // No resume shortcut is left for later.
     o.createResumeShortcut = false;
+    // A second signal ends the process at once: the carried cabinet still goes.
+    if (!o.workingFolder.empty())
+        platform::CloseSignalWatcher::RemoveOnSecondSignal(
+            (std::filesystem::path(o.workingFolder) / kCabinetFileName).string());
     const int current = navigator_.Current();
     if (current == kPageInstall) {
         // A running component installer is never stopped: the run stops after it, and its finish
         // page ends the wizard with the run's true result (ShowPage). The logs are all that says
-        // what an interrupted run did, so they stay.
-        if (CancelButton()->IsEnabled())
+        // what an interrupted run did, so they stay. A run that failed already keeps its failure.
+        if (CancelButton()->IsEnabled() &&
+            std::atomic_ref<std::int32_t>(o.installResult).load() != kResultFailed)
             StopInstallation();
         return;
     }
@@ -429,11 +436,16 @@ bool RunWizard(Options& options) {
     SetMainWindow(&frame);
     // Logout, shutdown and a terminal's Ctrl+C end the wizard as its Cancel does, so it cleans up:
     // by default they would end it at once and leave the working folder behind.
+    // A box or dialog open then ends first as its cancel answer would, and the close follows once
+    // the code that asked has gone on: the wizard never ends under a box that waits.
+    TrackDialogs();
     platform::CloseSignalWatcher signals([](int) {
         if (wxTheApp)
             wxTheApp->CallAfter([] {
-                if (auto* wizard = dynamic_cast<CSFXParentWindow*>(GetMainWindow()))
-                    wizard->CloseBySignal();
+                EndDialogsForClose([] {
+                    if (auto* wizard = dynamic_cast<CSFXParentWindow*>(GetMainWindow()))
+                        wizard->CloseBySignal();
+                });
             });
     });
     frame.ShowWizard();

@@ -10,7 +10,7 @@ namespace quenby::res {
 
 // Highest string id of the tables; an array index is the string id, null where a language has
 // no text for an id.
-constexpr int kLastStringId = 171;
+constexpr int kLastStringId = 175;
 
 struct StringTable {
     std::uint16_t language;  // Windows language id: 1033 English, 1049 Russian

@@ -244,6 +244,10 @@ const char* const kStrings_en[kLastStringId + 1] = {
     "The set-up program's file %1 is damaged: what it carries cannot be read. Download the set-up "
     "program of %2 again.",
     /* 171 */ "is not an absolute folder (one that begins with /)",
+    /* 172 */ "The set-up log of %1 stays in %2. Delete that folder when you no longer need it.",
+    /* 173 */ "Continuation of installation failed. The installation cannot be continued from %1: %2.",
+    /* 174 */ "the folder does not exist",
+    /* 175 */ "it is not a folder",
 };
 
 }  // namespace quenby::res

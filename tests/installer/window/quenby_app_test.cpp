@@ -155,17 +155,40 @@ TEST_F(QuenbyAppTest, InterpretsItsArguments) {
     }
 }
 
-TEST_F(QuenbyAppTest, EndsWithStringFortyNineWhenTheFolderIsMissing) {
-    CQuenbyApp app;
-    bool wizard = false;
-    app.runWizard = [&](CQuenbyApp&) { return wizard = true; };
-    app.InitInstance({(scope_.Root() / "missing").string()});
-    EXPECT_FALSE(wizard);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Continuation of installation failed. The passed Target Folder is not valid.");
-    EXPECT_EQ(boxes[0].caption, "Penvale");
-    EXPECT_EQ(boxes[0].style, kMbIconError);
-    EXPECT_EQ(app.ExitCode(), kResultFailed);
+// A continuation folder that cannot be used, and a switch the program does not take: the box names
+// the folder and why, or the switch, and the run ends before the wizard. A switch's name is kept
+// on one line (a word joiner after its slash). Pins "The passed Target Folder is not valid." alone,
+// and "/SharedPrinter" broken after its slash.
+TEST_F(QuenbyAppTest, ARefusedArgumentIsNamedWithItsCause) {
+    const std::string file = (scope_.Root() / "a file").string();
+    penvale::test::WriteFile(file, "not a folder");
+    const std::string missing = (scope_.Root() / "missing").string();
+    const struct {
+        std::string argument;
+        std::string text;
+    } cases[] = {
+        {missing, "Continuation of installation failed. The installation cannot be continued from " +
+                      missing + ": the folder does not exist."},
+        {file, "Continuation of installation failed. The installation cannot be continued from " + file +
+                   ": it is not a folder."},
+        {"/q",
+         "The switch /\u2060q is not known. The set-up program of Penvale takes /\u2060SharedPrinter, or "
+         "the folder of an installation to continue."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        boxes.clear();
+        CQuenbyApp app;
+        bool wizard = false;
+        app.runWizard = [&](CQuenbyApp&) { return wizard = true; };
+        app.InitInstance({c.argument});
+        EXPECT_FALSE(wizard);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, "Penvale");
+        EXPECT_EQ(boxes[0].style, kMbIconError);
+        EXPECT_EQ(app.ExitCode(), kResultFailed);
+    }
 }
 
 TEST_F(QuenbyAppTest, ExitCodeFollowsTheRunsResult) {

@@ -72,7 +72,8 @@ protected:
     }
 
     // Copies the program into a folder of its own beside a package runner that waits for the
-    // file go_ before it works and makes started_ when it starts waiting; returns the copy.
+    // file go_ before it works and writes its process id to started_ when it starts waiting;
+    // returns the copy.
     // (It gives up waiting after five minutes, so a failed test leaves nothing running.)
     // (The program's question for the runner's version, "/?", is answered at once.)
     fs::path HeldSetup() {
@@ -83,7 +84,7 @@ protected:
         go_ = scope_.Root() / "go";
         const std::string runner = (BuildFolder() / "msiexec").string();
         penvale::test::WriteFile(folder / "msiexec",
-                                 "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner + "' \"$@\"\ntouch '" +
+                                 "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner + "' \"$@\"\necho $$ > '" +
                                      started_.string() + "'\nn=0\n" + "while [ ! -e '" + go_.string() +
                                      "' ] && [ $n -lt 6000 ]; do\n" +
                                      "    sleep 0.05; n=$((n + 1))\ndone\nexec '" + runner + "' \"$@\"\n");
@@ -212,6 +213,34 @@ TEST_F(QuenbyClickThroughTest, ACloseSignalDuringTheLastComponentEndsWithItsResu
     ASSERT_TRUE(fs::exists(log)) << "the set-up log was deleted";
     EXPECT_NE(penvale::test::ReadFile(log).find("The installation is complete"), std::string::npos);
     EXPECT_TRUE(fs::exists(log.parent_path() / "PackageRun.log")) << "the runner's log was deleted";
+}
+
+// A second close signal while the first waits for the running package installer ends the program
+// at once, as the signal does by default, and still removes the carried cabinet; the set-up log
+// stays. Pins the 3 MB cabinet a second SIGTERM left behind.
+TEST_F(QuenbyClickThroughTest, ASecondCloseSignalEndsAtOnceAndStillRemovesTheCabinet) {
+    ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
+    ASSERT_TRUE(WaitForStarted()) << "the product's installation did not start";
+    ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
+    fs::path log;
+    ASSERT_TRUE(penvale::test::WaitFor(
+        [&] {
+            log = FindFile(scope_.Root(), "Penvale_Log.txt");
+            return !log.empty() &&
+                   penvale::test::ReadFile(log).find("A close signal ends the wizard") != std::string::npos;
+        },
+        60000))
+        << "the signal was not logged";
+    const fs::path cabinet = log.parent_path() / "sfx.cab";
+    ASSERT_TRUE(fs::exists(cabinet));
+    ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
+    EXPECT_EQ(EndCode(), 128u + SIGTERM);
+    EXPECT_FALSE(fs::exists(cabinet)) << "the cabinet was left";
+    EXPECT_TRUE(fs::exists(log));
+    // The held runner, left waiting, goes too.
+    const std::string runner = penvale::test::ReadFile(started_);
+    if (!runner.empty())
+        kill(static_cast<pid_t>(std::stoi(runner)), SIGKILL);
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ TEST_F(QuenbySilentRunTest, InstallsWithoutPagesAndEndsWithZero) {
     EXPECT_EQ(Restarts(), 0);
 }
 
-// A package that fails: the one box says so, and the run ends as failed with nothing installed.
+// A package that fails: the one box says so, and the run ends as failed with nothing installed,
+// also when a close signal comes while the box is open: the box closes, the cabinet goes and the
+// log stays. Pins the box that held a signalled run until someone answered it.
 TEST_F(QuenbySilentRunTest, AFailedPackageEndsWithThree) {
     const fs::path folder = scope_.Root() / "setup";
     fs::create_directories(folder);
@@ -133,12 +135,22 @@ TEST_F(QuenbySilentRunTest, AFailedPackageEndsWithThree) {
     // The runner answers its version question and fails every run with 1603 (67 as a status).
     MakeProgram(folder / "msiexec", "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" +
                                         (BuildFolder() / "msiexec").string() + "' \"$@\"\nexit 67\n");
-    Start(folder / "quenby_silent");
-    ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the failure was not shown";
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
-    EXPECT_EQ(EndCode(), kFailed);
-    EXPECT_FALSE(ProductInstalled());
-    EXPECT_FALSE(fs::exists(InstalledProgram()));
+    for (const int signal : {0, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Start(folder / "quenby_silent");
+        ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the failure was not shown";
+        if (signal != 0)
+            ASSERT_EQ(kill(program_.Pid(), signal), 0);
+        else
+            ASSERT_TRUE(Xdotool({"key", "Return"}));
+        EXPECT_EQ(EndCode(), kFailed);
+        EXPECT_FALSE(ProductInstalled());
+        EXPECT_FALSE(fs::exists(InstalledProgram()));
+        EXPECT_TRUE(FindFile(scope_.Root(), "sfx.cab").empty()) << "the cabinet was left";
+        const fs::path log = FindFile(scope_.Root(), "Penvale_Log.txt");
+        ASSERT_FALSE(log.empty()) << "the failure's log was not kept";
+        fs::remove_all(log.parent_path());
+    }
 }
 
 // Without a display every reason reaches standard error once and the set-up log never does: a
@@ -176,7 +188,8 @@ TEST_F(QuenbySilentRunTest, StandardErrorCarriesEachReasonOnceAndNoLog) {
 
     const std::string refused =
         errorOutput("'" + (folder / "quenby").string() + "' '" + (scope_.Root() / "gone").string() + "'");
-    EXPECT_EQ(count(refused, "Continuation of installation failed. The passed Target Folder is not valid."),
+    EXPECT_EQ(count(refused, "The installation cannot be continued from " +
+                                 (scope_.Root() / "gone").string() + ": the folder does not exist."),
               1u)
         << refused;
     EXPECT_EQ(refused.find("Start Application"), std::string::npos) << refused;

@@ -1,9 +1,12 @@
 // The program itself: `quenby` without arguments opens its wizard, and a user who presses Escape
-// and confirms the question, then closes the finish page, ends it as cancelled.
+// and confirms the question, then closes the finish page, ends it as cancelled. Its windows and
+// boxes sit centred on the wizard, and a close signal over a box ends the run.
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "tests/installer/window/program_run.h"
+#include "tests/support/window_test.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/tool_output.h"
 
@@ -11,16 +14,19 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using quenby::test::FindFile;
 using quenby::test::PointAt;
 using quenby::test::Xdotool;
 
@@ -144,6 +150,175 @@ TEST_F(QuenbyProgramTest, TheWizardOpensAndEscapeCancelsIt) {
     DWORD code = 0;
     ASSERT_TRUE(quenby.ExitCode(code));
     EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed)) << "a cancelled installation ends as failed";
+}
+
+// A box over the wizard, and a close signal (a logout's SIGHUP, a kill's SIGTERM) while it is open.
+class QuenbyBoxTest : public QuenbyProgramTest {
+protected:
+    void SetUp() override {
+        if (!quenby::test::WindowManagerRuns())
+            GTEST_SKIP() << "needs a window manager (run_in_xvfb.sh --wm)";
+        fs::create_directories(platform::folders::Get(platform::folders::SpecialFolder::Desktop));
+    }
+    void TearDown() override {
+        if (quenby_.Running())
+            quenby_.Kill();
+    }
+
+    // Starts the program with its error output in errors_.
+    void Start(const fs::path& program) {
+        platform::Process::Options env;
+        env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}};
+        errors_ = scope_.Root() / "errors";
+        ASSERT_EQ(
+            quenby_.Start("sh", {"-c", "exec \"$0\" 2>\"$1\"", program.string(), errors_.string()}, env),
+            ERROR_SUCCESS);
+    }
+
+    // A copy of the program beside a package runner that fails every run with 1603.
+    fs::path FailingSetup() {
+        const fs::path folder = scope_.Root() / "setup";
+        fs::create_directories(folder);
+        fs::copy_file(quenby::test::BuildFolder() / "quenby", folder / "quenby");
+        penvale::test::WriteFile(folder / "msiexec", "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" +
+                                                         (quenby::test::BuildFolder() / "msiexec").string() +
+                                                         "' \"$@\"\nexit 67\n");
+        fs::permissions(folder / "msiexec", fs::perms::owner_all);
+        return folder / "quenby";
+    }
+
+    platform::Process quenby_;
+    fs::path errors_;
+};
+
+// Every box with the wizard as owner sits centred on the wizard's frame, as the X server holds both
+// frames; a close signal over it closes it as its Cancel would and ends the run with its result:
+// cancelled before the installation (nothing kept), the failure's code after a failure (its log
+// kept, named on the error output, with nothing of the installation beside it). No run leaves its
+// cabinet. Pins the boxes 20 pixels below the wizard's centre, and the box left alone on the
+// screen with the run going on until someone answered it.
+TEST_F(QuenbyBoxTest, BoxesSitCentredOnTheWizardAndACloseSignalOverOneEndsTheRun) {
+    const std::string wizard = "^Penvale - ";
+    const std::string box = "^Penvale$";
+    // Typical installation: the licence box (four Tabs from the selected type), Install.
+    const std::vector<std::string> install = {"Tab", "Tab", "space", "Tab", "Tab", "Return"};
+    struct Step {
+        std::string title;  // waited for, then the keys go to it
+        std::vector<std::string> keys;
+        std::string typed;
+    };
+    const struct {
+        const char* name;
+        bool failingRunner;
+        std::vector<Step> steps;
+        int signal;
+        bool logKept;
+    } cases[] = {
+        {"the exit question", false, {{"^Penvale - Product Installation$", {"Escape"}, ""}}, SIGHUP, false},
+        {"a refused folder",
+         false,
+         {{"^Penvale - Product Installation$", {"Down"}, ""},
+          {"^Penvale - Product Installation$", install, ""},
+          {"^Penvale - Services$", {"Return"}, ""},
+          {"^Penvale - Select Installation Folder$", {"ctrl+a"}, "/proc/penvale"},
+          {"^Penvale - Select Installation Folder$", {"Return"}, ""}},
+         SIGTERM,
+         false},
+        {"a failed run", true, {{"^Penvale - Product Installation$", install, ""}}, SIGTERM, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scope_.Root() / "setup");
+        ASSERT_NO_FATAL_FAILURE(Start(c.failingRunner ? FailingSetup() : QuenbyProgram()));
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(PointAt(step.title)) << step.title << " did not appear";
+            std::vector<std::string> keys = {"key"};
+            keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+            ASSERT_TRUE(Xdotool(keys));
+            if (!step.typed.empty()) {
+                ASSERT_TRUE(Xdotool({"type", step.typed}));
+            }
+        }
+        ASSERT_TRUE(PointAt(box, 300)) << "the box did not appear";
+        std::string seen;
+        EXPECT_TRUE(WaitCentred(
+            box, [&] { return FrameOf(wizard); }, seen))
+            << seen;
+
+        ASSERT_EQ(kill(quenby_.Pid(), c.signal), 0);
+        ASSERT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0) << "the box held the run";
+        DWORD code = 99;
+        ASSERT_TRUE(quenby_.ExitCode(code));
+        EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed));
+        EXPECT_TRUE(FindFile(scope_.Root(), "sfx.cab").empty()) << "the cabinet was left";
+        const fs::path log = FindFile(scope_.Root(), "Penvale_Log.txt");
+        EXPECT_EQ(!log.empty(), c.logKept) << log;
+        if (c.logKept && !log.empty()) {
+            EXPECT_TRUE(FindFile(scope_.Root(), "penvale.msi").empty()) << "the failed run kept its package";
+            const std::string errors = penvale::test::ReadFile(errors_);
+            EXPECT_NE(errors.find("stays in " + log.parent_path().string() + "."), std::string::npos)
+                << errors;
+            fs::remove_all(log.parent_path());
+        }
+    }
+}
+
+// A disk that fills while the product installs: the failure's box sits centred on the wizard, and
+// once the finish page is closed the run ends as failed with nothing of the installation left in
+// its working folder and the folder, where its log stays, named. (No desktop folder: no resume
+// shortcut is offered, which would keep the folder for a later run.) Pins the 3.4 MB working
+// folder kept with nothing that would remove it or say it is there.
+TEST_F(QuenbyBoxTest, AFullDiskFailureLeavesOnlyItsLogAndNamesItsFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a tmpfs, which only root may mount";
+    fs::remove_all(platform::folders::Get(platform::folders::SpecialFolder::Desktop));
+    const fs::path disk = platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles);
+    fs::create_directories(disk);
+    DWORD code = 1;
+    ASSERT_EQ(
+        platform::RunAndWait("mount", {"-t", "tmpfs", "-o", "size=64m", "tmpfs", disk.string()}, 30000, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    struct Unmount {
+        fs::path disk;
+        ~Unmount() {
+            DWORD ignored = 0;
+            platform::RunAndWait("umount", {"-l", disk.string()}, 30000, ignored);
+        }
+    } unmount{disk};
+
+    ASSERT_NO_FATAL_FAILURE(Start(QuenbyProgram()));
+    ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the wizard did not appear";
+    // The wizard found room; now the disk fills but for half a megabyte.
+    const std::uintmax_t room = fs::space(disk).available;
+    ASSERT_GT(room, 1u << 20);
+    ASSERT_EQ(
+        platform::RunAndWait(
+            "fallocate", {"-l", std::to_string(room - (1u << 19)), (disk / "filler").string()}, 30000, code),
+        platform::WAIT_OBJECT_0);
+    ASSERT_EQ(code, 0u);
+    ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "space", "Tab", "Tab", "Return"}));
+    ASSERT_TRUE(PointAt("^Penvale$", 300)) << "the failure was not shown";
+    std::string seen;
+    EXPECT_TRUE(WaitCentred(
+        "^Penvale$", [] { return FrameOf("^Penvale - "); }, seen))
+        << seen;
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(PointAt("^Penvale - Installation Is Not Complete$", 300)) << "the finish page did not appear";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0);
+    ASSERT_TRUE(quenby_.ExitCode(code));
+    EXPECT_EQ(code, static_cast<DWORD>(quenby::kResultFailed));
+
+    const fs::path log = FindFile(scope_.Root(), "Penvale_Log.txt");
+    ASSERT_FALSE(log.empty()) << "the failure's log was not kept";
+    EXPECT_NE(penvale::test::ReadFile(log).find("No space left on device"), std::string::npos);
+    for (const char* name : {"sfx.cab", "penvale.msi", "penvale.ini"})
+        EXPECT_TRUE(FindFile(log.parent_path(), name).empty()) << name << " was left";
+    const std::string errors = penvale::test::ReadFile(errors_);
+    EXPECT_NE(errors.find("stays in " + log.parent_path().string() + ". Delete that folder"),
+              std::string::npos)
+        << errors;
 }
 
 }  // namespace

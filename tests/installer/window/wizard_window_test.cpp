@@ -169,6 +169,8 @@ protected:
             fs::create_directories(platform::folders::Get(folder));
     }
     void TearDown() override {
+        // A close signal's test leaves the boxes answering cancel.
+        Tests_ShowDialogsAgain();
         SetRestartRequest(nullptr);
         SetMessageBoxHandler(nullptr);
         ResetSystemQueries();

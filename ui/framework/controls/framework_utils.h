@@ -181,6 +181,10 @@ void CentreToolkitDialogsOnOwner();
 int ShowToolkitMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent,
                           const platform::MessageBoxLabels& labels);
 
+// Ends a modal dialog as its cancel answer would. GTK's own dialogs (message boxes) run GTK's loop,
+// which only their response ends.
+void EndDialogAsCancelled(wxDialog* dialog);
+
 // ---- Wait cursor ---------------------------------------------------------------------------
 
 // Shows the wait cursor while it lives. Guards nest: the cursor comes back when the outermost ends.

@@ -434,6 +434,18 @@ int ShowToolkitMessageBox(const wxString& text, const wxString& caption, long st
     }
 }
 
+void EndDialogAsCancelled(wxDialog* dialog) {
+    const GtkDialogApi& api = Gtk();
+    GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr;
+    if (widget && api.gtk.gtk_dialog_get_type && api.gtk.g_type_check_instance_is_a &&
+        api.gtk.gtk_dialog_response && api.IsA(widget, api.gtk.gtk_dialog_get_type())) {
+        api.gtk.gtk_dialog_response(reinterpret_cast<GtkDialog*>(widget), GTK_RESPONSE_CANCEL);
+        return;
+    }
+    if (dialog && dialog->IsModal())
+        dialog->EndModal(wxID_CANCEL);
+}
+
 void CentreToolkitDialogsOnOwner() {
     static bool installed = false;
     const GtkDialogApi& api = Gtk();
