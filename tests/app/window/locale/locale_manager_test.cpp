@@ -199,11 +199,37 @@ TEST_F(LocaleManagerTest, ALanguagesCatalogsAnswerAsOneTable) {
         {L"Both", "late"},         {L"Early.Only", "from ru.mo"},
         {L"Open", "open in menu"}, {L"menu\x04Open", "menu\x04Open"},
         {L"file", "one file"},     {L"files", "files"},
-        {L"Dup", "second"},        {L"Empty", ""},
+        {L"Dup", "second"},        {L"Empty", "Empty"},
         {L"Missing", "Missing"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(manager.translateForLanguage(156, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
+}
+
+// Fault pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
+// instead of English; the toolkit's own words still come from its catalogue in the language.
+TEST_F(LocaleManagerTest, APartlyTranslatedLanguageShowsEnglishEntryByEntry) {
+    Catalog("en/pven.mo", {{"Tools.menu", "Tools"},
+                           {"Window.menu", "Window"},
+                           {"Help.menu", "Help"},
+                           {"Menu.About", "About {AppName}"},
+                           {"Contents", "Contents"}});
+    Catalog("de/de.mo", {{"Tools.menu", "Extras"}, {"Help.menu", ""}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    const struct {
+        const wchar_t* key;
+        const char* expected;
+    } cases[] = {
+        {L"Tools.menu", "Extras"}, {L"Window.menu", "Window"},       {L"Help.menu", "Help"},
+        {L"Nowhere", "Nowhere"},   {L"Menu.About", "About Penvale"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString(c.expected)) << c.key;
+        EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+    }
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n) is missing";
+    EXPECT_EQ(wxGetTranslation("Contents"), "Inhalte");
 }
 
 TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
