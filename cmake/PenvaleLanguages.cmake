@@ -80,12 +80,16 @@ foreach(line IN LISTS penvale_language_lines)
     if(offered STREQUAL "always")
         set(always true)
     endif()
+    set(source_text "")
+    if(NOT source STREQUAL "-")
+        set(source_text ${source})
+    endif()
     set(help_text "")
     if(NOT help STREQUAL "-")
         set(help_text ${help})
     endif()
     string(APPEND rows_text "    {${number}, \"${canonical}\", \"${name}\", ${primary}, ${sub}, ${is_plain}, "
-                            "\"${catalogue}\", ${always}, \"${help_text}\", ${setup_id}, \"${setup_toolkit}\"},\n")
+                            "\"${catalogue}\", ${always}, \"${source_text}\", \"${help_text}\", ${setup_id}, \"${setup_toolkit}\"},\n")
 endforeach()
 
 # Every catalogue source has its row, so none is built where the program does not look.

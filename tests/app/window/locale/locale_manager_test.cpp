@@ -301,27 +301,48 @@ TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
     EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
 }
 
-// Every key the program shows must be in each shipped catalog, or that language shows raw keys.
+// The keys of a catalogue that have a text.
+std::set<std::string> TranslatedKeys(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    MoMessages messages;
+    EXPECT_TRUE(ParseMo(data.str(), messages)) << file;
+    std::set<std::string> result;
+    for (const auto& [original, translation] : messages)
+        if (!original.empty() && !translation.empty())
+            result.insert(original);
+    return result;
+}
+
+// The entries one catalogue has with a text and the other lacks, by name.
+std::string Lacking(const std::set<std::string>& have, const std::set<std::string>& other) {
+    std::string names;
+    for (const auto& key : have)
+        if (!other.count(key))
+            names += " " + key;
+    return names;
+}
+
+// Every key the program shows must be in each built catalogue, or that language shows English
+// there; each row with a source is compared with English, and what differs is named.
 TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     if (!bin)
         GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
-    auto keys = [&](const char* code) {
-        std::ifstream in(std::filesystem::path(bin) / "lang" / code / (std::string("pv") + code + ".mo"),
-                         std::ios::binary);
-        std::stringstream data;
-        data << in.rdbuf();
-        MoMessages messages;
-        EXPECT_TRUE(ParseMo(data.str(), messages)) << code;
-        std::set<std::string> result;
-        for (const auto& [original, translation] : messages)
-            if (!original.empty() && !translation.empty())
-                result.insert(original);
-        return result;
-    };
-    const auto english = keys("en");
+    const auto lang = std::filesystem::path(bin) / "lang";
+    const auto english = TranslatedKeys(lang / FindLanguage(kLanguageEnglish)->catalogue);
     EXPECT_GT(english.size(), 10u);
-    EXPECT_EQ(english, keys("ru"));
+    int built = 0;
+    for (const auto& row : shared::languages::LanguageRows()) {
+        if (!*row.source)
+            continue;
+        ++built;
+        const auto keys = TranslatedKeys(lang / row.catalogue);
+        EXPECT_EQ(Lacking(english, keys), "") << row.catalogue << " lacks these entries";
+        EXPECT_EQ(Lacking(keys, english), "") << row.catalogue << " has these entries English lacks";
+    }
+    EXPECT_GE(built, 2);
 }
 
 TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
