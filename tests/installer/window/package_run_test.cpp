@@ -18,6 +18,7 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "platform/storage_paths.h"
+#include "resources/lang/language_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,8 @@ protected:
         platform::Process runner;
         EXPECT_EQ(runner.Start((bin_ / "msiexec").string(), arguments), ERROR_SUCCESS);
         pid = static_cast<pid_t>(runner.Pid());
-        run.held = penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) &&
-                   hold.Held();
+        run.held =
+            penvale::test::WaitFor([&] { return hold.Held() || !runner.Running(); }, 120000) && hold.Held();
         // Sent while the run is held, the signal is the process's before the run can go on.
         if (run.held) {
             EXPECT_EQ(kill(pid, signal), 0);
@@ -227,10 +228,17 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so",
-                             "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf",
-                             "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
+    for (const char* file :
+         {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so",
+          "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
+    // Every catalogue the language table builds, the one the program reads.
+    for (const auto& row : shared::languages::LanguageRows())
+        if (*row.source)
+            EXPECT_TRUE(fs::is_regular_file(target_ / "lang" / row.catalogue) &&
+                        penvale::test::ReadFile(target_ / "lang" / row.catalogue) ==
+                            penvale::test::ReadFile(bin_ / "lang" / row.catalogue))
+                << "lang/" << row.catalogue << " is not installed as built";
     for (const char* program :
          {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
