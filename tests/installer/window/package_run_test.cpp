@@ -640,6 +640,25 @@ TEST_F(PackageRunTest, AnAllUsersInstallPutsItsEntryWhereEveryDesktopFindsIt) {
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
 }
 
+// Fault pinned: a language added by the walk (its row's source and its catalogue) was built but
+// not installed, the package listing its catalogues by hand.
+TEST_F(PackageRunTest, ALanguageAddedByTheWalkIsInstalledWithTheOthers) {
+    const fs::path packages = FromEnvironment("PENVALE_TEST_PACKAGES");
+    ASSERT_EQ(Install(packages / "walk.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    const struct {
+        fs::path installed, built;
+    } catalogues[] = {
+        {"lang/de/de.mo", packages / "walk/de.mo"},
+        {"lang/en/pven.mo", bin_ / "lang/en/pven.mo"},
+        {"lang/ru/pvru.mo", bin_ / "lang/ru/pvru.mo"},
+    };
+    for (const auto& c : catalogues)
+        EXPECT_TRUE(fs::is_regular_file(target_ / c.installed) &&
+                    penvale::test::ReadFile(target_ / c.installed) == penvale::test::ReadFile(c.built))
+            << c.installed << " is not installed as built";
+}
+
 TEST_F(PackageRunTest, InstallsProgramsExecutableAndOtherFilesNot) {
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");

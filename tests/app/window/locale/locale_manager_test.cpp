@@ -345,6 +345,42 @@ TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
     EXPECT_GE(built, 2);
 }
 
+// The German catalogue of the language walk in docs/dev/contributing.md (tests/data/lang/de.po,
+// not shipped), half done: German is offered and shown, each entry it lacks or leaves empty shows
+// in English, and the catalogue tests' comparison names those entries.
+TEST_F(LocaleManagerTest, TheWalksHalfDoneGermanShowsEnglishForWhatItLacks) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    const char* packages = std::getenv("PENVALE_TEST_PACKAGES");
+    if (!bin || !packages)
+        GTEST_SKIP() << "PENVALE_BIN_DIR or PENVALE_TEST_PACKAGES is not set";
+    const auto english = std::filesystem::path(bin) / "lang/en/pven.mo";
+    const auto german = std::filesystem::path(packages) / "walk/de.mo";
+    std::filesystem::create_directories(Program() / "lang/en");
+    std::filesystem::create_directories(Program() / "lang/de");
+    std::filesystem::copy_file(english, Program() / "lang/en/pven.mo");
+    std::filesystem::copy_file(german, Program() / "lang/de/de.mo");
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    const auto installed = manager.InstalledLanguages();
+    ASSERT_NE(std::find(installed.begin(), installed.end(), 87), installed.end());
+    ASSERT_NE(manager.getLocale(87), nullptr);
+    const struct {
+        const wchar_t* key;
+        const char* expected;
+    } cases[] = {
+        {L"File.menu", "&Datei"},    {L"Tools.menu", "E&xtras"}, {L"Ostrel.About.Title", "Über Penvale"},
+        {L"Window.menu", "&Window"},  // missing
+        {L"Help.menu", "&Help"},      // empty
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
+        EXPECT_EQ(wxGetTranslation(c.key), wxString::FromUTF8(c.expected)) << c.key;
+    }
+    const std::string lacking = Lacking(TranslatedKeys(english), TranslatedKeys(german)) + " ";
+    for (const char* named : {" Window.menu ", " Help.menu "})
+        EXPECT_NE(lacking.find(named), std::string::npos) << named;
+    EXPECT_EQ(lacking.find(" File.menu "), std::string::npos);
+}
+
 TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     if (!bin)
