@@ -5,6 +5,8 @@
 
 #include "tests/support/temp_scope.h"
 
+#include "resources/lang/language_rows.h"
+
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
@@ -223,9 +225,13 @@ TEST(ProgramCommandRows, EveryRowHasItsOwnNameAndAState) {
 }
 
 // What a user can see of a command (its menu text and hint; the customise dialog's name for the
-// commands it lists) is in both catalogues.
-TEST(ProgramCommandRows, EveryTextHasItsEntriesInBothCatalogues) {
-    for (const std::string language : {"en", "ru"}) {
+// commands it lists) is in every catalogue the language table builds.
+TEST(ProgramCommandRows, EveryTextHasItsEntriesInEveryCatalogue) {
+    for (const auto& language_row : shared::languages::LanguageRows()) {
+        const std::string source = language_row.source;
+        if (source.empty())
+            continue;
+        const std::string language = source.substr(0, source.rfind('.'));
         const std::set<std::string> keys = CatalogueKeys(language);
         ASSERT_FALSE(keys.empty()) << language;
         for (const ProgramCommandRow& row : ProgramCommandRows()) {
