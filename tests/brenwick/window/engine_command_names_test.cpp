@@ -1,8 +1,8 @@
 // The engine's commands are joined to the menu bar, the built-in workspace and the catalogues only
 // by their names: a name spelt one way in one place and another way elsewhere is dropped without a
 // word at run time, so here it fails. The places are read from the source tree.
-#include "resources/lang/language_rows.h"
 #include "tests/app/window/client_app_fixture.h"
+#include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -171,11 +171,8 @@ protected:
 TEST_F(EngineCommandNames, EveryCommandHasItsEntriesInEveryCatalogue) {
     const std::set<std::string> english = CatalogueKeys("en");
     ASSERT_FALSE(english.empty());
-    for (const auto& row : shared::languages::LanguageRows()) {
-        const std::string source = row.source;
-        if (source.empty())
-            continue;
-        const std::string language = source.substr(0, source.rfind('.'));
+    for (const auto& row : penvale::test::BuiltLanguages()) {
+        const std::string language = penvale::test::SourceName(row);
         const std::set<std::string> keys = CatalogueKeys(language);
         ASSERT_FALSE(keys.empty()) << language;
         std::vector<std::string> missing;

@@ -8,6 +8,7 @@
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/installer/window/open_hold.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/window_test.h"
@@ -18,7 +19,6 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "platform/storage_paths.h"
-#include "resources/lang/language_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -233,12 +233,11 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
           "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
     // Every catalogue the language table builds, the one the program reads.
-    for (const auto& row : shared::languages::LanguageRows())
-        if (*row.source)
-            EXPECT_TRUE(fs::is_regular_file(target_ / "lang" / row.catalogue) &&
-                        penvale::test::ReadFile(target_ / "lang" / row.catalogue) ==
-                            penvale::test::ReadFile(bin_ / "lang" / row.catalogue))
-                << "lang/" << row.catalogue << " is not installed as built";
+    for (const auto& row : penvale::test::BuiltLanguages())
+        EXPECT_TRUE(fs::is_regular_file(target_ / "lang" / row.catalogue) &&
+                    penvale::test::ReadFile(target_ / "lang" / row.catalogue) ==
+                        penvale::test::ReadFile(bin_ / "lang" / row.catalogue))
+            << "lang/" << row.catalogue << " is not installed as built";
     for (const char* program :
          {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),

@@ -5,7 +5,7 @@
 
 #include "tests/support/temp_scope.h"
 
-#include "resources/lang/language_rows.h"
+#include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -227,11 +227,8 @@ TEST(ProgramCommandRows, EveryRowHasItsOwnNameAndAState) {
 // What a user can see of a command (its menu text and hint; the customise dialog's name for the
 // commands it lists) is in every catalogue the language table builds.
 TEST(ProgramCommandRows, EveryTextHasItsEntriesInEveryCatalogue) {
-    for (const auto& language_row : shared::languages::LanguageRows()) {
-        const std::string source = language_row.source;
-        if (source.empty())
-            continue;
-        const std::string language = source.substr(0, source.rfind('.'));
+    for (const auto& language_row : penvale::test::BuiltLanguages()) {
+        const std::string language = penvale::test::SourceName(language_row);
         const std::set<std::string> keys = CatalogueKeys(language);
         ASSERT_FALSE(keys.empty()) << language;
         for (const ProgramCommandRow& row : ProgramCommandRows()) {

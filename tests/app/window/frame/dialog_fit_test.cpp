@@ -31,7 +31,7 @@
 #include "brenwick/session_info.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
-#include "resources/lang/language_rows.h"
+#include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -894,9 +894,8 @@ TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
 std::vector<const char*> CatalogueLocales() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const auto& row : shared::languages::LanguageRows())
-            if (*row.source)
-                out.push_back(std::string(row.canonical) + ".UTF-8");
+        for (const auto& row : penvale::test::BuiltLanguages())
+            out.push_back(std::string(row.canonical) + ".UTF-8");
         return out;
     }();
     std::vector<const char*> out;

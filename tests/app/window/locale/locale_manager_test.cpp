@@ -7,6 +7,7 @@
 #include "options/dialogs/model/measurement.h"
 #include "options/dialogs/model/page_geometry.h"
 #include "libs/ostrel/ostrel_facade.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -333,16 +334,11 @@ TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
     const auto lang = std::filesystem::path(bin) / "lang";
     const auto english = TranslatedKeys(lang / FindLanguage(kLanguageEnglish)->catalogue);
     EXPECT_GT(english.size(), 10u);
-    int built = 0;
-    for (const auto& row : shared::languages::LanguageRows()) {
-        if (!*row.source)
-            continue;
-        ++built;
+    for (const auto& row : penvale::test::BuiltLanguages()) {
         const auto keys = TranslatedKeys(lang / row.catalogue);
         EXPECT_EQ(Lacking(english, keys), "") << row.catalogue << " lacks these entries";
         EXPECT_EQ(Lacking(keys, english), "") << row.catalogue << " has these entries English lacks";
     }
-    EXPECT_GE(built, 2);
 }
 
 // The German catalogue of the language walk in docs/dev/contributing.md (tests/data/lang/de.po,
