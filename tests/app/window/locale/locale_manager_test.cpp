@@ -519,6 +519,25 @@ TEST_F(LocaleManagerTest, TheToolkitsTextsComeFromItsOwnCatalogBesideOurs) {
     EXPECT_EQ(wxGetTranslation("Index"), wxString::FromUTF8("Указатель"));
 }
 
+// Each built language other than English has the toolkit's catalogue beside its own, from where
+// scripts/setup installs it.
+TEST_F(LocaleManagerTest, EveryBuiltLanguageHasTheToolkitsCatalogue) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    for (const auto& row : penvale::test::BuiltLanguages()) {
+        if (row.number == kLanguageEnglish)
+            continue;
+        const std::string code(LanguageCode(row));
+        if (!std::filesystem::exists("/usr/share/locale/" + code + "/LC_MESSAGES/wxstd-3.2.mo"))
+            GTEST_SKIP() << row.canonical << ": the toolkit's catalogue (package wx3.2-i18n, which "
+                         << "scripts/setup installs) is missing";
+        CPdfKestrelLocaleManager manager(bin, Sources());
+        ASSERT_NE(manager.getLocale(row.number), nullptr) << row.canonical;
+        EXPECT_NE(wxGetTranslation("Home directory"), "Home directory") << row.canonical;
+    }
+}
+
 // Fault pinned: "210 мм", "21 см" and "8,5 дюйма" were refused, and lengths showed a decimal point
 // in Russian ("0.0 мм").
 TEST_F(LocaleManagerTest, LengthsReadTheWordsOfBothCatalogsAndShowTheLanguagesDecimalPoint) {
