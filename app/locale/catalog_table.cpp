@@ -24,10 +24,11 @@ std::string_view FirstForm(std::string_view translation) {
 
 void CatalogTable::Add(const MoMessages& messages) {
     for (const auto& [original, translation] : messages) {
-        if (original.empty())
-            continue;  // the header
-        const std::string_view key = KeyOfOriginal(original);
         const std::string_view text = FirstForm(translation);
+        // The header, and a message not translated yet (as gettext, no text is no translation).
+        if (original.empty() || text.empty())
+            continue;
+        const std::string_view key = KeyOfOriginal(original);
         const Entry entry{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(key.size()),
                           static_cast<std::uint32_t>(texts_.size() + key.size()),
                           static_cast<std::uint32_t>(text.size())};

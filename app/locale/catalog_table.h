@@ -16,7 +16,8 @@ namespace tarvo::locale {
 
 class CatalogTable {
 public:
-    // Adds the messages of one catalog (not its header); for a key already there, a later
+    // Adds the messages of one catalog (not its header, nor a message with no text); for a key
+    // already there, a later
     // catalog's text, and a later message's within one catalog, wins. Call Finish when done.
     void Add(const MoMessages& messages);
     // Makes the table ready for lookups and gives back what adding left spare.

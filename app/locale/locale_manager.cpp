@@ -97,9 +97,8 @@ void SetLocaleManager(ILocaleManager* manager) {
 
 // ---------------------------------------------------------------------------------------------
 
-CTarvoLocale::CTarvoLocale(int language, std::vector<std::filesystem::path> catalogFolders,
-                           std::vector<std::string> domains)
-    : number_(language), folders_(std::move(catalogFolders)), domains_(std::move(domains)) {}
+CTarvoLocale::CTarvoLocale(int language, Catalogs own, Catalogs fallback)
+    : number_(language), own_(std::move(own)), fallback_(std::move(fallback)) {}
 
 namespace {
 // The languages made current, in order: the last one's translations are the toolkit's, and when
@@ -148,11 +147,13 @@ void CTarvoLocale::MakeCurrent(const std::string& localeName) {
 
 std::map<std::string, MoMessages> CTarvoLocale::ReadCatalogs() const {
     std::map<std::string, MoMessages> read;
-    for (const auto& domain : domains_) {
-        const auto file = FindCatalog(folders_, domain);
-        MoMessages messages;
-        if (!file.empty() && ParseMo(ReadWhole(file), messages))
-            read[domain] = std::move(messages);
+    for (const Catalogs* catalogs : {&fallback_, &own_}) {  // the language's own win a shared name
+        for (const auto& domain : catalogs->domains) {
+            const auto file = FindCatalog(catalogs->folders, domain);
+            MoMessages messages;
+            if (!file.empty() && ParseMo(ReadWhole(file), messages))
+                read[domain] = std::move(messages);
+        }
     }
     return read;
 }
@@ -166,9 +167,12 @@ void CTarvoLocale::InstallToolkitTranslations(std::map<std::string, MoMessages> 
     t->SetLanguage(FindLanguage(number_)->canonical);
     {
         wxLogNull quiet;
-        // Added first, so the program's catalogs win a text both have.
+        // A later catalog wins a text several have: the language's own, then the toolkit's in the
+        // language (its dialogs' words), then the English fallback.
+        for (const auto& domain : fallback_.domains)
+            t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
         t->AddStdCatalog();
-        for (const auto& domain : domains_)
+        for (const auto& domain : own_.domains)
             t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
     }
     wxTranslations::Set(t);  // the toolkit deletes the ones it replaces
@@ -196,11 +200,13 @@ void CTarvoLocale::InitLanguage(const std::map<wxString, wxString>& macros) {
 
     // Each catalog is read once, for this table and then for the toolkit.
     std::map<std::string, MoMessages> read = ReadCatalogs();
-    for (const auto& domain : domains_) {  // a later domain wins
-        if (const auto found = read.find(domain); found != read.end())
-            catalogs_.Add(found->second);
+    for (auto [catalogs, table] : {std::pair{&own_, &catalogs_}, std::pair{&fallback_, &fallbackCatalogs_}}) {
+        for (const auto& domain : catalogs->domains) {  // a later domain wins
+            if (const auto found = read.find(domain); found != read.end())
+                table->Add(found->second);
+        }
+        table->Finish();
     }
-    catalogs_.Finish();
     macros_ = macros;
     InstallToolkitTranslations(std::move(read));
     initialising_ = false;
@@ -221,10 +227,13 @@ void CTarvoLocale::Tests_SetMissListener(MissListener listener) {
 wxString CTarvoLocale::GetString(const wxString& key) const {
     if (auto it = finished_.find(key); it != finished_.end())
         return it->second;
-    if (const auto text = catalogs_.Find(key.utf8_string()))
+    const std::string utf8 = key.utf8_string();
+    if (const auto text = catalogs_.Find(utf8))
         return wxString::FromUTF8(text->data(), text->size());
     if (MissListenerSlot())
         MissListenerSlot()(number_, key);
+    if (const auto text = fallbackCatalogs_.Find(utf8))
+        return wxString::FromUTF8(text->data(), text->size());
     return key;
 }
 
@@ -235,7 +244,7 @@ wxString CTarvoLocale::GetString(const wxString& key, const wxString& plural, un
 wxString CTarvoLocale::CatalogText(const std::string& key) const {
     std::map<std::string, MoMessages> read = ReadCatalogs();
     wxString found;
-    for (const auto& domain : domains_) {  // a later domain wins
+    for (const auto& domain : own_.domains) {  // a later domain wins
         const auto catalog = read.find(domain);
         if (catalog == read.end())
             continue;
@@ -295,19 +304,28 @@ void CTarvoLocaleManager::CreateServerLocale() {
     serverLocale_ = std::make_unique<CTarvoServerLocale>();
 }
 
+CTarvoLocale::Catalogs CTarvoLocaleManager::CatalogsOf(const LanguageEntry& entry,
+                                                       const std::filesystem::path& catalogFile) const {
+    CTarvoLocale::Catalogs catalogs{
+        {catalogFolder_ / entry.canonical, catalogFolder_ / std::string(LanguageCode(entry))},
+        DomainsOf(entry)};
+    // An installed catalog is found where it was installed, whatever its folder is called.
+    if (!catalogFile.empty()) {
+        catalogs.folders.push_back((catalogFolder_ / catalogFile).parent_path());
+        catalogs.domains.insert(catalogs.domains.begin(), catalogFile.stem().string());
+    }
+    return catalogs;
+}
+
 bool CTarvoLocaleManager::addLanguage(int32_t language, const std::filesystem::path& catalogFile) {
     const LanguageEntry* entry = FindLanguage(language);
     if (!entry || languages_.count(language))
         return false;
-    std::vector<std::filesystem::path> folders = {catalogFolder_ / entry->canonical,
-                                                  catalogFolder_ / std::string(LanguageCode(*entry))};
-    std::vector<std::string> domains = DomainsOf(*entry);
-    // An installed catalog is found where it was installed, whatever its folder is called.
-    if (!catalogFile.empty()) {
-        folders.push_back((catalogFolder_ / catalogFile).parent_path());
-        domains.insert(domains.begin(), catalogFile.stem().string());
-    }
-    languages_[language] = std::make_unique<CTarvoLocale>(language, std::move(folders), std::move(domains));
+    CTarvoLocale::Catalogs fallback;
+    if (language != kLanguageEnglish)
+        fallback = CatalogsOf(*FindLanguage(kLanguageEnglish), {});
+    languages_[language] =
+        std::make_unique<CTarvoLocale>(language, CatalogsOf(*entry, catalogFile), std::move(fallback));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/locale/catalog_table.h"
 #include "app/locale/mo_catalog.h"
 #include "brenwick/locale_manager.h"
+#include "resources/lang/language_rows.h"
 
 #include <wx/intl.h>
 #include <wx/string.h>
@@ -28,10 +29,15 @@
 // wxLocale's does.
 class CTarvoLocale : public wxLocale {
 public:
-    // `domains`: catalog names in the order they are added (a later one wins a lookup), each
-    // looked up as "<domain>.mo" in the folders.
-    CTarvoLocale(int language, std::vector<std::filesystem::path> catalogFolders,
-                 std::vector<std::string> domains);
+    // Catalog names in the order they are added (a later one wins a lookup), each looked up as
+    // "<domain>.mo" in the folders.
+    struct Catalogs {
+        std::vector<std::filesystem::path> folders;
+        std::vector<std::string> domains;
+    };
+    // `fallback`: the catalogs that answer a key this language's own have no text for (English),
+    // so a partly translated language shows English for the rest, never a key.
+    CTarvoLocale(int language, Catalogs own, Catalogs fallback = {});
     ~CTarvoLocale() override;
 
     int GetLanguageNumber() const { return number_; }
@@ -41,7 +47,7 @@ public:
     // system has no C locale for the language; number formatting stays "C" either way.
     void InitLanguage(const std::map<wxString, wxString>& macros);
 
-    // Finished text, else catalog text, else the key itself.
+    // Finished text, else catalog text, else the fallback catalogs' text, else the key itself.
     wxString GetString(const wxString& key) const;
     wxString GetString(const wxString& key, const wxString& plural, unsigned n) const;
     void SetString(const wxString& key, const wxString& text);
@@ -62,17 +68,18 @@ public:
 private:
     // Makes `localeName` the C and UI locale, remembering those it replaces.
     void MakeCurrent(const std::string& localeName);
-    // The language's catalogs by domain, as read from its folders.
+    // The language's catalogs by domain, as read from its folders, with the fallback ones.
     std::map<std::string, tarvo::locale::MoMessages> ReadCatalogs() const;
     // Gives the toolkit translations of this language (catalogs with the macros applied), unless
     // translations the program did not make are installed.
     void InstallToolkitTranslations(std::map<std::string, tarvo::locale::MoMessages> read);
 
     int number_;
-    std::vector<std::filesystem::path> folders_;
-    std::vector<std::string> domains_;
+    Catalogs own_;
+    Catalogs fallback_;
     std::map<wxString, wxString> finished_;
     tarvo::locale::CatalogTable catalogs_;
+    tarvo::locale::CatalogTable fallbackCatalogs_;
     bool initialised_ = false;
     bool initialising_ = false;
 
@@ -135,6 +142,9 @@ protected:
 
 private:
     int32_t ClosestInstalled(int32_t language) const;
+    // A language's catalogs below the catalog folder; `catalogFile` as addLanguage takes it.
+    CTarvoLocale::Catalogs CatalogsOf(const shared::languages::LanguageRow& entry,
+                                      const std::filesystem::path& catalogFile) const;
 
     std::filesystem::path catalogFolder_;
     std::map<int32_t, std::unique_ptr<CTarvoLocale>> languages_;

@@ -9,22 +9,11 @@ namespace quenby {
 
 namespace {
 
-struct LocaleLanguage {
-    std::string_view name;  // language, or language_territory
-    LANGID id;
-};
+using shared::languages::LanguageRow;
 
-// Territory entries come before their bare language, which stands for the language's main one.
-constexpr LocaleLanguage kLocaleLanguages[] = {
-    {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"en", 1033},    {"ru", 1049}, {"uk", 1058},
-    {"be", 1059},    {"kk", 1087},    {"de_AT", 3079}, {"de_CH", 2055}, {"de", 1031}, {"fr_CA", 3084},
-    {"fr_BE", 2060}, {"fr_CH", 4108}, {"fr", 1036},    {"es_MX", 2058}, {"es", 3082}, {"it", 1040},
-    {"pt_BR", 1046}, {"pt", 2070},    {"nl", 1043},    {"pl", 1045},    {"cs", 1029}, {"sk", 1051},
-    {"hu", 1038},    {"ro", 1048},    {"bg", 1026},    {"sr", 3098},    {"hr", 1050}, {"sl", 1060},
-    {"el", 1032},    {"tr", 1055},    {"fi", 1035},    {"sv", 1053},    {"da", 1030}, {"nb", 1044},
-    {"no", 1044},    {"et", 1061},    {"lv", 1062},    {"lt", 1063},    {"he", 1037}, {"ar", 1025},
-    {"ja", 1041},    {"ko", 1042},    {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh", 2052},
-};
+LANGID WindowsId(const LanguageRow& row) {
+    return static_cast<LANGID>(row.winSub << 10 | row.winPrimary);
+}
 
 std::string_view LocaleFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -65,15 +54,28 @@ LANGID LanguageIdFromLocale(std::string_view locale) {
     const std::size_t end = locale.find_first_of(".@");
     if (end != std::string_view::npos)
         locale = locale.substr(0, end);
-    for (const LocaleLanguage& entry : kLocaleLanguages) {
-        if (entry.name == locale)
-            return entry.id;
+    const std::string_view code = locale.substr(0, locale.find('_'));
+    const LanguageRow* exact = nullptr;
+    const LanguageRow* plain = nullptr;
+    const LanguageRow* carried = nullptr;
+    for (const LanguageRow& row : shared::languages::LanguageRows()) {
+        const std::string_view canonical = row.canonical;
+        if (canonical.substr(0, canonical.find('_')) != code)
+            continue;
+        if (canonical == locale)
+            exact = &row;
+        if (row.plain)
+            plain = &row;
+        if (row.setupLanguage != 0)
+            carried = &row;
     }
-    const std::string_view language = locale.substr(0, locale.find('_'));
-    for (const LocaleLanguage& entry : kLocaleLanguages) {
-        if (entry.name == language)
-            return entry.id;
-    }
+    // A language whose texts the program carries is shown in them, whatever the region.
+    if (carried)
+        return carried->setupLanguage;
+    if (exact)
+        return WindowsId(*exact);
+    if (plain)
+        return WindowsId(*plain);
     return kLangEnglish;
 }
 

@@ -16,8 +16,10 @@ using LANGID = std::uint16_t;
 constexpr LANGID kLangEnglish = 1033;
 constexpr LANGID kLangRussian = 1049;
 
-// A locale name such as "ru_RU.UTF-8", "de_AT@euro" or "C" as a Windows language id; English for
-// "C", "POSIX", an empty name and languages not in the table.
+// A locale name such as "ru_RU.UTF-8", "de_AT@euro" or "C" as a Windows language id, from the
+// language table: the id of the strings the program carries for the language, else the row of the
+// locale's language and region, else the language's plain row; English for "C", "POSIX", an empty
+// name and languages not in the table.
 LANGID LanguageIdFromLocale(std::string_view locale);
 
 class Translation {

@@ -16,6 +16,7 @@ struct LanguageRow {
     bool plain;                   // the row a bare language name or primary id stands for
     const char* catalogue;        // below the "lang" folder beside the program
     bool alwaysOffered;           // else offered when its catalogue is there
+    const char* source;           // the catalogue's source below resources/lang; empty: none built
     const char* help;             // folder below "docs"; empty: the English help
     std::uint16_t setupLanguage;  // Windows language id of the set-up program's strings; 0: none
     const char* setupToolkit;     // the toolkit language the set-up program gives with them

@@ -24,6 +24,25 @@ add_custom_command(OUTPUT ${test_packages}/transform.msi
 add_custom_target(transform_package ALL DEPENDS ${test_packages}/transform.msi)
 add_dependencies(transform_package product_package language_storage)
 
+# The product package as the language walk of docs/dev/contributing.md leaves it for German: the
+# German row's catalogue compiled from its source (tests/data/lang/de.po, not shipped) beside the
+# table's. Its files are the product package's own.
+find_program(MSGFMT msgfmt REQUIRED)
+set(walk ${test_packages}/walk)
+add_custom_command(OUTPUT ${walk}/de.mo
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${walk}
+    COMMAND ${MSGFMT} --check-format --check-domain -o ${walk}/de.mo ${CMAKE_CURRENT_SOURCE_DIR}/data/lang/de.po
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/lang/de.po
+    VERBATIM)
+file(RELATIVE_PATH walk_catalogue ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${walk}/de.mo)
+penvale_catalogue_fragments(${walk} "de/de.mo|${walk_catalogue}")
+penvale_msi_package(walk_package ${CMAKE_SOURCE_DIR}/resources/package/penvale.wxs ${test_packages}/walk.msi
+    BINDIR ${CMAKE_BINARY_DIR}/resources/package/stage GENERATED ${walk}
+    ROLLBACK RollbackPrinter RollbackShortcut
+    DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${walk}/de.mo ${walk}/catalogue_files.wxi
+            ${walk}/catalogue_refs.wxi)
+add_dependencies(walk_package product_package)
+
 # The set-up program driven with real keys under a window manager, from a fresh machine folder.
 if(TARGET installer_window_tests)
     add_test(NAME installer_click_through

@@ -15,10 +15,24 @@ TEST(LanguageIdFromLocale, MapsLocaleNamesToWindowsLanguageIds) {
         const char* locale;
         LANGID id;
     } cases[] = {
-        {"ru_RU.UTF-8", 1049}, {"ru", 1049},         {"en_US.UTF-8", 1033},
-        {"en_GB.UTF-8", 2057}, {"de_DE@euro", 1031}, {"de_AT.UTF-8", 3079},
-        {"zh_TW.UTF-8", 1028}, {"zh_CN", 2052},      {"C", 1033},
-        {"POSIX", 1033},       {"", 1033},           {"xx_YY", 1033},
+        {"ru_RU.UTF-8", 1049},
+        {"ru", 1049},
+        {"ru_UA.UTF-8", 1049},
+        {"en_US.UTF-8", 1033},
+        {"en_GB.UTF-8", 1033},
+        {"de_DE@euro", 1031},
+        {"de_AT.UTF-8", 1031},
+        {"pt_BR", 1046},
+        {"pt", 2070},
+        {"zh_TW.UTF-8", 1028},
+        {"zh_CN", 2052},
+        {"zh", 1028},
+        {"nb_NO.UTF-8", 1044},
+        {"uk_UA.UTF-8", 1033},
+        {"C", 1033},
+        {"POSIX", 1033},
+        {"", 1033},
+        {"xx_YY", 1033},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;

@@ -2,6 +2,7 @@
 // by their names: a name spelt one way in one place and another way elsewhere is dropped without a
 // word at run time, so here it fails. The places are read from the source tree.
 #include "tests/app/window/client_app_fixture.h"
+#include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -166,26 +167,30 @@ protected:
 };
 
 // Fault pinned: a command whose catalogue keys are misspelt shows its raw name or the English text.
-TEST_F(EngineCommandNames, EveryCommandHasItsEntriesInBothCatalogues) {
-    const std::set<std::string> english = CatalogueKeys("en"), russian = CatalogueKeys("ru");
-    ASSERT_FALSE(english.empty() || russian.empty());
-    for (const auto& [language, keys] : {std::pair{"en", &english}, std::pair{"ru", &russian}}) {
+// Every catalogue the language table builds is checked.
+TEST_F(EngineCommandNames, EveryCommandHasItsEntriesInEveryCatalogue) {
+    const std::set<std::string> english = CatalogueKeys("en");
+    ASSERT_FALSE(english.empty());
+    for (const auto& row : penvale::test::BuiltLanguages()) {
+        const std::string language = penvale::test::SourceName(row);
+        const std::set<std::string> keys = CatalogueKeys(language);
+        ASSERT_FALSE(keys.empty()) << language;
         std::vector<std::string> missing;
         for (const std::string& name : embedder_.registered) {
             const std::string base = name.substr(0, name.rfind('.'));
             for (const std::string& key : {name, name + ".hint", base + ".menuItem"})
-                if (!keys->count(key))
+                if (!keys.count(key))
                     missing.push_back(key);
         }
         EXPECT_TRUE(missing.empty()) << language << ".po lacks:" << List(missing);
+        // A command's key in one language only is a misspelling in one of them.
+        std::vector<std::string> unpaired;
+        for (const auto& [one, other] : {std::pair{&english, &keys}, std::pair{&keys, &english}})
+            for (const std::string& key : *one)
+                if (IsCommandKey(key) && !other->count(key))
+                    unpaired.push_back(key);
+        EXPECT_TRUE(unpaired.empty()) << "in " << language << ".po or en.po only:" << List(unpaired);
     }
-    // A command's key in one language only is a misspelling in one of them.
-    std::vector<std::string> unpaired;
-    for (const auto& [one, other] : {std::pair{&english, &russian}, std::pair{&russian, &english}})
-        for (const std::string& key : *one)
-            if (IsCommandKey(key) && !other->count(key))
-                unpaired.push_back(key);
-    EXPECT_TRUE(unpaired.empty()) << "in one catalogue only:" << List(unpaired);
 }
 
 // Fault pinned: an engine menu entry aimed at a menu or item the menu bar does not have is dropped.

@@ -8,6 +8,7 @@
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/installer/window/open_hold.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/window_test.h"
@@ -238,10 +239,16 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
 
     ASSERT_EQ(Install(bin_ / "penvale.msi"), ERROR_SUCCESS)
         << penvale::test::ReadFile(scope_.Root() / "install.log");
-    for (const char* file : {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so",
-                             "libhollin.so", "lang/en/pven.mo", "lang/ru/pvru.mo", "i386/TarvoPrinter6.inf",
-                             "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
+    for (const char* file :
+         {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so",
+          "i386/TarvoPrinter6.inf", "i386/tarvolocalmon.dll", "icons/penvale-48.png", "icons/penvale.svg"})
         EXPECT_TRUE(fs::is_regular_file(target_ / file)) << file;
+    // Every catalogue the language table builds, the one the program reads.
+    for (const auto& row : penvale::test::BuiltLanguages())
+        EXPECT_TRUE(fs::is_regular_file(target_ / "lang" / row.catalogue) &&
+                    penvale::test::ReadFile(target_ / "lang" / row.catalogue) ==
+                        penvale::test::ReadFile(bin_ / "lang" / row.catalogue))
+            << "lang/" << row.catalogue << " is not installed as built";
     for (const char* program :
          {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),
@@ -705,6 +712,25 @@ TEST_F(PackageRunTest, AnAllUsersInstallPutsItsEntryWhereEveryDesktopFindsIt) {
               std::string::npos);
     EXPECT_EQ(Files(), filesBefore);
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_UNKNOWN);
+}
+
+// Fault pinned: a language added by the walk (its row's source and its catalogue) was built but
+// not installed, the package listing its catalogues by hand.
+TEST_F(PackageRunTest, ALanguageAddedByTheWalkIsInstalledWithTheOthers) {
+    const fs::path packages = FromEnvironment("PENVALE_TEST_PACKAGES");
+    ASSERT_EQ(Install(packages / "walk.msi"), ERROR_SUCCESS)
+        << penvale::test::ReadFile(scope_.Root() / "install.log");
+    const struct {
+        fs::path installed, built;
+    } catalogues[] = {
+        {"lang/de/de.mo", packages / "walk/de.mo"},
+        {"lang/en/pven.mo", bin_ / "lang/en/pven.mo"},
+        {"lang/ru/pvru.mo", bin_ / "lang/ru/pvru.mo"},
+    };
+    for (const auto& c : catalogues)
+        EXPECT_TRUE(fs::is_regular_file(target_ / c.installed) &&
+                    penvale::test::ReadFile(target_ / c.installed) == penvale::test::ReadFile(c.built))
+            << c.installed << " is not installed as built";
 }
 
 TEST_F(PackageRunTest, InstallsProgramsExecutableAndOtherFilesNot) {

@@ -5,6 +5,8 @@
 
 #include "tests/support/temp_scope.h"
 
+#include "tests/support/built_languages.h"
+
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
@@ -223,9 +225,10 @@ TEST(ProgramCommandRows, EveryRowHasItsOwnNameAndAState) {
 }
 
 // What a user can see of a command (its menu text and hint; the customise dialog's name for the
-// commands it lists) is in both catalogues.
-TEST(ProgramCommandRows, EveryTextHasItsEntriesInBothCatalogues) {
-    for (const std::string language : {"en", "ru"}) {
+// commands it lists) is in every catalogue the language table builds.
+TEST(ProgramCommandRows, EveryTextHasItsEntriesInEveryCatalogue) {
+    for (const auto& language_row : penvale::test::BuiltLanguages()) {
+        const std::string language = penvale::test::SourceName(language_row);
         const std::set<std::string> keys = CatalogueKeys(language);
         ASSERT_FALSE(keys.empty()) << language;
         for (const ProgramCommandRow& row : ProgramCommandRows()) {

@@ -31,8 +31,7 @@
 #include "brenwick/session_info.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
-
-#include "brenwick/session_info.h"
+#include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -421,8 +420,6 @@ protected:
                 wxString::Format("Options > Save: the folder \"%s\" needs %d px, has %d, and shows as \"%s\"",
                                  folder, need, list->GetSize().x, list->GetValue()));
     }
-
-    static bool Russian() { return std::string(GetParam()).starts_with("ru"); }
 
     // A user's data folder exists: GTK's file choosers keep their recent files there, in the
     // folder GLib read at its first use.
@@ -893,8 +890,22 @@ TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BusyDialogWalk, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
+// The locale of every language whose catalogue is built, as a user of it sets it.
+std::vector<const char*> CatalogueLocales() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& row : penvale::test::BuiltLanguages())
+            out.push_back(std::string(row.canonical) + ".UTF-8");
+        return out;
+    }();
+    std::vector<const char*> out;
+    for (const auto& name : names)
+        out.push_back(name.c_str());
+    return out;
+}
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(Languages, BusyDialogWalk, ::testing::ValuesIn(CatalogueLocales()));
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::ValuesIn(CatalogueLocales()));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "options/dialogs/model/measurement.h"
 #include "options/dialogs/model/page_geometry.h"
 #include "libs/ostrel/ostrel_facade.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -199,11 +200,37 @@ TEST_F(LocaleManagerTest, ALanguagesCatalogsAnswerAsOneTable) {
         {L"Both", "late"},         {L"Early.Only", "from ru.mo"},
         {L"Open", "open in menu"}, {L"menu\x04Open", "menu\x04Open"},
         {L"file", "one file"},     {L"files", "files"},
-        {L"Dup", "second"},        {L"Empty", ""},
+        {L"Dup", "second"},        {L"Empty", "Empty"},
         {L"Missing", "Missing"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(manager.translateForLanguage(156, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
+}
+
+// Fault pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
+// instead of English; the toolkit's own words still come from its catalogue in the language.
+TEST_F(LocaleManagerTest, APartlyTranslatedLanguageShowsEnglishEntryByEntry) {
+    Catalog("en/pven.mo", {{"Tools.menu", "Tools"},
+                           {"Window.menu", "Window"},
+                           {"Help.menu", "Help"},
+                           {"Menu.About", "About {AppName}"},
+                           {"Contents", "Contents"}});
+    Catalog("de/de.mo", {{"Tools.menu", "Extras"}, {"Help.menu", ""}});
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    const struct {
+        const wchar_t* key;
+        const char* expected;
+    } cases[] = {
+        {L"Tools.menu", "Extras"}, {L"Window.menu", "Window"},       {L"Help.menu", "Help"},
+        {L"Nowhere", "Nowhere"},   {L"Menu.About", "About Penvale"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString(c.expected)) << c.key;
+        EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+    }
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n) is missing";
+    EXPECT_EQ(wxGetTranslation("Contents"), "Inhalte");
 }
 
 TEST_F(LocaleManagerTest, ToolkitTranslationsServeTheCurrentLocaleWithMacros) {
@@ -275,27 +302,79 @@ TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
     EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
 }
 
-// Every key the program shows must be in each shipped catalog, or that language shows raw keys.
+// The keys of a catalogue that have a text.
+std::set<std::string> TranslatedKeys(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    MoMessages messages;
+    EXPECT_TRUE(ParseMo(data.str(), messages)) << file;
+    std::set<std::string> result;
+    for (const auto& [original, translation] : messages)
+        if (!original.empty() && !translation.empty())
+            result.insert(original);
+    return result;
+}
+
+// The entries one catalogue has with a text and the other lacks, by name.
+std::string Lacking(const std::set<std::string>& have, const std::set<std::string>& other) {
+    std::string names;
+    for (const auto& key : have)
+        if (!other.count(key))
+            names += " " + key;
+    return names;
+}
+
+// Every key the program shows must be in each built catalogue, or that language shows English
+// there; each row with a source is compared with English, and what differs is named.
 TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     if (!bin)
         GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
-    auto keys = [&](const char* code) {
-        std::ifstream in(std::filesystem::path(bin) / "lang" / code / (std::string("pv") + code + ".mo"),
-                         std::ios::binary);
-        std::stringstream data;
-        data << in.rdbuf();
-        MoMessages messages;
-        EXPECT_TRUE(ParseMo(data.str(), messages)) << code;
-        std::set<std::string> result;
-        for (const auto& [original, translation] : messages)
-            if (!original.empty() && !translation.empty())
-                result.insert(original);
-        return result;
-    };
-    const auto english = keys("en");
+    const auto lang = std::filesystem::path(bin) / "lang";
+    const auto english = TranslatedKeys(lang / FindLanguage(kLanguageEnglish)->catalogue);
     EXPECT_GT(english.size(), 10u);
-    EXPECT_EQ(english, keys("ru"));
+    for (const auto& row : penvale::test::BuiltLanguages()) {
+        const auto keys = TranslatedKeys(lang / row.catalogue);
+        EXPECT_EQ(Lacking(english, keys), "") << row.catalogue << " lacks these entries";
+        EXPECT_EQ(Lacking(keys, english), "") << row.catalogue << " has these entries English lacks";
+    }
+}
+
+// The German catalogue of the language walk in docs/dev/contributing.md (tests/data/lang/de.po,
+// not shipped), half done: German is offered and shown, each entry it lacks or leaves empty shows
+// in English, and the catalogue tests' comparison names those entries.
+TEST_F(LocaleManagerTest, TheWalksHalfDoneGermanShowsEnglishForWhatItLacks) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    const char* packages = std::getenv("PENVALE_TEST_PACKAGES");
+    if (!bin || !packages)
+        GTEST_SKIP() << "PENVALE_BIN_DIR or PENVALE_TEST_PACKAGES is not set";
+    const auto english = std::filesystem::path(bin) / "lang/en/pven.mo";
+    const auto german = std::filesystem::path(packages) / "walk/de.mo";
+    std::filesystem::create_directories(Program() / "lang/en");
+    std::filesystem::create_directories(Program() / "lang/de");
+    std::filesystem::copy_file(english, Program() / "lang/en/pven.mo");
+    std::filesystem::copy_file(german, Program() / "lang/de/de.mo");
+    CPdfKestrelLocaleManager manager(Program(), Sources());
+    const auto installed = manager.InstalledLanguages();
+    ASSERT_NE(std::find(installed.begin(), installed.end(), 87), installed.end());
+    ASSERT_NE(manager.getLocale(87), nullptr);
+    const struct {
+        const wchar_t* key;
+        const char* expected;
+    } cases[] = {
+        {L"File.menu", "&Datei"},    {L"Tools.menu", "E&xtras"}, {L"Ostrel.About.Title", "Über Penvale"},
+        {L"Window.menu", "&Window"},  // missing
+        {L"Help.menu", "&Help"},      // empty
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
+        EXPECT_EQ(wxGetTranslation(c.key), wxString::FromUTF8(c.expected)) << c.key;
+    }
+    const std::string lacking = Lacking(TranslatedKeys(english), TranslatedKeys(german)) + " ";
+    for (const char* named : {" Window.menu ", " Help.menu "})
+        EXPECT_NE(lacking.find(named), std::string::npos) << named;
+    EXPECT_EQ(lacking.find(" File.menu "), std::string::npos);
 }
 
 TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
@@ -438,6 +517,25 @@ TEST_F(LocaleManagerTest, TheToolkitsTextsComeFromItsOwnCatalogBesideOurs) {
     EXPECT_EQ(wxGetTranslation("Warning: "), wxString::FromUTF8("Предупреждение: "));
     // A text both catalogues have reads as ours.
     EXPECT_EQ(wxGetTranslation("Index"), wxString::FromUTF8("Указатель"));
+}
+
+// Each built language other than English has the toolkit's catalogue beside its own, from where
+// scripts/setup installs it.
+TEST_F(LocaleManagerTest, EveryBuiltLanguageHasTheToolkitsCatalogue) {
+    const char* bin = std::getenv("PENVALE_BIN_DIR");
+    if (!bin)
+        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
+    for (const auto& row : penvale::test::BuiltLanguages()) {
+        if (row.number == kLanguageEnglish)
+            continue;
+        const std::string code(LanguageCode(row));
+        if (!std::filesystem::exists("/usr/share/locale/" + code + "/LC_MESSAGES/wxstd-3.2.mo"))
+            GTEST_SKIP() << row.canonical << ": the toolkit's catalogue (package wx3.2-i18n, which "
+                         << "scripts/setup installs) is missing";
+        CPdfKestrelLocaleManager manager(bin, Sources());
+        ASSERT_NE(manager.getLocale(row.number), nullptr) << row.canonical;
+        EXPECT_NE(wxGetTranslation("Home directory"), "Home directory") << row.canonical;
+    }
 }
 
 // Fault pinned: "210 мм", "21 см" and "8,5 дюйма" were refused, and lengths showed a decimal point
