@@ -2,7 +2,7 @@
 # SIGTERM at any moment of a start ends it in order, while every core is busy: a plain start, one
 # that opens a long document, one that converts it and one that runs a script, each signalled
 # 0.05, 0.3, 1 and 3 s in (signal_start, which holds a signal back until the program's first
-# instruction) and as its window shows. Each ends with 0. Its standard error holds at
+# instruction), once its start-up has ended but before its window shows, and as its window shows. Each ends with 0. Its standard error holds at
 # most the one line that its conversion or its scripts were not done because the program was
 # closed (or where the conversion put its RTF), never a line about a file it did not try; a
 # conversion either wrote its RTF or says that line. The trace shows no main window after the close
@@ -31,10 +31,18 @@ run_case() {
     local err=$home/run$n.err trace=$home/run$n.trace
     "$send" tracelog "$trace" || fail "the trace log could not be set up"
     rm -f "$home/big.rtf"
-    if [ "$moment" = shown ]; then
+    if [ "$moment" = started ] || [ "$moment" = shown ]; then
         "$prog" "$@" 2>"$err" &
         pid=$!
-        wait_for_window "$pid" >/dev/null
+        if [ "$moment" = shown ]; then
+            wait_for_window "$pid" >/dev/null
+        else
+            local end=$((SECONDS + wait_limit))
+            while [ "$SECONDS" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
+                grep -qs "OnInit() - started" "$trace" && break
+                sleep 0.01
+            done
+        fi
         kill -TERM "$pid" 2>/dev/null
         wait_for_exit "$pid"
     else
@@ -56,8 +64,9 @@ run_case() {
         fi
     fi
     if [ -e "$trace" ]; then
-        awk '/closing|closed by a signal|the close has begun/ {c = 1} c && /main window shown/ {exit 1}' "$trace" ||
-            fail "$case: the main window was shown after the close began: $(grep -E "closing|closed|shown" "$trace")"
+        # The close begins on the GUI thread, which also shows the window: their lines are in order.
+        awk '/< Application::CloseApplication\(\)|closed by a signal/ {c = 1} c && /main window shown/ {exit 1}' "$trace" ||
+            fail "$case: the main window was shown after the close began: $(grep -E "CloseApplication|closed|shown" "$trace")"
     fi
     rm -f "$err" "$trace"
 }
@@ -69,7 +78,7 @@ for _ in $(seq 1 "$(nproc)"); do
     ) &
     busy+=($!)
 done
-for moment in 0.05 0.3 1 3 shown; do
+for moment in 0.05 0.3 1 3 started shown; do
     run_case plain "$moment"
     run_case "-i" "$moment" -i "$home/big.pdf"
     run_case "-c" "$moment" -c "$home/big.pdf"
