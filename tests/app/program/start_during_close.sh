@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A start while the running program asks its close question never becomes a second program. It
 # says once that it waits; after Cancel its file opens once in the running program and it ends
-# with 0; after Save or Don't Save it starts in full once the program has ended. All the while at
-# most one process of the test listens on a main window's socket and shows a main window.
+# with 0 (in English and in Russian); after Save or Don't Save it starts in full once the program
+# has ended. All the while at most one process of the test listens on a main window's socket and
+# shows a main window.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -66,30 +67,34 @@ start_during_question() {
     second=$!
     local end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
-        grep -q "is closing" "$home/second.txt" && break
+        grep -q "$waits" "$home/second.txt" && break
         kill -0 "$second" 2>/dev/null || break
         sleep 0.05
     done
-    grep -q "is closing" "$home/second.txt" ||
+    grep -q "$waits" "$home/second.txt" ||
         fail "the start during the close question did not say that it waits: $(cat "$home/second.txt")"
 }
 opened_b() { grep -c "opened $home/b.pdf" "$trace"; }
+waits="is closing; this start waits"
 
 watch_programs &
 watch=$!
 
 # Cancel: the program takes the start's file once.
-start_during_question
-xdotool key --clearmodifiers Escape
-wait_for_exit "$second"
-[ "$rc" = 0 ] || fail "after Cancel the waiting start ended with $rc: $(cat "$home/second.txt")"
-[ "$(opened_b)" = 1 ] || fail "after Cancel b.pdf was opened $(opened_b) times"
-[ "$(grep -c "is closing" "$home/second.txt")" = 1 ] ||
-    fail "the waiting start did not say it once: $(cat "$home/second.txt")"
-kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"
-kill -TERM "$pid"
-wait_for_signal_close "$pid" "$log"
-[ "$rc" = 0 ] || fail "the program ended with $rc after Cancel and SIGTERM"
+cancel_question() {
+    start_during_question
+    xdotool key --clearmodifiers Escape
+    wait_for_exit "$second"
+    [ "$rc" = 0 ] || fail "after Cancel the waiting start ended with $rc: $(cat "$home/second.txt")"
+    [ "$(opened_b)" = 1 ] || fail "after Cancel b.pdf was opened $(opened_b) times"
+    [ "$(grep -c "$waits" "$home/second.txt")" = 1 ] ||
+        fail "the waiting start did not say it once: $(cat "$home/second.txt")"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"
+    kill -TERM "$pid"
+    wait_for_signal_close "$pid" "$log"
+    [ "$rc" = 0 ] || fail "the program ended with $rc after Cancel and SIGTERM"
+}
+cancel_question
 
 # Save, then Don't Save: the program ends, and the waiting start becomes the program.
 for answer in alt+s alt+d; do
@@ -111,6 +116,23 @@ for answer in alt+s alt+d; do
     wait_for_signal_close "$second" "$home/second.txt"
     [ "$rc" = 0 ] || fail "$answer: the start in full ended with $rc after SIGTERM"
 done
+
+# In Russian (LANG=ru_RU.UTF-8, a fresh user) the waiting start says so in Russian, where the
+# machine has or can make that locale.
+if locale -a | grep -qix "ru_RU.utf-\?8" ||
+    { mkdir -p "$home/locale" && localedef -i ru_RU -f UTF-8 "$home/locale/ru_RU.UTF-8" >/dev/null 2>&1 &&
+        export LOCPATH=$home/locale; }; then
+    use_user_folders "$home/ru"
+    export LANG=ru_RU.UTF-8
+    unset LC_ALL LC_MESSAGES LANGUAGE
+    log=$home/ru/stderr.log
+    trace=$home/ru/trace.log
+    "$send" tracelog "$trace" || fail "the trace log could not be set up"
+    waits="закрывается; этот запуск ждёт"
+    cancel_question
+else
+    echo "no ru_RU.UTF-8 here: the Russian line is not checked" >&2
+fi
 
 kill "$watch" 2>/dev/null
 wait "$watch" 2>/dev/null
