@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A start while the running program asks its close question never becomes a second program. It
 # says once that it waits; after Cancel its file opens once in the running program and it ends
-# with 0 (in English and in Russian); after Save or Don't Save it starts in full once the program
-# has ended. All the while at most one process of the test listens on a main window's socket and
+# with 0 (in English and in Russian); SIGTERM ends it with 0 and nothing of it done; after Save or
+# Don't Save it starts in full once the program has ended. All the while at most one process of the test listens on a main window's socket and
 # shows a main window.
 set -u
 prog=$(realpath "$1")
@@ -95,6 +95,20 @@ cancel_question() {
     [ "$rc" = 0 ] || fail "the program ended with $rc after Cancel and SIGTERM"
 }
 cancel_question
+
+# A waiting start that is sent SIGTERM ends with 0 at once, and its file is not opened after Cancel.
+before=$(opened_b)
+start_during_question
+kill -TERM "$second"
+wait_for_exit "$second"
+[ "$rc" = 0 ] || fail "the waiting start ended with $rc after SIGTERM: $(cat "$home/second.txt")"
+xdotool key --clearmodifiers Escape
+wait_for_windows 1 || fail "the question did not close on Escape"
+[ "$(opened_b)" = "$before" ] || fail "the file of the start that was closed was opened"
+[ "$(grep -c "" "$home/second.txt")" = 1 ] || fail "the closed start said more than it waits: $(cat "$home/second.txt")"
+kill -TERM "$pid"
+wait_for_signal_close "$pid" "$log"
+[ "$rc" = 0 ] || fail "the program ended with $rc after SIGTERM"
 
 # Save, then Don't Save: the program ends, and the waiting start becomes the program.
 for answer in alt+s alt+d; do
