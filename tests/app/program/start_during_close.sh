@@ -2,8 +2,8 @@
 # A start while the running program asks its close question never becomes a second program. It
 # says once that it waits; after Cancel its file opens once in the running program and it ends
 # with 0 (in English and in Russian); SIGTERM ends it with 0 and nothing of it done; after Save or
-# Don't Save it starts in full once the program has ended. All the while at most one process of the test listens on a main window's socket and
-# shows a main window.
+# Don't Save it starts in full once the program has ended. All the while at most one process of
+# the test listens on a main window's socket and shows a main window.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
