@@ -2,7 +2,8 @@
 # A start while the running program asks its close question never becomes a second program. It
 # says once that it waits; after Cancel its file opens once in the running program and it ends
 # with 0 (in English and in Russian); SIGTERM ends it with 0 and nothing of it done; after Save or
-# Don't Save it starts in full once the program has ended. All the while at most one process of
+# Don't Save it starts in full once the program has ended. A start that waits for the running
+# program's answer ends with 0 on SIGTERM. All the while at most one process of
 # the test listens on a main window's socket and shows a main window.
 set -u
 prog=$(realpath "$1")
@@ -106,6 +107,29 @@ xdotool key --clearmodifiers Escape
 wait_for_windows 1 || fail "the question did not close on Escape"
 [ "$(opened_b)" = "$before" ] || fail "the file of the start that was closed was opened"
 [ "$(grep -c "" "$home/second.txt")" = 1 ] || fail "the closed start said more than it waits: $(cat "$home/second.txt")"
+kill -TERM "$pid"
+wait_for_signal_close "$pid" "$log"
+[ "$rc" = 0 ] || fail "the program ended with $rc after SIGTERM"
+
+# A start that waits for the running program's answer (its box about a file that is no PDF) and is
+# sent SIGTERM ends at once with 0, saying so; the running program goes on.
+printf 'no PDF at all\n' >"$home/bad.pdf"
+start_showing_document -i "$home/good.pdf"
+"$prog" -i "$home/bad.pdf" 2>"$home/second.txt" &
+second=$!
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ] && ! grep -q "waits for its user" "$home/second.txt"; do
+    sleep 0.05
+done
+grep -q "waits for its user" "$home/second.txt" || fail "the start did not say that it waits: $(cat "$home/second.txt")"
+kill -TERM "$second"
+wait_for_exit "$second"
+[ "$rc" = 0 ] || fail "the start waiting for an answer ended with $rc after SIGTERM"
+[ "$(grep -c "was closed before the running program answered it" "$home/second.txt")" = 1 ] ||
+    fail "the start waiting for an answer did not say once that it was closed: $(cat "$home/second.txt")"
+xdotool key --clearmodifiers Return
+wait_for_windows 1 || fail "the box about the file that is no PDF did not close"
+kill -0 "$pid" 2>/dev/null || fail "the running program ended with the start"
 kill -TERM "$pid"
 wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after SIGTERM"
