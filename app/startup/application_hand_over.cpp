@@ -17,7 +17,6 @@
 #include <wx/filefn.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
