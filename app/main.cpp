@@ -2,6 +2,8 @@
 #include "app/startup/app_log.h"
 #include "app/startup/application.h"
 #include "app/startup/start_environment.h"
+#include "app/startup/application_signals.h"
+#include "app/startup/single_instance.h"
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
@@ -28,9 +30,21 @@ void AllocateDatabaseCachePagesAsRead() {
     sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
 }
 
+// A close signal from now on ends the start in order instead of the process mid-write. Before the
+// libraries' own initialisers, which take a while on a loaded machine.
+void NoteCloseSignalsAtLoad(int, char**, char**) {
+    NoteCloseSignals();
+}
+
 }  // namespace
 
+[[gnu::used,
+  gnu::section(".preinit_array")]] static void (*const g_noteCloseSignals)(int, char**,
+                                                                           char**) = NoteCloseSignalsAtLoad;
+
 int main(int argc, char** argv) {
+    NoteCloseSignals();
+    KeepClaimUntilProcessEnds();
     const auto started = std::chrono::steady_clock::now();
     const std::string name = EventTracer::ProgramName();
     EventTracer::TraceText(EventTracer::StartLine(wxNow().utf8_string(), name));

@@ -9,6 +9,9 @@ constexpr const char* kMainFrameEndpointKind = "penvale";
 // The registered probe message; the running instance answers it only once its start-up ended.
 constexpr const char* kInstanceProbeMessageName = "penvale_v4";
 constexpr LRESULT kInstanceProbeAnswer = 0x50564534;
+// The probe's answer once the instance has begun to close (its close question is up, say): a start
+// waits until it takes work again or has ended. It gives no work meanwhile.
+constexpr LRESULT kInstanceProbeClosing = 0x50564543;
 // wParam of the probe: the answering instance brings its window forward itself (no process may
 // raise another's window here).
 constexpr WPARAM kProbeBringForward = 1;

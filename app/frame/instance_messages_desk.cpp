@@ -17,6 +17,7 @@
 namespace {
 
 std::atomic<bool> g_acceptingHandOvers{false};
+std::atomic<bool> g_closeBegun{false};
 
 // Counts the modal dialogs open and holds the jobs that wait for none to be.
 class ModalDialogGate : public wxModalDialogHook {
@@ -124,6 +125,14 @@ bool IsAcceptingHandOvers() {
     return g_acceptingHandOvers;
 }
 
+void SetCloseBegun(bool begun) {
+    g_closeBegun = begun;
+}
+
+bool IsCloseBegun() {
+    return g_closeBegun;
+}
+
 wxString HandedOverText(std::span<const std::uint8_t> data) {
     const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
     return ArgumentFromBytes(std::string_view(reinterpret_cast<const char*>(data.data()),
@@ -151,7 +160,7 @@ void HandOverDesk::Post(std::function<void(HandOverDesk&)> job) {
 
 LRESULT HandOverDesk::AnswerProbe(const platform::messages::Message& message) {
     if (!IsAcceptingHandOvers())
-        return 0;
+        return IsCloseBegun() ? kInstanceProbeClosing : 0;
     if (message.wParam == kProbeBringForward)
         Post([](HandOverDesk& desk) {
             if (desk.actions_.comeForward)
@@ -162,12 +171,13 @@ LRESULT HandOverDesk::AnswerProbe(const platform::messages::Message& message) {
 
 bool HandOverDesk::AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage,
                                 const platform::messages::Reply& reply) {
-    if (!IsAcceptingHandOvers())
-        return false;
+    // Whatever the GUI thread is doing (asking its close question, say), a start hears at once.
     if (message.message == probeMessage && probeMessage != 0) {
         reply.Send(AnswerProbe(message));
         return true;
     }
+    if (!IsAcceptingHandOvers())
+        return false;
     if (message.message == WM_COPYDATA && message.wParam == kCommandLineHandOver) {
         {
             std::lock_guard lock(mutex_);

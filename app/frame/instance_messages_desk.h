@@ -42,6 +42,10 @@ void SetModalDialogWatcher(std::function<void()> watcher);
 // has ended, cleared when it begins to close. Read from any thread.
 void SetAcceptingHandOvers(bool accepting);
 bool IsAcceptingHandOvers();
+// Whether the process has begun to close (a close it asks about counts until it is cancelled):
+// the probe says so. Read from any thread.
+void SetCloseBegun(bool begun);
+bool IsCloseBegun();
 
 // The hand-over's bytes up to the first NUL or their end, as the program reads its arguments.
 wxString HandedOverText(std::span<const std::uint8_t> data);
@@ -65,11 +69,11 @@ public:
     // On the endpoint's thread: answers the probe, or queues a hand-over, whose answer goes
     // through `reply` once its work is done (a modal dialog open here when it reaches the GUI
     // thread first tells the start that it waits); false for every other message (the GUI thread
-    // answers those), and for both while the process does not accept hand-overs.
+    // answers those), and for a hand-over while the process does not accept hand-overs.
     bool AnswerAtOnce(const platform::messages::Message& message, UINT probeMessage,
                       const platform::messages::Reply& reply);
-    // The probe's answer (0 while the process does not accept hand-overs); with bring-forward
-    // the frame comes forward. Any thread.
+    // The probe's answer (0 while the process starts, kInstanceProbeClosing once its close has
+    // begun); with bring-forward the frame comes forward. Any thread.
     LRESULT AnswerProbe(const platform::messages::Message& message);
     // On the GUI thread: hands the queued command lines to the actions and answers each once its
     // work is done, with why it failed when it did; what a modal dialog holds up waits until it

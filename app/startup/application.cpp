@@ -13,6 +13,7 @@
 #include "app/startup/app_log.h"
 #include "app/startup/application_parts.h"
 #include "app/startup/application_signals.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/start_notices.h"
 #include "app/tracer/event_tracer.h"
 #include "options/dialogs/general_options_pane.h"
@@ -72,6 +73,8 @@ void Tests_ResetApplicationState() {
     g_applicationClosed = false;
     g_exitCode = 0;
     SetAcceptingHandOvers(false);
+    SetCloseBegun(false);
+    Tests_ForgetCloseSignal();
     SetSaveFailureSink(nullptr);
     RemoveStoredFileNotices();
     // One test's switches (say, the information screen) must not reach the next start.
@@ -131,6 +134,7 @@ Application::~Application() {
         clientApp->release();
         clientApp = nullptr;
     }
+    LetGoOfClaim(startLock_);
 }
 
 bool Application::Initialize(int& argc, wxChar** argv) {
@@ -150,6 +154,9 @@ bool Application::Initialize(int& argc, wxChar** argv) {
 }
 
 void Application::TraceStep(const char* step) {
+    // The start ends at its next step: nothing more is made, shown or written.
+    if (IsCloseSignalled())
+        throw StartClosedBySignal{};
     EventTracer::Trace("Application::OnInit() - %s", step);
 }
 

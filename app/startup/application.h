@@ -127,6 +127,13 @@ private:
     void RestoreLayout();  // workspace.xml, else the built-in layout
     // Takes down what a failed start-up made, so nothing runs on after it.
     void AbortStartup();
+    // A close signal came during the start: it ends in order, writing nothing.
+    void EndStartClosedBySignal();
+    // The close has begun (or a close signal came): no step of the start runs any more.
+    bool IsClosingOrClosed() const;
+    // A start made to convert or to run scripts that a close signal ended before its work says so
+    // once; the work is dropped.
+    void SayWorkNotDoneForClose();
     // Keeps the working copy of every changed or created document in the recovery folder and
     // closes the documents, naming each copy on standard error and in the log.
     void KeepUnsavedWork();
@@ -144,7 +151,7 @@ private:
     // A close signal's close: nobody is there to answer, so unsaved work is kept, not asked about.
     bool closeUnasked_ = false;
     bool restartNeeded_ = false;
-    // Held from before the probe until this start answers probes itself (or ends).
+    // The user's one program's claim: held from the probe until the process ends.
     std::unique_ptr<platform::StartLock> startLock_;
     bool startWritesHeld_ = false;
 };
@@ -167,6 +174,10 @@ void Tests_ResetApplicationState();
 // run it again. False when there are no scripts. `succeeded`, when given, tells whether the
 // batch ran without failure.
 bool RunScriptsAfterStart(bool* succeeded = nullptr);
+
+// The program's own start's scripts (or its conversion) were cut short by a close signal: says so
+// once on the standard error, in the user's language.
+void SayCutShortByClose(bool scripts);
 
 // From now on the first settings file that cannot be written (workspace.xml, options.ini) is
 // reported to the user in a message naming the file and the reason; later failures of the run

@@ -40,15 +40,18 @@ bool Application::CloseApplication() {
     if (closing_)
         return false;
     closing_ = true;
-    // A start from now on becomes an instance of its own rather than hand over to this one; a
-    // close the user cancels takes work again.
+    // A start from now on waits (the probe says the close has begun) rather than hand over to this
+    // one; a close the user cancels takes work again.
     const bool accepting = IsAcceptingHandOvers();
     SetAcceptingHandOvers(false);
+    SetCloseBegun(true);
     struct Reset {
         bool& flag;
         bool accepting;
         ~Reset() {
             flag = false;
+            if (!IsApplicationClosed() && !AreModalDialogsEnded())
+                SetCloseBegun(false);
             if (accepting && !IsApplicationClosed() && !AreModalDialogsEnded())
                 SetAcceptingHandOvers(true);
         }

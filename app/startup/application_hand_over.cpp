@@ -7,6 +7,8 @@
 #include "app/command_line/command_script.h"
 #include "app/command_line/script_messages.h"
 #include "app/frame/pdf_main_frame.h"
+#include "app/locale/user_message.h"
+#include "app/startup/application_signals.h"
 #include "app/startup/post_start_work.h"
 #include "app/startup/single_instance.h"
 #include "app/tracer/event_tracer.h"
@@ -16,30 +18,34 @@
 #include <wx/filefn.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 bool Application::ProbeRunningInstance() {
     TraceStep("looking for a running instance");
     const CommandLineOptions& options = GetCommandLineOptions();
-    const bool infoOrHelp = options.info || options.help;
-    // Information and help do not become the instance, so they need no turn.
-    if (!infoOrHelp) {
-        SayWhenNoInstanceChannel();
-        startLock_ = std::make_unique<platform::StartLock>();
-        AwaitTurnToStart(*startLock_);
+    // Information and help are shown by this start itself and do not become the program.
+    if (options.info || options.help)
+        return false;
+    SayWhenNoInstanceChannel();
+    startLock_ = std::make_unique<platform::StartLock>();
+    const StartClaim claim = ClaimOrFindProgram(*startLock_, true, [] { return IsCloseSignalled(); });
+    if (claim.outcome == StartClaim::Outcome::CutShort) {
+        EventTracer::TraceText("Application::OnInit() - closed while it waited for the running program");
+        startLock_.reset();
+        SayWorkNotDoneForClose();
+        return true;
     }
-    const std::optional<std::string> running = InstanceProbe(!infoOrHelp);
-    if (!running)
+    if (claim.outcome != StartClaim::Outcome::Found)
         return false;
-    // Information and help are shown by this instance itself.
-    if (infoOrHelp)
-        return false;
-    // The next start finds the same instance: it need not wait while this one's files open.
+    EventTracer::TraceText("Application::OnInit() - Previous instance was found");
     startLock_.reset();
-    if (Arguments().size() > 1)
-        SetExitCode(HandOverCommandLine(*running, Arguments()));
+    if (Arguments().size() > 1) {
+        // The work is the running program's once handed over: this start need not see it done.
+        EndOnCloseSignal(UserMessage(L"Startup.HandOverLeftClosed",
+                                     "this start was closed before the running program answered it."));
+        SetExitCode(HandOverCommandLine(claim.endpoint, Arguments()));
+    }
     return true;
 }
 

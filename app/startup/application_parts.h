@@ -9,3 +9,5 @@ void MarkApplicationClosed();
 // The engine was handed this locale manager (the object's own, at start-up); it keeps it without
 // owning it, so the object that made it takes it back as it goes.
 void NoteEngineLocaleManager(ILocaleManager* manager);
+// Thrown at a step of the start once a close signal came: the start ends in order with 0.
+struct StartClosedBySignal {};

@@ -9,8 +9,10 @@
 
 #include <wx/app.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace tarvo::startup::close_watch {
 
@@ -52,6 +55,35 @@ std::string g_stalledText = "the close stopped making progress; ending now.";
 // Never destroyed by the exit: a process may end without RemoveCloseSignals.
 platform::CloseSignalWatcher* g_watcher = nullptr;
 std::function<void()> g_close;
+
+// Noted by the handler of the start (before the watcher) and by the watcher.
+std::atomic<bool> g_signalled{false};
+// The process notes them whenever the orderly close does not watch them (see NoteCloseSignals).
+bool g_noting = false;
+std::atomic<int> g_earlySignals{0};
+// A start that waits for the running program's answer ends at once: the line it then says.
+std::atomic<bool> g_endOnSignal{false};
+char g_endLine[1024];
+std::size_t g_endLineLength = 0;
+
+void EndNow() {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, g_endLine, g_endLineLength);
+    _exit(0);
+}
+
+// Only what a signal handler may do.
+void NoteEarlySignal(int signal) {
+    if (g_earlySignals.fetch_add(1) > 0) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+        return;
+    }
+    g_signalled = true;
+    if (g_endOnSignal)
+        EndNow();
+}
 
 tarvo::startup::close_watch::Sample TakeSample() {
     tarvo::startup::close_watch::Sample sample;
@@ -89,6 +121,8 @@ void WatchClose() {
 
 // On the watcher's thread.
 void OnCloseSignal(int signal) {
+    g_signalled = true;
+    SetCloseBegun(true);
     EventTracer::Trace("Application - signal %d: closing", signal);
     std::thread(WatchClose).detach();
     // No more work is taken, and the dialogs on screen end as by their cancel answer (those the
@@ -109,6 +143,40 @@ void OnCloseSignal(int signal) {
 }
 
 }  // namespace
+
+void NoteCloseSignals() {
+    g_noting = true;
+    struct sigaction action {};
+    action.sa_handler = NoteEarlySignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&held, signal);
+    }
+    // A launcher may hold them back (blocked across its exec): one that came meanwhile is noted now.
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+bool IsCloseSignalled() {
+    return g_signalled;
+}
+
+void EndOnCloseSignal(const wxString& line) {
+    const std::string text = EventTracer::ProgramName() + ": " + line.utf8_string() + "\n";
+    g_endLineLength = std::min(text.size(), sizeof g_endLine);
+    std::copy_n(text.data(), g_endLineLength, g_endLine);
+    g_endOnSignal = true;
+    if (g_signalled)
+        EndNow();
+}
+
+void Tests_ForgetCloseSignal() {
+    g_signalled = false;
+    g_earlySignals = 0;
+}
 
 void NoteCloseProgress() {
     ++g_steps;
@@ -131,4 +199,7 @@ void RemoveCloseSignals() {
     delete g_watcher;
     g_watcher = nullptr;
     g_close = nullptr;
+    // The exit still writes (the registry's file): a signal now must not end it half-way.
+    if (g_noting)
+        NoteCloseSignals();
 }

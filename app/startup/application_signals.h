@@ -7,7 +7,20 @@
 // process (code 1), and says so. A second such signal ends the process at once, as the signal
 // does by default; so does the desktop at the end of its logout.
 
+#include <wx/string.h>
+
 #include <functional>
+
+// From the process's first instruction: such a signal is noted, and the start ends in order at its
+// next step (IsCloseSignalled). A second one ends the process as the signal does by default.
+void NoteCloseSignals();
+// Whether a close signal came, before the orderly close took the signals over or after.
+bool IsCloseSignalled();
+// While a start waits for the running program's answer: a close signal ends the process at once
+// with 0, after `line` on the standard error.
+void EndOnCloseSignal(const wxString& line);
+// Tests run several application objects in one process.
+void Tests_ForgetCloseSignal();
 
 // From now on the first of these signals runs `close` on the GUI thread. Call once, on the GUI
 // thread; the toolkit's application object must exist.

@@ -19,6 +19,7 @@
 #include "app/startup/art_provider.h"
 #include "app/startup/heap_release.h"
 #include "app/startup/post_start_work.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/start_notices.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/window_message.h"
@@ -106,10 +107,8 @@ bool Application::OnInit() {
     EventTracer::Scope scope("Application::OnInit()");
     try {
         ParseCommandLine();
-        if (ProbeRunningInstance()) {
-            EventTracer::TraceText("Application::OnInit() - Previous instance was found");
+        if (ProbeRunningInstance())
             return false;
-        }
         // Logout, shutdown and kill close the program as its close box does.
         InstallCloseSignals([this] {
             closeUnasked_ = true;
@@ -126,7 +125,10 @@ bool Application::OnInit() {
             Application& app;
             bool started = false;
             ~WriteHeldUnlessStarted() {
-                if (!started)
+                // A start ended by a close signal writes nothing: the next start does it all.
+                if (!started && IsCloseSignalled())
+                    app.startWritesHeld_ = false;
+                else if (!started)
                     app.WriteHeldStartWrites();
             }
         } held{*this};
@@ -151,10 +153,13 @@ bool Application::OnInit() {
         EmbedEngineCommands();
         RegisterLaterOptionPages();
         RestoreLayout();
+        TraceStep("started");
         initialized = true;
         held.started = true;
-        TraceStep("started");
         return true;
+    } catch (const StartClosedBySignal&) {
+        EndStartClosedBySignal();
+        return false;
     } catch (...) {
         EventTracer::TraceCaught("Application::OnInit() - start-up failed");
     }
@@ -164,7 +169,8 @@ bool Application::OnInit() {
 }
 
 void Application::ParseCommandLine() {
-    TraceStep("parsing the command line");
+    // Parsed whatever came: a start a close signal ends says what of its work was not done.
+    EventTracer::TraceText("Application::OnInit() - parsing the command line");
     ParseProgramCommandLine(Arguments());
 }
 
@@ -318,7 +324,7 @@ void Application::CreateClientApplication() {
 }
 
 void Application::AbortStartup() {
-    startLock_.reset();
+    LetGoOfClaim(startLock_);
     StopSplashThread();
     if (clientApp) {
         clientApp->disconnectFromServer();
@@ -334,7 +340,52 @@ void Application::AbortStartup() {
     facade.CustomReleaseApp();
 }
 
+void Application::EndStartClosedBySignal() {
+    EventTracer::TraceText("Application::OnInit() - closed by a signal before the start ended");
+    RemoveCloseSignals();
+    AbortStartup();
+    SayWorkNotDoneForClose();
+}
+
+void Application::SayWorkNotDoneForClose() {
+    // Only a start made to convert or to run scripts has work a caller waits for; before the
+    // command line is applied its switches say so.
+    const CommandLineOptions& options = GetCommandLineOptions();
+    const bool convert = PendingFiles::GetMode() == PendingFiles::kConvert || options.Find("c");
+    const std::vector<wxString>* format = options.Find("f");
+    const bool scripts = GetScriptBatch().HasFiles() ||
+                         (!convert && options.Find("i") && format &&
+                          std::any_of(format->begin(), format->end(),
+                                      [](const wxString& f) { return f.IsSameAs("script", false); }));
+    if (scripts || convert)
+        SayCutShortByClose(scripts);
+    GetScriptBatch().Clear();
+    PendingFiles::Clear();
+}
+
+void SayCutShortByClose(bool scripts) {
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    WriteUserMessage(scripts
+                         ? UserMessage(L"Startup.ScriptsNotRunClosed",
+                                       "the scripts of this start were not run to their end: the "
+                                       "program was closed.")
+                         : UserMessage(L"Startup.ConversionNotDoneClosed",
+                                       "the conversion of this start was not done: the program was closed."));
+}
+
+bool Application::IsClosingOrClosed() const {
+    return closing_ || IsApplicationClosed() || IsCloseSignalled();
+}
+
 void Application::ShowMainFrame() {
+    // Once the close has begun, no step of the start runs: the window is not shown again.
+    if (IsClosingOrClosed()) {
+        EventTracer::TraceText("Application - the close has begun: the main window is not shown");
+        return;
+    }
     if (PdfMainFrame* frame = PdfMainFrame::Instance()) {
         frame->ApplyPlacementAndShow();
         // What the start held back is written, and what it freed goes back to the system, once
@@ -352,13 +403,16 @@ void Application::ShowMainFrame() {
         if (!IsApplicationClosed() && !closing_)
             SetAcceptingHandOvers(true);
     }
-    startLock_.reset();
 }
 
 bool Application::RunPostStartWork() {
     // The splash has ended; its thread is done or about to be.
     if (splashThread.joinable())
         splashThread.join();
+    if (IsClosingOrClosed()) {
+        SayWorkNotDoneForClose();
+        return true;
+    }
     bool scriptsRan = true;
     if (RunScriptsAfterStart(&scriptsRan)) {
         // Used once, as the files are: nothing of this command line reaches the next work.
@@ -431,6 +485,11 @@ bool RunScriptsAfterStart(bool* succeeded) {
     const bool ran = scripts.Run();
     if (succeeded)
         *succeeded = ran;
+    // Cut short by a close signal: not a failure of the scripts, and said once.
+    if (!ran && IsCloseSignalled()) {
+        SayCutShortByClose(true);
+        return true;
+    }
     if (!ran) {
         // Standard error says what stopped it in the words a hand-over's start gets.
         const ScriptBatch::Failure& failure = scripts.GetFailure();

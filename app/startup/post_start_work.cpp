@@ -5,6 +5,7 @@
 #include "app/command_line/command_line.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "app/startup/application_signals.h"
 #include "app/tracer/event_tracer.h"
 #include "app/locale/locale_manager.h"
 #include "app/locale/user_message.h"
@@ -117,6 +118,12 @@ bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor, std::vect
     g_converting = false;
     std::vector<wxString> lines = std::move(g_conversionLines);
     g_conversionLines.clear();
+    // Cut short by a close signal: not a failure of the conversion, and said once.
+    if (FAILED(converted) && workFor == WorkFor::OwnStart && IsCloseSignalled()) {
+        SayCutShortByClose(false);
+        EndConvertingStart(session.get());
+        return false;
+    }
     if (FAILED(converted)) {
         EventTracer::TraceText("Application - the conversion failed");
         if (lines.empty())
@@ -198,6 +205,9 @@ bool OpenOrConvertPendingFiles(WorkFor workFor, std::vector<wxString>* failures,
             to->insert(to->end(), lines.begin(), lines.end());
     } else {
         for (const wxString& file : files) {
+            // Once the close has begun no file is tried any more.
+            if (IsCloseSignalled() || IsApplicationClosed())
+                break;
             g_complaint.clear();
             g_opening = true;
             const HRESULT opened = PdfMainFrame::OpenFile(file, mode == PendingFiles::kOpenPdfA);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,8 +23,8 @@ namespace {
 // An instance that does not answer within this time counts as none (hung, or not ours). It
 // answers on a thread of its own, whatever its GUI thread is doing.
 constexpr unsigned kProbeTimeoutMs = 1000;
-// How long a start waits for another start under way to become the instance (or to hand over).
-constexpr auto kStartTurnPatience = std::chrono::seconds(30);
+// How often a start that waits for the program looks again whether it takes work or has ended.
+constexpr auto kClaimLookEvery = std::chrono::milliseconds(200);
 constexpr const char* kStartLockName = "penvale";
 // The command line must reach the running instance within this time, even on a very busy machine.
 // The answer has no time limit: the instance answers once the work is done, which a modal dialog
@@ -33,25 +34,78 @@ constexpr unsigned kHandOverSendTimeoutMs = 10000;
 
 }  // namespace
 
-bool AwaitTurnToStart(platform::StartLock& lock) {
-    if (lock.Acquire(kStartLockName, kStartTurnPatience))
-        return true;
-    EventTracer::Trace("Application::OnInit() - no turn to start (%s); looking for an instance anyway",
-                       std::strerror(errno));
-    return false;
-}
+namespace {
 
-std::optional<std::string> InstanceProbe(bool bringForward) {
+bool g_keepClaimToEnd = false;
+
+struct ProbeResult {
+    std::optional<std::string> taking;  // the endpoint of the program that takes work
+    bool closing = false;               // a program answered that its close has begun
+};
+
+ProbeResult InstanceProbe(bool bringForward) {
     namespace msg = platform::messages;
     const UINT probe = msg::RegisterWindowMessage(kInstanceProbeMessageName);
+    ProbeResult result;
     for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
         LRESULT answer = 0;
-        if (msg::SendMessageTimeout(endpoint, {probe, bringForward ? kProbeBringForward : 0, 0, {}},
-                                    kProbeTimeoutMs, &answer) &&
-            answer == kInstanceProbeAnswer)
-            return endpoint;
+        if (!msg::SendMessageTimeout(endpoint, {probe, bringForward ? kProbeBringForward : 0, 0, {}},
+                                     kProbeTimeoutMs, &answer))
+            continue;
+        if (answer == kInstanceProbeAnswer) {
+            result.taking = endpoint;
+            return result;
+        }
+        result.closing = result.closing || answer == kInstanceProbeClosing;
     }
-    return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
+                              const std::function<bool()>& cutShort) {
+    using Outcome = StartClaim::Outcome;
+    bool told = false;
+    for (;;) {
+        if (cutShort && cutShort())
+            return {Outcome::CutShort, {}};
+        const bool claimed = claim.Acquire(kStartLockName, kClaimLookEvery);
+        const int error = errno;
+        // A program that runs without the claim (where none could be had when it started) still
+        // takes the work.
+        const ProbeResult found = InstanceProbe(bringForward);
+        if (found.taking) {
+            claim.Release();
+            return {Outcome::Found, *found.taking};
+        }
+        if (claimed)
+            return {Outcome::Claimed, {}};
+        if (error != ETIMEDOUT) {
+            EventTracer::Trace("Application::OnInit() - the program's claim cannot be had (%s)",
+                               std::strerror(error));
+            return {Outcome::Unclaimed, {}};
+        }
+        // The program that holds it is starting (it takes work once its window shows) or closing.
+        if (found.closing && !told) {
+            told = true;
+            EventTracer::TraceText("Application::OnInit() - the running program is closing: waiting");
+            WriteUserMessage(UserMessage(L"Startup.WaitsForClose",
+                                         "the running program is closing; this start waits until it "
+                                         "takes work again or has ended."));
+        }
+    }
+}
+
+void KeepClaimUntilProcessEnds() {
+    g_keepClaimToEnd = true;
+}
+
+void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim) {
+    // The kernel lets go of the lock as the process ends (or execs: its descriptor closes then).
+    if (g_keepClaimToEnd)
+        (void)claim.release();
+    claim.reset();
 }
 
 int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {

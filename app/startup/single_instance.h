@@ -4,7 +4,8 @@
 
 #include <wx/string.h>
 
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,30 @@ namespace platform {
 class StartLock;
 }
 
-// Starts take turns: waits (bounded) until no other start of the program is under way and takes
-// `lock`, which a start keeps until it answers probes as the running instance or has handed its
-// command line over. False when the wait ran out (or the lock cannot be had): the start goes on
-// without its turn.
-bool AwaitTurnToStart(platform::StartLock& lock);
-
-// The endpoint of the running instance whose main frame answered the probe (its start-up has
-// ended); nullopt when none did within the probe's time. With bringForward the instance restores
-// and raises its window.
-std::optional<std::string> InstanceProbe(bool bringForward);
+// The user's one program holds its claim (`claim`, a lock in the runtime folder) from the first
+// step of its start until its process ends. A start takes it, or finds the program that holds it
+// and waits while that program starts or closes (saying once, while it closes, that it waits);
+// it never becomes a second program.
+struct StartClaim {
+    enum class Outcome {
+        Claimed,    // this start is the user's program
+        Found,      // `endpoint` is the running program, which takes work
+        Unclaimed,  // the claim cannot be had here (no safe runtime folder): no program answered
+        CutShort,   // `cutShort` said so while the start waited
+    };
+    Outcome outcome = Outcome::Unclaimed;
+    std::string endpoint;
+};
+// With bringForward the program found restores and raises its window. `cutShort` is asked while
+// the start waits.
+StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
+                              const std::function<bool()>& cutShort);
+// A process that runs the program (not a test's application object) keeps the claim it let go of
+// until the process ends: what its exit still writes (the registry's file) is written before
+// another start becomes the program.
+void KeepClaimUntilProcessEnds();
+// Lets go of `claim`: now, or as the process ends (see KeepClaimUntilProcessEnds).
+void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim);
 
 // Hands the arguments (program path first) to the instance at `endpoint`: relative file names
 // made absolute against this process's folder, sent as UTF-8 bytes. Waits (bounded) until the

@@ -42,10 +42,10 @@ private:
     runtime::SocketListener listener_;
 };
 
-// Orders the starts of a program: a start holds it (a flock on a file in the runtime folder, which
-// the kernel lets go of when the process ends, however it ends) from before it looks for a
-// running instance until it is one that answers, or has handed its work over. A start that finds
-// it held waits for the holder instead of racing it.
+// The claim of a program's one running process: a flock on a file in the runtime folder, which the
+// kernel lets go of when the process ends, however it ends. The program holds it from before it
+// looks for a running instance until its process ends; a start that finds it held waits for the
+// holder instead of racing it.
 class StartLock {
 public:
     StartLock() = default;

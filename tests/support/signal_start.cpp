@@ -1,0 +1,58 @@
+// signal_start SECONDS PROGRAM [ARGUMENT...]: starts PROGRAM and sends it SIGTERM SECONDS after
+// the start, then ends as it did: with its exit code, or 128 + the signal that ended it (124 when
+// it had not ended two minutes later). The
+// close signals are held back in PROGRAM until it takes them (sigprocmask): a signal while the
+// loader still maps its libraries (some 20 ms on an idle machine, far longer under load) comes at
+// its first instruction instead, as it would have on an idle machine.
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <initializer_list>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: signal_start SECONDS PROGRAM [ARGUMENT...]\n");
+        return 64;
+    }
+    const double seconds = std::atof(argv[1]);
+    sigset_t close;
+    sigemptyset(&close);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&close, signal);
+    // Blocked before the fork: the child may not run at all before the signal is sent.
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &close, &before);
+    const pid_t child = fork();
+    if (child < 0)
+        return 70;
+    if (child == 0) {
+        execv(argv[2], argv + 2);
+        _exit(127);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    timespec wait{static_cast<time_t>(seconds), static_cast<long>(std::fmod(seconds, 1.0) * 1e9)};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+    kill(child, SIGTERM);
+    // A program that ignores the signal is ended after a generous while: 124, as timeout says.
+    int status = 0;
+    for (int looks = 0;; ++looks) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (ended < 0 && errno != EINTR)
+            return 70;
+        if (looks == 1200) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return 124;
+        }
+        timespec pause{0, 100'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
