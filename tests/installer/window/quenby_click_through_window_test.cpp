@@ -98,6 +98,19 @@ protected:
         return fs::exists(started_);
     }
 
+    // Sends SIGTERM and waits until the set-up log (its path into `log`) says the signal was taken.
+    void SignalAndWaitForItsLogLine(fs::path& log) {
+        ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
+        ASSERT_TRUE(penvale::test::WaitFor(
+            [&] {
+                log = FindFile(scope_.Root(), "Penvale_Log.txt");
+                return !log.empty() && penvale::test::ReadFile(log).find("A close signal ends the wizard") !=
+                                           std::string::npos;
+            },
+            60000))
+            << "the signal was not logged";
+    }
+
     DWORD EndCode() {
         EXPECT_EQ(quenby_.Wait(120000), platform::WAIT_OBJECT_0);
         DWORD code = 99;
@@ -196,17 +209,9 @@ TEST_F(QuenbyClickThroughTest, CancelWhileThePreviousVersionIsRemovedEndsCleanly
 TEST_F(QuenbyClickThroughTest, ACloseSignalDuringTheLastComponentEndsWithItsResultAndKeepsTheLogs) {
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
     ASSERT_TRUE(WaitForStarted()) << "the product's installation did not start";
-    ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
     // The signal is taken while the runner still waits.
     fs::path log;
-    ASSERT_TRUE(penvale::test::WaitFor(
-        [&] {
-            log = FindFile(scope_.Root(), "Penvale_Log.txt");
-            return !log.empty() &&
-                   penvale::test::ReadFile(log).find("A close signal ends the wizard") != std::string::npos;
-        },
-        60000))
-        << "the signal was not logged";
+    ASSERT_NO_FATAL_FAILURE(SignalAndWaitForItsLogLine(log));
     penvale::test::WriteFile(go_, "");
     EXPECT_EQ(EndCode(), 0u);
     EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
@@ -221,16 +226,8 @@ TEST_F(QuenbyClickThroughTest, ACloseSignalDuringTheLastComponentEndsWithItsResu
 TEST_F(QuenbyClickThroughTest, ASecondCloseSignalEndsAtOnceAndStillRemovesTheCabinet) {
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
     ASSERT_TRUE(WaitForStarted()) << "the product's installation did not start";
-    ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
     fs::path log;
-    ASSERT_TRUE(penvale::test::WaitFor(
-        [&] {
-            log = FindFile(scope_.Root(), "Penvale_Log.txt");
-            return !log.empty() &&
-                   penvale::test::ReadFile(log).find("A close signal ends the wizard") != std::string::npos;
-        },
-        60000))
-        << "the signal was not logged";
+    ASSERT_NO_FATAL_FAILURE(SignalAndWaitForItsLogLine(log));
     const fs::path cabinet = log.parent_path() / "sfx.cab";
     ASSERT_TRUE(fs::exists(cabinet));
     ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
