@@ -3,6 +3,8 @@
 
 #include "ui/commands/core/command.h"
 
+#include <wx/dc.h>
+
 #include <algorithm>
 
 namespace tarvo::ui::document {

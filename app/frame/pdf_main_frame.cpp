@@ -26,6 +26,7 @@
 #include "ui/framework/docking/tool_window.h"
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/weakref.h>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/tracer/event_tracer.h"
 
 #include <wx/datetime.h>
+#include <wx/intl.h>
 #include <wx/thread.h>
 
 #include <cstdio>

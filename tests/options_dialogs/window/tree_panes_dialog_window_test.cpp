@@ -8,6 +8,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 

@@ -6,6 +6,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include <atomic>

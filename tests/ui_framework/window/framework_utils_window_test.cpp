@@ -6,11 +6,13 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/cursor.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
 #include <wx/xml/xml.h>

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 namespace tarvo::ui::layout {

@@ -28,6 +28,7 @@
 #include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>

@@ -20,6 +20,7 @@
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 

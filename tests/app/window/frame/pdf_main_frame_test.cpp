@@ -14,6 +14,7 @@
 #include "ui/framework/docking/panes_place_holder.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
