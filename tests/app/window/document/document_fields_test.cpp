@@ -23,6 +23,7 @@
 #include "ui/framework/documents/tabbed_docs_pane.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/scrolwin.h>
 #include <wx/uiaction.h>
