@@ -382,15 +382,20 @@ void PageView::RequestRenders(const wxRect& visible) {
                 JobQueue::Job job;
                 job.owner = owner_;
                 job.priority = priority;
+                // A thread the session's end let go leaves nothing behind for the next session.
                 job.run = [ref, key] {
                     {
                         std::lock_guard lock(g_startedMutex);
+                        if (render_threads::LetGo())
+                            return;
                         g_started.insert(key);
                     }
                     PageRaster raster =
                         PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h));
                     {
                         std::lock_guard lock(g_arrivedMutex);
+                        if (render_threads::LetGo())
+                            return;
                         g_arrived.emplace_back(key, std::move(raster));
                     }
                     render_threads::Post([] { DeliverArrived(nullptr); });
@@ -745,6 +750,7 @@ void HandleViewEvent(uint32_t event, void* sender) {
 }
 
 void StopRendering() {
+    // Stopped first: a thread let go mid-page adds nothing to what is cleared below.
     render_threads::Stop();
     {
         std::lock_guard lock(g_startedMutex);
