@@ -9,10 +9,12 @@
 #include "libs/ostrel/ostrel_facade.h"
 #include "platform/failed_check.h"
 #include "platform/registry/registry.h"
+#include "platform/thread_work.h"
 
 #include <wx/wx.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <string>
@@ -82,6 +84,12 @@ int main(int argc, char** argv) {
         const std::string program = GetProgramPath().utf8_string();
         char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
         execv(program.c_str(), args);
+    }
+    // A page the close let a thread go on drawing: the process's destructors would free what that
+    // thread draws with. The run is over; it ends without them.
+    if (platform::thread_work::LetGoRunning()) {
+        std::fflush(nullptr);
+        std::quick_exit(GetExitCode());
     }
     return GetExitCode();
 }

@@ -6,6 +6,7 @@
 #include "app/startup/post_start_work.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/close_signals.h"
+#include "platform/thread_work.h"
 
 #include <wx/app.h>
 
@@ -15,9 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -25,7 +24,7 @@
 namespace tarvo::startup::close_watch {
 
 bool IsProgress(const Sample& before, const Sample& now, long long busyNanoseconds) {
-    return now.steps != before.steps || now.threadNanoseconds - before.threadNanoseconds >= busyNanoseconds;
+    return now.steps != before.steps || now.workNanoseconds - before.workNanoseconds >= busyNanoseconds;
 }
 
 }  // namespace tarvo::startup::close_watch
@@ -38,17 +37,14 @@ using namespace std::chrono_literals;
 // long ends the process.
 constexpr auto kStalled = 4500ms;
 constexpr auto kSampleEvery = 250ms;
-// A GUI thread that waits for a box or a disk uses next to no processor time; one at work, even on
-// a machine whose every core is busy, gets far more than this in a sample.
+// Threads that wait for a box or a disk use next to no processor time; one at work, even on a
+// machine whose every core is busy, gets far more than this in a sample.
 constexpr long long kBusyNanoseconds = 2'000'000;
 
 // Set when the close has run to its end (the program leaves its event loop): what the exit does
 // after that (destructors, a leak checker's report) has nothing on screen to wait for.
 std::atomic<bool> g_closed{false};
 std::atomic<unsigned> g_steps{0};
-// The GUI thread's processor-time clock.
-clockid_t g_guiClock{};
-bool g_haveGuiClock = false;
 // What the process says when it ends a stalled close, in the user's language once the close began.
 std::mutex g_textLock;
 std::string g_stalledText = "the close stopped making progress; ending now.";
@@ -87,9 +83,8 @@ void NoteEarlySignal(int signal) {
 
 tarvo::startup::close_watch::Sample TakeSample() {
     tarvo::startup::close_watch::Sample sample;
-    timespec used{};
-    if (g_haveGuiClock && clock_gettime(g_guiClock, &used) == 0)
-        sample.threadNanoseconds = used.tv_sec * 1'000'000'000LL + used.tv_nsec;
+    // The work of every thread the close may wait for: the GUI thread's, and any other's it joins.
+    sample.workNanoseconds = platform::thread_work::WaitedWorkNanoseconds();
     sample.steps = g_steps.load();
     return sample;
 }
@@ -188,7 +183,6 @@ void InstallCloseSignals(std::function<void()> close) {
     TrackModalDialogs();
     g_close = std::move(close);
     g_closed = false;
-    g_haveGuiClock = pthread_getcpuclockid(pthread_self(), &g_guiClock) == 0;
     g_watcher = new platform::CloseSignalWatcher(OnCloseSignal);
 }
 

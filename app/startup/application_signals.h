@@ -28,17 +28,18 @@ void InstallCloseSignals(std::function<void()> close);
 // Restores the signals' default actions; a close a signal began has ended, and nothing watches
 // it any more (the program's exit calls it once its event loop is over).
 void RemoveCloseSignals();
-// A step of the close is done. The GUI thread's work counts as progress as such; a step that
-// waits rather than works (a file moved to another disk, say) says so when it is done.
+// A step of the close is done. Work of the program's threads counts as progress as such (but for
+// threads whose work no close waits for, platform/thread_work.h); a step that waits rather than
+// works (a file moved to another disk, say) says so when it is done.
 void NoteCloseProgress();
 
-// Whether a close watched over `stalled` has stopped: no step done and too little work of the GUI
-// thread in each sample since `lastProgress`. The watch takes a sample every so often; one with
-// `busy` or more of the GUI thread's processor time, or a step done, is progress.
+// Whether a close watched over `stalled` has stopped: no step done and too little work of the
+// program's threads in each sample since `lastProgress`. The watch takes a sample every so often;
+// one with `busy` or more of their processor time, or a step done, is progress.
 namespace tarvo::startup::close_watch {
 struct Sample {
-    long long threadNanoseconds = 0;  // the GUI thread's processor time so far
-    unsigned steps = 0;               // NoteCloseProgress calls so far
+    long long workNanoseconds = 0;  // the processor time of the threads the close may wait for
+    unsigned steps = 0;             // NoteCloseProgress calls so far
 };
 bool IsProgress(const Sample& before, const Sample& now, long long busyNanoseconds);
 }  // namespace tarvo::startup::close_watch

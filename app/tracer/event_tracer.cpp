@@ -37,6 +37,9 @@ struct OpenAtStart {
         EventTracer::RemoveStaleBlocks();
         processTracer.tracer.Open(static_cast<std::uint32_t>(getpid()));
         std::atexit([] { processTracer.tracer.Close(); });
+        // An exit that runs no destructors (a thread still at work that they would pull from
+        // under) removes it too.
+        std::at_quick_exit([] { processTracer.tracer.Close(); });
     }
 } openAtStart;
 

@@ -15,6 +15,9 @@ Usage:
                                   writes a Letter-size PDF whose pages are shaded all over, with
                                   the page's number as a row of black squares, so that no white is
                                   left where a page is drawn
+  screen_page.py makeheavy PATH
+                                  writes a one-page PDF that takes hours to draw: forms nested ten
+                                  deep, each drawing the next ten times
   screen_page.py view             prints "left top right bottom blank digest place" of the page
                                   column of the document view (bounded by the view's grey
                                   background): blank counts the rows with white in them (a page
@@ -122,6 +125,20 @@ def write_shaded_pdf(path, pages):
     write_objects(path, objects)
 
 
+def write_heavy_pdf(path, depth=10):
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+               " /Resources << /XObject << /F 5 0 R >> >> >>",
+               "<< /Length 6 >>\nstream\n/F Do\nendstream"]
+    for level in range(depth):
+        last = level == depth - 1
+        content = "0 0 1 1 re f\n" * 10 if last else "q 1 0 0 1 0.01 0.01 cm /F Do Q\n" * 10
+        resources = "" if last else " /Resources << /XObject << /F %d 0 R >> >>" % (6 + level)
+        objects.append("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792]%s /Length %d >>\nstream\n%sendstream"
+                       % (resources, len(content), content))
+    write_objects(path, objects)
+
+
 def view(width, height, pixels):
     """The document view's page column: the most common span of a row that lies between two runs
     of the view's grey background, over the rows on which both of those runs' ends are grey."""
@@ -192,6 +209,8 @@ def main():
         write_pdf(sys.argv[2], int(sys.argv[3]))
     elif sys.argv[1] == "makeshaded":
         write_shaded_pdf(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "makeheavy":
+        write_heavy_pdf(sys.argv[2])
     elif sys.argv[1] == "view":
         found = view(*screen())
         if found:

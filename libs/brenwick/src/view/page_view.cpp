@@ -95,7 +95,7 @@ void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale
 // Kept as it came: a paint draws straight from the renderer's buffer. A failed rendering is kept
 // too, as white, rather than asked for again and again. The views that wait for it are asked to
 // paint again, but for the one painting now, which draws it anyway.
-void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
+void Deliver(const TileKey& key, PageRaster raster, const PageView* painting, std::vector<PageView*>& asked) {
     {
         std::lock_guard lock(g_startedMutex);
         g_started.erase(key);
@@ -111,8 +111,9 @@ void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
     Cache().Put(key, std::move(raster), BytesOf(key));
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
-        if (view != painting)
-            view->OnRendered(key.file, key.page);
+        if (view != painting && view->OnRendered(key.file, key.page) &&
+            std::find(asked.begin(), asked.end(), view) == asked.end())
+            asked.push_back(view);
 }
 
 // Renderings the threads have finished and the GUI thread has not taken yet. The event loop runs
@@ -128,8 +129,15 @@ void DeliverArrived(const PageView* painting) {
         std::lock_guard lock(g_arrivedMutex);
         arrived.swap(g_arrived);
     }
+    std::vector<PageView*> asked;
     for (auto& [key, raster] : arrived)
-        Deliver(key, std::move(raster), painting);
+        Deliver(key, std::move(raster), painting, asked);
+    // Outside a paint the views that asked for one paint at once: under GTK a repaint left to the
+    // toolkit's next frame did not reach the screen while a floating toolbar had taken the input
+    // (a page typed into its field stayed white until the view moved).
+    if (!painting)
+        for (PageView* view : asked)
+            view->PaintNow();
 }
 
 // Whether the window shows at the size it keeps. A top-level window shown maximized (or full
@@ -382,15 +390,20 @@ void PageView::RequestRenders(const wxRect& visible) {
                 JobQueue::Job job;
                 job.owner = owner_;
                 job.priority = priority;
+                // A thread the session's end let go leaves nothing behind for the next session.
                 job.run = [ref, key] {
                     {
                         std::lock_guard lock(g_startedMutex);
+                        if (render_threads::LetGo())
+                            return;
                         g_started.insert(key);
                     }
                     PageRaster raster =
                         PdfSource::RenderOnThisThread(ref, key.scale, wxRect(key.x, key.y, key.w, key.h));
                     {
                         std::lock_guard lock(g_arrivedMutex);
+                        if (render_threads::LetGo())
+                            return;
                         g_arrived.emplace_back(key, std::move(raster));
                     }
                     render_threads::Post([] { DeliverArrived(nullptr); });
@@ -418,9 +431,16 @@ bool PageView::Waits(uint64_t file, int page) const {
     return std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end();
 }
 
-void PageView::OnRendered(uint64_t file, int page) {
-    if (Waits(file, page))
-        Refresh();
+bool PageView::OnRendered(uint64_t file, int page) {
+    if (!Waits(file, page))
+        return false;
+    Refresh();
+    return true;
+}
+
+void PageView::PaintNow() {
+    if (wxWindow* window = viewport_ ? viewport_->getWindowHandle() : nullptr)
+        window->Update();
 }
 
 void PageView::OnSizesRead() {
@@ -745,6 +765,7 @@ void HandleViewEvent(uint32_t event, void* sender) {
 }
 
 void StopRendering() {
+    // Stopped first: a thread let go mid-page adds nothing to what is cleared below.
     render_threads::Stop();
     {
         std::lock_guard lock(g_startedMutex);

@@ -7,6 +7,7 @@
 #include "app/document/navigation_bar.h"
 #include "app/frame/pdf_main_frame.h"
 #include "brenwick/model.h"
+#include "brenwick/render_probes.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "tests/app/window/application_fixture.h"
@@ -18,6 +19,7 @@
 #include "ui/commands/toolbars/command_container.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/commands/toolbars/toolbar_combo_box.h"
+#include "ui/commands/toolbars/toolbar_frame.h"
 #include "ui/commands/toolbars/toolbar_item.h"
 #include "ui/framework/docking/sash_control.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"
@@ -361,6 +363,82 @@ TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
         EXPECT_EQ(Text(fieldA), "7") << which << bars();
         EXPECT_EQ(Text(fieldB), "3") << which << bars();
     }
+}
+
+// The colours of the canvas on the screen at points 24 pixels apart, but where `hidden` (screen
+// coordinates) lies over it; counts the pure white ones, which only a page not drawn shows.
+int WhitePointsOnScreen(wxWindow* canvas, const wxRect& hidden) {
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
+    wxBitmap shot(size);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    int white = 0;
+    for (int y = 12; y < size.y; y += 24)
+        for (int x = 12; x < size.x; x += 24)
+            if (!hidden.Contains(origin + wxPoint(x, y)) && image.GetRed(x, y) == 0xff &&
+                image.GetGreen(x, y) == 0xff && image.GetBlue(x, y) == 0xff)
+                ++white;
+    return white;
+}
+
+// Fault pinned: with six documents open and the Zoom toolbar floating, 150% typed into the
+// navigation bar's zoom and then a page into the floating toolbar's page field: both fields showed
+// the page, and the canvas stayed white until the next zoom or scroll.
+TEST_F(DocumentFields, APageTypedIntoTheFloatingToolbarAfterAZoomShowsDrawnAmongSixDocuments) {
+    // Pages green all over, more of them than a file has its sizes read for at its opening.
+    std::vector<std::string> arguments = {"penvale", "-i"};
+    for (int i = 0; i < 6; ++i) {
+        const std::filesystem::path pdf = scope_.Home() / ("doc" + std::to_string(i) + ".pdf");
+        ASSERT_TRUE(penvale::test::WritePdf(pdf, 120, 612, 792, {}, "0.2 0.6 0.2 rg 0 0 612 792 re f\n"));
+        arguments.push_back(pdf.string());
+    }
+    SetArguments(arguments);
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            tarvo::ui::layout::TabbedDocsPane* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && pane &&
+                   pane->GetAllDocuments().size() == 6 && Front() && Front()->IsShownOnScreen() &&
+                   Page() == 1;
+        },
+        30000));
+    ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
+    tarvo::ui::layout::ToolBar* toolbar = tarvo::ui::layout::FindToolBar("Zoom.toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->Float();
+    tarvo::ui::toolbars::Frame* floating = toolbar->GetFloatingFrame();
+    ASSERT_NE(floating, nullptr);
+    floating->Show();
+    TextInput* page = ToolbarField("NavigatePageNumber.command");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return page->GetEditor()->IsShownOnScreen(); }));
+    ASSERT_TRUE(penvale::test::WaitForPlacement(floating));
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(BarField("ZoomTo.command"), "150"));
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    ASSERT_TRUE(WaitFor([&] { return Text(BarField("ZoomTo.command")) == "150%"; }))
+        << Text(BarField("ZoomTo.command"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(page, "57"));
+    const size_t rendered = Tests_BrenwickRenderCount();
+    ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
+    ASSERT_TRUE(WaitFor([&] {
+        return Page() == 57 && Text(page) == "57" && Text(BarField("NavigatePageNumber.command")) == "57";
+    })) << Page();
+    // The pages the view went to are drawn (and were painted blank before they were).
+    ASSERT_TRUE(
+        WaitFor([&] { return Tests_BrenwickRenderCount() > rendered && Tests_BrenwickRendersBusy() == 0; }));
+    wxWindow* canvas = Front()->GetCanvas();
+    int white = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        white = WhitePointsOnScreen(canvas, floating->GetScreenRect());
+        return white == 0;
+    })) << white
+        << " points of the canvas show a blank page";
 }
 
 // Fault pinned: the closed strip showed a 17-pixel column of the pages list beside its buttons.
