@@ -220,14 +220,18 @@ int AskUserOfThree(const wxString& question, const wxString& yes, const wxString
     return shown == wxYES ? wxID_YES : shown == wxNO ? wxID_NO : wxID_CANCEL;
 }
 
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append) {
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append,
+                                const wxString& aside) {
+    const auto withAside = [&](const wxString& question) {
+        return aside.empty() ? question : question + "\n\n" + aside;
+    };
     if (append)
         *append = false;
     if (!wxFileExists(path) || ReadCreationOptions().replaceExisting ||
         !IsWarningEnabled(L"Warning.OverwriteFile"))
         return ExistingFile::Write;
     if (prompt && append) {
-        switch (AskUserOfThree(EngineText("Engine.Save.AppendOrReplace", {path}),
+        switch (AskUserOfThree(withAside(EngineText("Engine.Save.AppendOrReplace", {path})),
                                EngineText("Engine.Save.Append"), EngineText("Engine.Save.Replace"),
                                EngineText("Engine.Save.Cancel"), "cancel: the file stays")) {
             case wxID_YES:
@@ -239,7 +243,7 @@ ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& ref
                 return ExistingFile::Kept;
         }
     } else if (prompt) {
-        switch (AskUser(EngineText("Engine.Save.ReplaceFile", {path}), "no: the file stays")) {
+        switch (AskUser(withAside(EngineText("Engine.Save.ReplaceFile", {path})), "no: the file stays")) {
             case Answer::Yes:
                 return ExistingFile::Write;
             case Answer::No:

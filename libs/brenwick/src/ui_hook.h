@@ -44,6 +44,8 @@ enum class ExistingFile {
 // someone can be (through the hook when a test set one, else over the main window); when not, the
 // file is never replaced. Given `append` (a created document's first save, as the Save page's
 // "ask whether to append or replace" says) the question is Append / Replace / Cancel, and Append
-// answers Write with `append` set: the new pages go after the file's own.
-ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append = nullptr);
+// answers Write with `append` set: the new pages go after the file's own. `aside`, when not empty,
+// follows the question (another tab shows the file, say).
+ExistingFile DecideExistingFile(const wxString& path, bool prompt, wxString& refusal, bool* append = nullptr,
+                                const wxString& aside = wxString());
 }  // namespace brenwick

@@ -416,7 +416,8 @@ TEST_F(EngineInputsTest, TheCloseQuestionOfACreatedDocumentNamesItsTitle) {
     EXPECT_TRUE(object_->closeAllDocuments());
 }
 
-// Fault pinned: Save As over a file open in another tab left that tab showing the old pages.
+// Fault pinned: Save As over a file open in another tab left that tab showing the old pages, and
+// its question did not say that another tab shows the file.
 TEST_F(EngineInputsTest, ATabWhoseFileASaveReplacedShowsTheNewFileOrSaysItKeepsItsChanges) {
     const std::string two = Pdf("two.pdf", 2);
     const std::string five = Pdf("five.pdf", 5);
@@ -447,7 +448,17 @@ TEST_F(EngineInputsTest, ATabWhoseFileASaveReplacedShowsTheNewFileOrSaysItKeepsI
     ASSERT_EQ(shown_.size(), 1u) << Shown();
     EXPECT_NE(shown_[0].find("Engine.Save.OtherTabKept"), std::string::npos) << shown_[0];
     EXPECT_NE(shown_[0].find(two), std::string::npos) << shown_[0];
+
+    // Asked whether to replace it, the user hears that another tab shows the file.
+    ReplaceExistingFiles(false);
+    const std::string four = Pdf("four.pdf", 4);
+    ASSERT_EQ(Run(L"FileOpen.command", {Text("FileName", four)}), S_OK);
+    shown_.clear();
     answer_ = wxID_NO;
+    EXPECT_EQ(Run(L"SaveFileAs.command", {Text("FileName", two), Prompt(true)}), S_FALSE) << Shown();
+    ASSERT_EQ(shown_.size(), 1u) << Shown();
+    EXPECT_EQ(shown_[0].rfind("question: ", 0), 0u) << shown_[0];
+    EXPECT_NE(shown_[0].find("Engine.Save.ShownInAnotherTab"), std::string::npos) << shown_[0];
 }
 
 // The engine's warnings and errors (levels 1 and 2) of the test that runs.

@@ -20,8 +20,6 @@
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-
-#include <vector>
 #include <wx/msgdlg.h>
 
 #include <cerrno>
@@ -205,7 +203,11 @@ HRESULT SaveAs(Session& session, Model& model, wxString target, bool prompt, boo
         wxString refusal;
         // The Save page's question is about the PDFs the program creates: their first save may add
         // the pages to a file already there.
-        switch (DecideExistingFile(target, prompt, refusal, model.Kind() == 1 ? &append : nullptr)) {
+        // The question says so when another tab shows the file: replacing it changes that tab too.
+        const wxString aside = OthersShowing(session, model, target).empty()
+                                   ? wxString()
+                                   : EngineText("Engine.Save.ShownInAnotherTab", {target});
+        switch (DecideExistingFile(target, prompt, refusal, model.Kind() == 1 ? &append : nullptr, aside)) {
             case ExistingFile::Write:
                 break;
             case ExistingFile::Kept:
