@@ -1333,9 +1333,11 @@ TEST_F(EnginePanesTest, AFirstSaveOverAFileAsksAppendReplaceOrCancelInTheUsersLa
     result = E_NOTIMPL;
     shown = AnswerWithKey([&] { result = Run(L"SaveFile.command", wxString::FromUTF8(target.string())); },
                           WXK_ESCAPE, wxMOD_NONE);
+    // The first tab shows the file now, and the question says so.
     EXPECT_EQ(shown, wxString::FromUTF8("Файл " + target.string() +
                                         " уже существует. Добавить страницы нового документа после его "
-                                        "страниц или заменить его?"));
+                                        "страниц или заменить его?\n\nФайл " +
+                                        target.string() + " открыт и в другой вкладке."));
     EXPECT_EQ(result, S_FALSE);
     EXPECT_NE(pages().find("Pages:           3\n"), std::string::npos) << pages();
     ASSERT_EQ(client->setLocale(english), S_OK);

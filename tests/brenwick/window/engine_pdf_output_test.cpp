@@ -1107,7 +1107,9 @@ TEST_F(EnginePdfOutputTest, AFirstSaveOverAFileAppendsReplacesOrKeepsItAsTheUser
         answer_ = row.answer;
         EXPECT_EQ(Run(L"SaveFile.command", {Text("FileName", target)}), row.result);
         ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_EQ(shown_[0], "question: Engine.Save.AppendOrReplace: " + target);
+        // From the second row on, the tab of the row before shows the file, and the question says so.
+        EXPECT_EQ(shown_[0], "question: Engine.Save.AppendOrReplace: " + target +
+                                 (&row == &rows[0] ? "" : "\n\nEngine.Save.ShownInAnotherTab: " + target));
         EXPECT_EQ(Tool("qpdf --check " + Quoted(target)).status, 0)
             << Tool("qpdf --check " + Quoted(target)).text;
         EXPECT_EQ(std::stoi(Info(target, "Pages")), (row.oldPages ? 3 : 0) + (row.newPages ? newPages : 0));
