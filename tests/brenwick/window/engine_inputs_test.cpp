@@ -81,6 +81,7 @@ public:
                       opened_ = true;
                       ::close(fd);
                   }
+                  // not a wait: paces the watch, which runs until the test ends
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
           }) {}
