@@ -1163,9 +1163,9 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
     ASSERT_TRUE(penvale::test::WritePdf(pdf, 1));
     ITarvoComPtr<ITarvoModelInfo> model;
     ASSERT_NE(Open(pdf, model), nullptr);
-    std::vector<wxString> boxes;
+    std::vector<std::string> boxes;  // as UTF-8, which a failure prints as text
     platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
-        boxes.push_back(text);
+        boxes.push_back(text.utf8_string());
         return wxOK;
     });
     bool stayed = false;
@@ -1182,8 +1182,17 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
         }
         WaitFor([&] { return dialog->IsActive(); });
         text->ChangeValue("");
+        // Once the click is handled, a refusal has been said or never will be.
+        bool handled = false;
+        dialog->Bind(
+            wxEVT_BUTTON,
+            [&](wxCommandEvent& event) {
+                event.Skip();
+                wxTheApp->CallAfter([&] { handled = true; });
+            },
+            wxID_OK);
         penvale::test::Click(dialog->FindWindow(wxID_OK));
-        WaitFor([&] { return !boxes.empty() || !dialog->IsModal(); });
+        WaitFor([&] { return !boxes.empty() || !dialog->IsModal() || handled; });
         stayed = dialog->IsModal() && dialog->IsShown();
         if (stayed)
             penvale::test::Click(dialog->FindWindow(wxID_CANCEL));
