@@ -255,7 +255,8 @@ TEST_F(DocumentFieldsFromGhostscript, AtTheEndOfTheDocumentBothFieldsShowTheLast
             }
         }
         ASSERT_TRUE(WaitFor(atEnd)) << "the view is not at the document's end";
-        EXPECT_TRUE(showBoth("14")) << "the fields show " << fields();
+        // The first way that fails ends the case: the others would wait out their deadlines too.
+        ASSERT_TRUE(showBoth("14")) << "the fields show " << fields() << "; the view is at page " << Page();
         EXPECT_EQ(Page(), 14);
     }
 }
