@@ -2,6 +2,7 @@
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/thread_state.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,7 @@ using platform::InstanceLock;
 
 class InstanceLockTest : public penvale::test::ScopedTest {};
 
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using penvale::test::WaitUntil;
 
 TEST_F(InstanceLockTest, OneHolderAtATime) {
     InstanceLock first;
@@ -60,10 +53,10 @@ TEST_F(InstanceLockTest, TheHolderHearsRequests) {
             ++count;
         }));
         EXPECT_TRUE(InstanceLock::Notify("app", 0x401));
-        EXPECT_TRUE(WaitFor([&] { return count == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return count == 1; }));
         EXPECT_EQ(last.load(), 0x401u);
         EXPECT_TRUE(InstanceLock::Notify("app", 7));
-        EXPECT_TRUE(WaitFor([&] { return count == 2; }));
+        EXPECT_TRUE(WaitUntil([&] { return count == 2; }));
     }
     // Released: nobody listens any more, and the socket is gone.
     EXPECT_FALSE(InstanceLock::Notify("app", 1));

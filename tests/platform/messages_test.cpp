@@ -2,6 +2,8 @@
 #include "platform/ipc/runtime_socket.h"
 
 #include "tests/support/temp_scope.h"
+#include "tests/support/thread_state.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@
 #include <unistd.h>
 
 namespace {
+
+using penvale::test::WaitUntil;
 
 namespace msg = platform::messages;
 
@@ -155,7 +159,7 @@ bool RawExchange(const std::string& address, const std::string& bytes) {
         close(fd);
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto deadline = std::chrono::steady_clock::now() + penvale::test::kWaitLimit;
     platform::runtime::WriteExactly(fd, bytes.data(), bytes.size(), deadline);
     shutdown(fd, SHUT_WR);
     std::int64_t answer = 0;
@@ -238,13 +242,18 @@ TEST_F(MessagesTest, AMessageWaitingForTheGuiThreadDoesNotHoldUpTheNext) {
         return queued.size();
     };
     LRESULT first = 0, second = 0;
-    std::thread a([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, 5000, &first); });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (queuedCount() < 1 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::thread b([&] { msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, 5000, &second); });
-    while (queuedCount() < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::atomic<int> ended = 0;  // a sender that gave up will never be queued
+    const int limit = std::chrono::milliseconds(penvale::test::kWaitLimit).count();
+    std::thread a([&] {
+        msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, limit, &first);
+        ++ended;
+    });
+    WaitUntil([&] { return queuedCount() >= 1; }, [&] { return ended > 0; });
+    std::thread b([&] {
+        msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, limit, &second);
+        ++ended;
+    });
+    WaitUntil([&] { return queuedCount() >= 2; }, [&] { return ended > 0; });
     ASSERT_EQ(queuedCount(), 2u);
     // The GUI thread answers the later one first.
     queued[1]();
@@ -385,33 +394,41 @@ TEST_F(MessagesTest, AFollowingSenderHearsInterimAnswersAndTheNote) {
     for (const Case& c : {Case{true, 2, "line 1 failed\nline 2"}, Case{true, 1, ""}, Case{false, 0, ""}}) {
         SCOPED_TRACE(c.answer);
         std::vector<LRESULT> interim;
+        std::atomic<pid_t> sender = 0;
+        std::atomic<bool> heard = false;
+        constexpr auto kLimit = std::chrono::milliseconds(2000);
         auto sent = std::async(std::launch::async, [&] {
+            sender = penvale::test::ThisThreadId();
             LRESULT result = -1;
             std::string note = "left over";
             const bool got = msg::SendMessageAndFollow(
-                endpoint.Address(), {WM_APP, 0, 0, {}}, 2000,
+                endpoint.Address(), {WM_APP, 0, 0, {}}, kLimit.count(),
                 [&](LRESULT a) {
                     interim.push_back(a);
+                    heard = true;
                     return a == 3;
                 },
                 &result, &note);
             return std::make_tuple(got, result, note);
         });
         msg::Reply reply;
-        for (int i = 0; i < 2000 && reply.IsAnswered(); ++i) {
-            {
-                std::lock_guard lock(heldMutex);
-                if (!held.empty()) {
-                    reply = held.back();
-                    held.clear();
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntil([&] {
+            std::lock_guard lock(heldMutex);
+            if (held.empty())
+                return false;
+            reply = held.back();
+            held.clear();
+            return true;
+        });
         ASSERT_FALSE(reply.IsAnswered());
-        // Later than a plain sender's time limit would allow.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Answered only once the sender, having heard the interim answer, is back in its wait and
+        // its time limit has run out there.
+        auto gaveUp = [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+        ASSERT_TRUE(WaitUntil([&] { return heard.load(); }, gaveUp));
+        const auto heardAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(penvale::test::WaitUntilAsleep(sender, gaveUp));
+        WaitUntil([&] { return std::chrono::steady_clock::now() > heardAt + kLimit; }, gaveUp);
+        ASSERT_FALSE(gaveUp()) << "the sender gave up at its time limit";
         if (c.final)
             reply.Send(c.answer, c.note);
         reply = msg::Reply();  // the last copy: an unanswered connection closes
@@ -570,21 +587,15 @@ TEST_F(MessagesTest, AnAnswerGivenLaterReachesTheSender) {
     auto send = [&] {
         return std::async(std::launch::async, [address = endpoint.Address()] {
             LRESULT answer = 0;
-            return msg::SendMessageTimeout(address, {WM_APP, 0, 0, {}}, 20000, &answer) ? answer : -1;
+            const int limit = std::chrono::milliseconds(penvale::test::kWaitLimit).count();
+            return msg::SendMessageTimeout(address, {WM_APP, 0, 0, {}}, limit, &answer) ? answer : -1;
         });
     };
     auto holds = [&](std::size_t count) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            {
-                std::lock_guard lock(mutex);
-                if (held.size() >= count)
-                    return true;
-            }
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        return WaitUntil([&] {
+            std::lock_guard lock(mutex);
+            return held.size() >= count;
+        });
     };
     auto answered = send();
     ASSERT_TRUE(holds(1));

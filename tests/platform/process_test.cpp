@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "tests/support/temp_scope.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -42,16 +43,7 @@ std::vector<pid_t> OurChildren() {
     return children;
 }
 
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using penvale::test::WaitUntil;
 
 class ProcessTest : public penvale::test::ScopedTest {
 protected:

@@ -1,6 +1,7 @@
 #include "printer_setup/hollin_internal.h"
 #include "platform/utf16.h"
 #include "tests/printer_setup/hollin_test_support.h"
+#include "tests/support/wait_until.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -235,9 +236,7 @@ TEST_F(HollinTest, TheLogSkipsAFifoAndAFileOfAnotherUser) {
         _exit(0);
     }
     int status = -1;
-    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    if (!penvale::test::WaitUntil([&] { return waitpid(child, &status, WNOHANG) != 0; })) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         FAIL() << "the installation waited on the FIFO";

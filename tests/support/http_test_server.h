@@ -164,7 +164,7 @@ private:
             if (!Send(client, route.body.data() + sent, n))
                 return;
             sent += n;
-            if (route.pauseMs > 0)
+            if (route.pauseMs > 0)  // not a wait: paces a slow server
                 std::this_thread::sleep_for(std::chrono::milliseconds(route.pauseMs));
         }
     }

@@ -8,6 +8,7 @@
 // folder and socket, so test programs running at once never share one.
 
 #include "platform/process.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -68,19 +69,6 @@ inline Output RunProgram(const std::vector<std::string>& args) {
     return out;
 }
 
-// Waits for a condition, polling, up to `limit`.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 class PrivateCupsd {
 public:
     // Starts the server in `folder`; Why() says why it could not.
@@ -136,7 +124,7 @@ public:
             why_ = "unshare could not be started";
             return;
         }
-        if (!WaitUntil([&] { return Answers() || !server_.Running(); }) || !Answers()) {
+        if (!WaitUntil([&] { return Answers(); }, [&] { return !server_.Running(); })) {
             why_ = "cupsd did not answer on its socket (a mount namespace may be refused here); see " +
                    (folder_ / "log/error_log").string();
             Stop();

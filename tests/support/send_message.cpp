@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         }
         std::printf("ready %zu\n", held);
         std::fflush(stdout);
+        // not a wait: holds the endpoints open for the test's other processes
         std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[3])));
         return held == 0 ? 1 : 0;
     }
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
             return 1;
         std::printf("ready\n");
         std::fflush(stdout);
+        // not a wait: holds the endpoint open for the test's other processes
         std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[2])));
         return 0;
     }

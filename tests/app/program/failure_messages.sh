@@ -65,8 +65,21 @@ row() {
     shift
     said=$user/${name// /-}.txt
     if [ -z "$box" ]; then
-        timeout 60 "$@" 2>"$said"
-        rc=$?
+        # Over at its end, or at once when it shows a window where it should fail without one.
+        "$@" 2>"$said" &
+        start=$!
+        local pid=$start shown= end=$((SECONDS + wait_limit))
+        while [ "$SECONDS" -lt "$end" ] && kill -0 "$start" 2>/dev/null; do
+            shown=$(wmctrl -lp | awk -v p="$pid" '$3 == p { sub(/^([^ ]+ +){4}/, ""); print; exit }')
+            [ -n "$shown" ] && break
+            sleep 0.05
+        done
+        if [ -n "$shown" ]; then
+            kill -9 "$start"
+            wait "$start" 2>/dev/null
+            fail "$lang $name: shows the window \"$shown\" instead of failing: $(cat "$said")"
+        fi
+        wait_for_exit "$start" 0  # the deadline is spent above
     else
         "$@" 2>"$said" &
         start=$!

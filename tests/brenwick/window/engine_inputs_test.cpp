@@ -81,6 +81,7 @@ public:
                       opened_ = true;
                       ::close(fd);
                   }
+                  // not a wait: paces the watch, which runs until the test ends
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
           }) {}
@@ -579,7 +580,12 @@ TEST_F(EngineInputsTest, NoRouteReplacesAFileUnaskedNorTouchesAnotherProgramsPar
 // Fault pinned: a write killed half-way left its "<file>.part" beside the user's file for good.
 // The program's own stale part files go when that folder is next written; a running write's
 // (locked), an unmarked one (another program's) and a document stay.
-TEST_F(EngineInputsTest, StalePartFilesOfTheProgramGoWhenTheirFolderIsNextWritten) {
+// The cases that skip where a tool or a file system's feature is missing are suites of their own,
+// so that ctest shows them skipped while the others show passed.
+class EngineInputsWithUserAttributesTest : public EngineInputsTest {};
+class EngineInputsWithForeignPdfsTest : public EngineInputsTest {};
+
+TEST_F(EngineInputsWithUserAttributesTest, StalePartFilesOfTheProgramGoWhenTheirFolderIsNextWritten) {
     const fs::path folder = scope_.Temp() / "outbox";
     fs::create_directories(folder);
     auto part = [&](const std::string& name, bool marked) {
@@ -638,7 +644,7 @@ TEST_F(EngineInputsTest, ConvertingAProtectedFileAsksForItsPasswordOrSaysItNeeds
 
 // Fault pinned: a damaged copy of a file with only an owner password asked for a password, and
 // one with no pages made poppler's GLib interface print a critical on standard error.
-TEST_F(EngineInputsTest, DamagedCopiesAreToldAsDamagedAndNothingReachesStandardError) {
+TEST_F(EngineInputsWithForeignPdfsTest, DamagedCopiesAreToldAsDamagedAndNothingReachesStandardError) {
     std::string error;
     std::vector<penvale::test::ForeignPdf> made = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
     if (made.empty())

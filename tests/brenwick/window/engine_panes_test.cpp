@@ -211,9 +211,14 @@ protected:
         ASSERT_TRUE(penvale::test::WaitForPaint(frame_));
     }
     void TearDown() override {
+        // The case's own answers (which may use what the case held, now gone) do not answer the
+        // close: what a failed case left changed is given up, so the next case starts afresh.
+        Tests_BrenwickSetUiHook(nullptr);
+        platform::Tests_SetMessageBoxHook([](const wxString&, const wxString&, long) { return wxNO; });
         if (app_->IsInitialized() && !IsApplicationClosed())
             app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }))
+            << "the program did not close";
         app_->OnExit();
         app_.reset();
         wxApp::SetInstance(previous_);
@@ -1163,9 +1168,9 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
     ASSERT_TRUE(penvale::test::WritePdf(pdf, 1));
     ITarvoComPtr<ITarvoModelInfo> model;
     ASSERT_NE(Open(pdf, model), nullptr);
-    std::vector<wxString> boxes;
+    std::vector<std::string> boxes;  // as UTF-8, which a failure prints as text
     platform::Tests_SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
-        boxes.push_back(text);
+        boxes.push_back(text.utf8_string());
         return wxOK;
     });
     bool stayed = false;
@@ -1182,8 +1187,18 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
         }
         WaitFor([&] { return dialog->IsActive(); });
         text->ChangeValue("");
+        // Once the click is handled, a refusal has been said or never will be.
+        // (Shared: the call after it may come once this wait is over.)
+        const auto handled = std::make_shared<bool>(false);
+        dialog->Bind(
+            wxEVT_BUTTON,
+            [handled](wxCommandEvent& event) {
+                event.Skip();
+                wxTheApp->CallAfter([handled] { *handled = true; });
+            },
+            wxID_OK);
         penvale::test::Click(dialog->FindWindow(wxID_OK));
-        WaitFor([&] { return !boxes.empty() || !dialog->IsModal(); });
+        WaitFor([&] { return !boxes.empty() || !dialog->IsModal() || *handled; });
         stayed = dialog->IsModal() && dialog->IsShown();
         if (stayed)
             penvale::test::Click(dialog->FindWindow(wxID_CANCEL));

@@ -7,6 +7,7 @@
 #include "installer/setup/configuration_report.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -25,28 +26,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using penvale::test::ReadFile;
+using penvale::test::WaitUntil;
 using penvale::test::WriteFile;
 
 constexpr uid_t kOtherUser = 65534;
 
-// Runs `work` in a child process; false when it has not ended within 10 s (it is then killed).
+// Runs `work` in a child process; false when it has not ended within the wait limit (it is then
+// killed).
 bool EndsInTime(const std::function<void()>& work) {
     const pid_t child = fork();
     if (child == 0) {
         work();
         _exit(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    if (WaitUntil([&] { return waitpid(child, &status, WNOHANG) != 0; }))
+        return true;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
 }
 
 class PlantedFilesTest : public test::InstallerTest {
@@ -178,18 +176,13 @@ TEST_F(PlantedFilesTest, LaunchFilesThatAreDocumentsAreOpenedAndProgramsRun) {
     app.RunLaunchFiles();
     unsetenv("VELBROOK_OPEN_COMMAND");
 
-    auto waitFor = [](const fs::path& file) {
-        for (int i = 0; i < 2000 && !fs::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return fs::exists(file);
+    // Each writes one line, whole once it ends.
+    auto written = [](const fs::path& file) {
+        return WaitUntil([&] { return ReadFile(file).ends_with('\n'); });
     };
-    ASSERT_TRUE(waitFor(opened));
-    ASSERT_TRUE(waitFor(ran));
-    for (int i = 0; i < 200 && ReadFile(opened).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(written(opened));
+    ASSERT_TRUE(written(ran));
     EXPECT_EQ(ReadFile(opened), (Work() / "readme.txt").string() + "\n");
-    for (int i = 0; i < 200 && ReadFile(ran).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(ReadFile(ran), "--flag\n");
 }
 

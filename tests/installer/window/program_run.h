@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ inline bool Xdotool(const std::vector<std::string>& args, DWORD timeoutMs = 1000
 // focus here); waits up to `seconds` for the window. The wait is long: on a busy machine the
 // program's start (the toolkit, the questions to the system) takes many seconds.
 inline bool PointAt(const std::string& titlePattern, int seconds = 90) {
-    for (int i = 0; i < seconds * 10; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
         if (Xdotool({"search", "--onlyvisible", "--name", titlePattern, "mousemove", "--window", "%1", "40",
                      "40"},
                     5000))
@@ -45,7 +47,8 @@ inline bool ClickFromBottomRight(const std::string& titlePattern, int right, int
                                "--shell \"$w\")\" || exit 1; xdotool mousemove --window \"$w\" $((WIDTH - " +
                                std::to_string(right) + ")) $((HEIGHT - " + std::to_string(bottom) +
                                ")) click 1";
-    for (int i = 0; i < seconds * 10; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
         DWORD code = 1;
         if (platform::RunAndWait("sh", {"-c", script}, 10000, code) == platform::WAIT_OBJECT_0 && code == 0)
             return true;

@@ -4,6 +4,7 @@
 #include "installer/core/ini_stream.h"
 #include "resources/installer/installer_resources.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ int RunQuenby(const std::vector<std::string>& arguments, const fs::path& errors)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using penvale::test::WaitUntil;
 
 class QuenbyAppTest : public test::InstallerTest {
 protected:
@@ -59,7 +52,7 @@ TEST_F(QuenbyAppTest, ASecondStartEndsAndTellsTheFirst) {
     app.runWizard = [&](CQuenbyApp& running) {
         secondExit = RunQuenby({}, scope_.Root() / "second.err");
         secondErrors = ReadFile(scope_.Root() / "second.err");
-        told = WaitFor([&] { return running.ComeForwardRequests() > 0; }, 5000);
+        told = WaitUntil([&] { return running.ComeForwardRequests() > 0; });
         return true;
     };
     app.InitInstance({});

@@ -7,6 +7,7 @@
 #include "installer/core/options.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/installer/window/program_run.h"
+#include "tests/support/wait_until.h"
 #include "platform/folders.h"
 #include "platform/msi/msi.h"
 #include "platform/process.h"
@@ -93,9 +94,8 @@ protected:
     }
 
     bool WaitForStarted() {
-        for (int i = 0; i < 1800 && !fs::exists(started_); ++i)
-            Xdotool({"sleep", "0.1"});
-        return fs::exists(started_);
+        return penvale::test::WaitUntil([&] { return fs::exists(started_); },
+                                        [&] { return !quenby_.Running(); }, std::chrono::minutes(3));
     }
 
     // Sends SIGTERM and waits until the set-up log (its path into `log`) says the signal was taken.

@@ -6,6 +6,7 @@
 #include "installer/core/options.h"
 #include "tests/installer/window/open_hold.h"
 #include "tests/installer/window/program_run.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"
 
@@ -246,7 +247,8 @@ class QuenbyLaunchFileTest : public QuenbyPathsTest {};
 
 // The process running a program file; none when none shows within a minute.
 std::optional<pid_t> ProcessOf(const fs::path& program) {
-    for (int i = 0; i < 600; ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + penvale::test::kWaitLimit;
+         std::chrono::steady_clock::now() < end;) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator("/proc", ec)) {
             const std::string name = entry.path().filename().string();
@@ -263,7 +265,8 @@ std::optional<pid_t> ProcessOf(const fs::path& program) {
 
 // The window manager's id of a process's window; empty when none shows within a minute.
 std::string WindowOf(pid_t pid) {
-    for (int i = 0; i < 600; ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + penvale::test::kWaitLimit;
+         std::chrono::steady_clock::now() < end;) {
         const fs::path list = fs::temp_directory_path() / ("windows-" + std::to_string(getpid()));
         DWORD code = 1;
         platform::RunAndWait("sh", {"-c", "wmctrl -lp > '" + list.string() + "'"}, 10000, code);
@@ -290,8 +293,7 @@ TEST_F(QuenbyLaunchFileTest, TheProgramNamedByItsComponentStartsAfterTheInstalla
     DWORD code = 1;
     if (!window.empty())
         platform::RunAndWait("wmctrl", {"-ic", window}, 10000, code);
-    for (int i = 0; i < 600 && fs::exists("/proc/" + std::to_string(*penvale)); ++i)
-        Xdotool({"sleep", "0.1"});
+    penvale::test::WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(*penvale)); });
     if (fs::exists("/proc/" + std::to_string(*penvale))) {
         ADD_FAILURE() << "the started program did not end when its window was closed";
         kill(*penvale, SIGKILL);

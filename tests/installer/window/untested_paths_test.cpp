@@ -6,6 +6,7 @@
 #include "installer/core/options.h"
 #include "installer/quenby_app.h"
 #include "tests/installer/window/installer_test_support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,8 @@ TEST_F(UntestedPathsTest, LaunchFilesAreSkippedAfterAFailedRun) {
             EXPECT_NE(app.ExitCode(), 0);
         }
     }
-    for (int i = 0; i < 2000 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(fs::exists(marker)) << "a successful run starts them";
+    EXPECT_TRUE(penvale::test::WaitUntil([&] { return fs::exists(marker); }))
+        << "a successful run starts them";
 }
 
 // Error 11 has a message but no caption of its own: the box carries the product's label alone.

@@ -73,8 +73,8 @@ void Screenshot(wxWindow* window, const std::string& name) {
     const char* folder = std::getenv("PENVALE_SCREENSHOT_DIR");
     if (!folder || !*folder)
         return;
-    // GTK draws on its frame clock: give it time to put the current state on the screen.
-    WaitFor([] { return false; }, 400);
+    // GTK draws on its frame clock: the current state is on the screen once a frame begun now is.
+    penvale::test::WaitForLayout(window);
     using GetWindow = void* (*)(void*);
     using FromWindow = void* (*)(void*, int, int, int, int);
     using Save = int (*)(void*, const char*, const char*, void**, ...);

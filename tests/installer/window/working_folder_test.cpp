@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -212,13 +213,9 @@ TEST_F(WorkingFolderTest, ProcessesAreFoundByTheirShortName) {
     ASSERT_EQ(child.Start(program.string(), {"30"}), ERROR_SUCCESS);
     // The system keeps 15 characters of the name.
     // Until the child has started the program, it carries this program's name.
-    bool found = false;
-    for (int i = 0; i < 500 && !found; ++i) {
-        found = IsProcessRunning(ToUpperAscii(unique + "sleeper-with"));
-        if (!found)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(
+        penvale::test::WaitUntil([&] { return IsProcessRunning(ToUpperAscii(unique + "sleeper-with")); },
+                                 [&] { return !child.Running(); }));
     EXPECT_FALSE(IsProcessRunning(unique + "other"));
     child.Kill();
     child.Wait(5000);

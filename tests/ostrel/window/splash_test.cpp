@@ -80,7 +80,7 @@ TEST_F(SplashTest, WithoutALeastTimeTheStartupMessageComesAsSoonAsTheGuiThreadIs
     std::atomic<int> result = -1;
     std::thread splash([&] { result = facade.ShowSplashScreen(); });
     // The GUI thread stays busy (as with start-up work) until the splash has handed it its part.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
     // A few passes over what is pending, far shorter than any display time.

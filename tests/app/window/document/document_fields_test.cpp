@@ -199,7 +199,11 @@ TEST_F(DocumentFields, TheNavigationBarShowsThePageTheKeysLeadTo) {
 
 // Fault pinned: at the end of a file whose last page is short, both page fields stayed on the page
 // before it (the page under the top third of the view), though the last page was all in view.
-TEST_F(DocumentFields, AtTheEndOfTheDocumentBothFieldsShowTheLastPage) {
+// Skips where Ghostscript is missing: a suite of its own, so that ctest shows it skipped while the
+// others show passed.
+class DocumentFieldsFromGhostscript : public DocumentFields {};
+
+TEST_F(DocumentFieldsFromGhostscript, AtTheEndOfTheDocumentBothFieldsShowTheLastPage) {
     // Ghostscript writes 14 pages of mixed sizes: Letter, an A4 among them, an A5 landscape before a
     // last page a strip two inches high.
     const std::filesystem::path ps = scope_.Home() / "mixed.ps", pdf = scope_.Home() / "mixed.pdf";
@@ -253,7 +257,8 @@ TEST_F(DocumentFields, AtTheEndOfTheDocumentBothFieldsShowTheLastPage) {
             }
         }
         ASSERT_TRUE(WaitFor(atEnd)) << "the view is not at the document's end";
-        EXPECT_TRUE(showBoth("14")) << "the fields show " << fields();
+        // The first way that fails ends the case: the others would wait out their deadlines too.
+        ASSERT_TRUE(showBoth("14")) << "the fields show " << fields() << "; the view is at page " << Page();
         EXPECT_EQ(Page(), 14);
     }
 }

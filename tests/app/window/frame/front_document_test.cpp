@@ -157,14 +157,15 @@ TEST_F(FrontDocument, SavesAsOntoAnotherTabsFileKeepEveryTabNamedAfterItsDocumen
         TarvoParameter* parameters[] = {&name};
         ASSERT_EQ(session->execute(command.get(), parameters, 1, nullptr, 0), S_OK) << file;
     };
-    // The tab's title, its Window menu entry and its document all name `file`.
+    // The tab's title, its Window menu entry and its document all name `file`. Compared as UTF-8,
+    // which a failure prints as text (a wxString it prints as its characters' codes).
     const auto expectNamed = [&](Palette* tab, const std::string& file, const char* when) {
-        const wxString path = wxString::FromUTF8((scope_.Home() / file).string());
-        EXPECT_EQ(NameOf(tab), path) << when;
+        const std::string path = (scope_.Home() / file).string();
+        EXPECT_EQ(NameOf(tab).utf8_string(), path) << when;
         auto* info = tarvo::ui::layout::FindWindowCreateInfoByWindow(tab);
         ASSERT_NE(info, nullptr) << when;
-        EXPECT_EQ(info->GetTitle(), file) << when;
-        EXPECT_EQ(info->GetParam(), path) << when;
+        EXPECT_EQ(info->GetTitle().utf8_string(), file) << when;
+        EXPECT_EQ(info->GetParam().utf8_string(), path) << when;
         wxString label;
         for (wxMenuItem* item : tarvo::ui::menu::GetWindowMenu()->GetMenuItems()) {
             auto* entry = dynamic_cast<tarvo::ui::menu::WindowsMenu::MenuItem*>(item);
@@ -237,14 +238,14 @@ public:
         if (event.GetEventType() == wxEVT_MENU_OPEN && labels.empty()) {
             if (wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu()) {
                 for (wxMenuItem* item : menu->GetMenuItems())
-                    labels.push_back(item->GetItemLabelText());
+                    labels.push_back(item->GetItemLabelText().utf8_string());
             }
             close_.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
             close_.StartOnce(200);
         }
         return Event_Skip;
     }
-    std::vector<wxString> labels;
+    std::vector<std::string> labels;  // as UTF-8, which a failure prints as text
 
 private:
     wxTimer close_;
@@ -261,7 +262,7 @@ TEST_F(FrontDocument, ARightClickOnThePageOpensItsContextMenu) {
     mouse.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(60, 60));
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return !watcher.labels.empty(); }));
-    EXPECT_EQ(watcher.labels, std::vector<wxString>{"Copy"});
+    EXPECT_EQ(watcher.labels, std::vector<std::string>{"Copy"});
 }
 
 }  // namespace

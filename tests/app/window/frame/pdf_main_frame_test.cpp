@@ -254,7 +254,7 @@ TEST(PdfMainFrame, AnswersAHandOverOnceItsWorkIsDone) {
     PumpEvents();
     auto late = plainHandOver();
     // Waited for without running the event loop, which would do the work.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
     ASSERT_TRUE(wxTheApp->HasPendingEvents()) << "the hand-over was not queued";

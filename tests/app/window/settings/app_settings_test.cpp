@@ -386,7 +386,7 @@ TEST_F(AppSettingsTest, AProcessKilledWhileSavingLeavesAWholeWorkspaceFile) {
         close(ready[0]);
         if (!stopBeforeRename) {
             // Kill once the temporary file exists, i.e. in the middle of the save.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             auto tempExists = [&] {
                 for (const auto& entry : fs::directory_iterator(Folder()))
                     if (entry.path().filename().string().rfind(".workspace.xml.", 0) == 0)

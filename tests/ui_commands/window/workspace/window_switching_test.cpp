@@ -299,6 +299,7 @@ class BusyMachine : public wxEventFilter {
 public:
     BusyMachine() {
         busy_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            // not a wait: the work of a busy machine
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
             while (std::chrono::steady_clock::now() < until) {
             }
