@@ -72,8 +72,11 @@ start_during_question() {
         kill -0 "$second" 2>/dev/null || break
         sleep 0.05
     done
-    grep -q "$waits" "$home/second.txt" ||
-        fail "the start during the close question did not say that it waits: $(cat "$home/second.txt")"
+    if ! grep -q "$waits" "$home/second.txt"; then
+        kill -0 "$second" 2>/dev/null || { wait "$second"; echo "the start ended with $?" >>"$home/second.txt"; }
+        fail "the start during the close question did not say that it waits: $(cat "$home/second.txt")
+$(grep -E "probe|instance|closing|hand|Close" "$trace" | tail -20)"
+    fi
 }
 opened_b() { grep -c "opened $home/b.pdf" "$trace"; }
 waits="is closing; this start waits"
