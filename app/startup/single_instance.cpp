@@ -103,8 +103,10 @@ void KeepClaimUntilProcessEnds() {
 
 void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim) {
     // The kernel lets go of the lock as the process ends (or execs: its descriptor closes then).
-    if (g_keepClaimToEnd)
-        (void)claim.release();
+    // Held here, not lost: the lock stays the process's until its last step.
+    static std::unique_ptr<platform::StartLock> kept;
+    if (g_keepClaimToEnd && claim)
+        kept = std::move(claim);
     claim.reset();
 }
 
