@@ -15,12 +15,16 @@ python3 "$support/screen_page.py" makepdf "$pdf" 3 || fail "no test document"
 
 font_thread='[pango] FcInit'
 id=penvale-test-launch_TIME4242
+# A sanitizer's runtime must come first among the preloaded libraries.
+preload=$shim
+runtime=$(ldd "$prog" | awk '/lib[at]san\.so/ {print $3; exit}')
+[ -n "$runtime" ] && preload="$runtime $shim"
 for case in launcher locale_names; do
     writes=$home/$case.writes
     settings=(-u G_FILENAME_ENCODING -u GDK_BACKEND -u DESKTOP_STARTUP_ID)
     [ "$case" = launcher ] && settings+=(DESKTOP_STARTUP_ID=$id)
     [ "$case" = locale_names ] && settings+=(G_FILENAME_ENCODING=@locale)
-    env "${settings[@]}" LD_PRELOAD="$shim" ENVIRONMENT_WRITES_LOG="$writes" "$prog" -i "$pdf" 2>>"$log" &
+    env "${settings[@]}" LD_PRELOAD="$preload" ENVIRONMENT_WRITES_LOG="$writes" "$prog" -i "$pdf" 2>>"$log" &
     pid=$!
     wid=$(wait_for_window "$pid")
     [ -n "$wid" ] || fail "$case: the main window did not appear"
