@@ -1,6 +1,6 @@
 #include "ui/commands/core/shortcut.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/utils.h>
