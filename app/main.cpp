@@ -7,9 +7,9 @@
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/ostrel_facade.h"
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 #include "platform/registry/registry.h"
-#include "platform/thread_work.h"
+#include "platform/process/thread_work.h"
 
 #include <wx/wx.h>
 

@@ -1,7 +1,7 @@
 // Extracts a 50 MB MSZIP cabinet made by gcab with the program's cabinet layer and with cabextract,
 // in pairs, and prints the times and their ratio. Needs gcab and cabextract (scripts/setup).
-#include "platform/cabinet.h"
-#include "platform/process.h"
+#include "platform/archives/cabinet.h"
+#include "platform/process/process.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "options/model/opt.h"
 #include "options/model/print_options.h"
 #include "platform/registry/registry.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <sqlite3.h>
 

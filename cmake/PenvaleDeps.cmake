@@ -45,7 +45,7 @@ if(PENVALE_TESTS)
 endif()
 
 # The toolkit's headers, for the types of the GTK-family functions window code finds in the process
-# (platform/toolkit.h). Nothing links GTK itself: wxWidgets' GUI library brings it.
+# (platform/toolkit/toolkit.h). Nothing links GTK itself: wxWidgets' GUI library brings it.
 pkg_check_modules(GTK3 REQUIRED gtk+-3.0)
 add_library(gtk_headers INTERFACE IMPORTED GLOBAL)
 target_include_directories(gtk_headers SYSTEM INTERFACE ${GTK3_INCLUDE_DIRS})

@@ -5,7 +5,7 @@
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"
 #include "installer/wizard/wizard_frame.h"
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 
 #include <string>
 #include <vector>

@@ -16,11 +16,11 @@
 #include "installer/core/translation.h"
 #include "installer/setup/working_folder.h"
 
-#include "platform/autostart.h"
-#include "platform/close_signals.h"
-#include "platform/folders.h"
-#include "platform/process.h"
-#include "platform/storage_paths.h"
+#include "platform/desktop/autostart.h"
+#include "platform/process/close_signals.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
+#include "platform/storage/storage_paths.h"
 #include "resources/installer/installer_resources.h"
 
 #include <algorithm>

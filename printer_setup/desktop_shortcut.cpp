@@ -9,11 +9,11 @@
 // other installation is left in the record.
 #include "printer_setup/hollin_internal.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/process.h"
-#include "platform/shortcut.h"
+#include "platform/base/errors.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
+#include "platform/desktop/shortcut.h"
 
 #include <algorithm>
 #include <cerrno>

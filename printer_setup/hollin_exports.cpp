@@ -3,7 +3,7 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "platform/registry/registry.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <exception>
 #include <string>

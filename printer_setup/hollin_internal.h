@@ -4,8 +4,8 @@
 
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
-#include "platform/wintypes.h"
+#include "platform/storage/storage_paths.h"
+#include "platform/base/wintypes.h"
 
 #include <exception>
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "options/model/printer_environment.h"
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 #include <string>
 

@@ -4,12 +4,12 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/base/errors.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <cerrno>
 #include <system_error>

@@ -9,7 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <algorithm>
 #include <cstdio>

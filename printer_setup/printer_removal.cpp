@@ -2,7 +2,7 @@
 // printer, its driver with its files, the port and the monitor deleted. No step stops the rest.
 #include "printer_setup/hollin_internal.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 

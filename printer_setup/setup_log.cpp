@@ -2,10 +2,10 @@
 #include "printer_setup/hollin_internal.h"
 
 #include "options/model/printer_environment.h"
-#include "platform/exception_text.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/utf16.h"
+#include "platform/base/exception_text.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
+#include "platform/base/utf16.h"
 
 #include <cstdarg>
 #include <cstdio>

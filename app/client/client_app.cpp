@@ -17,7 +17,7 @@
 #include "brenwick/locale_manager.h"
 #include "brenwick/model.h"
 #include "brenwick/session_info.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <wx/app.h>
 

@@ -2,9 +2,9 @@
 #include "app/settings/app_settings.h"
 #include "app/client/client_app.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>

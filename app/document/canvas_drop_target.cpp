@@ -11,7 +11,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/external_command.h"
 #include "ui/framework/docking/palette.h"
 

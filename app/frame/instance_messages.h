@@ -2,7 +2,7 @@
 // What a starting instance and the running instance's main frame agree on: the endpoint kind of
 // the main frame, the probe message and its answer, and the hand-over marker.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // The main frame's message endpoint.
 constexpr const char* kMainFrameEndpointKind = "penvale";

@@ -3,7 +3,7 @@
 // arrives; closed only through the application's orderly close.
 
 #include "platform/ipc/messages.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include "ui/framework/frame/main_frame.h"
 

@@ -8,7 +8,7 @@
 #include "app/frame/remote_command.h"
 #include "app/tracer/event_tracer.h"
 #include "libs/ostrel/window_message.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "ui/commands/core/external_command.h"
 
 #include "brenwick/commands.h"

@@ -2,7 +2,7 @@
 // file.
 #include "app/help/help_chm.h"
 
-#include "platform/mspack_library.h"
+#include "platform/archives/mspack_library.h"
 
 #include <iconv.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 #include "app/help/help_controller.h"
 
 #include "app/tracer/event_tracer.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>

@@ -30,7 +30,7 @@ public:
         return book ? &*book : nullptr;
     }
 
-    // "<product cache>/help/<file name>" (platform/storage_paths.h).
+    // "<product cache>/help/<file name>" (platform/storage/storage_paths.h).
     static std::filesystem::path ExtractFolderFor(const wxString& file);
 
 protected:

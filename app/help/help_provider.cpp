@@ -3,7 +3,7 @@
 
 #include "app/settings/program_folder.h"
 #include "app/command_line/tarvo_parameter.h"
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/session.h"

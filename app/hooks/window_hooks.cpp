@@ -1,6 +1,6 @@
 #include "app/hooks/window_hooks.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 
 #include <wx/app.h>
 #include <wx/event.h>

@@ -4,7 +4,7 @@
 // that feeds a listener list. Listeners may be added before anything is installed.
 // GUI thread only.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 class wxWindow;
 

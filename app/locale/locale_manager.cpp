@@ -3,7 +3,7 @@
 #include "app/locale/language_table.h"
 #include "app/locale/locale_text.h"
 #include "app/locale/mo_catalog.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>

@@ -3,11 +3,11 @@
 
 #include "app/settings/workspace_bounds.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "platform/storage/files.h"
+#include "platform/storage/profile.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/storage_paths.h"
+#include "platform/storage/stored_settings.h"
 #include "ui/commands/core/accelerator_table.h"
 
 #include <wx/log.h>

@@ -1,10 +1,10 @@
 #pragma once
-// The per-user settings: the settings folder (platform/storage_paths.h) with
+// The per-user settings: the settings folder (platform/storage/storage_paths.h) with
 // workspace.xml (the window layout), options.ini (preferences and the property bag's settings)
 // and AppLog.txt. Paths are computed afresh on every call, so a test that moves the
 // configuration folder is seen at once. GUI thread only.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <wx/string.h>
 

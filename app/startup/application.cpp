@@ -20,7 +20,7 @@
 #include "options/dialogs/model/measurement.h"
 #include "options/dialogs/panels/xrc_panel.h"
 #include "platform/ipc/instance_lock.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/frame/window_registry.h"

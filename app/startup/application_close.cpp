@@ -13,7 +13,7 @@
 #include "app/startup/application_signals.h"
 #include "app/startup/post_start_work.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "ui/commands/toolbars/toolbar.h"
 
 #include "brenwick/document_close.h"

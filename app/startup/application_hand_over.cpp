@@ -13,7 +13,7 @@
 #include "app/startup/single_instance.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/ipc/instance_lock.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 
 #include <wx/filefn.h>
 

@@ -5,8 +5,9 @@
 #include "app/frame/instance_messages_desk.h"
 #include "app/startup/post_start_work.h"
 #include "app/tracer/event_tracer.h"
-#include "platform/close_signals.h"
-#include "platform/thread_work.h"
+#include "platform/process/close_signals.h"
+#include "platform/process/thread_work.h"
+#include "platform/process/close_signals.h"
 
 #include <wx/app.h>
 

@@ -29,7 +29,7 @@ void InstallCloseSignals(std::function<void()> close);
 // it any more (the program's exit calls it once its event loop is over).
 void RemoveCloseSignals();
 // A step of the close is done. Work of the program's threads counts as progress as such (but for
-// threads whose work no close waits for, platform/thread_work.h); a step that waits rather than
+// threads whose work no close waits for, platform/process/thread_work.h); a step that waits rather than
 // works (a file moved to another disk, say) says so when it is done.
 void NoteCloseProgress();
 

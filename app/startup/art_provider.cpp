@@ -2,7 +2,7 @@
 #include "app/startup/art_provider.h"
 
 #include "app/tracer/event_tracer.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 #include "resources/embedded.h"
 
 #include <wx/bmpbndl.h>

@@ -1,7 +1,7 @@
 // The start's environment changes, made before any thread reads the environment.
 #include "app/startup/start_environment.h"
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <wx/defs.h>
 #include <wx/fontmap.h>

@@ -2,8 +2,8 @@
 #include "app/tracer/event_tracer.h"
 
 #include "app/tracer/event_tracer_internal.h"
-#include "platform/eventlog.h"
-#include "platform/exception_text.h"
+#include "platform/process/eventlog.h"
+#include "platform/base/exception_text.h"
 #include "platform/ipc/sharedmem.h"
 
 #include <cerrno>

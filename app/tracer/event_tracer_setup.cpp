@@ -2,10 +2,10 @@
 // age rule of the log file.
 #include "app/tracer/event_tracer_internal.h"
 
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The tracer's texts: routing rules, time stamps, tags, bounded formatting and UTF conversions.
 #include "app/tracer/event_tracer_internal.h"
 
-#include "platform/eventlog.h"
-#include "platform/utf16.h"
+#include "platform/process/eventlog.h"
+#include "platform/base/utf16.h"
 
 #include <algorithm>
 #include <cstdio>

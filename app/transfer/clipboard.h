@@ -3,7 +3,7 @@
 // clipboard target (the nearest carrying window of the focus), and the clipboard transfer.
 // GUI thread only.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "ui/framework/model/delegate.h"
 
 class wxDataFormat;

@@ -1,6 +1,6 @@
 #include "app/transfer/data_object.h"
 
-#include "platform/hex.h"
+#include "platform/base/hex.h"
 
 #include "brenwick/panes.h"
 

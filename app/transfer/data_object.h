@@ -5,7 +5,7 @@
 // wxDF_FILENAME (a text/uri-list), a bitmap is wxDF_BITMAP (PNG bytes), the program's drop
 // directive is DropDirectiveFormat() (NUL-terminated UTF-16LE text). GUI thread only.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <wx/dataobj.h>
 #include <wx/string.h>

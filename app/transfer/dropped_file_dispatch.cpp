@@ -10,7 +10,7 @@
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
 #include "libs/dorvik/pdf_file.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/external_command.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"

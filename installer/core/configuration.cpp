@@ -5,8 +5,8 @@
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
-#include "platform/folders.h"
-#include "platform/profile.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/profile.h"
 #include "resources/installer/installer_resources.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
 
 #include <unistd.h>
 

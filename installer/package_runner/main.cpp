@@ -4,10 +4,10 @@
 #include "installer/package_runner/package_run.h"
 #include "installer/package_runner/runner_command_line.h"
 
-#include "platform/close_signals.h"
+#include "platform/process/close_signals.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // list that rolls every change back when a step fails.
 #include "installer/package_runner/package_run_internal.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <fcntl.h>
 #include <sys/time.h>

@@ -16,7 +16,7 @@
 
 #include "installer/package_runner/runner_command_line.h"
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdio>
 #include <filesystem>

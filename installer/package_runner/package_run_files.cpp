@@ -2,8 +2,8 @@
 // targets, and the recorded files moved aside for a removal.
 #include "installer/package_runner/package_run_internal.h"
 
-#include "platform/cabinet.h"
-#include "platform/files.h"
+#include "platform/archives/cabinet.h"
+#include "platform/storage/files.h"
 
 #include <algorithm>
 #include <cerrno>

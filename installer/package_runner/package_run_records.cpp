@@ -1,9 +1,9 @@
 // The product record and uninstall entry of an installation, and the removal of what it recorded.
 #include "installer/package_runner/package_run_internal.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <algorithm>
 #include <cctype>

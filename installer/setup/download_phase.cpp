@@ -10,8 +10,8 @@
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
-#include "platform/download.h"
-#include "platform/wintypes.h"
+#include "platform/download/download.h"
+#include "platform/base/wintypes.h"
 
 #include <algorithm>
 #include <ctime>

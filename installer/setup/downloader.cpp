@@ -8,8 +8,8 @@
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 
-#include "platform/download.h"
-#include "platform/wintypes.h"
+#include "platform/download/download.h"
+#include "platform/base/wintypes.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

@@ -14,7 +14,7 @@
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <atomic>
 #include <chrono>

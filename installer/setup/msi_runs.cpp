@@ -11,10 +11,10 @@
 #include "installer/core/translation.h"
 #include "installer/package_runner/runner_command_line.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
 #include "platform/msi/msi_database.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // a package, the package's own language transform, the package run itself and the installed
 // path of a component. Packages run through the package runner ("msiexec" beside the program).
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <filesystem>

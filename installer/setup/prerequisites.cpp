@@ -10,9 +10,9 @@
 #include "installer/setup/system_libraries.h"
 #include "installer/setup/system_queries.h"
 
-#include "platform/download.h"
-#include "platform/folders.h"
-#include "platform/process.h"
+#include "platform/download/download.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 
 #include <cstdio>

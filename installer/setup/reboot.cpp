@@ -6,10 +6,10 @@
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
 
-#include "platform/autostart.h"
-#include "platform/folders.h"
-#include "platform/process.h"
-#include "platform/shortcut.h"
+#include "platform/desktop/autostart.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
+#include "platform/desktop/shortcut.h"
 
 #include <cstdlib>
 #include <filesystem>

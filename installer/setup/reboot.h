@@ -3,7 +3,7 @@
 // that starts the set-up program again after the restart, the continuation file it reads then, and
 // the resume shortcut on the desktop with which a user continues an installation later.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 #include <string>

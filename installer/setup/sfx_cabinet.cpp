@@ -7,10 +7,10 @@
 #include "installer/core/translation.h"
 #include "installer/setup/system_queries.h"
 
-#include "platform/cabinet.h"
-#include "platform/download.h"
+#include "platform/archives/cabinet.h"
+#include "platform/download/download.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 
 #include <cerrno>
 #include <cstring>

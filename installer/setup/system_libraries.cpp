@@ -4,7 +4,7 @@
 #include "installer/package_runner/runner_command_line.h"
 #include "installer/core/text_util.h"
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -8,10 +8,10 @@
 #include "installer/core/translation.h"
 #include "installer/package_runner/runner_command_line.h"
 
-#include "platform/folders.h"
-#include "platform/process.h"
-#include "platform/shortcut.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
+#include "platform/desktop/shortcut.h"
+#include "platform/storage/storage_paths.h"
 
 #include <cerrno>
 #include <cstdlib>

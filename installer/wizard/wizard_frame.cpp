@@ -12,7 +12,7 @@
 #include "installer/core/translation.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/wizard/welcome_page.h"
-#include "platform/close_signals.h"
+#include "platform/process/close_signals.h"
 #include "resources/program_icon.h"
 
 #include <wx/app.h>

@@ -1,6 +1,6 @@
 #include "libs/dorvik/pdf_file.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <fstream>
 #include <string_view>

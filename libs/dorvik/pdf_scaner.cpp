@@ -1,6 +1,6 @@
 #include "libs/dorvik/pdf_scaner.h"
 
-#include "platform/hex.h"
+#include "platform/base/hex.h"
 
 #include <charconv>
 #include <cmath>

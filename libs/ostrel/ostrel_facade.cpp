@@ -2,13 +2,13 @@
 #include "libs/ostrel/ostrel_facade.h"
 
 #include "libs/ostrel/window_message.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "platform/registry/registry.h"
-#include "platform/storage_paths.h"
-#include "platform/toolkit.h"
+#include "platform/storage/storage_paths.h"
+#include "platform/toolkit/toolkit.h"
 
 #include "brenwick/locale_manager.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <wx/app.h>
 #include <wx/popupwin.h>

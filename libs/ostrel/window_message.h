@@ -2,7 +2,7 @@
 // A window message addressed to one of the program's windows: what the original's window
 // procedures receive as (message, wParam, lParam). Queue it with wxQueueEvent from any thread.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <wx/event.h>
 

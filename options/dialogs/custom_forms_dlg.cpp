@@ -3,8 +3,8 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/measurement_validator.h"
-#include "platform/storage_paths.h"
-#include "platform/message_box.h"
+#include "platform/storage/storage_paths.h"
+#include "platform/desktop/message_box.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 #include "ui/framework/controls/framework_utils.h"

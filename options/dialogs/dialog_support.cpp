@@ -2,7 +2,7 @@
 #include "options/dialogs/dialog_support.h"
 
 #include "options/dialogs/model/measurement.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/uilocale.h>

@@ -1,7 +1,7 @@
 #pragma once
 // What the option dialogs and their pages share: the product's name, numbers in the interface
 // language and the one program event that tells a page the system's fonts or colours changed.
-// Their message boxes go through platform/message_box.h.
+// Their message boxes go through platform/desktop/message_box.h.
 
 #include <wx/event.h>
 #include <wx/string.h>

@@ -3,8 +3,8 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/panel_creators.h"
-#include "platform/message_box.h"
-#include "platform/stored_settings.h"
+#include "platform/desktop/message_box.h"
+#include "platform/storage/stored_settings.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include "brenwick/client.h"

@@ -3,8 +3,8 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/pdf_panels.h"
-#include "platform/message_box.h"
-#include "platform/utf16.h"
+#include "platform/desktop/message_box.h"
+#include "platform/base/utf16.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/controls/list_columns.h"
 

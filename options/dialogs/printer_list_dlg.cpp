@@ -3,7 +3,7 @@
 
 #include "options/dialogs/model/cups_destinations.h"
 #include "platform/spooler/spooler.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "resources/embedded.h"
 #include "ui/framework/controls/framework_utils.h"
 

@@ -3,7 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/pane_check.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/framework/controls/framework_utils.h"
 #include "ui/framework/controls/list_columns.h"
 

@@ -1,6 +1,6 @@
 #include "options/model/font_names.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <fontconfig/fontconfig.h>
 

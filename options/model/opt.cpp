@@ -3,10 +3,10 @@
 #include "options/model/option_stream.h"
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
-#include "platform/utf16.h"
-#include "platform/protect.h"
+#include "platform/base/utf16.h"
+#include "platform/storage/protect.h"
 #include "platform/registry/registry.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // valued node) and can be written to and read from a positional stream (option_stream.h).
 // Used on the GUI thread only.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <memory>

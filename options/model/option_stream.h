@@ -3,7 +3,7 @@
 // as UTF-16LE with a terminator, numbers as 4 bytes little-endian, binary values raw). Callers
 // outside the program own the file; the writer and reader only buffer 2048 bytes at a time.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "options/model/option_trace.h"
 
-#include "platform/exception_text.h"
+#include "platform/base/exception_text.h"
 
 #include <atomic>
 #include <string>

@@ -3,8 +3,8 @@
 #include "options/model/option_trace.h"
 #include "options/model/printer_environment.h"
 #include "options/model/private_devmode.h"
-#include "platform/stored_settings.h"
-#include "platform/utf16.h"
+#include "platform/storage/stored_settings.h"
+#include "platform/base/utf16.h"
 #include "platform/spooler/spooler.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 
 #include "options/model/opt.h"
 #include "platform/spooler/spooler.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 // brenwick::CreationOptions, so only the engine's walk expands it.
 
 #include "options/model/private_devmode.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

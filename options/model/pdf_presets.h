@@ -2,7 +2,7 @@
 // Preset records for image compression and font embedding. The PDF options take their defaults
 // from the default presets; applying a preset stores its values in a PDF option node.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "options/model/font_names.h"
 
 #include <map>

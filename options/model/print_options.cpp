@@ -4,7 +4,7 @@
 #include "options/model/page_options.h"
 #include "options/model/pdf_options.h"
 #include "options/model/private_devmode.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "options/model/printer_environment.h"
 
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 namespace {
 constexpr std::u16string_view kProduct = u"Penvale";

@@ -10,7 +10,7 @@
 // messages travel by name, so both sides agree on them whatever ids their own tables gave.
 // Reports failure through results and errno; logs nothing.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

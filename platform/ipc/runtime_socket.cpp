@@ -1,7 +1,7 @@
 #include "platform/ipc/runtime_socket.h"
 
-#include "platform/folders.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // UTF-8 and sizes count its bytes, where the wide original counts UTF-16 units; the sizing rules
 // are the original's. Nothing here logs.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // Package reading through libmsi, bound with dlopen. The glib types libmsi passes are only
 // pointers here, so no glib header is needed and nothing links libmsi.
 #include "platform/msi/msi_database.h"
-#include "platform/shared_library.h"
+#include "platform/base/shared_library.h"
 
 #include <dlfcn.h>
 #include <sys/types.h>

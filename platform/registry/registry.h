@@ -14,7 +14,7 @@
 // is ERROR_BADDB to every read; the next write of any kind keeps it aside as
 // "registry.db.corrupt-<time>" and starts afresh.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

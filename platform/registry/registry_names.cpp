@@ -1,6 +1,6 @@
 #include "platform/registry/registry_names.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <cstdint>
 

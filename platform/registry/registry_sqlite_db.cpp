@@ -1,6 +1,6 @@
 #include "platform/registry/registry_sqlite_db.h"
 
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <pthread.h>
 #include <sys/stat.h>

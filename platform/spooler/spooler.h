@@ -15,7 +15,7 @@
 //   "SYSTEM\CurrentControlSet\Control\Print", driver files copied into <machine>/spool/drivers,
 //   the default printer the current user's (HKCU).
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The spooler's printers, default printer and a queue's forms on a CUPS server, over IPP.
 #include "platform/spooler/cups_library.h"
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
 

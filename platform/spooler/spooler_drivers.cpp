@@ -1,10 +1,10 @@
 // The emulated spooler's drivers with their folder, monitors and ports.
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/storage/files.h"
+#include "platform/storage/folders.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
-#include "platform/storage_paths.h"
-#include "platform/utf16.h"
+#include "platform/storage/storage_paths.h"
+#include "platform/base/utf16.h"
 
 #include <cstring>
 #include <filesystem>

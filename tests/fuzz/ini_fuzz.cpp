@@ -2,7 +2,7 @@
 // file beside it go through. Whatever the bytes: written back unchanged they are the same bytes,
 // and a name and value the writer takes read back as written, in a file of that text and in a new
 // one.
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,25 +18,26 @@ endfunction()
 
 # The PDF object reader that command scripts go through.
 file(GLOB dorvik_fuzz_srcs CONFIGURE_DEPENDS ${PENVALE_ROOT}/libs/dorvik/*.cpp)
-penvale_fuzz_target(script_reader_fuzz SOURCES ${dorvik_fuzz_srcs} ${PENVALE_ROOT}/platform/utf16.cpp)
+penvale_fuzz_target(script_reader_fuzz SOURCES ${dorvik_fuzz_srcs} ${PENVALE_ROOT}/platform/base/utf16.cpp)
 # The parser of typed lengths.
 penvale_fuzz_target(measurement_fuzz SOURCES ${PENVALE_ROOT}/options/dialogs/model/measurement.cpp
     ${PENVALE_CATALOGUE_UNITS_CPP})
 # The remote-command record reader.
 penvale_fuzz_target(remote_command_fuzz SOURCES ${PENVALE_ROOT}/app/frame/remote_command.cpp)
 # The INI reader and writer of options.ini and the set-up program's INI file beside it.
-penvale_fuzz_target(ini_fuzz SOURCES ${PENVALE_ROOT}/platform/profile.cpp ${PENVALE_ROOT}/platform/files_posix.cpp
-    ${PENVALE_ROOT}/platform/registry/registry_names.cpp ${PENVALE_ROOT}/platform/utf16.cpp)
+penvale_fuzz_target(ini_fuzz SOURCES ${PENVALE_ROOT}/platform/storage/profile.cpp
+    ${PENVALE_ROOT}/platform/storage/files_posix.cpp ${PENVALE_ROOT}/platform/registry/registry_names.cpp
+    ${PENVALE_ROOT}/platform/base/utf16.cpp)
 # The set-up program's built-in configuration text.
 penvale_fuzz_target(quenby_ini_fuzz SOURCES ${PENVALE_ROOT}/installer/core/ini_stream.cpp ${PENVALE_ROOT}/installer/core/text_util.cpp)
 # The set-up program's continuation file.
 penvale_fuzz_target(continuation_fuzz SOURCES ${PENVALE_ROOT}/installer/core/continuation.cpp
-    ${PENVALE_ROOT}/installer/core/options.cpp ${PENVALE_ROOT}/platform/files_posix.cpp)
+    ${PENVALE_ROOT}/installer/core/options.cpp ${PENVALE_ROOT}/platform/storage/files_posix.cpp)
 # workspace.xml: its bounds, the document, its placement and its layout trees.
 penvale_fuzz_target(workspace_fuzz
     SOURCES ${PENVALE_ROOT}/app/settings/workspace_bounds.cpp
         ${PENVALE_ROOT}/ui/framework/model/workspace_document.cpp ${PENVALE_ROOT}/ui/framework/model/frame_placement.cpp
         ${PENVALE_ROOT}/ui/framework/model/layout_tree.cpp ${PENVALE_ROOT}/ui/framework/model/layout_tree_xml.cpp
         ${PENVALE_ROOT}/ui/framework/model/xml_attrs.cpp ${PENVALE_ROOT}/ui/framework/model/sash_id_pool.cpp
-        ${PENVALE_ROOT}/ui/framework/model/caught_log.cpp ${PENVALE_ROOT}/platform/exception_text.cpp
+        ${PENVALE_ROOT}/ui/framework/model/caught_log.cpp ${PENVALE_ROOT}/platform/base/exception_text.cpp
     LIBS fuzz_wx)

@@ -2,7 +2,7 @@
 // display: it names the package runner it could not find, not a library package.
 #include "tests/support/temp_scope.h"
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "options/model/opt.h"
 #include "options/model/option_trace.h"
-#include "platform/utf16.h"
-#include "platform/folders.h"
+#include "platform/base/utf16.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "tests/support/temp_scope.h"

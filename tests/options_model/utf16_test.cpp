@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 conversion at the boundary of the stored layouts.
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <gtest/gtest.h>
 

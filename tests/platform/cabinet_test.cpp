@@ -1,6 +1,6 @@
-#include "platform/cabinet.h"
+#include "platform/archives/cabinet.h"
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/temp_scope.h"
 

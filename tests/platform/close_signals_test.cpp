@@ -1,5 +1,5 @@
 // The watcher of the signals that ask a program to end, with real signals sent to this process.
-#include "platform/close_signals.h"
+#include "platform/process/close_signals.h"
 
 #include <gtest/gtest.h>
 

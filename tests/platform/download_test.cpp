@@ -1,4 +1,4 @@
-#include "platform/download.h"
+#include "platform/download/download.h"
 
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_scope.h"

@@ -1,4 +1,4 @@
-#include "platform/eventlog.h"
+#include "platform/process/eventlog.h"
 
 #include "tests/support/temp_scope.h"
 

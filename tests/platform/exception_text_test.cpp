@@ -1,6 +1,6 @@
 // The text a handler logs for what it caught: the message of a standard exception, a fixed text
 // for anything else.
-#include "platform/exception_text.h"
+#include "platform/base/exception_text.h"
 
 #include <gtest/gtest.h>
 

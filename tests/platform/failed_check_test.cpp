@@ -1,6 +1,6 @@
 // Failed checks in the builds users run: one line to the program's log and to standard error,
 // and the program goes on.
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"

@@ -1,6 +1,6 @@
 // Whole-file replacement, files opened in folders others may write to, and the errno map.
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/base/errors.h"
+#include "platform/storage/files.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/folders.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/storage_paths.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,4 +1,4 @@
-#include "platform/hex.h"
+#include "platform/base/hex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/wait_until.h"

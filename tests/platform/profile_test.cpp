@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
 #include "tests/support/temp_scope.h"
 

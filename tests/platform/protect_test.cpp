@@ -1,4 +1,4 @@
-#include "platform/protect.h"
+#include "platform/storage/protect.h"
 
 #include "tests/support/temp_scope.h"
 

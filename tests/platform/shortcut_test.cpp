@@ -1,4 +1,4 @@
-#include "platform/shortcut.h"
+#include "platform/desktop/shortcut.h"
 
 #include "tests/support/temp_scope.h"
 

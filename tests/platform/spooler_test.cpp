@@ -1,9 +1,9 @@
 // The emulated spooler: every operation's main path and its Win32 error codes.
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_internal.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
-#include "platform/autostart.h"
-#include "platform/profile.h"
-#include "platform/protect.h"
+#include "platform/desktop/autostart.h"
+#include "platform/storage/profile.h"
+#include "platform/storage/protect.h"
 #include "platform/registry/registry.h"
 
 #include "tests/support/temp_scope.h"

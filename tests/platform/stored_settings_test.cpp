@@ -1,4 +1,4 @@
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Whose work a close waits for: the processor time of the process's threads but the marked ones,
 // and the threads a close let go, counted until they end. Real threads at work.
-#include "platform/thread_work.h"
+#include "platform/process/thread_work.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer set-up against a CUPS server of the test's own: the printer becomes a CUPS queue
 // that prints to PDF, and its removal leaves CUPS as it was.
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
 #include "tests/support/private_cupsd.h"

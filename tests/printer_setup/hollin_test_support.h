@@ -2,7 +2,7 @@
 // Loads the real libhollin.so and builds an installation medium, so tests drive the exports as
 // the installer package does: a session with its properties, in a temporary machine scope.
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"

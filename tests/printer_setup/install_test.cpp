@@ -1,5 +1,5 @@
 #include "printer_setup/hollin_internal.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "tests/printer_setup/hollin_test_support.h"
 #include "tests/support/wait_until.h"
 

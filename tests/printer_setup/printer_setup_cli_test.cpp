@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/printer_setup/hollin_test_support.h"
 
 namespace hollin::test {

@@ -1,5 +1,5 @@
-#include "platform/shortcut.h"
-#include "platform/storage_paths.h"
+#include "platform/desktop/shortcut.h"
+#include "platform/storage/storage_paths.h"
 #include "printer_setup/hollin_internal.h"
 #include "tests/printer_setup/hollin_test_support.h"
 #include "tests/support/private_cupsd.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Cabinets for tests, made with gcab (Debian package gcab) from real files.
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,9 @@
 // the back end as root, as it does for a back end only root may run). Each server has its own
 // folder and socket, so test programs running at once never share one.
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/support/wait_until.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

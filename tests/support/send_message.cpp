@@ -20,7 +20,7 @@
 #include "app/frame/instance_messages.h"
 #include "app/frame/remote_command.h"
 #include "platform/ipc/messages.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include "platform/registry/registry.h"
 #include "platform/ipc/runtime_socket.h"

@@ -9,7 +9,7 @@
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
 #include "platform/spooler/spooler.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,7 +3,7 @@
 
 #include "brenwick_internal.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "temporary_files.h"
 #include "view/page_view.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "pdf/pdf_module.h"
 #include "pdf/pdf_source.h"
 #include "panes/option_pages.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui_hook.h"
 
 #include <wx/defs.h>

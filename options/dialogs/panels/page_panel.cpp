@@ -11,7 +11,7 @@
 #include "options/model/page_options.h"
 #include "options/model/printer_environment.h"
 #include "platform/spooler/spooler.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "ui/framework/controls/list_columns.h"
 #include "ui/framework/controls/translation.h"
 

@@ -4,7 +4,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/panels/pdf_panels.h"
 #include "options/model/pdf_options.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include "brenwick/session_info.h"
 

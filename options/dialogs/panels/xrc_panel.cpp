@@ -3,7 +3,7 @@
 
 #include "options/dialogs/dialog_support.h"
 #include "options/model/print_options.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include <wx/combobox.h>

@@ -6,7 +6,7 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

@@ -2,7 +2,7 @@
 // Runs the program itself, as a user does, for tests of what it leaves behind: under an X server
 // of its own with a window manager, it starts, its window shows and is closed by its close box.
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -14,7 +14,7 @@
 #include "options/dialogs/option_dialogs.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_commands.h"
 #include "ui/commands/core/palette_commands.h"

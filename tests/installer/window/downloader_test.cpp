@@ -2,7 +2,7 @@
 #include "installer/setup/downloader.h"
 #include "installer/core/options.h"
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

@@ -15,11 +15,11 @@
 
 #include "installer/setup/prerequisites.h"
 
-#include "platform/autostart.h"
-#include "platform/folders.h"
+#include "platform/desktop/autostart.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

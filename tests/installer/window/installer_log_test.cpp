@@ -1,7 +1,7 @@
 #include "installer/core/installer_log.h"
 
 #include "installer/core/options.h"
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 #include "tests/installer/window/installer_test_support.h"
 
 #include <gtest/gtest.h>

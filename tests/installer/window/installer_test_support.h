@@ -11,9 +11,9 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/test_run.h"
 
-#include "platform/download.h"
-#include "platform/folders.h"
-#include "platform/shortcut.h"
+#include "platform/download/download.h"
+#include "platform/storage/folders.h"
+#include "platform/desktop/shortcut.h"
 
 #include <sodium.h>
 

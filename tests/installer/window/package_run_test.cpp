@@ -13,12 +13,12 @@
 #include "tests/support/private_cupsd.h"
 #include "tests/support/window_test.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Helpers of the tests that start a set-up program as a second process and drive it with
 // xdotool under a window manager.
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // display, so the box's text reaches standard error. Where the cabinet lies in the file comes from
 // readelf; the cuts and copies are made with outside tools, as a broken download or strip makes them.
 #include "installer/core/options.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/installer/window/program_run.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"

@@ -5,7 +5,7 @@
 // user's folders and the machine's applications folders are as they were, apart from the
 // installation files the typical installation keeps. Needs root (useradd) and a window manager.
 #include "tests/installer/window/program_run.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

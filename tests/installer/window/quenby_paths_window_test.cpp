@@ -10,10 +10,10 @@
 #include "tests/support/private_cupsd.h"
 #include "tests/support/temp_scope.h"
 
-#include "platform/autostart.h"
-#include "platform/folders.h"
+#include "platform/desktop/autostart.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

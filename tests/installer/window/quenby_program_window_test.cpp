@@ -3,8 +3,8 @@
 // boxes sit centred on the wizard, and a close signal over a box ends the run.
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
-#include "platform/folders.h"
-#include "platform/process.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
 #include "tests/installer/window/program_run.h"
 #include "tests/support/window_test.h"
 #include "tests/support/temp_scope.h"

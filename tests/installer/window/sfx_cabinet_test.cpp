@@ -6,7 +6,7 @@
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 
 #include <gtest/gtest.h>
 

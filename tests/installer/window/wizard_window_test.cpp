@@ -24,10 +24,10 @@
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
 
-#include "platform/autostart.h"
-#include "platform/folders.h"
+#include "platform/desktop/autostart.h"
+#include "platform/storage/folders.h"
 #include "platform/msi/msi.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 

@@ -6,7 +6,7 @@
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
 #include "installer/core/translation.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/wait_until.h"

@@ -6,8 +6,8 @@
 #include "installer/wizard/folder_page.h"
 #include "tests/installer/window/installer_test_support.h"
 
-#include "platform/folders.h"
-#include "platform/process.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
 #include "tests/support/private_cupsd.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "options/dialogs/custom_forms_dlg.h"
 #include "options/dialogs/model/custom_forms_store.h"
 #include "options/dialogs/printer_list_dlg.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/listctrl.h>

@@ -3,8 +3,8 @@
 // virtual printer in the emulated spooler, the user's measurement system, message boxes
 // answered by the test, and scripts that run inside a dialog's modal loop.
 #include "options/dialogs/dialog_support.h"
-#include "platform/folders.h"
-#include "platform/message_box.h"
+#include "platform/storage/folders.h"
+#include "platform/desktop/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/spooler.h"
 #include "ui/framework/xrc/xrc_loader.h"

@@ -10,7 +10,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/tree_panes_dialog.h"
 #include "options/dialogs/panels/xrc_panel.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/command.h"
 
 #include "brenwick/session_info.h"

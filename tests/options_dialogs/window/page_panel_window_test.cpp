@@ -14,7 +14,7 @@
 #include "options/dialogs/printer_list_dlg.h"
 #include "ui/framework/controls/translation.h"
 #include "options/model/page_options.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "tests/support/private_cupsd.h"
 
 #include <wx/combobox.h>

@@ -6,7 +6,7 @@
 #include "options/model/pdf_option_table.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include "tests/options_dialogs/window/options_program_fixture.h"
 

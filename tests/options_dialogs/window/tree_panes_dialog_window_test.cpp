@@ -3,7 +3,7 @@
 #include "options/dialogs/dialog_support.h"
 #include "options/dialogs/option_dialogs.h"
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/options_dialogs/window/fake_panes.h"
 #include "tests/support/window_test.h"
 

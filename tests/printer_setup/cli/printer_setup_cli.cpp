@@ -1,8 +1,8 @@
 // printer_setup_cli <printer name> <source folder>: installs the printer through libhollin.so's
 // PrinterSetup, as a program outside the installer package would. The library is taken from
 // this program's folder. Exit code 0 when it succeeded, 1 when it failed, 2 for wrong use.
-#include "platform/folders.h"
-#include "platform/utf16.h"
+#include "platform/storage/folders.h"
+#include "platform/base/utf16.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 // The accelerator table on a real frame: its entries follow the shortcuts, and keys run commands.
 #include "ui/commands/core/accelerator_table.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/shortcut.h"
 

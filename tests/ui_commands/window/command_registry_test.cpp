@@ -1,6 +1,6 @@
 // The command registry: ids, lookups, the two ways of running, categories and deletion.
 #include "ui/commands/core/command.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/command_services.h"
 #include "ui/framework/model/delegate.h"
 

@@ -1,7 +1,7 @@
 // Shortcut records: packing, display texts and capture from the key state.
 #include "ui/commands/core/shortcut.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "ui/framework/controls/translation.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ui/commands/toolbars/toolbar_item.h"
 
 #include "brenwick/commands.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

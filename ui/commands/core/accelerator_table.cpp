@@ -1,6 +1,6 @@
 #include "ui/commands/core/accelerator_table.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_internal.h"
 

@@ -1,7 +1,7 @@
 #include "ui/commands/core/command.h"
 
 #include "ui/commands/core/command_internal.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/framework/model/delegate.h"
 #include "ui/framework/controls/translation.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the command layer needs of the program that it cannot link: the tracer and the document
 // engine's session. The program connects them at start-up; until then a trace line goes nowhere
-// and there is no session. Message boxes go through platform/message_box.h.
+// and there is no session. Message boxes go through platform/desktop/message_box.h.
 // Texts are translated through the framework's translation seam (tarvo::ui::res::Translate).
 
 #include <wx/string.h>

@@ -1,6 +1,6 @@
 #include "ui/commands/core/internal_commands.h"
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/palettes_holder.h"

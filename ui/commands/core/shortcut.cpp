@@ -1,6 +1,6 @@
 #include "ui/commands/core/shortcut.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "ui/framework/controls/translation.h"
 
 #include <wx/utils.h>
@@ -10,10 +10,6 @@ namespace tarvo::ui::commands {
 namespace k = platform::keys;
 
 namespace {
-
-constexpr std::uint32_t kCtrlBit = 1u << 16;
-constexpr std::uint32_t kShiftBit = 1u << 17;
-constexpr std::uint32_t kAltBit = 1u << 18;
 
 wxString Tr(const char* key) {
     return tarvo::ui::res::Translate(key);
@@ -45,15 +41,6 @@ bool IsKeyDown(unsigned vk) {
 }
 
 }  // namespace
-
-std::uint32_t Shortcut::ToKeyCode() const {
-    return key | (ctrl ? kCtrlBit : 0) | (shift ? kShiftBit : 0) | (alt ? kAltBit : 0);
-}
-
-Shortcut Shortcut::FromKeyCode(std::uint32_t packed) {
-    return Shortcut(static_cast<std::uint16_t>(packed & 0xFFFF), (packed & kAltBit) != 0,
-                    (packed & kCtrlBit) != 0, (packed & kShiftBit) != 0);
-}
 
 wxString KeyName(std::uint16_t vk) {
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))

@@ -1,8 +1,10 @@
 #pragma once
-// Keyboard shortcuts of commands: the record, its packed 32-bit form (shortcut providers of the
-// document engine and workspace.xml), its display text and its capture from the keyboard, and
-// the "shortcuts" element of workspace.xml that keeps the users' own shortcuts.
+// Keyboard shortcuts of commands in window code: the display text of the record
+// (ui/commands/model/shortcut.h) and its capture from the keyboard, and the "shortcuts" element of
+// workspace.xml that keeps the users' own shortcuts.
 // GUI thread only.
+
+#include "ui/commands/model/shortcut.h"
 
 #include <wx/string.h>
 
@@ -11,27 +13,6 @@
 class wxXmlNode;
 
 namespace tarvo::ui::commands {
-
-// A Windows virtual-key code (kept as such, since workspace.xml stores it) with three modifier
-// flags. Key 0 means no shortcut. Equal when all four fields are equal.
-struct Shortcut {
-    std::uint16_t key = 0;
-    std::uint8_t alt = 0;
-    std::uint8_t shift = 0;
-    std::uint8_t ctrl = 0;
-
-    Shortcut() = default;
-    Shortcut(std::uint16_t k, bool a, bool c, bool s)
-        : key(k), alt(a ? 1 : 0), shift(s ? 1 : 0), ctrl(c ? 1 : 0) {}
-
-    // ((Alt 4 | Shift 2 | Ctrl 1) << 16) | key.
-    std::uint32_t ToKeyCode() const;
-    // Key from the low 16 bits, Ctrl bit 16, Shift bit 17, Alt bit 18; higher bits are dropped.
-    static Shortcut FromKeyCode(std::uint32_t packed);
-
-    bool IsEmpty() const { return key == 0; }
-    bool operator==(const Shortcut&) const = default;
-};
 
 // The display text: the translated names of the set modifiers (Alt, Ctrl, Shift, in this order)
 // joined by "+", then "+" and the key's name. Empty for key 0.

@@ -1,6 +1,6 @@
 #include "ui/commands/dialogs/customize_dialog.h"
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_services.h"
@@ -13,7 +13,7 @@
 #include "ui/framework/controls/translation.h"
 
 #include "brenwick/session.h"
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "ui/commands/dialogs/new_toolbar_dialog.h"
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/toolbars/toolbar.h"
 #include "ui/commands/model/toolbar_name_rules.h"
 #include "ui/framework/controls/framework_utils.h"

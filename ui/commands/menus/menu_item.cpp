@@ -10,7 +10,7 @@
 #include "ui/framework/docking/drag_manager.h"
 #include "ui/framework/controls/tooltip.h"
 #include "ui/framework/controls/translation.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include "brenwick/commands.h"
 #include "brenwick/session.h"

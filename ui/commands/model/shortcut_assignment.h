@@ -4,7 +4,7 @@
 // Reset All do to the commands. It reaches the commands through ShortcutBook, by id, so the
 // rules run on a plain table in tests. GUI thread only.
 
-#include "ui/commands/core/shortcut.h"
+#include "ui/commands/model/shortcut.h"
 
 namespace tarvo::ui::commands {
 

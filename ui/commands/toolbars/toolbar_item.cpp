@@ -1,7 +1,7 @@
 // Toolbar items: buttons, separators and text fields.
 #include "ui/commands/toolbars/toolbar_item.h"
 
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/toolbars/command_container.h"
 #include "ui/commands/core/command_services.h"

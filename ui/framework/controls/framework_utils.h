@@ -4,7 +4,7 @@
 // bitmaps, strings, embedded resource text, the workspace attribute functions and BusyCursor.
 // GUI thread only; nothing here shows a message.
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/framework/model/xml_attrs.h"
 
 #include <wx/bitmap.h>

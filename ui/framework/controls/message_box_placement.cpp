@@ -8,7 +8,7 @@
 // moved there until it sits centred: on a busy machine the window manager's frame, and with it the
 // size and place the first placing counted on, can come at any time.
 #include "ui/framework/controls/framework_utils.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>

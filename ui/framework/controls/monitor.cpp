@@ -1,6 +1,6 @@
 // Display monitors and placing rectangles and dialogs on them.
 #include "ui/framework/controls/framework_utils.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>

@@ -5,7 +5,7 @@
 // the library's: class "Button", part 3 the check box, states 1-4 unchecked and 5-8 checked
 // (normal, hot, pressed, disabled), 9-12 mixed.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>

@@ -4,7 +4,7 @@
 
 #include "ui/framework/docking/docked_palettes_holder.h"
 #include "ui/framework/controls/framework_utils.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 #include "ui/framework/docking/palette.h"
 #include "ui/framework/docking/panes_place_holder.h"
 #include "ui/framework/model/tab_geometry.h"

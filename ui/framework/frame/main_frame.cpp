@@ -10,7 +10,7 @@
 #include "ui/framework/docking/panes_place_holder.h"
 #include "ui/framework/docking/tool_window.h"
 #include "ui/framework/xrc/xrc_handlers.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <wx/display.h>
 #include <wx/xml/xml.h>

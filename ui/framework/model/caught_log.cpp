@@ -1,6 +1,6 @@
 #include "ui/framework/model/caught_log.h"
 
-#include "platform/exception_text.h"
+#include "platform/base/exception_text.h"
 
 #include <wx/log.h>
 

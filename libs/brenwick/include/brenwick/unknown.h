@@ -9,7 +9,7 @@
 //   the operation says it is borrowed; static objects count but are never deleted;
 // - operations answer HRESULTs, throw nothing and run on the GUI thread (plain integer counts).
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "brenwick/parameters.h"
 #include "brenwick/session_info.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 #include <wx/artprov.h>
 

@@ -3,7 +3,7 @@
 
 #include "brenwick_internal.h"
 #include "brenwick/session_info.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 #include <dlfcn.h>
 #include <wx/checkbox.h>

@@ -2,7 +2,7 @@
 #include "panes/panes_state.h"
 
 #include "brenwick/model.h"
-#include "platform/stored_settings.h"
+#include "platform/storage/stored_settings.h"
 
 namespace brenwick {
 namespace {

@@ -5,7 +5,7 @@
 #include "brenwick_internal.h"
 #include "ui_hook.h"
 #include "brenwick/session_info.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>

@@ -1,6 +1,6 @@
 #include "view/render_threads.h"
 
-#include "platform/thread_work.h"
+#include "platform/process/thread_work.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>

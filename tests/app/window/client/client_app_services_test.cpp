@@ -1,7 +1,7 @@
 // Services of the client application: document windows and closing, folders, units.
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"

@@ -5,7 +5,7 @@
 #include "app/locale/mo_catalog.h"
 #include "options/model/printer_environment.h"
 #include "platform/registry/registry.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "tests/app/window/client_app_fixture.h"
 
 #include "brenwick/model.h"

@@ -5,7 +5,7 @@
 #include "app/command_line/command_line.h"
 #include "app/tracer/event_tracer.h"
 #include "app/command_line/tarvo_parameter.h"
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 #include "libs/dorvik/pdf_reader.h"
 #include "platform/ipc/sharedmem.h"
 #include "tests/support/temp_scope.h"

@@ -8,7 +8,7 @@
 #include "app/document/aux_pane.h"
 #include "tests/app/window/client_app_fixture.h"
 #include "tests/app/window/document_fakes.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/support/window_record.h"
 #include "tests/app/window/pointer_drag.h"
 #include "ui/framework/docking/tool_window.h"

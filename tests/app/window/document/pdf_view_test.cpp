@@ -14,7 +14,7 @@
 #include "brenwick/parameters.h"
 #include "brenwick/render_probes.h"
 #include "brenwick/session_info.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/command_services.h"
 #include "ui/commands/core/external_command.h"

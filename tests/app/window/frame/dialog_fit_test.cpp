@@ -11,7 +11,7 @@
 #include "options/dialogs/tree_panes_dialog.h"
 #include "options/model/pdf_options.h"
 #include "options/model/print_options.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/modal_visit.h"

@@ -3,7 +3,7 @@
 // server, its buttons in reach.
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/window_test.h"

@@ -1,7 +1,7 @@
 // The event filter feeds the focus, mouse and key listeners from real windows.
 #include "app/hooks/window_hooks.h"
 
-#include "platform/keys.h"
+#include "platform/desktop/keys.h"
 #include "tests/support/window_test.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "app/locale/user_message.h"
 #include "app/startup/single_instance.h"
 #include "options/dialogs/option_dialogs.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "platform/spooler/spooler.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/modal_visit.h"

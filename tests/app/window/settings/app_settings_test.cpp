@@ -1,8 +1,8 @@
 #include "app/settings/app_settings.h"
 #include "app/settings/workspace_bounds.h"
 #include "app/locale/locale_manager.h"
-#include "platform/profile.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/profile.h"
+#include "platform/storage/storage_paths.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

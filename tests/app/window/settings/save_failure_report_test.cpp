@@ -2,7 +2,7 @@
 // the reason; the log has every failure.
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>

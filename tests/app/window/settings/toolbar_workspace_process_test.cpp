@@ -1,6 +1,6 @@
 // Toolbars across runs of the program itself: a button hidden and a custom toolbar made in one
 // run come back in the next and are saved again to the same bytes.
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include "tests/support/temp_scope.h"
 

@@ -1,7 +1,7 @@
 // AppLog.txt: line format, the size limit and the log target of the application traits.
 #include "app/startup/app_log.h"
 #include "app/settings/app_settings.h"
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_scope.h"
 

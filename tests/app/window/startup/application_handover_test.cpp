@@ -9,7 +9,7 @@
 #include "brenwick/model.h"
 #include "brenwick/session.h"
 #include "brenwick/session_info.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
 #include "tests/support/pdf_maker.h"

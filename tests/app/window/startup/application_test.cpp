@@ -10,7 +10,7 @@
 #include "libs/ostrel/window_message.h"
 #include "options/model/print_options.h"
 #include "options/model/printer_environment.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "platform/registry/registry.h"
 #include "ui/commands/core/external_command.h"
 

@@ -5,7 +5,7 @@
 #include "app/settings/app_settings.h"
 #include "app/startup/application.h"
 #include "app/startup/start_notices.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"

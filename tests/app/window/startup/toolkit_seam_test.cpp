@@ -2,7 +2,7 @@
 // toolkit's libraries in the running program, under its own name, and the program's exported
 // panel loader has the type the engine looks it up as.
 #include "brenwick/client.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 #include "ui/framework/xrc/xrc_loader.h"
 
 #include <gtest/gtest.h>

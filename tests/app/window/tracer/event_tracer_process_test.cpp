@@ -2,9 +2,9 @@
 #include "app/tracer/event_tracer.h"
 
 #include "app/tracer/event_tracer_internal.h"
-#include "platform/eventlog.h"
-#include "platform/folders.h"
-#include "platform/process.h"
+#include "platform/process/eventlog.h"
+#include "platform/storage/folders.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/ipc/sharedmem.h"
 #include "tests/support/temp_scope.h"

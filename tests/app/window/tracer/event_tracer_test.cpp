@@ -3,7 +3,7 @@
 #include "app/tracer/event_tracer.h"
 
 #include "app/tracer/event_tracer_internal.h"
-#include "platform/eventlog.h"
+#include "platform/process/eventlog.h"
 #include "platform/registry/registry.h"
 #include "platform/ipc/sharedmem.h"
 #include "tests/support/stderr_capture.h"

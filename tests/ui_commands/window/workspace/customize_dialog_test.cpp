@@ -2,7 +2,7 @@
 // into it runs its command through the window's accelerators at once, and toolbars are made,
 // renamed and deleted through the new-toolbar dialog.
 #include "tests/support/temp_scope.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/support/toolkit_warnings.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/accelerator_table.h"

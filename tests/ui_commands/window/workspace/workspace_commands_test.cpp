@@ -2,7 +2,7 @@
 // registry, by their keys, from the documents' close button and context menu, and from the
 // caption menu of a tool window.
 #include "tests/support/temp_scope.h"
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "tests/support/window_test.h"
 #include "tests/ui_framework/palette_creator.h"
 #include "ui/commands/core/accelerator_table.h"

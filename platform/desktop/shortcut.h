@@ -4,7 +4,7 @@
 // original has no meaning for a desktop entry; it is kept in "X-<company>-IconIndex" so a link
 // reads back as it was saved. Results are HRESULTs, as the shell link's are; nothing logs.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 // Shell links written and read as freedesktop desktop entries.
-#include "platform/shortcut.h"
+#include "platform/desktop/shortcut.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/storage_paths.h"
+#include "platform/base/errors.h"
+#include "platform/storage/files.h"
+#include "platform/storage/storage_paths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Failed checks reported and passed over, through wxWidgets' assertion handler.
-#include "platform/failed_check.h"
+#include "platform/base/failed_check.h"
 
 #include <wx/debug.h>
 #include <wx/string.h>

@@ -4,7 +4,7 @@
 // deletes a RunOnce value before it runs its command; the desktop does not, so the program the
 // entry starts consumes it (ConsumeRunOnce) as it begins.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <filesystem>
 #include <optional>

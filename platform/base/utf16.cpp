@@ -1,4 +1,4 @@
-#include "platform/utf16.h"
+#include "platform/base/utf16.h"
 
 namespace platform {
 namespace {

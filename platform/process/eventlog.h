@@ -1,7 +1,7 @@
 #pragma once
 // The system event log (syslog) and the debugger output (standard error).
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "platform/download.h"
+#include "platform/download/download.h"
 
-#include "platform/hex.h"
+#include "platform/base/hex.h"
 
 #include <curl/curl.h>
 #include <sodium.h>

@@ -1,4 +1,4 @@
-#include "platform/exception_text.h"
+#include "platform/base/exception_text.h"
 
 namespace platform {
 

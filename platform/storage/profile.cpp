@@ -1,6 +1,6 @@
-#include "platform/profile.h"
+#include "platform/storage/profile.h"
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 #include "platform/registry/registry_names.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 // A signal handler may do almost nothing: it writes the signal's number to a pipe, and the
 // watcher's thread reads it and makes the call.
-#include "platform/close_signals.h"
+#include "platform/process/close_signals.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // Starting programs with an argument vector (never through a shell), waiting with a time-out,
 // exit codes, and opening a document with the desktop's application.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <filesystem>
 #include <string>

@@ -1,5 +1,5 @@
-#include "platform/mspack_library.h"
-#include "platform/shared_library.h"
+#include "platform/archives/mspack_library.h"
+#include "platform/base/shared_library.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/thread_work.h"
+#include "platform/process/thread_work.h"
 
 #include <dirent.h>
 #include <sys/syscall.h>

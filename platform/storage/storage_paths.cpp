@@ -1,6 +1,6 @@
-#include "platform/storage_paths.h"
+#include "platform/storage/storage_paths.h"
 
-#include "platform/folders.h"
+#include "platform/storage/folders.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The toolkit's functions (toolkit.h), found by name in the running process.
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
 // RunOnce values as XDG autostart entries, written as the shell links are.
-#include "platform/autostart.h"
+#include "platform/desktop/autostart.h"
 
-#include "platform/shortcut.h"
-#include "platform/storage_paths.h"
+#include "platform/desktop/shortcut.h"
+#include "platform/storage/storage_paths.h"
 
 #include <system_error>
 

@@ -7,7 +7,7 @@
 // folder and takes the destination's name only once it is complete and checked, so a failed,
 // refused or cancelled download never leaves a file under that name.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <array>
 #include <atomic>

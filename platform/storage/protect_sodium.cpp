@@ -1,6 +1,6 @@
-#include "platform/protect.h"
-#include "platform/shared_library.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/protect.h"
+#include "platform/base/shared_library.h"
+#include "platform/storage/storage_paths.h"
 
 #include <cerrno>
 #include <cstdlib>

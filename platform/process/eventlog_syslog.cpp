@@ -1,4 +1,4 @@
-#include "platform/eventlog.h"
+#include "platform/process/eventlog.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,8 +1,8 @@
 // The one way to a message box (message_box.h).
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 
-#include "platform/folders.h"
-#include "platform/storage_paths.h"
+#include "platform/storage/folders.h"
+#include "platform/storage/storage_paths.h"
 
 #include <wx/defs.h>
 #include <wx/log.h>

@@ -1,5 +1,5 @@
-#include "platform/cabinet.h"
-#include "platform/mspack_library.h"
+#include "platform/archives/cabinet.h"
+#include "platform/archives/mspack_library.h"
 
 #include <mspack.h>
 

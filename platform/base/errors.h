@@ -1,7 +1,7 @@
 #pragma once
 // The Win32 error code of a POSIX errno value, one table for every platform layer.
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 namespace platform {
 
