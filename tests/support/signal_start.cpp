@@ -5,6 +5,7 @@
 // loader still maps its libraries (some 20 ms on an idle machine, far longer under load) comes at
 // its first instruction instead, as it would have on an idle machine.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -36,18 +37,20 @@ int main(int argc, char** argv) {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     timespec wait{static_cast<time_t>(seconds), static_cast<long>(std::fmod(seconds, 1.0) * 1e9)};
+    // not a wait: the moment the signal is sent
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
     kill(child, SIGTERM);
     // A program that ignores the signal is ended after a generous while: 124, as timeout says.
     int status = 0;
-    for (int looks = 0;; ++looks) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (ended < 0 && errno != EINTR)
             return 70;
-        if (looks == 1200) {
+        if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return 124;
