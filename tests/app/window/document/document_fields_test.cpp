@@ -391,10 +391,23 @@ int WhitePointsOnScreen(wxWindow* canvas, const wxRect& hidden) {
     return white;
 }
 
+// A zoom typed into the navigation bar, then a page into the floating Zoom toolbar.
+struct ZoomAndPage {
+    const char* zoom;
+    const char* page;
+};
+
+void PrintTo(const ZoomAndPage& steps, std::ostream* out) {
+    *out << steps.zoom << "% and page " << steps.page;
+}
+
+class DocumentFieldsFloating : public DocumentFields, public testing::WithParamInterface<ZoomAndPage> {};
+
 // Fault pinned: with six documents open and the Zoom toolbar floating, 150% typed into the
 // navigation bar's zoom and then a page into the floating toolbar's page field: both fields showed
-// the page, and the canvas stayed white until the next zoom or scroll.
-TEST_F(DocumentFields, APageTypedIntoTheFloatingToolbarAfterAZoomShowsDrawnAmongSixDocuments) {
+// the page, and the canvas stayed white until the next zoom or scroll. It showed in about half of
+// the starts, so the steps run on several starts.
+TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmongSixDocuments) {
     // Pages green all over, more of them than a file has its sizes read for at its opening.
     std::vector<std::string> arguments = {"penvale", "-i"};
     for (int i = 0; i < 6; ++i) {
@@ -424,15 +437,18 @@ TEST_F(DocumentFields, APageTypedIntoTheFloatingToolbarAfterAZoomShowsDrawnAmong
     ASSERT_TRUE(WaitFor([&] { return page->GetEditor()->IsShownOnScreen(); }));
     ASSERT_TRUE(penvale::test::WaitForPlacement(floating));
 
-    ASSERT_NO_FATAL_FAILURE(TypeInto(BarField("ZoomTo.command"), "150"));
+    const ZoomAndPage round = GetParam();
+    const wxString zoom = wxString(round.zoom) + "%";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(BarField("ZoomTo.command"), round.zoom));
     ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
-    ASSERT_TRUE(WaitFor([&] { return Text(BarField("ZoomTo.command")) == "150%"; }))
+    ASSERT_TRUE(WaitFor([&] { return Text(BarField("ZoomTo.command")) == zoom; }))
         << Text(BarField("ZoomTo.command"));
-    ASSERT_NO_FATAL_FAILURE(TypeInto(page, "57"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(page, round.page));
     const size_t rendered = Tests_BrenwickRenderCount();
     ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
     ASSERT_TRUE(WaitFor([&] {
-        return Page() == 57 && Text(page) == "57" && Text(BarField("NavigatePageNumber.command")) == "57";
+        return Page() == std::stoi(round.page) && Text(page) == round.page &&
+               Text(BarField("NavigatePageNumber.command")) == round.page;
     })) << Page();
     // The pages the view went to are drawn (and were painted blank before they were).
     ASSERT_TRUE(
@@ -445,6 +461,10 @@ TEST_F(DocumentFields, APageTypedIntoTheFloatingToolbarAfterAZoomShowsDrawnAmong
     })) << white
         << " points of the canvas show a blank page";
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, DocumentFieldsFloating,
+                         testing::Values(ZoomAndPage{"150", "57"}, ZoomAndPage{"150", "96"},
+                                         ZoomAndPage{"175", "23"}, ZoomAndPage{"125", "41"}));
 
 // Fault pinned: the closed strip showed a 17-pixel column of the pages list beside its buttons.
 TEST_F(DocumentFields, TheClosedStripShowsNoListAndTheOpenedStripsSashDrags) {
