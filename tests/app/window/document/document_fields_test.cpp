@@ -401,6 +401,13 @@ void PrintTo(const ZoomAndPage& steps, std::ostream* out) {
     *out << steps.zoom << "% and page " << steps.page;
 }
 
+// The toolkit's scroll bars beside the windows that scroll, while it lives.
+class OverlayScrollingOff {
+public:
+    OverlayScrollingOff() { setenv("GTK_OVERLAY_SCROLLING", "0", 1); }
+    ~OverlayScrollingOff() { unsetenv("GTK_OVERLAY_SCROLLING"); }
+};
+
 class DocumentFieldsFloating : public DocumentFields, public testing::WithParamInterface<ZoomAndPage> {};
 
 // Fault pinned: with six documents open and the Zoom toolbar floating, 150% typed into the
@@ -416,6 +423,9 @@ TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmong
         arguments.push_back(pdf.string());
     }
     SetArguments(arguments);
+    // Scroll bars beside the view, not over it: the fault showed on most starts so, on about
+    // half of them with the bars drawn over the view.
+    const OverlayScrollingOff overlayOff;
     ASSERT_TRUE(app_->OnInit());
     ASSERT_TRUE(WaitFor(
         [&] {
