@@ -434,7 +434,8 @@ struct ReadAheadSlot {
 };
 
 ReadAheadSlot& TheReadAhead() {
-    static ReadAheadSlot ahead;
+    // Never destroyed by the exit: a start closed early may end while a worker still reads ahead.
+    static ReadAheadSlot& ahead = *new ReadAheadSlot;
     return ahead;
 }
 
