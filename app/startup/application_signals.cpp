@@ -7,7 +7,6 @@
 #include "app/tracer/event_tracer.h"
 #include "platform/process/close_signals.h"
 #include "platform/process/thread_work.h"
-#include "platform/process/close_signals.h"
 
 #include <wx/app.h>
 
