@@ -105,7 +105,8 @@ before=$(opened_b)
 start_during_question
 kill -TERM "$second"
 wait_for_exit "$second"
-[ "$rc" = 0 ] || fail "the waiting start ended with $rc after SIGTERM: $(cat "$home/second.txt")"
+[ "$rc" = 0 ] || fail "the waiting start ended with $rc after SIGTERM: $(cat "$home/second.txt")
+$(tail -25 "$trace")"
 xdotool key --clearmodifiers Escape
 wait_for_windows 1 || fail "the question did not close on Escape"
 [ "$(opened_b)" = "$before" ] || fail "the file of the start that was closed was opened"
