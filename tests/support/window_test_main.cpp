@@ -1,5 +1,6 @@
 // Entry of the window-test programs: a real wxWidgets application on the X server that the
 // CTest wrapper started, with asserts and error logs turned into test failures.
+#include "platform/process/thread_work.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/test_run.h"
 #include "tests/support/toolkit_warnings.h"
@@ -340,7 +341,9 @@ FailOnToolkitWarnings::~FailOnToolkitWarnings() {
 
 }  // namespace penvale::test
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTests(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new penvale::test::EndModalsOnFatalFailure);
     if (!std::getenv("GDK_BACKEND"))
@@ -366,5 +369,18 @@ int main(int argc, char** argv) {
     modalGuard.Unregister();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = RunTests(argc, argv);
+    // A render thread a closed session let go may still draw with what static destructors free:
+    // the run ends without them, as the program does.
+    if (platform::thread_work::LetGoRunning()) {
+        std::fflush(nullptr);
+        std::quick_exit(rc);
+    }
     return rc;
 }
