@@ -181,10 +181,15 @@ expect_box_text() {
     local seen= match=-qF
     [ "${3:-}" = line ] && match=-qxF
     xdotool key --clearmodifiers Tab
-    local end=$((SECONDS + wait_limit))
+    local end=$((SECONDS + wait_limit)) again=$((SECONDS + 2))
     while [ "$SECONDS" -lt "$end" ]; do
         seen=$("$read_selection")
         grep "$match" -- "$1" <<<"$seen" && return 0
+        # A Tab that came before the box had the focus went elsewhere: the next one reaches it.
+        if [ -z "$seen" ] && [ "$SECONDS" -ge "$again" ]; then
+            xdotool key --clearmodifiers Tab
+            again=$((SECONDS + 2))
+        fi
         sleep 0.05
     done
     fail "$2: the box does not say \"$1\" but \"$seen\""
