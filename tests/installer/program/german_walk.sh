@@ -28,20 +28,20 @@ wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the installed program's main window did not appear"
 wait_for_focus "$wid" || fail "the main window did not get the focus"
 
-xdotool key --clearmodifiers alt+x o
-options=$(wait_for_named "Options")
-[ -n "$options" ] || fail "Alt+X, O (Extras > Options) did not open the Options dialog: $(wmctrl -l)"
-wait_for_focus "$options" || fail "the Options dialog did not get the focus"
-xdotool key --clearmodifiers Escape
-wait_for_windows 1 || fail "the Options dialog did not close"
-
-wait_until_active "$wid"
-xdotool key --clearmodifiers alt+h a
-about=$(wait_for_named "Über Penvale")
-[ -n "$about" ] || fail "Alt+H, A (Help > About) did not show \"Über Penvale\": $(wmctrl -l)"
-wait_for_focus "$about" || fail "the About window did not get the focus"
-xdotool key --clearmodifiers Escape
-wait_for_windows 1 || fail "the About window did not close"
+# Sends the keys $1 to the main window, waits for a window titled $2 to open and closes it with
+# Escape; fails naming $3 when it does not open.
+open_and_close() {
+    wait_until_active "$wid"
+    xdotool key --clearmodifiers $1
+    local opened
+    opened=$(wait_for_named "$2")
+    [ -n "$opened" ] || fail "$3 did not open \"$2\": $(wmctrl -l)"
+    wait_for_focus "$opened" || fail "\"$2\" did not get the focus"
+    xdotool key --clearmodifiers Escape
+    wait_for_windows 1 || fail "\"$2\" did not close"
+}
+open_and_close "alt+x o" "Options" "Alt+X, O (Extras > Options)"
+open_and_close "alt+h a" "Über Penvale" "Alt+H, A (Help > About)"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"
