@@ -47,10 +47,11 @@ inline bool PlaceAt(wxWindow* window, const wxPoint& position) {
             window->Move(position);
         },
         [&] {
-            // The client area's origin on screen comes later than the window's position.
+            // The client area's origin on screen comes later than the window's position, and the
+            // X server may still show the frame elsewhere: the pointer would then miss.
             const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
             return window->GetScreenPosition() == position && origin != wxPoint(0, 0) &&
-                   window->GetScreenRect().Contains(origin);
+                   window->GetScreenRect().Contains(origin) && penvale::test::WaitForPlacement(window, 0);
         },
         500);
 }
