@@ -55,12 +55,10 @@ protected:
     void StartOn(const std::filesystem::path& pdf) {
         SetArguments({"penvale", "-i", pdf.string()});
         ASSERT_TRUE(app_->OnInit());
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
-                       Front()->IsShownOnScreen() && Page() == 1;
-            },
-            20000));
+        ASSERT_TRUE(WaitFor([&] {
+            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
+                   Front()->IsShownOnScreen() && Page() == 1;
+        }));
         ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
     }
     static DocumentWindow* Front() {
@@ -169,7 +167,7 @@ TEST_F(DocumentFields, TheZoomToolbarsFieldsRunWhatIsTypedAndGiveBackWhatTheComm
     for (const auto& r : refused) {
         ASSERT_NO_FATAL_FAILURE(TypeInto(r.field, r.typed)) << r.typed;
         ASSERT_NO_FATAL_FAILURE(Press(r.key));
-        EXPECT_TRUE(WaitFor([&] { return Text(r.field) == r.shown; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return Text(r.field) == r.shown; }))
             << r.typed << ": the field shows " << Text(r.field);
         EXPECT_EQ(Page(), 12) << r.typed;
         EXPECT_EQ(Extent(), at150) << r.typed;
@@ -309,14 +307,12 @@ TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
     ASSERT_TRUE(app_->OnInit());
     std::vector<tarvo::ui::layout::Palette*> documents;
     tarvo::ui::layout::TabbedDocsPane* pane = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
-            documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
-            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() &&
-                   documents.size() == 2 && Front() && Front()->IsShownOnScreen() && Page() == 1;
-        },
-        20000));
+    ASSERT_TRUE(WaitFor([&] {
+        pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+        documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
+        return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && documents.size() == 2 &&
+               Front() && Front()->IsShownOnScreen() && Page() == 1;
+    }));
     ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
     auto* a = dynamic_cast<DocumentWindow*>(documents[0]);
     auto* b = dynamic_cast<DocumentWindow*>(documents[1]);
