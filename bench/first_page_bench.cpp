@@ -10,7 +10,9 @@
 // the machine's load is printed with each.
 //
 // Needs an X server, for example:
-//   tests/support/run_in_xvfb.sh --wm build/default/bin/first_page_bench [runs]
+//   tests/support/run_in_xvfb.sh --wm build/default/bin/first_page_bench [runs [other-penvale]]
+// A second penvale (another build's program, say the one before a change) runs in the same turns
+// on the 500-page file, so a change is measured in pairs against it on the same machine.
 #include "text_pdf.h"
 #include "x_watch.h"
 
@@ -216,6 +218,12 @@ int main(int argc, char** argv) {
          }},
         {"pdftoppm, 500 pages", [&] { return Pdftoppm(small, folder / "page"); }},
     };
+    if (argc > 2) {
+        const std::string other = fs::absolute(argv[2]).string();
+        programs.push_back({"other penvale, 500 pages", [&x, other, &small] {
+                                return Viewer(x, {other, "-i", small.string()});
+                            }});
+    }
     for (const char* peer : {"zathura", "evince"})
         if (Installed(peer))
             programs.push_back({std::string(peer) + ", 500 pages", [&x, peer, &small] {

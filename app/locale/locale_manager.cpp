@@ -171,7 +171,11 @@ void CTarvoLocale::InstallToolkitTranslations(std::map<std::string, MoMessages> 
         // language (its dialogs' words), then the English fallback.
         for (const auto& domain : fallback_.domains)
             t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
-        t->AddStdCatalog();
+        // The toolkit's catalog as AddStdCatalog names it, with no language for its texts: naming
+        // English has the toolkit build its table of every language (2 ms of a start) only to
+        // skip the catalog for English, where none is installed to be found anyway.
+        t->AddCatalog("wxstd-" wxSTRINGIZE(wxMAJOR_VERSION) "." wxSTRINGIZE(wxMINOR_VERSION),
+                      wxLANGUAGE_UNKNOWN);
         for (const auto& domain : own_.domains)
             t->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
     }

@@ -119,6 +119,7 @@ private:
     // session through these.
     void ConnectFrameworkServices();
     void CreateClientApplication();  // throws when the engine is not usable
+    void StartReadAhead();           // the PDF file of the command line, on a worker
     void RegisterWindowCreators();   // window registry: filled by the framework work
     void CreateMainFrame();
     void RegisterOptionPages();       // "General", before the engine adds its pages

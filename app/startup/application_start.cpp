@@ -146,6 +146,7 @@ bool Application::OnInit() {
         ConnectFrameworkServices();
         SetApplicationName();
         CreateClientApplication();
+        StartReadAhead();
         RegisterWindowCreators();
         ReadWindowLayoutPreference();
         CreateMainFrame();
@@ -281,7 +282,12 @@ void Application::ConfigureServerApplication() {
     }
     if (auto server = CSessionInfo::getServerApp())
         server->startEngine();
-    // The PDF file the start will open is read while the windows are made.
+}
+
+void Application::StartReadAhead() {
+    // The PDF file the start will open is read while the windows are made. Not before the client
+    // application has opened the engine's library: the worker's load of the PDF module holds the
+    // dynamic loader's lock, which that open would wait for (15-20 ms of the start).
     if (PendingFiles::GetMode() == PendingFiles::kOpenPdf && PendingFiles::GetCount() > 0 &&
         PendingFiles::GetAt(0).Lower().EndsWith(".pdf"))
         TarvoReadAheadPdf(PendingFiles::GetAt(0));
