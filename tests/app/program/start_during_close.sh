@@ -6,12 +6,6 @@
 # program's answer ends with 0 on SIGTERM. All the while at most one process of
 # the test listens on a main window's socket and shows a main window.
 set -u
-# Held back from the suite until a start that sometimes stays silent (or in English in the
-# Russian run) while the close question is up is understood; PENVALE_RUN_UNSTEADY=1 runs it.
-if [ -z "${PENVALE_RUN_UNSTEADY:-}" ]; then
-    echo "unsteady: a start during the close question sometimes does not say that it waits" >&2
-    exit 77
-fi
 prog=$(realpath "$1")
 send=$(realpath "$2")
 support=$(dirname "$0")/../../support
