@@ -6,12 +6,6 @@
 # program's answer ends with 0 on SIGTERM. All the while at most one process of
 # the test listens on a main window's socket and shows a main window.
 set -u
-# Held back from the suite until a start that sometimes stays silent (or in English in the
-# Russian run) while the close question is up is understood; PENVALE_RUN_UNSTEADY=1 runs it.
-if [ -z "${PENVALE_RUN_UNSTEADY:-}" ]; then
-    echo "unsteady: a start during the close question sometimes does not say that it waits" >&2
-    exit 77
-fi
 prog=$(realpath "$1")
 send=$(realpath "$2")
 support=$(dirname "$0")/../../support
@@ -62,6 +56,14 @@ change_active_document() {
     "$prog" -i "$home/change.pvs" -f script 2>"$home/change.txt" ||
         fail "the document could not be changed: $(cat "$home/change.txt")"
 }
+# Starts the program with the arguments given, its standard error to $home/second.txt; sets second.
+# The file is emptied first, here: the started process's shell empties it only later, and a look
+# before that would read the line of the start before and take it for this one's.
+start_second() {
+    : >"$home/second.txt"
+    "$prog" "$@" 2>"$home/second.txt" &
+    second=$!
+}
 # Asks the close question of a changed document (Exit, Ctrl+Q) and starts `penvale -i b.pdf`
 # while it is up; waits until that start says that it waits. Sets second.
 start_during_question() {
@@ -70,8 +72,7 @@ start_during_question() {
     wait_until_active "$wid"
     xdotool key --clearmodifiers ctrl+q
     wait_for_windows 2 || fail "Exit asked nothing about the changed document"
-    "$prog" -i "$home/b.pdf" 2>"$home/second.txt" &
-    second=$!
+    start_second -i "$home/b.pdf"
     local end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
         grep -q "$waits" "$home/second.txt" && break
@@ -125,8 +126,7 @@ wait_for_signal_close "$pid" "$log"
 # sent SIGTERM ends at once with 0, saying so; the running program goes on.
 printf 'no PDF at all\n' >"$home/bad.pdf"
 start_showing_document -i "$home/good.pdf"
-"$prog" -i "$home/bad.pdf" 2>"$home/second.txt" &
-second=$!
+start_second -i "$home/bad.pdf"
 end=$((SECONDS + wait_limit))
 while [ "$SECONDS" -lt "$end" ] && ! grep -q "waits for its user" "$home/second.txt"; do
     sleep 0.05
