@@ -42,6 +42,14 @@ penvale_msi_package(walk_package ${CMAKE_SOURCE_DIR}/resources/package/penvale.w
     DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${walk}/de.mo ${walk}/catalogue_files.wxi
             ${walk}/catalogue_refs.wxi)
 add_dependencies(walk_package product_package)
+# The walk's package installed by an ordinary user, its program started in German: German menu
+# titles, English for what de.po lacks or leaves empty. Skipped where de_DE.UTF-8 cannot be made.
+if(TARGET installer_window_tests)
+    add_test(NAME installer_german_walk
+        COMMAND ${PENVALE_XVFB_RUN} --wm ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/german_walk.sh
+                ${CMAKE_BINARY_DIR}/bin/msiexec ${test_packages}/walk.msi)
+    set_tests_properties(installer_german_walk PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
+endif()
 
 # The set-up program driven with real keys under a window manager, from a fresh machine folder.
 if(TARGET installer_window_tests)

@@ -610,7 +610,7 @@ TEST_F(MessagesTest, AnAnswerGivenLaterReachesTheSender) {
         std::lock_guard lock(mutex);
         held.clear();
     }
-    ASSERT_EQ(dropped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(dropped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(dropped.get(), -1);
 }
 

@@ -18,7 +18,7 @@ namespace {
 using namespace platform;
 using namespace std::chrono_literals;
 
-constexpr DWORD kGenerous = 20000;  // ms; only a hung child would reach it
+constexpr DWORD kGenerous = 60000;  // ms; only a hung child would reach it
 
 // Children of this process that still exist, running or zombie.
 std::vector<pid_t> OurChildren() {

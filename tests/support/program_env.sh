@@ -195,18 +195,20 @@ expect_box_text() {
     fail "$2: the box does not say \"$1\" but \"$seen\""
 }
 
-# Makes ru_RU.UTF-8 usable for the programs started from now on; the machine may lack it, and it
-# is built into a folder of the test's own then. Ends the test as skipped (77) when it cannot be.
-provide_russian_locale() {
-    if locale -a | grep -qix "ru_RU.utf-\?8"; then
+# Makes the UTF-8 locale $1 (ru_RU) usable for the programs started from now on; the machine may
+# lack it, and it is built into a folder of the test's own then. Ends the test as skipped (77)
+# when it cannot be.
+provide_locale() {
+    if locale -a | grep -qix "$1.utf-\?8"; then
         :
-    elif mkdir -p "$home/locale" && localedef -i ru_RU -f UTF-8 "$home/locale/ru_RU.UTF-8" >/dev/null 2>&1; then
+    elif mkdir -p "$home/locale" && localedef -i "$1" -f UTF-8 "$home/locale/$1.UTF-8" >/dev/null 2>&1; then
         export LOCPATH=$home/locale
     else
-        echo "localedef cannot make ru_RU.UTF-8 here" >&2
+        echo "localedef cannot make $1.UTF-8 here" >&2
         exit 77
     fi
 }
+provide_russian_locale() { provide_locale ru_RU; }
 
 # Waits up to a minute until a running program answers a second start's probe ($send probe).
 wait_for_probe() {

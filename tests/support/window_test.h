@@ -14,6 +14,12 @@ namespace penvale::test {
 // round trips need; a condition that holds ends the wait at once.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 
+// Does `act` and waits for `condition` as WaitFor does, doing `act` again every `againMs` while it
+// does not hold: for a step the window manager or the toolkit may undo or miss while a window
+// settles (an early move of a new window, a pointer move before a strip has its place).
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& condition, int againMs,
+                 int timeoutMs = 30000);
+
 // Lets the event loop handle everything that is pending now.
 void PumpEvents();
 

@@ -104,6 +104,20 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& condition, int againMs,
+                 int timeoutMs) {
+    auto again = std::chrono::steady_clock::time_point::min();
+    return WaitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() >= again) {
+                act();
+                again = std::chrono::steady_clock::now() + std::chrono::milliseconds(againMs);
+            }
+            return condition();
+        },
+        timeoutMs);
+}
+
 void PumpEvents() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     while (loop && loop->Pending())

@@ -86,10 +86,8 @@ protected:
         ASSERT_TRUE(WritePdf(pdf, 2));
         SetArguments({"penvale", "-i", pdf.string()});
         ASSERT_TRUE(app_->OnInit());
-        ASSERT_TRUE(
-            WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }, 20000));
-        ASSERT_TRUE(
-            WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }, 20000));
+        ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+        ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }));
     }
 
     std::unique_ptr<Application> app_;

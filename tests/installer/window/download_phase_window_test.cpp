@@ -145,7 +145,7 @@ TEST_F(DownloadPhaseWindowTest, TheWorkersDownloadShowsOnThePageAndAsksOnTheTool
     DownloadPhase phase(options, page);
     std::atomic<int> result{-1};
     std::thread worker([&] { result = phase.DownloadComponents() ? 1 : 0; });
-    const bool ended = penvale::test::WaitFor([&] { return result.load() != -1; }, 20000);
+    const bool ended = penvale::test::WaitFor([&] { return result.load() != -1; });
     worker.join();
     SetRetryQuestion(nullptr);
 

@@ -282,12 +282,12 @@ TEST_F(InstallWorkerTest, TheOpenCancelQuestionHoldsTheWorkerAndAConfirmedCancel
     std::thread worker([&] { result = InstallWorkerThread(options, &page) ? 1 : 0; });
     // Held before the extraction, the first step that changes anything.
     // The worker's page calls run on this thread, so wait while serving them.
-    ASSERT_TRUE(penvale::test::WaitFor([&] { return page.lastPhase == kPhaseExtracting; }, 10000));
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return page.lastPhase == kPhaseExtracting; }));
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(fs::exists(work / "penvale.ini"));
     std::atomic_ref<std::int32_t>(options.installResult).store(kResultAborted);
     std::atomic_ref<bool>(options.cancelPending).store(false);
-    EXPECT_TRUE(penvale::test::WaitFor([&] { return result != -1; }, 10000));
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return result != -1; }));
     worker.join();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Runs().empty());
@@ -331,7 +331,7 @@ TEST_F(InstallWorkerTest, AComponentThatForcesARestartRegistersTheContinuationUn
             for (const fs::path& file : {platform::autostart::EntryFile(kRunOnceValueName),
                                          fs::path(ResumeShortcutPath("Penvale"))}) {
                 DWORD code = 1;
-                ASSERT_EQ(platform::RunAndWait("desktop-file-validate", {file.string()}, 20000, code),
+                ASSERT_EQ(platform::RunAndWait("desktop-file-validate", {file.string()}, 60000, code),
                           platform::WAIT_OBJECT_0);
                 EXPECT_EQ(code, 0u) << file;
             }

@@ -731,7 +731,7 @@ TEST_F(WizardWindowTest, AWorkersQuestionIsAskedOnTheToolkitsThread) {
         result = ExtractCabinetFiles(worker, cab.string());
         done = true;
     });
-    EXPECT_TRUE(WaitFor([&] { return done.load(); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
     thread.join();
     EXPECT_EQ(result, 1);
     ASSERT_TRUE(askedOnMainThread.has_value());

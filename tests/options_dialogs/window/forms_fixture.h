@@ -121,11 +121,8 @@ inline void DoubleClickItem(wxListCtrl* list, long item) {
     ASSERT_TRUE(list->GetItemRect(item, r));
     ASSERT_TRUE(MovePointerTo(list, wxPoint(r.x + 8, r.y + r.height / 2)));
     wxUIActionSimulator mouse;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        mouse.MouseDblClick();
-        if (WaitFor([&] { return !dialog->IsModal(); }, 5000))
-            return;
-    }
+    if (RepeatUntil([&] { mouse.MouseDblClick(); }, [&] { return !dialog->IsModal(); }, 5000))
+        return;
     dialog->EndModal(wxID_CANCEL);
     FAIL() << "a double click on item " << item << " did not close the dialog";
 }

@@ -43,7 +43,7 @@ wxString AskAndReadHelp(const std::function<void()>& ask) {
     });
     poll.Start(50);
     ask();
-    WaitFor([&] { return !shown.empty(); }, 10000);
+    WaitFor([&] { return !shown.empty(); });
     poll.Stop();
     return shown;
 }

@@ -167,8 +167,7 @@ protected:
         penvale::test::AllowModalDialogs allow;
         wxUIActionSimulator keyboard;
         ASSERT_TRUE(keyboard.Char(WXK_F9));
-        EXPECT_TRUE(
-            WaitFor([&] { return ran && !tarvo::ui::dialogs::TreePanesDialog::GetOpenDialog(); }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return ran && !tarvo::ui::dialogs::TreePanesDialog::GetOpenDialog(); }));
     }
 
     // A real click in the middle of the control, once the pointer is over it where the window

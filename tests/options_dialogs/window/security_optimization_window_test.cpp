@@ -237,16 +237,14 @@ protected:
         });
         poll.Start(20);
         Click(panel.GetSettingsButton());
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                if (!ran)
+        EXPECT_TRUE(WaitFor([&] {
+            if (!ran)
+                return false;
+            for (wxWindow* top : wxTopLevelWindows)
+                if (dynamic_cast<wxPDFOptimizerDlgBasePrinter*>(top))
                     return false;
-                for (wxWindow* top : wxTopLevelWindows)
-                    if (dynamic_cast<wxPDFOptimizerDlgBasePrinter*>(top))
-                        return false;
-                return true;
-            },
-            15000));
+            return true;
+        }));
     }
 
     static void ClickItem(wxListCtrl* list, const wxString& name) {

@@ -48,7 +48,7 @@ protected:
     static void MoveTo(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
+        WaitFor([&] { return wxGetMousePosition() == screen; });
         PumpEvents();
     }
     // Presses on the toolbar's grip, moves in steps to the point and lets go.
@@ -58,11 +58,11 @@ protected:
         wxUIActionSimulator sim;
         sim.MouseDown();
         PumpEvents();
-        WaitFor([&] { return toolbar->IsDragging(); }, 1000);
+        WaitFor([&] { return toolbar->IsDragging(); });
         for (int step = 1; step <= 4; ++step)
             MoveTo(from + (to - from) * step / 4);
         sim.MouseUp();
-        WaitFor([&] { return !toolbar->IsDragging(); }, 1000);
+        WaitFor([&] { return !toolbar->IsDragging(); });
         PumpEvents();
     }
 

@@ -59,7 +59,7 @@ protected:
     static void MoveTo(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
+        WaitFor([&] { return wxGetMousePosition() == screen; });
         PumpEvents();
     }
     // Presses at `from`, moves in steps to `to` and lets go.

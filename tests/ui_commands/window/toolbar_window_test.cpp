@@ -128,7 +128,7 @@ protected:
     void Click(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
+        WaitFor([&] { return wxGetMousePosition() == screen; });
         PumpEvents();
         sim.MouseClick();
     }

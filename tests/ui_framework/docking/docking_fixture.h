@@ -12,6 +12,7 @@
 #include "ui/framework/docking/palette_interfaces.h"
 #include "ui/framework/frame/window_registry.h"
 
+#include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -19,6 +20,7 @@ namespace docking_test {
 
 using namespace tarvo::ui;
 using namespace tarvo::ui::layout;
+using penvale::test::RepeatUntil;
 using penvale::test::WaitFor;
 
 using Creator = penvale::test::PaletteCreator;
@@ -39,35 +41,48 @@ public:
 // The window manager may still be placing a new window and undo an early move: move until it
 // stays (the toolkit skips a move to where it thinks the window is, hence the nudge).
 inline bool PlaceAt(wxWindow* window, const wxPoint& position) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        window->Move(position + wxPoint(1, 1));
-        window->Move(position);
-        // The client area's origin on screen comes later than the window's position.
-        if (WaitFor(
-                [&] {
-                    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-                    return window->GetScreenPosition() == position && origin != wxPoint(0, 0) &&
-                           window->GetScreenRect().Contains(origin);
-                },
-                500))
-            return true;
-    }
-    return false;
+    return RepeatUntil(
+        [&] {
+            window->Move(position + wxPoint(1, 1));
+            window->Move(position);
+        },
+        [&] {
+            // The client area's origin on screen comes later than the window's position, and the
+            // X server may still show the frame elsewhere: the pointer would then miss.
+            const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+            return window->GetScreenPosition() == position && origin != wxPoint(0, 0) &&
+                   window->GetScreenRect().Contains(origin) && penvale::test::WaitForPlacement(window, 0);
+        },
+        500);
+}
+
+// Shows a frame and puts it at its place: the window manager places new windows itself, but
+// follows a move of a shown one.
+inline bool ShowAt(wxFrame* frame, const wxPoint& position) {
+    frame->Show();
+    if (!WaitFor([&] { return frame->IsShownOnScreen(); }))
+        return false;
+    const bool placed = PlaceAt(frame, position);
+    if (!placed)
+        ADD_FAILURE() << "at " << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y
+                      << " client at " << frame->ClientToScreen(wxPoint(0, 0)).x << ","
+                      << frame->ClientToScreen(wxPoint(0, 0)).y;
+    return placed;
 }
 
 // A strip's origin on screen settles a little after its frame's: points at the middle of a tab
 // until the strip itself sees the pointer over it.
 inline bool PointAtTab(tabcontrols::DockedPalettesTabControl* strip, int index, wxPoint& at) {
     wxUIActionSimulator mouse;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const wxRect tab = strip->GetTabs()[index]->GetRect();
-        at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
-        mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
-        mouse.MouseMove(at);
-        if (WaitFor([&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250))
-            return true;
-    }
-    return false;
+    int attempt = 0;
+    return RepeatUntil(
+        [&] {
+            const wxRect tab = strip->GetTabs()[index]->GetRect();
+            at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+            mouse.MouseMove(at + wxPoint(1 + attempt++ % 2, 0));
+            mouse.MouseMove(at);
+        },
+        [&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250);
 }
 
 inline Palette* Make(wxWindow* parent, const char* id) {

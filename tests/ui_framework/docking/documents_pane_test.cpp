@@ -108,15 +108,15 @@ protected:
     // The middle of tab `index` of a group's strip on the screen, once the strip sees the pointer.
     bool PointAtDocTab(tabcontrols::DocsTabControl* strip, int index, wxPoint& at) {
         wxUIActionSimulator mouse;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const wxRect tab = strip->GetTabs()[static_cast<std::size_t>(index)]->GetRect();
-            at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
-            mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
-            mouse.MouseMove(at);
-            if (WaitFor([&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250))
-                return true;
-        }
-        return false;
+        int attempt = 0;
+        return RepeatUntil(
+            [&] {
+                const wxRect tab = strip->GetTabs()[static_cast<std::size_t>(index)]->GetRect();
+                at = strip->GetScreenPosition() + wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+                mouse.MouseMove(at + wxPoint(1 + attempt++ % 2, 0));
+                mouse.MouseMove(at);
+            },
+            [&] { return wxGetMousePosition() == at && strip->GetHover() == index; }, 250);
     }
 
     Creator creator_;
@@ -246,16 +246,16 @@ TEST_F(DocumentsPaneTest, CloseButtonClosesTheActiveDocument) {
     wxUIActionSimulator mouse;
     // The owner's origin on screen settles a little after the frame's: aim until it sees the
     // pointer over the button.
-    bool hot = false;
-    for (int attempt = 0; attempt < 20 && !hot; ++attempt) {
-        const wxRect close = owner->GetCloseButton()->GetRect();
-        const wxPoint at =
-            owner->GetScreenPosition() + wxPoint(close.x + close.width / 2, close.y + close.height / 2);
-        mouse.MouseMove(at + wxPoint(1 + attempt % 2, 0));
-        mouse.MouseMove(at);
-        hot = WaitFor([&] { return owner->GetHot() == owner->GetCloseButton(); }, 250);
-    }
-    ASSERT_TRUE(hot);
+    int attempt = 0;
+    ASSERT_TRUE(RepeatUntil(
+        [&] {
+            const wxRect close = owner->GetCloseButton()->GetRect();
+            const wxPoint at =
+                owner->GetScreenPosition() + wxPoint(close.x + close.width / 2, close.y + close.height / 2);
+            mouse.MouseMove(at + wxPoint(1 + attempt++ % 2, 0));
+            mouse.MouseMove(at);
+        },
+        [&] { return owner->GetHot() == owner->GetCloseButton(); }, 250));
     mouse.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return !Palette::IsAlive(b); }));
     EXPECT_EQ(executed_, (std::vector<wxString>{"CloseWindow.command"}));

@@ -3,6 +3,7 @@
 // new holder at that holder's right edge, and the floating window it was dragged in goes.
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
+#include "tests/ui_framework/docking/docking_fixture.h"
 #include "ui/framework/docking/drag_manager.h"
 #include "ui/framework/docking/layout_manager.h"
 #include "ui/framework/docking/palette.h"
@@ -14,6 +15,7 @@
 
 using namespace tarvo::ui;
 using namespace tarvo::ui::layout;
+using docking_test::ShowAt;
 using penvale::test::PumpEvents;
 using penvale::test::WaitFor;
 
@@ -182,32 +184,6 @@ public:
     void HideDockPreview(DraggedObject*) override {}
     void Dock(DraggedObject*) override {}
 };
-
-// Shows a frame and puts it at its place: the window manager places new windows itself, but
-// follows a move of a shown one.
-bool ShowAt(wxFrame* frame, const wxPoint& position) {
-    frame->Show();
-    if (!WaitFor([&] { return frame->IsShownOnScreen(); }))
-        return false;
-    // The window manager may still be placing the new frame and undo an early move: move until
-    // it stays. The toolkit skips a move to where it thinks the frame is, hence the nudge.
-    bool placed = false;
-    for (int attempt = 0; attempt < 10 && !placed; ++attempt) {
-        frame->Move(position + wxPoint(1, 1));
-        frame->Move(position);
-        placed = WaitFor(
-            [&] {
-                return frame->GetScreenPosition() == position &&
-                       frame->GetScreenRect().Contains(frame->ClientToScreen(wxPoint(0, 0)));
-            },
-            500);
-    }
-    if (!placed)
-        ADD_FAILURE() << "at " << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y
-                      << " client at " << frame->ClientToScreen(wxPoint(0, 0)).x << ","
-                      << frame->ClientToScreen(wxPoint(0, 0)).y;
-    return placed;
-}
 
 class PaletteDockingTest : public penvale::test::ScopedTest {
 protected:

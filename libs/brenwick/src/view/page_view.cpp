@@ -95,7 +95,7 @@ void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale
 // Kept as it came: a paint draws straight from the renderer's buffer. A failed rendering is kept
 // too, as white, rather than asked for again and again. The views that wait for it are asked to
 // paint again, but for the one painting now, which draws it anyway.
-void Deliver(const TileKey& key, PageRaster raster, const PageView* painting, std::vector<PageView*>& asked) {
+void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
     {
         std::lock_guard lock(g_startedMutex);
         g_started.erase(key);
@@ -111,9 +111,8 @@ void Deliver(const TileKey& key, PageRaster raster, const PageView* painting, st
     Cache().Put(key, std::move(raster), BytesOf(key));
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
-        if (view != painting && view->OnRendered(key.file, key.page) &&
-            std::find(asked.begin(), asked.end(), view) == asked.end())
-            asked.push_back(view);
+        if (view != painting)
+            view->OnRendered(key.file, key.page);
 }
 
 // Renderings the threads have finished and the GUI thread has not taken yet. The event loop runs
@@ -129,15 +128,8 @@ void DeliverArrived(const PageView* painting) {
         std::lock_guard lock(g_arrivedMutex);
         arrived.swap(g_arrived);
     }
-    std::vector<PageView*> asked;
     for (auto& [key, raster] : arrived)
-        Deliver(key, std::move(raster), painting, asked);
-    // Outside a paint the views that asked for one paint at once: under GTK a repaint left to the
-    // toolkit's next frame did not reach the screen while a floating toolbar had taken the input
-    // (a page typed into its field stayed white until the view moved).
-    if (!painting)
-        for (PageView* view : asked)
-            view->PaintNow();
+        Deliver(key, std::move(raster), painting);
 }
 
 // Whether the window shows at the size it keeps. A top-level window shown maximized (or full
@@ -431,16 +423,9 @@ bool PageView::Waits(uint64_t file, int page) const {
     return std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end();
 }
 
-bool PageView::OnRendered(uint64_t file, int page) {
-    if (!Waits(file, page))
-        return false;
-    Refresh();
-    return true;
-}
-
-void PageView::PaintNow() {
-    if (wxWindow* window = viewport_ ? viewport_->getWindowHandle() : nullptr)
-        window->Update();
+void PageView::OnRendered(uint64_t file, int page) {
+    if (Waits(file, page))
+        Refresh();
 }
 
 void PageView::OnSizesRead() {

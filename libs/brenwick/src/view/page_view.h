@@ -85,11 +85,8 @@ public:
     // the last page at the document's ends).
     void FollowScroll();
 
-    // Asks for a repaint when a rendering it waits for arrives (any part of the page list);
-    // answers whether it did.
-    bool OnRendered(uint64_t file, int page);
-    // Paints what it asked to repaint now, outside the program's paint.
-    void PaintNow();
+    // Asks for a repaint when a rendering it waits for arrives (any part of the page list).
+    void OnRendered(uint64_t file, int page);
     // Whether its last request asked for a rendering of the page.
     bool Waits(uint64_t file, int page) const;
     // Lays out again when the sizes of its pages turned out other than assumed.

@@ -55,12 +55,10 @@ protected:
     void StartOn(const std::filesystem::path& pdf) {
         SetArguments({"penvale", "-i", pdf.string()});
         ASSERT_TRUE(app_->OnInit());
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
-                       Front()->IsShownOnScreen() && Page() == 1;
-            },
-            20000));
+        ASSERT_TRUE(WaitFor([&] {
+            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && Front() &&
+                   Front()->IsShownOnScreen() && Page() == 1;
+        }));
         ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
     }
     static DocumentWindow* Front() {
@@ -169,7 +167,7 @@ TEST_F(DocumentFields, TheZoomToolbarsFieldsRunWhatIsTypedAndGiveBackWhatTheComm
     for (const auto& r : refused) {
         ASSERT_NO_FATAL_FAILURE(TypeInto(r.field, r.typed)) << r.typed;
         ASSERT_NO_FATAL_FAILURE(Press(r.key));
-        EXPECT_TRUE(WaitFor([&] { return Text(r.field) == r.shown; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return Text(r.field) == r.shown; }))
             << r.typed << ": the field shows " << Text(r.field);
         EXPECT_EQ(Page(), 12) << r.typed;
         EXPECT_EQ(Extent(), at150) << r.typed;
@@ -309,14 +307,12 @@ TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
     ASSERT_TRUE(app_->OnInit());
     std::vector<tarvo::ui::layout::Palette*> documents;
     tarvo::ui::layout::TabbedDocsPane* pane = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
-            documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
-            return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() &&
-                   documents.size() == 2 && Front() && Front()->IsShownOnScreen() && Page() == 1;
-        },
-        20000));
+    ASSERT_TRUE(WaitFor([&] {
+        pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+        documents = pane ? pane->GetAllDocuments() : std::vector<tarvo::ui::layout::Palette*>();
+        return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsActive() && documents.size() == 2 &&
+               Front() && Front()->IsShownOnScreen() && Page() == 1;
+    }));
     ASSERT_TRUE(penvale::test::WaitForPlacement(Front()));
     auto* a = dynamic_cast<DocumentWindow*>(documents[0]);
     auto* b = dynamic_cast<DocumentWindow*>(documents[1]);
@@ -370,25 +366,53 @@ TEST_F(DocumentFields, AfterSwitchingDocumentsEachBarShowsItsOwnDocumentsPage) {
     }
 }
 
-// The colours of the canvas on the screen at points 24 pixels apart, but where `hidden` (screen
-// coordinates) lies over it; counts the pure white ones, which only a page not drawn shows.
-int WhitePointsOnScreen(wxWindow* canvas, const wxRect& hidden) {
+// What a point of the canvas shows on the screen.
+struct CanvasPoints {
+    int page = 0;   // the pages' green
+    int white = 0;  // a page not drawn
+    int other = 0;  // the view's grey between the pages, a page's edge
+};
+
+// The canvas's points 24 pixels apart as the X server shows them, but where `hidden` (screen
+// coordinates) lies over it; false when the screen could not be read. The screen is read by
+// ImageMagick's import: read in this process through the toolkit (a wxScreenDC), it came back as
+// it was at an earlier read, because cairo keeps a shared-memory copy of the root window once it
+// has read it and went on answering from that copy.
+bool ReadCanvasOnScreen(wxWindow* canvas, const wxRect& hidden, const std::filesystem::path& file,
+                        CanvasPoints& points) {
     const wxSize size = canvas->GetClientSize();
     const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
-    wxBitmap shot(size);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    const wxImage image = shot.ConvertToImage();
-    int white = 0;
+    const std::string crop = std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                             std::to_string(origin.x) + "+" + std::to_string(origin.y);
+    if (penvale::test::RunTool("import -window root -crop " + crop + " -depth 8 " +
+                               penvale::test::Quoted("ppm:" + file.string()))
+            .status != 0)
+        return false;
+    // A binary PPM: "P6", width, height and 255, then three bytes a pixel.
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    if (magic != "P6" || maximum != 255 || width != size.x || height != size.y ||
+        !in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())))
+        return false;
+    points = CanvasPoints();
+    const auto near = [](int value, int expected) { return std::abs(value - expected) <= 2; };
     for (int y = 12; y < size.y; y += 24)
-        for (int x = 12; x < size.x; x += 24)
-            if (!hidden.Contains(origin + wxPoint(x, y)) && image.GetRed(x, y) == 0xff &&
-                image.GetGreen(x, y) == 0xff && image.GetBlue(x, y) == 0xff)
-                ++white;
-    return white;
+        for (int x = 12; x < size.x; x += 24) {
+            if (hidden.Contains(origin + wxPoint(x, y)))
+                continue;
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            if (p[0] == 0xff && p[1] == 0xff && p[2] == 0xff)
+                ++points.white;
+            else if (near(p[0], 51) && near(p[1], 153) && near(p[2], 51))
+                ++points.page;
+            else
+                ++points.other;
+        }
+    return true;
 }
 
 // A zoom typed into the navigation bar, then a page into the floating Zoom toolbar.
@@ -410,11 +434,14 @@ public:
 
 class DocumentFieldsFloating : public DocumentFields, public testing::WithParamInterface<ZoomAndPage> {};
 
-// Fault pinned: with six documents open and the Zoom toolbar floating, 150% typed into the
-// navigation bar's zoom and then a page into the floating toolbar's page field: both fields showed
-// the page, and the canvas stayed white until the next zoom or scroll. It showed in about half of
-// the starts, so the steps run on several starts.
+// With six documents open and the Zoom toolbar floating, 150% typed into the navigation bar's zoom
+// and then a page into the floating toolbar's page field: both fields show the page, and so does
+// the canvas, drawn, on the X server. Fault pinned: read through the toolkit, the screen stayed as
+// it was before the page was drawn, and a paint forced early only hid that. When the paint comes
+// differs from start to start, so the steps run on several starts.
 TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmongSixDocuments) {
+    if (penvale::test::RunTool("import -version").status != 0)
+        GTEST_SKIP() << "ImageMagick's import, which reads the screen, is missing";
     // Pages green all over, more of them than a file has its sizes read for at its opening.
     std::vector<std::string> arguments = {"penvale", "-i"};
     for (int i = 0; i < 6; ++i) {
@@ -463,13 +490,17 @@ TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmong
     // The pages the view went to are drawn (and were painted blank before they were).
     ASSERT_TRUE(
         WaitFor([&] { return Tests_BrenwickRenderCount() > rendered && Tests_BrenwickRendersBusy() == 0; }));
+    // The canvas shows them: the pages' green nearly everywhere, white nowhere.
     wxWindow* canvas = Front()->GetCanvas();
-    int white = 0;
+    const std::filesystem::path shot = scope_.Home() / "canvas.ppm";
+    CanvasPoints points;
+    bool read = false;
     EXPECT_TRUE(WaitFor([&] {
-        white = WhitePointsOnScreen(canvas, floating->GetScreenRect());
-        return white == 0;
-    })) << white
-        << " points of the canvas show a blank page";
+        read = ReadCanvasOnScreen(canvas, floating->GetScreenRect(), shot, points);
+        return read && points.white == 0 && points.page > 2 * points.other;
+    })) << (read ? "" : "the screen could not be read; ")
+        << points.page << " points show the page, " << points.white << " a blank page, " << points.other
+        << " something else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, DocumentFieldsFloating,

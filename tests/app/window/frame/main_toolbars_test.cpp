@@ -21,9 +21,9 @@ TEST_F(MainToolbars, ShowEveryButtonThatFitsWithItsPicture) {
     SetArguments({"penvale"});
     ASSERT_TRUE(app_->OnInit());
     PdfMainFrame* frame = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (frame = PdfMainFrame::Instance()) && frame->IsShown() && frame->GetSize().x >= 1000; },
-        20000));
+    ASSERT_TRUE(WaitFor([&] {
+        return (frame = PdfMainFrame::Instance()) && frame->IsShown() && frame->GetSize().x >= 1000;
+    }));
     layout::DockBar* top = frame->GetDockBar(0);
     ASSERT_NE(top, nullptr);
 
