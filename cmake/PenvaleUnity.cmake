@@ -5,8 +5,6 @@ set(_penvale_unity_apart
     libs/brenwick/src/commands/pdf_create_commands.cpp
     libs/brenwick/src/panes/palette_create.cpp
     libs/brenwick/src/panes/watermark_page.cpp
-    options/dialogs/panels/pdf_panels.cpp
-    options/dialogs/panels/security_panel.cpp
     tests/app/window/command_line/command_script_test.cpp
     tests/app/window/frame/engine_toolbars_test.cpp
     tests/app/window/help/help_chm_test.cpp
@@ -32,11 +30,6 @@ set(_penvale_unity_apart
     tests/ui_framework/tab_geometry_test.cpp
     tests/ui_framework/window/control_paint_test.cpp
     tests/ui_framework/window/workspace_file_window_test.cpp
-    ui/commands/core/palette_commands.cpp
-    ui/framework/docking/drag_manager.cpp
-    ui/framework/docking/layout_manager.cpp
-    ui/framework/documents/tabbed_docs_pane.cpp
-    ui/framework/frame/main_client_window.cpp
 )
 foreach(file IN LISTS _penvale_unity_apart)
     # The property belongs to the folder whose CMakeLists.txt makes the target.
@@ -47,3 +40,20 @@ foreach(file IN LISTS _penvale_unity_apart)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} DIRECTORY ${dir}
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
+
+# A program takes from a static library only the objects it uses: batched, one use would bring the
+# batch and what it links (libcurl into the engine, the toolkit into the printer library).
+function(_penvale_static_libraries_whole dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        _penvale_static_libraries_whole(${subdir})
+    endforeach()
+endfunction()
+_penvale_static_libraries_whole(${CMAKE_SOURCE_DIR})
