@@ -1,5 +1,6 @@
 #include "installer/wizard/feature_pages.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/setup/prerequisites.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/translation.h"
@@ -11,10 +12,6 @@
 namespace quenby {
 
 namespace {
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 constexpr std::size_t kExcel = 2;
 constexpr std::size_t kPowerPoint = 3;

@@ -1,5 +1,6 @@
 #include "installer/wizard/finish_pages.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/setup/downloader.h"
 #include "installer/core/options.h"
 #include "installer/setup/system_queries.h"
@@ -13,10 +14,6 @@
 namespace quenby {
 
 namespace {
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 wxString Formatted(unsigned id, const std::string& value) {
     return wxString::FromUTF8(WithPlaceholder(Translation::LoadString(id), value));

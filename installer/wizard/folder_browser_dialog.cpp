@@ -1,5 +1,6 @@
 #include "installer/wizard/folder_browser_dialog.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/core/options.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/translation.h"
@@ -16,10 +17,6 @@
 namespace quenby {
 
 namespace {
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 // The folder itself, or the nearest one above it that exists (a folder still to be made); empty
 // for a relative or empty one.

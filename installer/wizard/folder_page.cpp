@@ -1,5 +1,6 @@
 #include "installer/wizard/folder_page.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
@@ -25,10 +26,6 @@ namespace quenby {
 namespace {
 
 namespace fs = std::filesystem;
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 // "The folder '...' cannot hold <product>: it <why>." A folder not in UTF-8 is shown with its
 // other bytes replaced, so the message itself stays text.

@@ -14,6 +14,10 @@
 
 namespace quenby {
 
+wxString Text(unsigned id) {
+    return wxString::FromUTF8(Translation::LoadString(id));
+}
+
 namespace {
 
 enum class GuiState { Untried, Running, Unavailable, Foreign };

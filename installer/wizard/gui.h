@@ -2,10 +2,14 @@
 // The graphical toolkit starts only when the set-up program has something to show, so the steps
 // before that need no display.
 
+#include <wx/string.h>
+
 class wxWindow;
 
 namespace quenby {
 
+// The program's text of that id, in its language, for a control.
+wxString Text(unsigned id);
 // Starts the toolkit on first use; false when no display can be reached.
 bool EnsureGui();
 // Gives the toolkit its own texts (stock buttons, the folder browser) in the language of the

@@ -1,5 +1,6 @@
 #include "installer/wizard/install_page.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/wizard/gui_call.h"
 
 #include "installer/core/installer_log.h"
@@ -23,10 +24,6 @@
 namespace quenby {
 
 namespace {
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 // The four step pictures (waiting, running, done, failed), drawn since the program carries no
 // bitmap for them.

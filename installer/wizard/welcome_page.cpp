@@ -1,5 +1,6 @@
 #include "installer/wizard/welcome_page.h"
 
+#include "installer/wizard/gui.h"
 #include "installer/wizard/color_static.h"
 #include "installer/core/options.h"
 #include "installer/setup/system_queries.h"
@@ -21,10 +22,6 @@ namespace quenby {
 namespace {
 
 namespace fs = std::filesystem;
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
 
 wxString Formatted(unsigned id, const std::string& value) {
     wxString text = Text(id);

@@ -26,14 +26,6 @@
 
 namespace quenby {
 
-namespace {
-
-wxString Text(unsigned id) {
-    return wxString::FromUTF8(Translation::LoadString(id));
-}
-
-}  // namespace
-
 CSFXParentWindowUI::CSFXParentWindowUI(wxWindow* parent, Options& options)
     : wxDialog(parent, wxID_ANY, "Parent", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
