@@ -75,7 +75,16 @@ CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received)
     if (g_thread || pipe2(g_pipe, O_CLOEXEC) != 0)
         return;
     g_received = 0;
+    // The watcher never takes the signals itself (its thread starts with them blocked): a handler
+    // run on the thread that waits in read() for the handler's byte is held back by a sanitizer's
+    // runtime until that read returns, which it then never does.
+    sigset_t closing, before;
+    sigemptyset(&closing);
+    for (const int signal : kCloseSignals)
+        sigaddset(&closing, signal);
+    pthread_sigmask(SIG_BLOCK, &closing, &before);
     g_thread = new std::thread([received = std::move(received)] { Watch(received); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     SetActions(OnCloseSignal);
     watching_ = true;
 }

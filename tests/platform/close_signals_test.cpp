@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,30 @@ TEST(CloseSignalWatcher, EachSignalIsCalledWithItsNumberOnTheWatchersThreadAndTh
         for (const int other : {SIGTERM, SIGINT, SIGHUP})
             EXPECT_TRUE(DefaultAction(other)) << other << " after watching " << signal;
     }
+}
+
+bool Blocked(int signal) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, signal) == 1;
+}
+
+// The handler never runs on the thread that waits for its byte (a sanitizer's runtime holds a
+// signal for a thread in read() until the read returns), and the caller's own mask is as it was.
+TEST(CloseSignalWatcher, TheWatchersThreadHasTheSignalsBlockedAndTheCallerKeepsItsMask) {
+    ASSERT_FALSE(Blocked(SIGTERM));
+    Calls calls;
+    std::vector<bool> blockedThere;
+    CloseSignalWatcher watcher([&](int signal) {
+        blockedThere = {Blocked(SIGTERM), Blocked(SIGINT), Blocked(SIGHUP)};
+        calls.Function()(signal);
+    });
+    ASSERT_TRUE(watcher.Watching());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        EXPECT_FALSE(Blocked(signal)) << signal;
+    ASSERT_EQ(raise(SIGINT), 0);
+    ASSERT_TRUE(calls.WaitFor(1));
+    EXPECT_EQ(blockedThere, (std::vector<bool>{true, true, true}));
 }
 
 // While one watches, a second is idle; once the first is gone, a new one watches.
