@@ -289,3 +289,46 @@ TEST_F(ToolbarItemTest, ATextFieldsFrameShowsWhileThePointerOrTheFocusIsInItAndG
 }
 
 }  // namespace
+
+// Fault pinned: the frame followed only the pointer's moves over the text, or missed a field that
+// appeared under the pointer, since it no longer asks the server where the pointer is at each draw.
+TEST_F(ToolbarItemTest, ATextFieldIsFramedWithThePointerOnItsEdgeAndWhenItAppearsUnderThePointer) {
+    auto* input = strip->AddTextInput("Unknown.command");
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(penvale::test::WaitForPaint(frame));
+    ASSERT_TRUE(penvale::test::WaitForPaint(input));
+    const wxSize size = input->GetSize();
+    const auto framed = [&] {
+        return ScreenPixel(input->ClientToScreen(wxPoint(size.x / 2, 0))) !=
+               ScreenPixel(input->ClientToScreen(wxPoint(1, size.y / 2)));
+    };
+    if (!ScreenPixel(input->GetScreenPosition()).IsOk())
+        GTEST_SKIP() << "the toolkit cannot read the screen here";
+    const wxPoint away(frame->GetClientSize().x - 20, frame->GetClientSize().y - 10);
+    // The field's own edge, right of its text and below the frame's line.
+    const wxPoint edge(size.x - 2, 1);
+    wxTextCtrl* editor = input->GetEditor();
+    ASSERT_FALSE(editor->GetRect().Contains(edge));
+
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, away));
+    ASSERT_TRUE(WaitFor([&] { return !framed(); })) << "framed with the pointer elsewhere";
+    ASSERT_TRUE(penvale::test::MovePointerTo(input, edge));
+    EXPECT_TRUE(WaitFor(framed)) << "no frame with the pointer on the field's edge";
+    ASSERT_TRUE(
+        penvale::test::MovePointerTo(editor, wxPoint(editor->GetSize().x / 2, editor->GetSize().y / 2)));
+    ASSERT_TRUE(penvale::test::MovePointerTo(input, edge));
+    ASSERT_TRUE(penvale::test::WaitForPaint(input));
+    EXPECT_TRUE(framed()) << "the frame went when the pointer came back from the text to the edge";
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, away));
+    EXPECT_TRUE(WaitFor([&] { return !framed(); })) << "the frame stayed after the pointer left the edge";
+
+    // Hidden with the pointer away, then shown again under the pointer.
+    const wxPoint edgeInFrame = frame->ScreenToClient(input->ClientToScreen(edge));
+    strip->SetItemShown("Unknown.command", false);
+    ASSERT_TRUE(WaitFor([&] { return !input->IsShownOnScreen(); }));
+    ASSERT_TRUE(penvale::test::MovePointerTo(frame, edgeInFrame));
+    strip->SetItemShown("Unknown.command", true);
+    ASSERT_TRUE(WaitFor([&] { return input->IsShownOnScreen(); }));
+    ASSERT_TRUE(penvale::test::WaitForPaint(input));
+    EXPECT_TRUE(WaitFor(framed)) << "no frame on a field shown under the pointer";
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/cursor.h>
 #include <wx/display.h>
@@ -48,6 +49,10 @@ TEST(MenuFont, CacheAnswersTheSameFontUntilReset) {
 
 TEST(MenuFont, HeightIsPositiveAndBoldKeepsTheFace) {
     EXPECT_GT(GetMenuFontHeight(), 0);
+    // Measured off screen, the height is the one the screen's context gives the font.
+    wxScreenDC screen;
+    screen.SetFont(GetMenuHFont(0));
+    EXPECT_EQ(GetMenuFontHeight(), screen.GetCharHeight());
     EXPECT_EQ(GetMenuFont(kMenuFontBold).GetFaceName(), GetMenuFont(0).GetFaceName());
     EXPECT_EQ(GetMenuFont(kMenuFontBold).GetWeight(), wxFONTWEIGHT_BOLD);
 }

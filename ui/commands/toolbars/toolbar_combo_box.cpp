@@ -281,8 +281,8 @@ wxColour ComboBox::BlendColour() const {
     return IsDropDownOpen() ? Mix(window, highlight, 0.1) : Mix(window, highlight, 0.5);
 }
 
-wxColour ComboBox::ArrowColour(const wxColour& blend) const {
-    if (!IsActive())
+wxColour ComboBox::ArrowColour(bool active, const wxColour& blend) const {
+    if (!active)
         return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
     if (Lightness(blend) >= 70)
         return *wxBLACK;
@@ -324,7 +324,7 @@ void ComboBox::Draw(wxDC& dc) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 0, size.x, size.y);
     dc.DrawRectangle(button);
-    arrow_.SetColour(ArrowColour(blend));
+    arrow_.SetColour(ArrowColour(active, blend));
     arrow_.Draw(dc, size.x - 10, size.y / 2 - arrow_.GetHeight() / 2);
 }
 

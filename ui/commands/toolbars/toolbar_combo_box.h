@@ -56,7 +56,7 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     wxColour BlendColour() const;
-    wxColour ArrowColour(const wxColour& blend) const;
+    wxColour ArrowColour(bool active, const wxColour& blend) const;
 
     widgets::windowless::Glyph arrow_;
     bool pendingClose_ = false;

@@ -237,13 +237,6 @@ TextInputEditor::TextInputEditor(wxWindow* parent, TextInput& input)
         event.Skip();
         input_.WinControl::Refresh();
     });
-    // The pointer coming onto or leaving over the text itself: the field sees no crossing of its
-    // own.
-    for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
-        Bind(type, [this](wxMouseEvent& event) {
-            event.Skip();
-            input_.WinControl::Refresh();
-        });
 }
 
 void TextInputEditor::OnKeyDown(wxKeyEvent& event) {
@@ -263,8 +256,15 @@ TextInput::TextInput(CommandContainer* container, const wxString& name)
     : Item(container, name), WinControl(container) {
     if (GetHandle()) {
         editor = new TextInputEditor(this, *this);
-        Bind(wxEVT_MOTION, &TextInput::OnMouseMoveOrLeave, this);
-        Bind(wxEVT_LEAVE_WINDOW, &TextInput::OnMouseMoveOrLeave, this);
+        // The pointer over the text is over the field, which sees no crossing of its own then.
+        for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(editor)})
+            for (const wxEventTypeTag<wxMouseEvent>& type :
+                 {wxEVT_ENTER_WINDOW, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+                window->Bind(type, [this, window](wxMouseEvent& event) {
+                    event.Skip();
+                    TrackPointer(event.GetPosition() +
+                                 (window == editor ? editor->GetPosition() : wxPoint()));
+                });
     }
     events::SettingsChangedDelegate.Add(
         new events::CMethodDelegate0<TextInput>(this, &TextInput::OnSettingsChanged));
@@ -378,13 +378,28 @@ void TextInput::FocusEditor() {
     editor->SelectAll();
 }
 
-bool TextInput::IsActive() const {
+bool TextInput::IsActive() {
     if (editor && wxWindow::FindFocus() == editor)
         return true;
-    wxRect r = GetScreenRect();
-    r.width += 1;
-    r.height += 1;
-    return r.Contains(wxGetMousePosition());
+    // The end of a grab (a menu, a drop-down list) brings no crossing: only a field that thinks
+    // the pointer is over it asks the server, so drawing the others costs no round trip.
+    if (pointerOver_) {
+        wxRect r = GetScreenRect();
+        r.width += 1;
+        r.height += 1;
+        pointerOver_ = r.Contains(wxGetMousePosition());
+    }
+    return pointerOver_;
+}
+
+void TextInput::TrackPointer(const wxPoint& at) {
+    // Leaving the field for its text, or the text for the field's edge, keeps the pointer in it.
+    const wxSize size = GetClientSize();
+    const bool over = at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y;
+    if (over == pointerOver_)
+        return;
+    pointerOver_ = over;
+    WinControl::Refresh();
 }
 
 void TextInput::Draw(wxDC& dc) {
@@ -404,11 +419,6 @@ void TextInput::OnSizeChanged() {
     const wxSize size = GetClientSize();
     if (editor)
         editor->SetSize(2, 2, std::max(0, size.x - 4), std::max(0, size.y - 4));
-}
-
-void TextInput::OnMouseMoveOrLeave(wxMouseEvent& event) {
-    WinControl::Refresh();
-    event.Skip();
 }
 
 }  // namespace tarvo::ui::toolbars::items

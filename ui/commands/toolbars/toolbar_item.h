@@ -164,7 +164,10 @@ public:
     // Puts the keyboard focus into the editor with its whole text selected.
     void FocusEditor();
     // The editor has the focus or the mouse is over the field.
-    bool IsActive() const;
+    bool IsActive();
+    // The pointer's place in the field's client coordinates, from a crossing or a move; repaints
+    // when it comes onto or leaves the field.
+    void TrackPointer(const wxPoint& at);
 
     TextInputEditor* GetEditor() const { return editor; }
 
@@ -175,11 +178,12 @@ protected:
     void PutBackValue();
     // The end of a commit: the bell when the engine refused the text, then the command's text.
     void FinishCommit(bool refused);
-    void OnMouseMoveOrLeave(wxMouseEvent& event);
     void OnSettingsChanged();
 
     TextInputEditor* editor = nullptr;
     ITarvoComPtr<ITarvoTextDrivenUiCommand> textCommand;
+    // Whether the pointer is over the field or its text, as their crossings and moves tell.
+    bool pointerOver_ = false;
 };
 
 // The engine command wrapped by the registered command of the name, with a reference; null when

@@ -80,17 +80,13 @@ int GetMenuFontHeight() {
     int& cached = CachedMenuFontHeight();
     if (cached > 0)
         return cached;
-    const wxFont font = GetMenuHFont(0);
-    int height = font.GetPixelSize().GetHeight();
-    if (height <= 0) {
-        // Point-sized fonts report no pixel size until measured.
-        wxBitmap bitmap(1, 1);
-        wxMemoryDC dc(bitmap);
-        dc.SetFont(font);
-        height = dc.GetCharHeight();
-    }
-    cached = height;
-    return height;
+    // Measured off screen: the font's own pixel size would measure it on a screen context, at a
+    // score of round trips to the X server, for the same height.
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(GetMenuHFont(0));
+    cached = dc.GetCharHeight();
+    return cached;
 }
 
 wxFont GetMenuHFont(int flags) {

@@ -141,11 +141,22 @@ bool ShownAtFinalSize(wxWindow* window) {
     const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(window));
     if (!top || !(top->IsMaximized() || top->IsFullScreen()))
         return true;
+    // Asking for the screen's work area costs round trips to the X server at each layout: a size
+    // found final stays so while the window keeps it (the window manager's next resize lays the
+    // view out again).
+    static const wxWindow* finalTop = nullptr;
+    static wxSize finalSize;
+    if (top == finalTop && top->GetSize() == finalSize)
+        return true;
     const int display = wxDisplay::GetFromWindow(top);
     if (display == wxNOT_FOUND)
         return true;
     const wxDisplay screen(static_cast<unsigned>(display));
-    return top->GetSize() == (top->IsFullScreen() ? screen.GetGeometry() : screen.GetClientArea()).GetSize();
+    if (top->GetSize() != (top->IsFullScreen() ? screen.GetGeometry() : screen.GetClientArea()).GetSize())
+        return false;
+    finalTop = top;
+    finalSize = top->GetSize();
+    return true;
 }
 
 const wxColour kBackground(0x80, 0x80, 0x80);
