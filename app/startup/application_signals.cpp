@@ -70,10 +70,7 @@ void EndNow() {
 // Only what a signal handler may do.
 void NoteEarlySignal(int signal) {
     if (g_earlySignals.fetch_add(1) > 0) {
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        sigaction(signal, &action, nullptr);
-        raise(signal);
+        platform::EndAsSignalled(signal);
         return;
     }
     g_signalled = true;

@@ -34,10 +34,7 @@ void OnCloseSignal(int signal) {
         const int removed = g_removedCount.load();
         for (int i = 0; i < removed && i < kMostRemoved; ++i)
             unlink(g_removed[i]);
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        sigaction(signal, &action, nullptr);
-        raise(signal);
+        EndAsSignalled(signal);
         return;
     }
     const int saved = errno;
@@ -69,6 +66,13 @@ void SetActions(void (*handler)(int)) {
 }
 
 }  // namespace
+
+void EndAsSignalled(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
 
 CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received) {
     std::lock_guard lock(g_lock);

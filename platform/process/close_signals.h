@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Only what a signal handler may do: ends the process as the signal does by default.
+void EndAsSignalled(int signal);
+
 class CloseSignalWatcher {
 public:
     // From now on the first of the signals runs `received` with the signal's number on the
