@@ -49,10 +49,8 @@ if(TARGET installer_window_tests)
         COMMAND ${PENVALE_XVFB_RUN} --wm ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/german_walk.sh
                 ${CMAKE_BINARY_DIR}/bin/msiexec ${test_packages}/walk.msi)
     set_tests_properties(installer_german_walk PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
-endif()
 
-# The set-up program driven with real keys under a window manager, from a fresh machine folder.
-if(TARGET installer_window_tests)
+    # The set-up program driven with real keys under a window manager, from a fresh machine folder.
     add_test(NAME installer_click_through
         COMMAND ${PENVALE_XVFB_RUN} --wm $<TARGET_FILE:installer_window_tests>
                 --gtest_filter=QuenbyClickThroughTest.*)

@@ -208,7 +208,6 @@ provide_locale() {
         exit 77
     fi
 }
-provide_russian_locale() { provide_locale ru_RU; }
 
 # Waits up to a minute until a running program answers a second start's probe ($send probe).
 wait_for_probe() {

@@ -17,7 +17,7 @@ read_selection=$3
 support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 
-provide_russian_locale
+provide_locale ru_RU
 unset LC_ALL LC_MESSAGES LANGUAGE
 
 # Standard error of row $1 ($2, the file) is exactly the lines $3...: each message once, nothing else.

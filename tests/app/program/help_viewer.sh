@@ -7,7 +7,7 @@ prog=$1
 support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 
-provide_russian_locale
+provide_locale ru_RU
 unset LC_ALL LC_MESSAGES LANGUAGE
 
 for lang in en ru; do

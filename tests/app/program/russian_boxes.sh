@@ -12,7 +12,7 @@ support=$(dirname "$0")/../../support
 . "$support/program_env.sh"
 log=$home/stderr.log
 
-provide_russian_locale
+provide_locale ru_RU
 export LANG=ru_RU.UTF-8
 unset LC_ALL LC_MESSAGES LANGUAGE
 # The file chooser keeps its settings; without a session bus they stay in memory.
