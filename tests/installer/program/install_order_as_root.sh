@@ -6,7 +6,8 @@
 # product is left in the machine's or the users' folders (a listing against a stamp: no machine
 # registry, no product key, no spooler keys), the queue is gone, and the user without the printer
 # never had a printer log. In a mount namespace of its own (see private_machine.sh), where the PDF
-# back end's configuration is the test's too. Skips (77) when not root or the namespace is refused.
+# back end's configuration is the test's too. Skips (77) when not root, the namespace is refused
+# or the build's folder is closed to other users.
 set -u
 bin=$1
 here=$(dirname "$0")
@@ -23,6 +24,10 @@ if [ -z "${PENVALE_PRIVATE_MOUNTS:-}" ]; then
     for user in nobody daemon; do
         id "$user" >/dev/null 2>&1 || { echo "skipped: no user $user" >&2; exit 77; }
     done
+    setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$bin/msiexec" || {
+        echo "skipped: the user nobody cannot run $bin/msiexec: build in a folder other users may enter" >&2
+        exit 77
+    }
 fi
 . "$here/private_machine.sh"
 . "$support/program_env.sh"
