@@ -12,10 +12,10 @@
 // loader_bench_wx, linking the wxWidgets libraries penvale links (and so all that they bring),
 // and loader_bench_probe, linking the C++ library alone. Each one's ratio to penvale is the median
 // of the paired ratios. Two series: the machine as it is, then with `burners-per-core` spinning
-// processes on every core; the load, as uptime gives it, is printed with each. Then the loader's
-// own count of one start of each (LD_DEBUG): objects mapped and relocations. (Its time count
-// is not used: on these machines it says 10-12 ms where the exec to the first instruction takes
-// 85-125 ms, both read from the time stamp counter.)
+// processes on every core (0: no second series); the load, as uptime gives it, is printed with
+// each. Then the loader's own count of one start of each (LD_DEBUG): objects mapped and
+// relocations. (Its time count is not used: on these machines it says 10-12 ms where the exec to
+// the first instruction takes 85-125 ms, both read from the time stamp counter.)
 //
 //   build/default/bin/loader_bench [runs [burners-per-core [other-penvale]]]
 // One start to the first instruction, for a timer of whole processes (ends 0 when it got there):
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--once") == 0)
         return StartToFirstInstruction(fs::absolute(argv[2]).string()).reached ? 0 : 1;
     const int runs = std::clamp(argc > 1 ? std::atoi(argv[1]) : 21, 1, 1000);
-    const unsigned perCore = std::clamp(argc > 2 ? std::atoi(argv[2]) : 1, 1, 64);
+    const unsigned perCore = std::clamp(argc > 2 ? std::atoi(argv[2]) : 1, 0, 64);
     std::vector<Program> programs = {{"penvale", InFolderOfThisBench("penvale")}};
     if (argc > 3)
         programs.push_back({"other penvale", fs::absolute(argv[3]).string()});
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%u cores\n", std::max(1u, std::thread::hardware_concurrency()));
     Series(programs, runs, "the machine as it is");
-    {
+    if (perCore > 0) {
         Burners burners(perCore);
         Series(programs, runs,
                "with " + std::to_string(burners.Count()) + " spinning processes (" + std::to_string(perCore) +
