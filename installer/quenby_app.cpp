@@ -210,6 +210,13 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
         o.installResult = kResultFailed;
         return false;
     }
+    // A copy cut short or damaged can install nothing: it says so first, with a display or without.
+    if (!EmbeddedCabinet()) {
+        ReportDamagedProgram(o);
+        o.installResult = kResultFailed;
+        FlushPendingLog(o);
+        return false;
+    }
 
     // Anything else that looks like a switch is one the program does not know: named, not taken
     // for a continuation folder.

@@ -158,6 +158,10 @@ void LabelBoxButtons(wxMessageDialog& box) {
     box.SetOKLabel(wxString(wxGetStockLabel(wxID_OK)));
 }
 
+bool CanShowBoxes() {
+    return CallOnGuiThread([] { return static_cast<bool>(Handler()) || EnsureGui(); });
+}
+
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
     return CallOnGuiThread([&] {
