@@ -144,7 +144,11 @@ bool InstallRun::Run() {
     components_ = o_.components;
     succeeded_ = true;
     PrerequisiteInstaller prerequisites(o_);
-    o_.installResult = kResultRunning;
+    // Under way, unless a cancel came before the run began: its first check then stops it.
+    std::atomic_ref<std::int32_t> result(o_.installResult);
+    for (std::int32_t now = result.load();
+         now != kResultAborted && !result.compare_exchange_weak(now, kResultRunning);) {
+    }
     page_.SetPhase(kPhaseChecking);
     WriteLog(o_, "Begin the checking components for uninstall first");
 
