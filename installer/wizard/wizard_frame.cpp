@@ -10,6 +10,7 @@
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/wizard/welcome_page.h"
 #include "platform/process/close_signals.h"
@@ -417,6 +418,15 @@ int CSFXParentWindow::ShowWizard() {
 }
 
 bool RunWizard(Options& options) {
+    // A close signal before the wizard could be shown ends the run as its Cancel would have.
+    if (CloseSignalCame()) {
+        WriteLog(options,
+                 "A close signal came before the wizard was shown; the set-up ends as its Cancel "
+                 "would.");
+        options.keepInstallationFiles = false;
+        options.installResult = kResultFailed;
+        return false;
+    }
     if (!EnsureGui()) {
         WriteLog(options, "The wizard needs a display, and none can be reached.");
         std::fprintf(stderr, "%s: the wizard needs a display, and none can be reached.\n",
@@ -431,7 +441,7 @@ bool RunWizard(Options& options) {
     // A box or dialog open then ends first as its cancel answer would, and the close follows once
     // the code that asked has gone on: the wizard never ends under a box that waits.
     TrackDialogs();
-    platform::CloseSignalWatcher signals([](int) {
+    OnCloseSignal([] {
         if (wxTheApp)
             wxTheApp->CallAfter([] {
                 EndDialogsForClose([] {
@@ -441,6 +451,7 @@ bool RunWizard(Options& options) {
             });
     });
     frame.ShowWizard();
+    OnCloseSignal(nullptr);
     SetMainWindow(nullptr);
     return frame.CurrentPage() == kPageEnd;
 }
