@@ -52,17 +52,25 @@ public:
     std::vector<ScriptCommand> GetCommands() const;
 
     // Runs the commands through the engine's session, tracing every step; the first failure
-    // stops the batch. True when it ran to its end. A batch runs once: afterwards it holds
-    // nothing, so a later start-up message or hand-over does not run it again.
-    bool Run();
+    // stops the batch. `closeAsked`, when given, is asked before each command: once the program
+    // is to close no further command runs (nor counts as done one that did not succeed meanwhile,
+    // its question ended by the close, say). True when the batch ran to its end. A batch runs
+    // once: afterwards it holds nothing, so a later start-up message or hand-over does not run it
+    // again.
+    bool Run(const std::function<bool()>& closeAsked = nullptr);
 
     // What stopped the last run: the command, where it was written (line 0 when the batch did not
-    // get as far as a command) and the reason as the trace gives it, without its "Error: ".
+    // get as far as a command) and the reason as the trace gives it, without its "Error: ". When
+    // the close stopped it, that command and every one after it were not run: `notRun` of the
+    // batch's `commands`.
     struct Failure {
         wxString command;
         wxString fileName;
         int line = 0;
         wxString reason;
+        bool closed = false;
+        size_t notRun = 0;
+        size_t commands = 0;
     };
     // The last run's failure; empty when it ran to its end (or never ran).
     const Failure& GetFailure() const { return failure_; }

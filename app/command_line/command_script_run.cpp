@@ -258,7 +258,8 @@ bool FillList(const CPdfDictionary* dictionary, CTarvoArrayParameter* list) {
     return true;
 }
 
-bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure) {
+// `executed` gets the engine's answer when the command ran.
+bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure, HRESULT& executed) {
     FirstError().clear();
     const std::string& scriptName = step.keyword->GetText();
     const wxString commandName = ScriptTextToString(ScriptBatch::MapCommandName(scriptName));
@@ -283,8 +284,8 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& 
     const std::vector<TarvoParameter*> pointers = parameters.arguments();
     EngineComplaint().clear();
     CommandRunning() = true;
-    const HRESULT executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
-                                             static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
+                               static_cast<uint32_t>(pointers.size()), nullptr, 0);
     CommandRunning() = false;
     if (FAILED(executed)) {
         // The message that names the command says that it failed; the reason is the engine's.
@@ -353,7 +354,7 @@ bool ScriptBatch::FillParameters(const TarvoParameterList& parameters, const CPd
     return true;
 }
 
-bool ScriptBatch::Run() {
+bool ScriptBatch::Run(const std::function<bool()>& closeAsked) {
     if (!HasFiles()) {
         return false;
     }
@@ -380,16 +381,37 @@ bool ScriptBatch::Run() {
                                             {wxString::FromUTF8(std::strerror(readFailureError_))})
                               : ReasonForUser(FirstError());
     } else {
-        for (const ScriptCommand& step : GetCommands()) {
+        const std::vector<ScriptCommand> commands = GetCommands();
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const ScriptCommand& step = commands[i];
+            // A close waits for no more than the command in hand.
+            bool closed = closeAsked && closeAsked();
+            bool ran = false;
             wxString reason;
-            if (!RunCommand(*session.get(), step, reason)) {
-                result = false;
-                failure_.command = ScriptTextToString(step.keyword->GetText());
-                failure_.fileName = step.fileName;
-                failure_.line = step.keyword->GetPosition().line;
-                failure_.reason = reason.empty() ? ReasonForUser(FirstError()) : reason;
-                break;
+            if (!closed) {
+                HRESULT executed = S_OK;
+                ran = RunCommand(*session.get(), step, reason, executed);
+                // What the close cut short (a question it answered) is not done either.
+                closed = (!ran || executed != S_OK) && closeAsked && closeAsked();
             }
+            if (ran && !closed)
+                continue;
+            result = false;
+            failure_.command = ScriptTextToString(step.keyword->GetText());
+            failure_.fileName = step.fileName;
+            failure_.line = step.keyword->GetPosition().line;
+            if (closed) {
+                failure_.closed = true;
+                failure_.notRun = commands.size() - i;
+                failure_.commands = commands.size();
+                Trace(FormatScriptMessage("Warning: the program is closing; command %s and those after it "
+                                          "not run.",
+                                          step.keyword->GetText()),
+                      2);
+            } else {
+                failure_.reason = reason.empty() ? ReasonForUser(FirstError()) : reason;
+            }
+            break;
         }
     }
     // A batch runs once: a later start-up message or hand-over must not run it again.

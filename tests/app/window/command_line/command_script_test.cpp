@@ -648,6 +648,47 @@ TEST_F(ScriptRun, AFailingCommandStopsTheBatch) {
                                         "1:Error: Command failed.", "1:Error: stop script processing."}));
 }
 
+// Pins a script loop that ran every command of a batch after the program was asked to close.
+TEST_F(ScriptRun, ACloseStopsTheBatchBeforeItsNextCommand) {
+    struct Case {
+        size_t closeAfter;  // the close is asked once this many commands have reached the client
+        HRESULT aboutResult;
+        const char* calls;
+        size_t notRun;  // 0: the batch ran to its end
+        const char* from;
+        int line;
+    } cases[] = {
+        {0, S_OK, "", 4, "Help", 1},
+        {1, S_OK, "help 1", 3, "About", 2},
+        {2, S_OK, "help 1,about", 2, "Help", 3},
+        // Cancelled (its question ended, say) once the close came: not done either.
+        {2, S_FALSE, "help 1,about", 3, "About", 2},
+        {2, E_FAIL, "help 1,about", 3, "About", 2},
+        {4, S_OK, "help 1,about,help 2,close", 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls);
+        client_.calls.clear();
+        client_.aboutResult = c.aboutResult;
+        batch_.Assign({Write("closed.pvs", "<< /TopicId 1 >> Help\nAbout\n<< /TopicId 2 >> Help\nExit\n")});
+        const bool ran = batch_.Run([&] { return client_.calls.size() >= c.closeAfter; });
+        std::string calls;
+        for (const auto& call : client_.calls)
+            calls += (calls.empty() ? "" : ",") + call;
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ran, c.notRun == 0);
+        const ScriptBatch::Failure& failure = batch_.GetFailure();
+        EXPECT_EQ(failure.closed, c.notRun != 0);
+        EXPECT_EQ(failure.notRun, c.notRun);
+        if (c.notRun == 0)
+            continue;
+        EXPECT_EQ(failure.commands, 4u);
+        EXPECT_EQ(failure.command, c.from);
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.fileName, wxString::FromUTF8((scope_.Temp() / "closed.pvs").string()));
+    }
+}
+
 TEST_F(ScriptRun, StopMessagesOfEveryKind) {
     struct Case {
         const char* script;
