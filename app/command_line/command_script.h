@@ -37,9 +37,10 @@ public:
     // Replaces the file names and reads the files.
     void Assign(const std::vector<wxString>& fileNames);
     bool HasFiles() const { return !fileNames_.empty(); }
-    // Reads all files, in order, into the item list. A file that cannot be read adds nothing; a
-    // syntax error in any file leaves the whole list empty, so no half-read script runs. True when
-    // the list holds objects afterwards.
+    // Reads all files, in order, into the item list. A file that cannot be read (missing, a folder,
+    // a pipe, not the user's to read) or a syntax error in any file leaves the whole list empty:
+    // the files are one sequence, and no part of it runs without the rest. True when the list
+    // holds objects afterwards.
     bool ReadFiles();
     // Forgets the files and their objects; the batch then has nothing to run.
     void Clear();
@@ -99,9 +100,11 @@ private:
     std::vector<size_t> itemFiles_;  // the index in fileNames_ of each item's file
     std::vector<wxString> readErrors_;
     // The first file that could not be read, and the system's error number when it could not be
-    // opened or read (0 for other problems); said in words only when the batch runs.
+    // opened or read (0 for other problems), or that it is no file to read (a pipe, a device);
+    // said in words only when the batch runs.
     wxString readFailureFile_;
     int readFailureError_ = 0;
+    bool readFailureNotAFile_ = false;
     Failure failure_;
 };
 

@@ -258,6 +258,21 @@ bool FillList(const CPdfDictionary* dictionary, CTarvoArrayParameter* list) {
     return true;
 }
 
+// Why the batch's files gave nothing to run, in the interface language by now: the system's
+// reason for a file that cannot be opened, else the first trace line's. With several files the
+// user also hears that none of them ran: they are one sequence, and none runs without the rest.
+wxString ReadFailureForUser(int error, bool notAFile, size_t files) {
+    wxString reason = error      ? UserMessage(L"Script.FileNotOpened", "the file cannot be opened ({1}).",
+                                               {wxString::FromUTF8(std::strerror(error))})
+                      : notAFile ? UserMessage(L"Script.NotAFile",
+                                               "the file cannot be read: it is a pipe, a device "
+                                               "or a socket, not a regular file.")
+                                 : ReasonForUser(FirstError());
+    if (files > 1)
+        reason += " " + UserMessage(L"Script.NoneRun", "No script of this start was run.");
+    return reason;
+}
+
 // `executed` gets the engine's answer when the command ran.
 bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure, HRESULT& executed) {
     FirstError().clear();
@@ -375,11 +390,7 @@ bool ScriptBatch::Run(const std::function<bool()>& closeAsked) {
         failure_.fileName = !readFailureFile_.empty() ? readFailureFile_
                             : fileNames_.empty()      ? wxString()
                                                       : fileNames_.front();
-        // A file that cannot be opened: the system's reason, in the interface language by now.
-        failure_.reason = readFailureError_
-                              ? UserMessage(L"Script.FileNotOpened", "the file cannot be opened ({1}).",
-                                            {wxString::FromUTF8(std::strerror(readFailureError_))})
-                              : ReasonForUser(FirstError());
+        failure_.reason = ReadFailureForUser(readFailureError_, readFailureNotAFile_, fileNames_.size());
     } else {
         const std::vector<ScriptCommand> commands = GetCommands();
         for (size_t i = 0; i < commands.size(); ++i) {

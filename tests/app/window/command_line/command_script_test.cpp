@@ -102,11 +102,12 @@ TEST_F(ScriptReading, TruncatedAndTooDeepScriptsAreSyntaxErrors) {
     EXPECT_TRUE(batch_.GetItems().empty());
 }
 
-TEST_F(ScriptReading, AFileThatCannotBeOpenedAddsNothing) {
+// The files are one sequence: without one of them the others do not run either.
+TEST_F(ScriptReading, AFileThatCannotBeOpenedLeavesTheWholeBatchEmpty) {
     wxString good = Write("good.pvs", "Exit");
     wxString missing = wxString::FromUTF8((scope_.Temp() / "missing.pvs").string());
     batch_.Assign({missing, good});
-    EXPECT_EQ(batch_.GetItems().size(), 1u);
+    EXPECT_TRUE(batch_.GetItems().empty());
     ASSERT_EQ(batch_.GetReadErrors().size(), 1u);
     EXPECT_EQ(batch_.GetReadErrors()[0], "Error: cannot open script file " + missing + ".");
 }
@@ -119,7 +120,7 @@ TEST_F(ScriptReading, AFifoOrAFolderNamedAsAScriptIsRefusedWithoutWaiting) {
     const wxString folder = wxString::FromUTF8(scope_.Temp().string());
     wxString good = Write("good.pvs", "Exit");
     batch_.Assign({fifoName, folder, good});
-    EXPECT_EQ(batch_.GetItems().size(), 1u);
+    EXPECT_TRUE(batch_.GetItems().empty());
     ASSERT_EQ(batch_.GetReadErrors().size(), 2u);
     EXPECT_EQ(batch_.GetReadErrors()[0], "Error: script file " + fifoName + " is not a regular file.");
     EXPECT_EQ(batch_.GetReadErrors()[1], "Error: script file " + folder + " is not a regular file.");
