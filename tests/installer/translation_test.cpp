@@ -1,6 +1,7 @@
 #include "installer/core/translation.h"
 #include "resources/installer/installer_resources.h"
 
+#include "tests/installer/half_done_language.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(UiLanguageTest, StringsFollowTheUiLanguageWithEnglishFallBack) {
               "Continuation of installation failed. The passed Target Folder is not valid.");
 }
 
-TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
+TEST(Translation, LoadsStringsByLanguageWithEnglishForEachMissingText) {
     const struct {
         LANGID language;
         unsigned id;
@@ -92,18 +93,40 @@ TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
         {1033, 142, "Build"},
         {1049, 142, "Сборка"},
         {1033, 70, "You can continue the installation later by using the shortcut on your desktop."},
-        // Russian has the block of 70 but no text for it: no English fall-back for one entry.
-        {1049, 70, ""},
+        // Russian has no text for 70: English, as for any text a table lacks.
+        {1049, 70, "You can continue the installation later by using the shortcut on your desktop."},
         {1049, 69, "Установка успешно завершена"},
         // German has no table at all: English.
         {1031, 81, "&Yes"},
-        // No block in any language.
+        // No text in any language.
         {1033, 0, ""},
+        {1049, 0, ""},
         {1033, 200, ""},
         {1049, 500, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Translation::LoadString(c.id, c.language), c.text) << c.language << " " << c.id;
+}
+
+// Pins the blank titles and buttons of a partly translated table: English came only for a block of
+// 16 ids that had no translated text at all.
+TEST(Translation, AHalfDoneTableShowsEnglishForEachTextItLacks) {
+    test::ScopedHalfDoneLanguage halfDone;
+    const struct {
+        unsigned id;
+        const char* text;
+    } cases[] = {
+        {96, "%s a été installé avec succès. Cliquez sur Fermer pour quitter le programme d'installation."},
+        {142, "Révision"},
+        {87, "&Close"},                 // left out
+        {94, "Installation Complete"},  // begun as ""
+        {104, "Please take a moment to read the License Agreement now."},
+        {141, "Version"},
+        {5, "click Next."},
+        {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::LoadString(c.id, test::kLangFrench), c.text) << c.id;
 }
 
 TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {

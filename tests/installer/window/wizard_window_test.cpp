@@ -18,6 +18,7 @@
 #include "installer/core/translation.h"
 #include "installer/wizard/welcome_page.h"
 #include "installer/wizard/wizard_frame.h"
+#include "tests/installer/half_done_language.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/http_test_server.h"
@@ -1260,6 +1261,45 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// Pins the blank title, text and button of a partly translated language: English came only for a
+// block of 16 texts that had no translated one at all.
+TEST_F(WizardWindowTest, AHalfDoneLanguageShowsEnglishForEachTextItLacks) {
+    test::ScopedHalfDoneLanguage halfDone;
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    beforeClose = [](CSFXParentWindow& f) {
+        EXPECT_EQ(f.GetTitle().utf8_string(), "Penvale - Installation Complete");
+        EXPECT_EQ(f.Header()->GetText().utf8_string(),
+                  "Penvale Version 4.0 (Révision 0) Installation Complete");
+        const std::string text = ShownText(Find<wxStaticText>(&f, kPageFinish, kIdFinishText));
+        EXPECT_TRUE(IsWrapped(text,
+                              "Penvale a été installé avec succès. Cliquez sur Fermer pour quitter le "
+                              "programme d'installation."))
+            << text;
+        EXPECT_EQ(f.NextButton()->GetLabel(), "&Close");
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        EXPECT_EQ(frame.GetTitle().utf8_string(), "Penvale - Installation du produit");
+        WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* licence) {
+            EXPECT_EQ(licence->GetTitle().utf8_string(), "Penvale - Contrat de licence");
+            EXPECT_EQ(licence->Header()->GetText().utf8_string(), "Contrat de licence");
+            EXPECT_EQ(ShownText(dynamic_cast<wxStaticText*>(licence->FindWindow(1063))),
+                      "Please take a moment to read the License Agreement now.");
+            EXPECT_EQ(licence->NextButton()->GetLabel(), "&Close");
+            EXPECT_NE(licence->LicenseText()->ToText().Find("LICENCE AGREEMENT"), wxNOT_FOUND)
+                << "the English licence";
+            Click(licence->NextButton());
+            EXPECT_TRUE(WaitFor([&] { return !licence->IsShown(); }));
+        });
+        Click(Find<wxButton>(&frame, kPageWelcome, kIdViewLicense));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        EXPECT_EQ(frame.NextButton()->GetLabel().utf8_string(), "&Installer");
+        Click(frame.NextButton());
+    });
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
+}
 
 }  // namespace
 }  // namespace quenby
