@@ -9,6 +9,7 @@
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
+#include "installer/core/text_util.h"
 #include "installer/core/translation.h"
 #include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
@@ -20,6 +21,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
 
 #include <atomic>
 #include <cstdio>
@@ -162,6 +164,30 @@ void CHelpDlg::SetTitleAndHeader(const wxString& title) {
 
 int CHelpDlg::WrapWidth() const {
     return frame_->PageSize().x - frame_->ConvertDialogToPixels(wxSize(16, 0)).x;
+}
+
+void CHelpDlg::SetWrappedLabel(wxStaticText* text, const wxString& label) const {
+    // wxStaticText::Wrap breaks at spaces only: a long path would run past the page's edge.
+    const auto measure = [text](std::string_view line) {
+        return text->GetTextExtent(wxString::FromUTF8(line.data(), line.size())).x;
+    };
+    const int room = WrapWidth();
+    // GTK's label may need a pixel more than the toolkit measures, and a line wider than its
+    // room is wrapped once more by GTK, below the text's height: the label's own size decides.
+    for (int width = room;;) {
+        wxString wrapped;
+        const std::vector<std::string> lines = WrapText(label.utf8_string(), width, measure);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            wrapped << (i ? "\n" : "") << wxString::FromUTF8(lines[i]);
+        text->SetLabelText(wrapped);
+        const int over = text->GetBestSize().x - room;
+        if (over <= 0 || width <= room / 2)
+            break;
+        width -= over;
+    }
+    // The room of a whole line is taken from the start, so that the page area, sized when the
+    // wizard opens, is wide enough for whatever the text becomes.
+    text->SetMinSize(wxSize(room, -1));
 }
 
 CSFXParentWindow::CSFXParentWindow(Options& options)
@@ -401,6 +427,20 @@ void CSFXParentWindow::ShowPage(int id) {
     page->Show();
     PageArea()->Layout();
     page->OnShown();
+    FitPageArea(page);
+}
+
+void CSFXParentWindow::FitPageArea(CHelpDlg* page) {
+    // A page's texts may be set only when it is shown (a finish page's outcome and folder), after
+    // the area took the size of the longest page.
+    wxSize area = PageArea()->GetMinSize();
+    const wxSize needed = page->GetBestSize();
+    if (needed.x <= area.x && needed.y <= area.y)
+        return;
+    area.IncTo(needed);
+    PageArea()->SetMinSize(area);
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void CSFXParentWindow::EndWizard(int code) {
