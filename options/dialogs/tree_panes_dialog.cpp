@@ -16,8 +16,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
-#include <wx/textentry.h>
 #include <wx/stattext.h>
+#include <wx/textentry.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
-#include <vector>
-
 // The original's virtual-key codes, which stored shortcuts keep, mapped to and from wxWidgets
 // key codes. Letters and digits are their ASCII codes in both.
+
+#include <vector>
 
 namespace platform::keys {
 
