@@ -76,6 +76,7 @@ struct PdfWriterModule {
     bool (*writePdfWithOptions)(const PdfInput& input, const wxString& output, const CreationOptions& options,
                                 bool created, const wxString& creator, wxString& error);
     bool (*pdfNeedsRepair)(const PdfInput& input);
+    bool (*pdfEncryptionTakes)(const wxString& path, const std::string& password);
 };
 
 // A module's one exported function, by its name below: hands over the engine's table and answers

@@ -16,6 +16,7 @@ const PdfWriterModule kModule = {
     .stampPdf = &StampPdf,
     .writePdfWithOptions = &WritePdfWithOptions,
     .pdfNeedsRepair = &PdfNeedsRepair,
+    .pdfEncryptionTakes = &PdfEncryptionTakes,
 };
 
 }  // namespace
