@@ -138,16 +138,14 @@ void OnCloseSignal(int signal) {
 
 void NoteCloseSignals() {
     g_noting = true;
-    struct sigaction action {};
-    action.sa_handler = NoteEarlySignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // What the process was started with ignored (nohup, a background job) it keeps ignoring; the
+    // first call, at the first instruction, reads it before anything is changed.
+    platform::KeepInheritedIgnoredSignals();
+    platform::SetCloseSignalActions(NoteEarlySignal);
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&held, signal);
-    }
     // A launcher may hold them back (blocked across its exec): one that came meanwhile is noted now.
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }

@@ -12,7 +12,8 @@
 #include <functional>
 
 // From the process's first instruction: such a signal is noted, and the start ends in order at its
-// next step (IsCloseSignalled). A second one ends the process as the signal does by default.
+// next step (IsCloseSignalled). A second one ends the process as the signal does by default. One
+// the process was started with ignored (nohup, a background job) stays ignored throughout.
 void NoteCloseSignals();
 // Whether a close signal came, before the orderly close took the signals over or after.
 bool IsCloseSignalled();

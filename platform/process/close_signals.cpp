@@ -27,6 +27,9 @@ std::atomic<int> g_removedCount{0};
 std::mutex g_lock;
 // Never destroyed by the exit: a process may end while its watcher watches.
 std::thread* g_thread = nullptr;
+// The close signals the process inherited as ignored, once KeepInheritedIgnoredSignals read them.
+std::atomic<bool> g_ignoresRead{false};
+bool g_keptIgnored[NSIG] = {};
 
 void OnCloseSignal(int signal) {
     if (g_received.fetch_add(1) > 0) {
@@ -56,16 +59,27 @@ void Watch(const std::function<void(int)>& received) {
     }
 }
 
-void SetActions(void (*handler)(int)) {
+}  // namespace
+
+void KeepInheritedIgnoredSignals() {
+    if (g_ignoresRead.exchange(true))
+        return;
+    for (const int signal : kCloseSignals) {
+        struct sigaction inherited {};
+        g_keptIgnored[signal] =
+            sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+    }
+}
+
+void SetCloseSignalActions(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
     for (const int signal : kCloseSignals)
-        sigaction(signal, &action, nullptr);
+        if (!g_keptIgnored[signal])
+            sigaction(signal, &action, nullptr);
 }
-
-}  // namespace
 
 void EndAsSignalled(int signal) {
     struct sigaction action {};
@@ -89,7 +103,7 @@ CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received)
     pthread_sigmask(SIG_BLOCK, &closing, &before);
     g_thread = new std::thread([received = std::move(received)] { Watch(received); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    SetActions(OnCloseSignal);
+    SetCloseSignalActions(OnCloseSignal);
     watching_ = true;
 }
 
@@ -108,7 +122,7 @@ CloseSignalWatcher::~CloseSignalWatcher() {
         return;
     std::lock_guard lock(g_lock);
     g_removedCount = 0;
-    SetActions(SIG_DFL);
+    SetCloseSignalActions(SIG_DFL);
     const unsigned char stop = 0;
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &stop, 1);
     g_thread->join();
