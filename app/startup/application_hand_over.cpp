@@ -29,7 +29,9 @@ bool Application::ProbeRunningInstance() {
         return false;
     SayWhenNoInstanceChannel();
     startLock_ = std::make_unique<platform::StartLock>();
-    const StartClaim claim = ClaimOrFindProgram(*startLock_, true, [] { return IsCloseSignalled(); });
+    StartWaitSaid said;
+    const StartClaim claim = ClaimOrFindProgram(
+        *startLock_, true, [] { return IsCloseSignalled(); }, said);
     if (claim.outcome == StartClaim::Outcome::CutShort) {
         EventTracer::TraceText("Application::OnInit() - closed while it waited for the running program");
         startLock_.reset();

@@ -156,11 +156,17 @@ bool IsCloseSignalled() {
 
 void EndOnCloseSignal(const wxString& line) {
     const std::string text = EventTracer::ProgramName() + ": " + line.utf8_string() + "\n";
+    // The handler never reads a line half written.
+    g_endOnSignal = false;
     g_endLineLength = std::min(text.size(), sizeof g_endLine);
     std::copy_n(text.data(), g_endLineLength, g_endLine);
     g_endOnSignal = true;
     if (g_signalled)
         EndNow();
+}
+
+void EndInOrderOnCloseSignal() {
+    g_endOnSignal = false;
 }
 
 void Tests_ForgetCloseSignal() {

@@ -20,6 +20,8 @@ bool IsCloseSignalled();
 // While a start waits for the running program's answer: a close signal ends the process at once
 // with 0, after `line` on the standard error.
 void EndOnCloseSignal(const wxString& line);
+// Undoes EndOnCloseSignal: a close signal ends the start in order at its next step again.
+void EndInOrderOnCloseSignal();
 // Tests run several application objects in one process.
 void Tests_ForgetCloseSignal();
 

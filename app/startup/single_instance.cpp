@@ -4,6 +4,7 @@
 #include "app/command_line/command_line.h"
 #include "app/frame/instance_messages.h"
 #include "app/locale/user_message.h"
+#include "app/startup/application_signals.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/ipc/messages.h"
@@ -26,6 +27,9 @@ constexpr unsigned kProbeTimeoutMs = 1000;
 // How often a start that waits for the program looks again whether it takes work or has ended.
 constexpr auto kClaimLookEvery = std::chrono::milliseconds(200);
 constexpr const char* kStartLockName = "penvale";
+// Rounds in which the program holding the claim did not answer before the start says so: within
+// a few seconds, and never for one hold-up of a busy machine.
+constexpr int kSilentRoundsToSay = 2;
 // The command line must reach the running instance within this time, even on a very busy machine.
 // The answer has no time limit: the instance answers once the work is done, which a modal dialog
 // open there holds up until its user closes it, and it says so when the work itself waits for
@@ -41,6 +45,7 @@ bool g_keepClaimToEnd = false;
 struct ProbeResult {
     std::optional<std::string> taking;  // the endpoint of the program that takes work
     bool closing = false;               // a program answered that its close has begun
+    long silent = 0;                    // the process of a program that did not answer, if any
 };
 
 ProbeResult InstanceProbe(bool bringForward) {
@@ -50,8 +55,12 @@ ProbeResult InstanceProbe(bool bringForward) {
     for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
         LRESULT answer = 0;
         if (!msg::SendMessageTimeout(endpoint, {probe, bringForward ? kProbeBringForward : 0, 0, {}},
-                                     kProbeTimeoutMs, &answer))
+                                     kProbeTimeoutMs, &answer)) {
+            // Gone meanwhile is no program; one that does not answer in time may be stopped.
+            if (errno == ETIMEDOUT)
+                result.silent = msg::EndpointProcess(endpoint);
             continue;
+        }
         if (answer == kInstanceProbeAnswer) {
             result.taking = endpoint;
             return result;
@@ -61,12 +70,61 @@ ProbeResult InstanceProbe(bool bringForward) {
     return result;
 }
 
+// The program that holds the claim does not answer the probe (stopped, say). One round without an
+// answer may be a moment's hold-up of a busy machine; from the second on the start says once which
+// process it waits for, and a close signal ends it at once: nothing else will.
+class SilentProgram {
+public:
+    ~SilentProgram() { EndAtOnceOnSignal(false, 0); }
+
+    // `process`: the one that did not answer this round, 0 when every program answered.
+    void Round(long process, StartWaitSaid& said) {
+        rounds_ = process != 0 ? rounds_ + 1 : 0;
+        if (rounds_ >= kSilentRoundsToSay && !said.noAnswer) {
+            said.noAnswer = true;
+            EventTracer::Trace(
+                "Application::OnInit() - the running program (process %ld) does not answer: waiting",
+                process);
+            WriteUserMessage(
+                UserMessage(L"Startup.WaitsForNoAnswer",
+                            "the running program (process {1}) does not answer; this start waits for it.",
+                            {wxString::Format("%ld", process)}));
+        }
+        EndAtOnceOnSignal(rounds_ >= kSilentRoundsToSay, process);
+    }
+
+private:
+    void EndAtOnceOnSignal(bool atOnce, long process) {
+        if (atOnce && !atOnce_)
+            EndOnCloseSignal(UserMessage(L"Startup.ClosedWhileNoAnswer",
+                                         "this start was closed while it waited for the running program "
+                                         "(process {1}); nothing of it was done.",
+                                         {wxString::Format("%ld", process)}));
+        else if (!atOnce && atOnce_)
+            EndInOrderOnCloseSignal();
+        atOnce_ = atOnce;
+    }
+
+    int rounds_ = 0;
+    bool atOnce_ = false;
+};
+
 }  // namespace
 
+void SayProgramCloses(StartWaitSaid& said) {
+    if (said.closing)
+        return;
+    said.closing = true;
+    EventTracer::TraceText("Application::OnInit() - the running program is closing: waiting");
+    WriteUserMessage(UserMessage(L"Startup.WaitsForClose",
+                                 "the running program is closing; this start waits until it takes work "
+                                 "again or has ended."));
+}
+
 StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
-                              const std::function<bool()>& cutShort) {
+                              const std::function<bool()>& cutShort, StartWaitSaid& said) {
     using Outcome = StartClaim::Outcome;
-    bool told = false;
+    SilentProgram silent;
     for (;;) {
         if (cutShort && cutShort())
             return {Outcome::CutShort, {}};
@@ -86,14 +144,11 @@ StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
                                std::strerror(error));
             return {Outcome::Unclaimed, {}};
         }
-        // The program that holds it is starting (it takes work once its window shows) or closing.
-        if (found.closing && !told) {
-            told = true;
-            EventTracer::TraceText("Application::OnInit() - the running program is closing: waiting");
-            WriteUserMessage(UserMessage(L"Startup.WaitsForClose",
-                                         "the running program is closing; this start waits until it "
-                                         "takes work again or has ended."));
-        }
+        // The program that holds it is starting (it takes work once its window shows), closing, or
+        // not answering at all (stopped, say): the start waits for it in every case.
+        if (found.closing)
+            SayProgramCloses(said);
+        silent.Round(found.silent, said);
     }
 }
 

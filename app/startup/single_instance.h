@@ -15,8 +15,8 @@ class StartLock;
 
 // The user's one program holds its claim (`claim`, a lock in the runtime folder) from the first
 // step of its start until its process ends. A start takes it, or finds the program that holds it
-// and waits while that program starts or closes (saying once, while it closes, that it waits);
-// it never becomes a second program.
+// and waits while that program starts or closes (saying once, while it closes, that it waits, and
+// once, when it does not answer, which process that is); it never becomes a second program.
 struct StartClaim {
     enum class Outcome {
         Claimed,    // this start is the user's program
@@ -27,10 +27,18 @@ struct StartClaim {
     Outcome outcome = Outcome::Unclaimed;
     std::string endpoint;
 };
+// What a start has said while it waited for the program, so that it says each thing once.
+struct StartWaitSaid {
+    bool closing = false;   // the program closes: the start waits
+    bool noAnswer = false;  // the program does not answer: the start waits
+};
 // With bringForward the program found restores and raises its window. `cutShort` is asked while
-// the start waits.
+// the start waits. While the program does not answer, a close signal ends the start at once.
 StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
-                              const std::function<bool()>& cutShort);
+                              const std::function<bool()>& cutShort, StartWaitSaid& said);
+// Says once that the program is closing and that this start waits until it takes work again or
+// has ended.
+void SayProgramCloses(StartWaitSaid& said);
 // A process that runs the program (not a test's application object) keeps the claim it let go of
 // until the process ends: what its exit still writes (the registry's file) is written before
 // another start becomes the program.

@@ -8,7 +8,8 @@
 # that file, not the target); scripts worded as a hand-over words them, at a start of their own: a
 # command that does not exist, a script file that does not exist, a watermark text that is empty; -help without a help viewer and a start without a display
 # (exit 1, one line each, the toolkit's own line held back); and a start handed to a program that
-# another start's box holds, which says at once that it waits. The texts are literals; a Russian
+# another start's box holds, which says at once that it waits, and one facing a program that does
+# not answer, closed while it waits. The texts are literals; a Russian
 # line holds no English word besides file names.
 set -u
 prog=$1
@@ -140,6 +141,8 @@ for lang in en ru; do
         gone_line="penvale: The command FileSaveAs in line 1 of the script $user/saveas.pvs failed: $gone"
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
         done_line="penvale: the running program did this start's work."
+        silent="penvale: the running program (process PROCESS) does not answer; this start waits for it."
+        silent_closed="penvale: this start was closed while it waited for the running program (process PROCESS); nothing of it was done."
         nodisplay="penvale: cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."
         help='^penvale: cannot show the help: (no program to show .* is installed \(.*\)|the help file .* is missing)\.$'
     else
@@ -158,6 +161,8 @@ for lang in en ru; do
         gone_line="penvale: Команда FileSaveAs в строке 1 сценария $user/saveas.pvs не выполнена: $gone"
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
         done_line="penvale: запущенная программа выполнила работу этого запуска."
+        silent="penvale: запущенная программа (процесс PROCESS) не отвечает; этот запуск ждёт её."
+        silent_closed="penvale: этот запуск был закрыт, пока ждал запущенную программу (процесс PROCESS); ничего из него не выполнено."
         nodisplay="penvale: не удаётся запуститься: нельзя открыть ни одного окна (дисплей недоступен; задана ли переменная DISPLAY?)."
         help='^penvale: не удаётся показать справку: (не установлена программа для просмотра .* \(.*\)|файла справки .* нет)\.$'
     fi
@@ -221,6 +226,20 @@ for lang in en ru; do
     wait_for_exit "$held"
     [ "$rc" = 0 ] || fail "$lang start held by a box: ended with $rc"
     expect_stderr "$lang start held by a box" "$user/held.txt" "$waits" "$done_line"
+
+    # A running program that does not answer (stopped): the start names it and waits; closed, it
+    # says that nothing of it was done.
+    kill -STOP "$running"
+    at_exit() { kill -CONT "$running" 2>/dev/null; }
+    "$prog" -i "$user/good.pdf" 2>"$user/silent.txt" &
+    silent_start=$!
+    wait_for_line "$user/silent.txt" "${silent//PROCESS/$running}" "$lang start facing a stopped program"
+    kill -TERM "$silent_start"
+    wait_for_exit "$silent_start"
+    kill -CONT "$running"
+    [ "$rc" = 0 ] || fail "$lang start facing a stopped program: ended with $rc after SIGTERM"
+    expect_stderr "$lang start facing a stopped program" "$user/silent.txt" "${silent//PROCESS/$running}" \
+        "${silent_closed//PROCESS/$running}"
 
     row "handed conversion of no PDF" 2 "${notpdf#penvale: $user/bad.pdf: }" "$waits" "$notpdf" -- \
         "$prog" -c "$user/bad.pdf"
