@@ -165,29 +165,34 @@ void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim) {
     claim.reset();
 }
 
-int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
+std::optional<int> HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
     const std::string bytes = FileNameBytes(BuildHandOverCommandLine(arguments, wxGetCwd()));
     platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, {}};
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
-    bool waiting = false;
+    // Queued behind a dialog there, nothing of the work has begun: the program may still close
+    // before it does any. Once a box of the work's own is up, the work is the program's.
+    bool held = false;
     bool taken = false;
     LRESULT answer = 0;
     std::string note;
     const bool answered = platform::messages::SendMessageAndFollow(
         endpoint, message, kHandOverSendTimeoutMs,
         [&](LRESULT interim) {
-            if (interim != kHandOverWaiting && interim != kHandOverHeld)
-                return false;
-            taken = taken || interim == kHandOverWaiting;
-            if (!waiting) {
-                waiting = true;
+            if (interim == kHandOverHeld && !held && !taken) {
+                held = true;
+                EventTracer::TraceText("Application::OnInit() - the command line waits behind a dialog");
+                WriteUserMessage(UserMessage(L"Startup.HandOverHeld",
+                                             "the running program has a dialog open; this start's command "
+                                             "line waits until its user closes it."));
+            } else if (interim == kHandOverWaiting && !taken) {
+                taken = true;
                 EventTracer::TraceText("Application::OnInit() - the running instance waits for its user");
                 WriteUserMessage(UserMessage(L"Startup.HandOverWaits",
                                              "the running program took this start's command line and waits "
                                              "for its user to answer a question or close a dialog."));
             }
-            return true;
+            return interim == kHandOverHeld || interim == kHandOverWaiting;
         },
         &answer, &note);
     // The running program words its notes in the user's language; each is a line of its own.
@@ -198,7 +203,7 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     };
     if (answered && answer == kHandOverTaken) {
         writeNote();
-        if (waiting)
+        if (held || taken)
             WriteUserMessage(
                 UserMessage(L"Startup.HandOverDone", "the running program did this start's work."));
         return 0;
@@ -225,24 +230,11 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
                                      "its user answered; what it did is kept."));
         return 0;
     }
-    // An instance that answers but does not take it is closing (or not ours to give work to); one
-    // that closes the connection unanswered ended before it did the work.
-    const std::string reason = answered ? std::string("it is closing")
-                               : error == ETIMEDOUT
-                                   ? std::string("it did not answer in time")
-                                   : "it ended before doing it: " + std::string(std::strerror(error));
+    // An instance that answers but does not take it has begun to close; one that closes the
+    // connection unanswered (or never reads it) ended before it began the work.
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
-                       reason.c_str());
-    const wxString said = answered ? UserMessage(L"Startup.InstanceClosing", "it is closing")
-                          : error == ETIMEDOUT
-                              ? UserMessage(L"Startup.InstanceNoAnswer", "it did not answer in time")
-                              : UserMessage(L"Startup.InstanceEnded", "it ended before doing it: {1}",
-                                            {wxString(std::strerror(error))});
-    WriteUserMessage(UserMessage(
-        L"Startup.HandOverRefused",
-        "the running instance did not take this start's command line ({1}); nothing of it was done.",
-        {said}));
-    return 1;
+                       answered ? "it is closing" : std::strerror(error));
+    return std::nullopt;
 }
 
 void SayWhenNoInstanceChannel() {

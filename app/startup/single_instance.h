@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,10 @@ void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim);
 // Hands the arguments (program path first) to the instance at `endpoint`: relative file names
 // made absolute against this process's folder, sent as UTF-8 bytes. Waits (bounded) until the
 // instance has done the work and answers with this start's exit code: 0 when every file opened,
-// 2 when some did not (the instance told the user why), 1 when the instance did not take them
-// (it closed first, say); the last two also say so on the standard error.
-int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);
+// 2 when some did not (the instance told the user why, which the standard error repeats). None
+// when the instance did not take the work (it began to close, or ended, before it began it):
+// nothing of it was done, and the start goes back to the claim.
+std::optional<int> HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);
 
 // When the private runtime folder that single instance needs cannot be had, says so once on the
 // standard error and in the application log, naming the folder and why: every start then opens

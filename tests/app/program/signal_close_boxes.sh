@@ -3,8 +3,9 @@
 # that is no PDF, with the Options dialog, and with a layout that cannot be written (whose
 # failure the close would report in a box) it ends with 0, its layout written where it can
 # be and the failure on standard error. A start whose file was still waiting behind the dialog
-# does not end with 0, and the start whose file failed ends with 2. A signal the program was
-# started with ignored (nohup's SIGHUP, a background job's SIGINT) does not close it.
+# becomes the program once it has ended and opens its file, and the start whose file failed ends
+# with 2. A signal the program was started with ignored (nohup's SIGHUP, a background job's
+# SIGINT) does not close it.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -71,11 +72,17 @@ done
 [ "$(queued)" -gt "$before" ] || fail "the start's command line was not queued"
 close_by_signal "with the Options dialog open"
 [ -s "$workspace" ] || fail "with the Options dialog open: the layout was not saved"
-wait_for_exit "$waiting"
-[ "$rc" != 0 ] && [ "$rc" != running ] || fail "the start whose file never opened ended with $rc"
-grep -q "did not take this start's command line" "$home/waiting.txt" ||
-    fail "the start whose file never opened did not say so: $(cat "$home/waiting.txt")"
-grep -q "opened $home/good.pdf" "$trace" && fail "the waiting file opened after all"
+# The closed program never began the waiting start's work: that start becomes the program and
+# opens its file itself, never having said that its work was taken.
+pid=$waiting
+[ -n "$(wait_for_window "$pid")" ] || fail "the start whose file waited did not start in full: $(cat "$home/waiting.txt")"
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ] && ! grep -q "opened $home/good.pdf" "$trace"; do
+    sleep 0.05
+done
+grep -q "opened $home/good.pdf" "$trace" || fail "the start whose file waited did not open it"
+grep -q "took" "$home/waiting.txt" && fail "the start whose file waited said it was taken: $(cat "$home/waiting.txt")"
+close_by_signal "the start that became the program"
 
 # A close signal the program was started with ignored stays ignored, the others are taken: a
 # hang-up under nohup, a Ctrl+C to a job in this script's background (which the shell starts with

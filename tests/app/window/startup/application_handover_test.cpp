@@ -45,13 +45,13 @@ protected:
     }
 
     // Hands the arguments over from another thread, as a second process would, and answers the
-    // start's exit code; the work is done on this thread.
+    // start's exit code (-1: not taken); the work is done on this thread.
     int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
         std::atomic<bool> done{false};
         int code = -1;
         std::thread second([&] {
-            code = HandOverCommandLine(endpoint, arguments);
+            code = HandOverCommandLine(endpoint, arguments).value_or(-1);
             done = true;
         });
         WaitFor([&] { return done.load(); });
@@ -195,8 +195,8 @@ TEST_F(HandOverTest, AFailedHandOverShowsTheRunningProgramsBox) {
     EXPECT_FALSE(IsApplicationClosed());
 }
 
-// A program that has begun to close takes no more work: the start that handed over learns it,
-// and nothing of its command line is done.
+// A program that has begun to close takes no more work: the start that handed over learns that
+// it was not taken (and goes back to the claim), and nothing of its command line is done.
 TEST_F(HandOverTest, AClosingProgramRefusesTheHandOver) {
     const auto file = scope_.Home() / "late.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(file, 1));
@@ -204,7 +204,7 @@ TEST_F(HandOverTest, AClosingProgramRefusesTheHandOver) {
     ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
     ASSERT_TRUE(IsAcceptingHandOvers());
     SetAcceptingHandOvers(false);  // as the orderly close does first
-    EXPECT_FALSE(HandOver({"penvale", "-i", wxString::FromUTF8(file.string())}));
+    EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(file.string())}), -1);
     penvale::test::PumpEvents();
     EXPECT_NE(ActiveDocumentName(), wxString::FromUTF8(file.string()));
     EXPECT_EQ(PendingFiles::GetCount(), 0u);
