@@ -57,8 +57,15 @@ bool Application::ProbeRunningInstance() {
             return true;
         }
         // Nothing of it was done: the start waits for the program that closes, and does the work
-        // itself once that has ended (or hands it over again when the close is cancelled).
+        // itself once that has ended (or hands it over again when the close is cancelled). A
+        // program without the claim is not one to wait for.
         EndInOrderOnCloseSignal();
+        if (claim.unclaimedProgram) {
+            startLock_.reset();
+            SayHandOverRefused();
+            SetExitCode(1);
+            return true;
+        }
         SayProgramCloses(said);
     }
 }

@@ -135,7 +135,7 @@ StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
         const ProbeResult found = InstanceProbe(bringForward);
         if (found.taking) {
             claim.Release();
-            return {Outcome::Found, *found.taking};
+            return {Outcome::Found, *found.taking, claimed};
         }
         if (claimed)
             return {Outcome::Claimed, {}};
@@ -235,6 +235,12 @@ std::optional<int> HandOverCommandLine(const std::string& endpoint, const std::v
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
                        answered ? "it is closing" : std::strerror(error));
     return std::nullopt;
+}
+
+void SayHandOverRefused() {
+    WriteUserMessage(UserMessage(L"Startup.HandOverRefused",
+                                 "the running program did not take this start's command line; nothing of "
+                                 "it was done."));
 }
 
 void SayWhenNoInstanceChannel() {

@@ -27,6 +27,9 @@ struct StartClaim {
     };
     Outcome outcome = Outcome::Unclaimed;
     std::string endpoint;
+    // The program found does not hold the claim (this start could take it): nothing says when it
+    // will take work, so it is no program to wait for.
+    bool unclaimedProgram = false;
 };
 // What a start has said while it waited for the program, so that it says each thing once.
 struct StartWaitSaid {
@@ -54,6 +57,8 @@ void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim);
 // when the instance did not take the work (it began to close, or ended, before it began it):
 // nothing of it was done, and the start goes back to the claim.
 std::optional<int> HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments);
+// Says that the program did not take this start's command line and that nothing of it was done.
+void SayHandOverRefused();
 
 // When the private runtime folder that single instance needs cannot be had, says so once on the
 // standard error and in the application log, naming the folder and why: every start then opens
