@@ -13,6 +13,7 @@
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/first_page_bench [runs [other-penvale]]
 // A second penvale (another build's program, say the one before a change) runs in the same turns
 // on the 500-page file, so a change is measured in pairs against it on the same machine.
+#include "busy_cores.h"
 #include "text_pdf.h"
 #include "x_watch.h"
 
@@ -28,7 +29,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -113,39 +113,6 @@ Result Pdftoppm(const fs::path& pdf, const fs::path& out) {
         result.MiB = usage.ru_maxrss / 1024.0;
     }
     return result;
-}
-
-// One spinning process per core, ended by the destructor.
-class Burners {
-public:
-    Burners() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            if (pid > 0)
-                pids_.push_back(pid);
-        }
-    }
-    ~Burners() {
-        for (pid_t pid : pids_) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    size_t Count() const { return pids_.size(); }
-
-private:
-    std::vector<pid_t> pids_;
-};
-
-double LoadNow() {
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 struct Program {

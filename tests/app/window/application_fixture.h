@@ -6,6 +6,7 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "app/startup/single_instance.h"
 #include "platform/desktop/message_box.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
@@ -15,10 +16,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace penvale::test {
@@ -88,6 +91,21 @@ protected:
         ASSERT_TRUE(app_->OnInit());
         ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
         ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }));
+    }
+
+    // Hands the arguments over to the running program from another thread, as a second process
+    // would, and answers the start's exit code (-1: not taken); the work is done on this thread.
+    static int HandOverCode(const std::vector<wxString>& arguments) {
+        const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
+        std::atomic<bool> done{false};
+        int code = -1;
+        std::thread second([&] {
+            code = HandOverCommandLine(endpoint, arguments).value_or(-1);
+            done = true;
+        });
+        WaitFor([&] { return done.load(); });
+        second.join();
+        return code;
     }
 
     std::unique_ptr<Application> app_;

@@ -44,20 +44,6 @@ protected:
         return name;
     }
 
-    // Hands the arguments over from another thread, as a second process would, and answers the
-    // start's exit code (-1: not taken); the work is done on this thread.
-    int HandOverCode(const std::vector<wxString>& arguments) {
-        const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
-        std::atomic<bool> done{false};
-        int code = -1;
-        std::thread second([&] {
-            code = HandOverCommandLine(endpoint, arguments).value_or(-1);
-            done = true;
-        });
-        WaitFor([&] { return done.load(); });
-        second.join();
-        return code;
-    }
     bool HandOver(const std::vector<wxString>& arguments) { return HandOverCode(arguments) == 0; }
     static uint32_t OpenDocuments() {
         ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
