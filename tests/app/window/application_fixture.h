@@ -94,13 +94,13 @@ protected:
     }
 
     // Hands the arguments over to the running program from another thread, as a second process
-    // would, and answers the start's exit code; the work is done on this thread.
+    // would, and answers the start's exit code (-1: not taken); the work is done on this thread.
     static int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
         std::atomic<bool> done{false};
         int code = -1;
         std::thread second([&] {
-            code = HandOverCommandLine(endpoint, arguments);
+            code = HandOverCommandLine(endpoint, arguments).value_or(-1);
             done = true;
         });
         WaitFor([&] { return done.load(); });
