@@ -1,6 +1,8 @@
 // The watcher of the signals that ask a program to end, with real signals sent to this process.
 #include "platform/process/close_signals.h"
 
+#include "tests/support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +19,6 @@ namespace {
 using platform::CloseSignalWatcher;
 
 // Only a watcher that never calls would reach it.
-constexpr auto kGenerous = std::chrono::seconds(60);
 
 // What the watcher's function was called with, and on which thread.
 struct Calls {
@@ -36,7 +37,7 @@ struct Calls {
     }
     bool WaitFor(std::size_t count) {
         std::unique_lock hold(lock);
-        return changed.wait_for(hold, kGenerous, [&] { return signals.size() >= count; });
+        return changed.wait_for(hold, penvale::test::kWaitLimit, [&] { return signals.size() >= count; });
     }
 };
 

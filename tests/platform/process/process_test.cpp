@@ -18,7 +18,7 @@ namespace {
 using namespace platform;
 using namespace std::chrono_literals;
 
-constexpr DWORD kGenerous = 60000;  // ms; only a hung child would reach it
+constexpr DWORD kGenerousMs = 60000;  // ms; only a hung child would reach it
 
 // Children of this process that still exist, running or zombie.
 std::vector<pid_t> OurChildren() {
@@ -63,7 +63,7 @@ TEST_F(ProcessTest, ExitCodesAreTheStatusOr128PlusTheSignal) {
         {"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -TERM $$", 143}, {"kill -KILL $$", 137}};
     for (const auto& row : table) {
         DWORD code = 999;
-        EXPECT_EQ(RunAndWait("sh", {"-c", row.command}, kGenerous, code), WAIT_OBJECT_0) << row.command;
+        EXPECT_EQ(RunAndWait("sh", {"-c", row.command}, kGenerousMs, code), WAIT_OBJECT_0) << row.command;
         EXPECT_EQ(code, row.code) << row.command;
     }
 }
@@ -89,7 +89,7 @@ TEST_F(ProcessTest, ArgumentsArriveVerbatimWithoutAShell) {
     Process::Options options;
     options.setEnv = {{"ARGS_OUT", out.string()}};
     DWORD code = 999;
-    ASSERT_EQ(RunAndWait(recorder.string(), args, kGenerous, code, options), WAIT_OBJECT_0);
+    ASSERT_EQ(RunAndWait(recorder.string(), args, kGenerousMs, code, options), WAIT_OBJECT_0);
     EXPECT_EQ(code, 0u);
 
     std::vector<std::string> received;
@@ -118,7 +118,7 @@ TEST_F(ProcessTest, WorkingFolderAndEnvironmentApply) {
     options.setEnv = {
         {"OUT", out.string()}, {"PENVALE_TEST_REPLACED", "new"}, {"PENVALE_TEST_ADDED", "a=b c"}};
     DWORD code = 999;
-    ASSERT_EQ(RunAndWait(script.string(), {}, kGenerous, code, options), WAIT_OBJECT_0);
+    ASSERT_EQ(RunAndWait(script.string(), {}, kGenerousMs, code, options), WAIT_OBJECT_0);
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(penvale::test::ReadFile(out), folder.string() + "|kept|new|a=b c");
     unsetenv("PENVALE_TEST_KEPT");
@@ -156,7 +156,7 @@ TEST_F(ProcessTest, StartReportsWhyAProgramCannotRun) {
         EXPECT_FALSE(process.ExitCode(code));
     }
     DWORD code = 0;
-    EXPECT_EQ(RunAndWait("penvale-no-such-program", {}, kGenerous, code), WAIT_FAILED);
+    EXPECT_EQ(RunAndWait("penvale-no-such-program", {}, kGenerousMs, code), WAIT_FAILED);
 }
 
 TEST_F(ProcessTest, WaitTimesOutAndKillEndsTheChild) {
@@ -193,7 +193,7 @@ TEST_F(ProcessTest, QuietSendsOutputAndErrorsNowhere) {
         ::testing::internal::CaptureStderr();
         DWORD code = 999;
         const DWORD waited =
-            RunAndWait("sh", {"-c", "echo loud; echo complaint >&2"}, kGenerous, code, options);
+            RunAndWait("sh", {"-c", "echo loud; echo complaint >&2"}, kGenerousMs, code, options);
         const std::string out = ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(waited, WAIT_OBJECT_0);
@@ -217,7 +217,7 @@ TEST_F(ProcessTest, MovedProcessKeepsTheChild) {
     EXPECT_EQ(first.Wait(0), WAIT_FAILED);
     Process third;
     third = std::move(second);
-    ASSERT_EQ(third.Wait(kGenerous), WAIT_OBJECT_0);
+    ASSERT_EQ(third.Wait(kGenerousMs), WAIT_OBJECT_0);
     DWORD code = 0;
     ASSERT_TRUE(third.ExitCode(code));
     EXPECT_EQ(code, 7u);

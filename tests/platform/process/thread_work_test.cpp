@@ -2,6 +2,8 @@
 // and the threads a close let go, counted until they end. Real threads at work.
 #include "platform/process/thread_work.h"
 
+#include "tests/support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -17,7 +19,6 @@ namespace {
 
 namespace work = platform::thread_work;
 
-constexpr auto kGenerous = std::chrono::seconds(60);
 constexpr long long kBusy = 200'000'000;  // of a spinning thread's processor time
 
 long long Nanoseconds(clockid_t clock) {
@@ -45,7 +46,7 @@ Grown SpinOnce(bool marked) {
             for (int i = 0; i < 10000; ++i)
                 sum = sum + static_cast<unsigned long>(i);
     });
-    const auto end = std::chrono::steady_clock::now() + kGenerous;
+    const auto end = std::chrono::steady_clock::now() + penvale::test::kWaitLimit;
     while (!ready && std::chrono::steady_clock::now() < end)
         std::this_thread::yield();
     Grown grown;
@@ -82,11 +83,11 @@ TEST(ThreadWork, AThreadLetGoCountsAsRunningUntilItEnds) {
         std::unique_lock hold(lock);
         id = work::CurrentThread();
         changed.notify_all();
-        changed.wait_for(hold, kGenerous, [&] { return release; });
+        changed.wait_for(hold, penvale::test::kWaitLimit, [&] { return release; });
     });
     {
         std::unique_lock hold(lock);
-        ASSERT_TRUE(changed.wait_for(hold, kGenerous, [&] { return id != 0; }));
+        ASSERT_TRUE(changed.wait_for(hold, penvale::test::kWaitLimit, [&] { return id != 0; }));
     }
     EXPECT_FALSE(work::LetGoRunning());
     // A thread not marked is never let go.
