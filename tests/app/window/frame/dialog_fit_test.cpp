@@ -311,7 +311,7 @@ void RunEngineCommand(const wchar_t* name) {
 }
 
 class DialogFit : public penvale::test::ApplicationFixture,
-                  public ::testing::WithParamInterface<const char*> {
+                  public ::testing::WithParamInterface<penvale::test::TableRow> {
 protected:
     // Looks at the dialog as it is shown: its place, then its texts once the toolkit has laid it out.
     void Look(wxDialog& dialog, const wxString& where, wxWindow* owner) {
@@ -468,7 +468,7 @@ void DialogFit::LookInAFreshProcess(const std::string& reportName, const std::fu
 // Faults pinned: the Russian Customize dialog placed for its English width and then widened, the
 // Watermark description, Document Properties' values and the Custom Forms header cut off.
 TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
     MakeUserDataFolder();
@@ -569,7 +569,7 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
 // itself, so the box, the first dialog of a start, is looked at in a fresh process of the test
 // program, where no dialog came before it.
 TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     const std::filesystem::path plain = scope_.Home() / "plain.pdf", locked = scope_.Home() / "locked.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
     const std::string lock =
@@ -599,7 +599,7 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
 // it shows, so the help is opened in a fresh process of the test program, where only the main
 // window came before it.
 TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     LookInAFreshProcess("help-window.txt", [&] {
         {
             penvale::test::FailOnToolkitWarnings toolkit;
@@ -622,7 +622,7 @@ TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
 
 // Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
 TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     int floated = 0;
     for (const wxString& name : tarvo::ui::layout::GetToolBarNames()) {
@@ -652,7 +652,7 @@ TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
 // Fault pinned: the Create PDF palette listed a created file by its whole path, its file name past
 // the list's right edge.
 TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     const std::filesystem::path text = scope_.Home() / "minutes of the quarterly board meeting.txt";
     std::ofstream(text) << "minutes\n";
@@ -843,7 +843,7 @@ protected:
 // busy machine, the forms dialog with GTK's warnings of a negative height, and the notice of a
 // workspace put aside was as wide as the path it names.
 TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
     MakeUserDataFolder();
@@ -890,22 +890,10 @@ TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
-// The locale of every language whose catalogue is built, as a user of it sets it.
-std::vector<const char*> CatalogueLocales() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& row : penvale::test::BuiltLanguages())
-            out.push_back(std::string(row.canonical) + ".UTF-8");
-        return out;
-    }();
-    std::vector<const char*> out;
-    for (const auto& name : names)
-        out.push_back(name.c_str());
-    return out;
-}
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, BusyDialogWalk, ::testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
 
-INSTANTIATE_TEST_SUITE_P(Languages, BusyDialogWalk, ::testing::ValuesIn(CatalogueLocales()));
-
-INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::ValuesIn(CatalogueLocales()));
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, DialogFit, ::testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
 
 }  // namespace
