@@ -208,29 +208,46 @@ TEST_F(LocaleManagerTest, ALanguagesCatalogsAnswerAsOneTable) {
         EXPECT_EQ(manager.translateForLanguage(156, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
 }
 
-// Fault pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
-// instead of English; the toolkit's own words still come from its catalogue in the language.
+// Faults pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
+// instead of English, and its standard buttons in English ("Cancel") beside the toolkit's own
+// buttons in the language. A standard button or title it lacks is the toolkit's word, any other
+// text English ("Home", which the toolkit says of its home folder).
 TEST_F(LocaleManagerTest, APartlyTranslatedLanguageShowsEnglishEntryByEntry) {
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n, which scripts/setup installs) "
+                        "is missing";
     Catalog("en/pven.mo", {{"Tools.menu", "Tools"},
                            {"Window.menu", "Window"},
-                           {"Help.menu", "Help"},
+                           {"Help.menu", "&Help"},
                            {"Menu.About", "About {AppName}"},
-                           {"Contents", "Contents"}});
+                           {"Contents", "Contents"},
+                           {"Cancel", "Cancel"},
+                           {"Engine.Close.Cancel", "Cancel"},
+                           {"Home", "Home"}});
     Catalog("de/de.mo", {{"Tools.menu", "Extras"}, {"Help.menu", ""}});
     CPdfKestrelLocaleManager manager(Program(), Sources());
     const struct {
         const wchar_t* key;
         const char* expected;
     } cases[] = {
-        {L"Tools.menu", "Extras"}, {L"Window.menu", "Window"},       {L"Help.menu", "Help"},
-        {L"Nowhere", "Nowhere"},   {L"Menu.About", "About Penvale"},
+        {L"Tools.menu", "Extras"},
+        {L"Window.menu", "Window"},
+        {L"Help.menu", "&Hilfe"},
+        {L"Nowhere", "Nowhere"},
+        {L"Menu.About", "About Penvale"},
+        {L"Cancel", "Abbrechen"},
+        {L"Home", "Home"},
+        {L"Engine.Close.Cancel", "Abbrechen"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString(c.expected)) << c.key;
-        EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+        // What the toolkit translates by itself (resource labels) reads the same; there its own
+        // catalogue comes before English for any text, as its own windows need ("Contents" of its
+        // help window), so a key that is an English word it knows ("Home") is left out.
+        if (std::wstring_view(c.key) != L"Home") {
+            EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+        }
     }
-    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
-        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n) is missing";
     EXPECT_EQ(wxGetTranslation("Contents"), "Inhalte");
 }
 
@@ -350,16 +367,16 @@ TEST_F(LocaleManagerTest, TheWalksHalfDoneGermanShowsEnglishForWhatItLacks) {
     } cases[] = {
         {L"File.menu", "&Datei"},    {L"Tools.menu", "E&xtras"}, {L"Ostrel.About.Title", "Über Penvale"},
         {L"Window.menu", "&Window"},  // missing
-        {L"Help.menu", "&Help"},      // empty
+        {L"Help.menu", "&Hilfe"},     // empty: a standard title, in the toolkit's word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
         EXPECT_EQ(wxGetTranslation(c.key), wxString::FromUTF8(c.expected)) << c.key;
     }
-    const std::string lacking = Lacking(TranslatedKeys(english), TranslatedKeys(german)) + " ";
-    for (const char* named : {" Window.menu ", " Help.menu "})
-        EXPECT_NE(lacking.find(named), std::string::npos) << named;
-    EXPECT_EQ(lacking.find(" File.menu "), std::string::npos);
+    const auto lacking =
+        penvale::test::Lacking(penvale::test::ReadPo(penvale::test::DataDir() / "lang/de.po"),
+                               {"File.menu", "Window.menu", "Help.menu"});
+    EXPECT_EQ(lacking, (std::vector<std::string>{"Window.menu", "Help.menu"}));
 }
 
 TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
