@@ -1,7 +1,8 @@
-// Every dialog the program opens, in English and in Russian, shows each of its texts whole (a
+// Every dialog the program opens, in every built language, shows each of its texts whole (a
 // label, button, field, list header or cell no narrower than its text, a path shortened only where
 // it does not fit and then given all the room its row has, a title the window manager's title bar
-// holds) and opens centred on its owner as the X server places its frame. So do GTK's own message
+// holds), gives no two of its shown controls one mnemonic, and opens centred on its owner as the X
+// server places its frame. So do GTK's own message
 // boxes and file choosers, the password box and the help window. The dialogs are opened as a user
 // opens them: by their commands, by a page's button or link, by Ctrl+Tab.
 #include "app/client/client_app.h"
@@ -14,6 +15,7 @@
 #include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
+#include "tests/support/mnemonics.h"
 #include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
@@ -34,6 +36,7 @@
 #include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -323,12 +326,29 @@ protected:
         Collect(dialog, where);
         ++dialogs_;
     }
-    // The cut texts of the dialog, measured against bare controls made in a hidden panel of it.
+    // The cut texts of the dialog, measured against bare controls made in a hidden panel of it,
+    // and the labels of its shown controls that share a mnemonic.
     void Collect(wxDialog& dialog, const wxString& where) {
         auto* probes = new wxPanel(&dialog);
         probes->Hide();
         CollectCutTexts(&dialog, where, probes, faults_);
         probes->Destroy();
+        std::vector<wxString> labels;
+        CollectLabels(&dialog, labels);
+        for (const wxString& clash : penvale::test::MnemonicClashes(labels, where))
+            faults_.push_back(clash);
+    }
+    // The labels of the shown controls below the window that may mark a mnemonic.
+    static void CollectLabels(wxWindow* window, std::vector<wxString>& labels) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShown())
+                continue;
+            if (dynamic_cast<wxAnyButton*>(child) || dynamic_cast<wxCheckBox*>(child) ||
+                dynamic_cast<wxRadioButton*>(child) || dynamic_cast<wxStaticText*>(child) ||
+                dynamic_cast<wxStaticBox*>(child))
+                labels.push_back(child->GetLabel());
+            CollectLabels(child, labels);
+        }
     }
     // Each page of a tree-of-panes dialog in turn.
     void LookAtPages(wxDialog& dialog, const wxString& where,
