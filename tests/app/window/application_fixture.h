@@ -64,7 +64,8 @@ protected:
             return;
         if (app_->IsInitialized() && !IsApplicationClosed())
             app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }))
+            << "the main frame was still there after the close";
         app_->OnExit();
         app_.reset();
     }

@@ -31,7 +31,7 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 # Sends the keys $1 to the main window, waits for a window titled $2 to open and closes it with
 # Escape; fails naming $3 when it does not open.
 open_and_close() {
-    wait_until_active "$wid"
+    wait_until_active "$wid" || fail "the main window did not become active"
     xdotool key --clearmodifiers $1
     local opened
     opened=$(wait_for_named "$2")

@@ -74,7 +74,7 @@ void Screenshot(wxWindow* window, const std::string& name) {
     if (!folder || !*folder)
         return;
     // GTK draws on its frame clock: the current state is on the screen once a frame begun now is.
-    penvale::test::WaitForLayout(window);
+    EXPECT_TRUE(penvale::test::WaitForLayout(window)) << name << ": the window was not laid out";
     using GetWindow = void* (*)(void*);
     using FromWindow = void* (*)(void*, int, int, int, int);
     using Save = int (*)(void*, const char*, const char*, void**, ...);

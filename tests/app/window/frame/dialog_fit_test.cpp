@@ -602,8 +602,8 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
         bool asked = false;
         const bool seen = ModalVisit().Run(
             [&] {
-                if (app_->OnInit())
-                    WaitFor([&] { return asked; });
+                if (app_->OnInit() && !WaitFor([&] { return asked; }))
+                    faults_.push_back("the start asked for no password");
             },
             [&](wxDialog& dialog) {
                 asked = true;
@@ -755,13 +755,14 @@ protected:
     static wxRect StillFrame(const std::function<bool(wxRect*)>& read) {
         wxRect frame, previous;
         int still = 0;
-        WaitFor([&] {
+        EXPECT_TRUE(WaitFor([&] {
             if (!read(&frame))
                 return false;
             still = frame == previous ? still + 1 : 0;
             previous = frame;
             return still >= 30;
-        });
+        })) << "the frame did not hold still; last at "
+            << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
         return frame;
     }
     void CheckOpening(const wxRect& frame, wxWindow* owner, const wxString& where, int time) {
@@ -836,13 +837,13 @@ protected:
             ReportPutAside(folder + "/workspace.xml",
                            folder + wxString::Format("/workspace.xml.corrupt-20261217-10%02d", time));
             wxDialog* notice = nullptr;
-            WaitFor([&] {
+            const bool shown = WaitFor([&] {
                 for (wxWindow* top : wxTopLevelWindows)
                     if (auto* d = dynamic_cast<wxDialog*>(top); d && !before.count(d) && d->IsShownOnScreen())
                         notice = d;
                 return notice != nullptr;
             });
-            if (!notice) {
+            if (!shown) {
                 faults_.push_back(wxString::Format("the notice did not open (opening %d)", time + 1));
                 continue;
             }
@@ -854,7 +855,8 @@ protected:
                 faults_.push_back(wxString::Format("Notice (opening %d): %d px wide", time + 1, frame.width));
             wxWeakRef<wxWindow> gone = notice;
             notice->Close();
-            WaitFor([&] { return !gone; });
+            if (!WaitFor([&] { return !gone; }))
+                faults_.push_back(wxString::Format("Notice (opening %d) did not close", time + 1));
         }
     }
 };

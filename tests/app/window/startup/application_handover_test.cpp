@@ -22,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -32,6 +34,29 @@ using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
+
+// Runs `work` on a thread of its own, as another process would, while this thread answers it: its
+// result once it ended. When it does not end within the wait the test fails there, naming `what`,
+// and the thread is left to end by itself (joining it would wait for this thread's answer).
+template <class Result>
+std::optional<Result> OffThread(std::function<Result()> work, const std::string& what) {
+    struct Shared {
+        std::atomic<bool> done{false};
+        Result result{};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread thread([shared, work = std::move(work)] {
+        shared->result = work();
+        shared->done = true;
+    });
+    if (!WaitFor([&] { return shared->done.load(); })) {
+        thread.detach();
+        ADD_FAILURE() << what << " was not answered within the wait";
+        return std::nullopt;
+    }
+    thread.join();
+    return shared->result;
+}
 
 class HandOverTest : public penvale::test::ApplicationFixture {
 protected:
@@ -48,15 +73,9 @@ protected:
     // start's exit code; the work is done on this thread.
     int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
-        std::atomic<bool> done{false};
-        int code = -1;
-        std::thread second([&] {
-            code = HandOverCommandLine(endpoint, arguments);
-            done = true;
-        });
-        WaitFor([&] { return done.load(); });
-        second.join();
-        return code;
+        return OffThread<int>([endpoint, arguments] { return HandOverCommandLine(endpoint, arguments); },
+                              "the hand-over to the running program")
+            .value_or(-1);
     }
     bool HandOver(const std::vector<wxString>& arguments) { return HandOverCode(arguments) == 0; }
     static uint32_t OpenDocuments() {
@@ -97,16 +116,11 @@ TEST_F(HandOverTest, ASecondStartHandsOverAFileNameThatIsNotUtf8) {
     const std::string errors = (scope_.Root() / "second.err").string();
     const std::string command =
         "'" + std::string(std::getenv("PENVALE_BIN_DIR")) + "/penvale' -i '" + file + "' 2>'" + errors + "'";
-    std::atomic<bool> done{false};
-    int status = -1;
-    std::thread second([&] {
-        status = std::system(command.c_str());
-        done = true;
-    });
-    WaitFor([&] { return done.load(); }, 30000);
-    second.join();
-    EXPECT_EQ(status, 0);
+    const auto status =
+        OffThread<int>([command] { return std::system(command.c_str()); }, "the second start");
     const std::string said = penvale::test::ReadFile(errors);
+    ASSERT_TRUE(status) << "it said: " << said;
+    EXPECT_EQ(*status, 0);
     EXPECT_EQ(said.find("couldn't be converted"), std::string::npos) << said;
 
     const wxString shown = wxString::FromUTF8("caf\uFFFD.pdf");

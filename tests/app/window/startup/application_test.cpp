@@ -413,7 +413,7 @@ TEST_F(ApplicationTest, TheEngineForgetsTheLocaleManagerWhenTheApplicationGoes) 
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
     EXPECT_EQ(TarvoGetTranslation(L"{AppName}.Test.Key"), "Penvale.Test.Key");
     app_->CloseApplication();
-    WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; })) << "the main frame did not go";
     app_->OnExit();
     app_ = std::make_unique<Application>();
     wxApp::SetInstance(app_.get());
@@ -452,7 +452,8 @@ TEST_F(ApplicationTest, TheStoredLanguageSpeaksInMessagesAndScreens) {
         OstrelFacade::Tests_SetScreenHook(nullptr);
         EXPECT_TRUE(shown.Contains(wxString::FromUTF8(c.infoScreen))) << shown;
         app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }))
+            << "the main frame did not go";
         app_->OnExit();
         app_ = std::make_unique<Application>();
         wxApp::SetInstance(app_.get());
