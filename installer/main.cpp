@@ -4,11 +4,27 @@
 #include "installer/setup/msi_runs.h"
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/wizard/wizard_frame.h"
 #include "platform/base/failed_check.h"
 
 #include <string>
 #include <vector>
+
+namespace {
+
+// A close signal from the program's first instruction on is the run's to take, so that a box shown
+// before the wizard closes as its Cancel would: before the libraries' initialisers, which take a
+// while on a loaded machine.
+void NoteCloseSignalsAtLoad(int, char**, char**) {
+    quenby::NoteSetupSignals();
+}
+
+}  // namespace
+
+[[gnu::used,
+  gnu::section(".preinit_array")]] static void (*const g_noteCloseSignals)(int, char**,
+                                                                           char**) = NoteCloseSignalsAtLoad;
 
 int main(int argc, char** argv) {
 #ifdef NDEBUG

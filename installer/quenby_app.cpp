@@ -10,6 +10,7 @@
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/setup/reboot.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
@@ -178,6 +179,7 @@ CQuenbyApp::CQuenbyApp() {
 
 CQuenbyApp::~CQuenbyApp() {
     CleanUp();
+    StopWatchingSetupSignals();
     System().relaunchElevated = [](Options&) { return false; };
     SetLogWarning(nullptr);
     SetLogFolderChooser(nullptr);
@@ -191,6 +193,9 @@ CQuenbyApp* CQuenbyApp::Get() {
 
 bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
     Options& o = options_;
+    // From here on a close signal ends the box on screen as its Cancel would: the run goes on to
+    // its true end.
+    WatchSetupSignals();
     // The product's name captions every box, those before the configuration is read too.
     if (const auto text = Translation::FindResource("RCDATA", res::kConfigurationId)) {
         IniContainer built;
@@ -208,6 +213,13 @@ bool CQuenbyApp::InitInstance(const std::vector<std::string>& given) {
         o.sharedPrinter = true;
     if (!WriteLog(o, "Start Application") || !WriteLog(o, "The temporary directory is " + o.tempFolder)) {
         o.installResult = kResultFailed;
+        return false;
+    }
+    // A copy cut short or damaged can install nothing: it says so first, with a display or without.
+    if (!EmbeddedCabinet()) {
+        ReportDamagedProgram(o);
+        o.installResult = kResultFailed;
+        FlushPendingLog(o);
         return false;
     }
 
@@ -328,6 +340,11 @@ int CQuenbyApp::ExitCode() const {
 }
 
 bool RunSilentInstallation(Options& options) {
+    if (CloseSignalCame()) {
+        WriteLog(options, "A close signal came before the silent run began; nothing was installed.");
+        options.installResult = kResultAborted;
+        return false;
+    }
     // Without pages nothing else prepares the working folder and writes the cabinet there.
     if (!PrepareTargetPath(options))
         return false;
@@ -335,9 +352,9 @@ bool RunSilentInstallation(Options& options) {
     // A close signal stops the run as the wizard's does: a box open then closes as its Cancel
     // would, a running component installer ends first, and a failure keeps its code. A second
     // signal ends the process at once, and the cabinet still goes.
-    std::atomic<bool> signalled{false};
-    platform::CloseSignalWatcher signals([&options, &signalled](int) {
-        signalled = true;
+    // The run is under way from here, so a signal that comes before the worker begins stops it too.
+    options.installResult = kResultRunning;
+    OnCloseSignal([&options] {
         std::atomic_ref<std::int32_t> result(options.installResult);
         std::int32_t running = kResultRunning;
         result.compare_exchange_strong(running, kResultAborted);
@@ -346,7 +363,8 @@ bool RunSilentInstallation(Options& options) {
     platform::CloseSignalWatcher::RemoveOnSecondSignal(
         (fs::path(options.workingFolder) / kCabinetFileName).string());
     const bool succeeded = InstallWorkerThread(options, nullptr);
-    if (signalled)
+    OnCloseSignal(nullptr);
+    if (CloseSignalCame())
         WriteLog(options, "A close signal stopped the silent run.");
     return succeeded;
 }

@@ -75,26 +75,36 @@ bool DecodeWith(const wxMBConv& conv, const std::string& bytes, size_t bomLength
 }
 
 // Reads one file's objects into items; on failure adds a trace line to errors and answers false.
-// A syntax error is reported, not a file that cannot be opened, which only adds nothing. `error`
-// gets the system's error number when the file cannot be opened or read.
+// `error` gets the system's error number when the file cannot be opened or read (EISDIR for a
+// folder), and `notAFile` is set for a pipe, a device or a socket.
 bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfItem>>& items,
-                    std::vector<wxString>& errors, int& error) {
+                    std::vector<wxString>& errors, int& error, bool& notAFile) {
     const std::string name = fileName.utf8_string();
     // Without blocking: a FIFO or a device named as a script must not hold start-up up.
     const int fd = open(ToFileSystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
-        return true;
+        return false;
     }
     struct FdCloser {
         int fd;
         ~FdCloser() { close(fd); }
     } closer{fd};
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+        errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A folder opens for reading; reading it is what the system refuses.
+        if (S_ISDIR(info.st_mode))
+            error = EISDIR;
+        else
+            notAFile = true;
         errors.push_back(FormatScriptMessage("Error: script file %s is not a regular file.", name));
-        return true;
+        return false;
     }
     if (static_cast<unsigned long long>(info.st_size) > ScriptBatch::kMaxFileSize) {
         errors.push_back(FormatScriptMessage("Error: script file %s is too large.", name));
@@ -116,7 +126,7 @@ bool ReadScriptFile(const wxString& fileName, std::vector<std::unique_ptr<CPdfIt
         if (n < 0) {
             error = errno;
             errors.push_back(FormatScriptMessage("Error: cannot open script file %s.", name));
-            return true;
+            return false;
         }
         if (n == 0)
             break;
@@ -222,6 +232,7 @@ bool ScriptBatch::ReadFiles() {
     readErrors_.clear();
     readFailureFile_.clear();
     readFailureError_ = 0;
+    readFailureNotAFile_ = false;
     itemFiles_.clear();
     std::vector<std::unique_ptr<CPdfItem>> items;
     std::vector<size_t> itemFiles;
@@ -229,12 +240,14 @@ bool ScriptBatch::ReadFiles() {
     for (size_t file = 0; file < fileNames_.size(); ++file) {
         const size_t errors = readErrors_.size();
         int error = 0;
-        good = ReadScriptFile(fileNames_[file], items, readErrors_, error) && good;
+        bool notAFile = false;
+        good = ReadScriptFile(fileNames_[file], items, readErrors_, error, notAFile) && good;
         itemFiles.resize(items.size(), file);
         // The first file with a problem is the one a failure names.
         if (readErrors_.size() > errors && readFailureFile_.empty()) {
             readFailureFile_ = fileNames_[file];
             readFailureError_ = error;
+            readFailureNotAFile_ = notAFile;
         }
     }
     if (good) {
@@ -251,6 +264,7 @@ void ScriptBatch::Clear() {
     readErrors_.clear();
     readFailureFile_.clear();
     readFailureError_ = 0;
+    readFailureNotAFile_ = false;
 }
 
 std::vector<ScriptCommand> ScriptBatch::GetCommands() const {

@@ -37,9 +37,10 @@ public:
     // Replaces the file names and reads the files.
     void Assign(const std::vector<wxString>& fileNames);
     bool HasFiles() const { return !fileNames_.empty(); }
-    // Reads all files, in order, into the item list. A file that cannot be read adds nothing; a
-    // syntax error in any file leaves the whole list empty, so no half-read script runs. True when
-    // the list holds objects afterwards.
+    // Reads all files, in order, into the item list. A file that cannot be read (missing, a folder,
+    // a pipe, not the user's to read) or a syntax error in any file leaves the whole list empty:
+    // the files are one sequence, and no part of it runs without the rest. True when the list
+    // holds objects afterwards.
     bool ReadFiles();
     // Forgets the files and their objects; the batch then has nothing to run.
     void Clear();
@@ -52,17 +53,25 @@ public:
     std::vector<ScriptCommand> GetCommands() const;
 
     // Runs the commands through the engine's session, tracing every step; the first failure
-    // stops the batch. True when it ran to its end. A batch runs once: afterwards it holds
-    // nothing, so a later start-up message or hand-over does not run it again.
-    bool Run();
+    // stops the batch. `closeAsked`, when given, is asked before each command: once the program
+    // is to close no further command runs (nor counts as done one that did not succeed meanwhile,
+    // its question ended by the close, say). True when the batch ran to its end. A batch runs
+    // once: afterwards it holds nothing, so a later start-up message or hand-over does not run it
+    // again.
+    bool Run(const std::function<bool()>& closeAsked = nullptr);
 
     // What stopped the last run: the command, where it was written (line 0 when the batch did not
-    // get as far as a command) and the reason as the trace gives it, without its "Error: ".
+    // get as far as a command) and the reason as the trace gives it, without its "Error: ". When
+    // the close stopped it, that command and every one after it were not run: `notRun` of the
+    // batch's `commands`.
     struct Failure {
         wxString command;
         wxString fileName;
         int line = 0;
         wxString reason;
+        bool closed = false;
+        size_t notRun = 0;
+        size_t commands = 0;
     };
     // The last run's failure; empty when it ran to its end (or never ran).
     const Failure& GetFailure() const { return failure_; }
@@ -91,9 +100,11 @@ private:
     std::vector<size_t> itemFiles_;  // the index in fileNames_ of each item's file
     std::vector<wxString> readErrors_;
     // The first file that could not be read, and the system's error number when it could not be
-    // opened or read (0 for other problems); said in words only when the batch runs.
+    // opened or read (0 for other problems), or that it is no file to read (a pipe, a device);
+    // said in words only when the batch runs.
     wxString readFailureFile_;
     int readFailureError_ = 0;
+    bool readFailureNotAFile_ = false;
     Failure failure_;
 };
 

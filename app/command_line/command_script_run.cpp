@@ -258,7 +258,23 @@ bool FillList(const CPdfDictionary* dictionary, CTarvoArrayParameter* list) {
     return true;
 }
 
-bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure) {
+// Why the batch's files gave nothing to run, in the interface language by now: the system's
+// reason for a file that cannot be opened, else the first trace line's. With several files the
+// user also hears that none of them ran: they are one sequence, and none runs without the rest.
+wxString ReadFailureForUser(int error, bool notAFile, size_t files) {
+    wxString reason = error      ? UserMessage(L"Script.FileNotOpened", "the file cannot be opened ({1}).",
+                                               {wxString::FromUTF8(std::strerror(error))})
+                      : notAFile ? UserMessage(L"Script.NotAFile",
+                                               "the file cannot be read: it is a pipe, a device "
+                                               "or a socket, not a regular file.")
+                                 : ReasonForUser(FirstError());
+    if (files > 1)
+        reason += " " + UserMessage(L"Script.NoneRun", "No script of this start was run.");
+    return reason;
+}
+
+// `executed` gets the engine's answer when the command ran.
+bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& failure, HRESULT& executed) {
     FirstError().clear();
     const std::string& scriptName = step.keyword->GetText();
     const wxString commandName = ScriptTextToString(ScriptBatch::MapCommandName(scriptName));
@@ -283,8 +299,8 @@ bool RunCommand(ITarvoSessionExt& session, const ScriptCommand& step, wxString& 
     const std::vector<TarvoParameter*> pointers = parameters.arguments();
     EngineComplaint().clear();
     CommandRunning() = true;
-    const HRESULT executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
-                                             static_cast<uint32_t>(pointers.size()), nullptr, 0);
+    executed = session.execute(command.get(), pointers.empty() ? nullptr : pointers.data(),
+                               static_cast<uint32_t>(pointers.size()), nullptr, 0);
     CommandRunning() = false;
     if (FAILED(executed)) {
         // The message that names the command says that it failed; the reason is the engine's.
@@ -353,7 +369,7 @@ bool ScriptBatch::FillParameters(const TarvoParameterList& parameters, const CPd
     return true;
 }
 
-bool ScriptBatch::Run() {
+bool ScriptBatch::Run(const std::function<bool()>& closeAsked) {
     if (!HasFiles()) {
         return false;
     }
@@ -374,22 +390,39 @@ bool ScriptBatch::Run() {
         failure_.fileName = !readFailureFile_.empty() ? readFailureFile_
                             : fileNames_.empty()      ? wxString()
                                                       : fileNames_.front();
-        // A file that cannot be opened: the system's reason, in the interface language by now.
-        failure_.reason = readFailureError_
-                              ? UserMessage(L"Script.FileNotOpened", "the file cannot be opened ({1}).",
-                                            {wxString::FromUTF8(std::strerror(readFailureError_))})
-                              : ReasonForUser(FirstError());
+        failure_.reason = ReadFailureForUser(readFailureError_, readFailureNotAFile_, fileNames_.size());
     } else {
-        for (const ScriptCommand& step : GetCommands()) {
+        const std::vector<ScriptCommand> commands = GetCommands();
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const ScriptCommand& step = commands[i];
+            // A close waits for no more than the command in hand.
+            bool closed = closeAsked && closeAsked();
+            bool ran = false;
             wxString reason;
-            if (!RunCommand(*session.get(), step, reason)) {
-                result = false;
-                failure_.command = ScriptTextToString(step.keyword->GetText());
-                failure_.fileName = step.fileName;
-                failure_.line = step.keyword->GetPosition().line;
-                failure_.reason = reason.empty() ? ReasonForUser(FirstError()) : reason;
-                break;
+            if (!closed) {
+                HRESULT executed = S_OK;
+                ran = RunCommand(*session.get(), step, reason, executed);
+                // What the close cut short (a question it answered) is not done either.
+                closed = (!ran || executed != S_OK) && closeAsked && closeAsked();
             }
+            if (ran && !closed)
+                continue;
+            result = false;
+            failure_.command = ScriptTextToString(step.keyword->GetText());
+            failure_.fileName = step.fileName;
+            failure_.line = step.keyword->GetPosition().line;
+            if (closed) {
+                failure_.closed = true;
+                failure_.notRun = commands.size() - i;
+                failure_.commands = commands.size();
+                Trace(FormatScriptMessage("Warning: the program is closing; command %s and those after it "
+                                          "not run.",
+                                          step.keyword->GetText()),
+                      2);
+            } else {
+                failure_.reason = reason.empty() ? ReasonForUser(FirstError()) : reason;
+            }
+            break;
         }
     }
     // A batch runs once: a later start-up message or hand-over must not run it again.

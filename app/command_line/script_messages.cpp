@@ -89,3 +89,14 @@ wxString ScriptFailureForUser(const wxString& command, int line, const wxString&
                            {command, wxString::Format("%d", line), fileName, reason});
     return UserMessage(L"HandOver.ScriptNotRun", "The script {1} was not run: {2}", {fileName, reason});
 }
+
+wxString ScriptFailureForUser(const ScriptBatch::Failure& failure) {
+    if (failure.closed)
+        return UserMessage(
+            L"Script.StoppedByClose",
+            "The program was closed before the scripts ended; not run: {1} of {2} commands, "
+            "from {3} in line {4} of the script {5} on.",
+            {wxString::Format("%zu", failure.notRun), wxString::Format("%zu", failure.commands),
+             failure.command, wxString::Format("%d", failure.line), failure.fileName});
+    return ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason);
+}

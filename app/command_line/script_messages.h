@@ -2,6 +2,8 @@
 // A script's error lines for the user: the trace keeps each line's fixed English text, standard
 // error says it in the interface language.
 
+#include "app/command_line/command_script.h"
+
 #include <wx/string.h>
 
 // The user's words for a trace line of a script batch; a line the table does not know is given
@@ -12,3 +14,5 @@ wxString ScriptMessageForUser(const wxString& traceLine);
 // hand-over.
 wxString ScriptFailureForUser(const wxString& command, int line, const wxString& fileName,
                               const wxString& reason);
+// The same for a batch's failure; one a close stopped says which commands were not run.
+wxString ScriptFailureForUser(const ScriptBatch::Failure& failure);

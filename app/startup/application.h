@@ -177,8 +177,9 @@ void Tests_ResetApplicationState();
 bool RunScriptsAfterStart(bool* succeeded = nullptr);
 
 // The program's own start's scripts (or its conversion) were cut short by a close signal: says so
-// once on the standard error, in the user's language.
-void SayCutShortByClose(bool scripts);
+// once on the standard error and in the log, in the user's language: `line` when it names what
+// was not done, else that the scripts (or the conversion) were not done.
+void SayCutShortByClose(bool scripts, const wxString& line = wxString());
 
 // From now on the first settings file that cannot be written (workspace.xml, options.ini) is
 // reported to the user in a message naming the file and the reason; later failures of the run

@@ -59,12 +59,9 @@ HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLin
     TakeCommandLine(commandLine, wxGetCwd());
     HandOverOutcome outcome;
     if (scripts.HasFiles()) {
-        outcome.done = scripts.Run();
-        if (!outcome.done) {
-            const ScriptBatch::Failure& failure = scripts.GetFailure();
-            outcome.reason =
-                ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason);
-        }
+        outcome.done = scripts.Run(IsCloseSignalled);
+        if (!outcome.done)
+            outcome.reason = ScriptFailureForUser(scripts.GetFailure());
     } else {
         std::vector<wxString> failures;
         std::vector<wxString> said;

@@ -43,6 +43,7 @@
 
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <chrono>
@@ -260,6 +261,8 @@ void Application::StopSplashThread() {
 void Application::ConfigureServerApplication() {
     TraceStep("configuring the document engine");
     TarvoSetTraceSink(EngineTraceSink);
+    // A conversion stops between two pages once a close signal came.
+    TarvoSetCloseCheck(IsCloseSignalled);
     SetOptionTraceSink(TraceOptionLine);
     if (!CSessionInfo::getServerApp())
         return;
@@ -369,17 +372,22 @@ void Application::SayWorkNotDoneForClose() {
     PendingFiles::Clear();
 }
 
-void SayCutShortByClose(bool scripts) {
+void SayCutShortByClose(bool scripts, const wxString& line) {
     static bool said = false;
     if (said)
         return;
     said = true;
-    WriteUserMessage(scripts
-                         ? UserMessage(L"Startup.ScriptsNotRunClosed",
-                                       "the scripts of this start were not run to their end: the "
-                                       "program was closed.")
-                         : UserMessage(L"Startup.ConversionNotDoneClosed",
-                                       "the conversion of this start was not done: the program was closed."));
+    const wxString text =
+        !line.empty() ? line
+        : scripts
+            ? UserMessage(L"Startup.ScriptsNotRunClosed",
+                          "the scripts of this start were not run to their end: the program was closed.")
+            : UserMessage(L"Startup.ConversionNotDoneClosed",
+                          "the conversion of this start was not done: the program was closed.");
+    EventTracer::Trace("Application - cut short by the close: %s", text.utf8_string().c_str());
+    WriteUserMessage(text);
+    if (wxLog::IsEnabled() && wxLog::GetActiveTarget())
+        wxLogWarning("%s", text);
 }
 
 bool Application::IsClosingOrClosed() const {
@@ -488,19 +496,19 @@ bool RunScriptsAfterStart(bool* succeeded) {
     if (!scripts.HasFiles()) {
         return false;
     }
-    const bool ran = scripts.Run();
+    const bool ran = scripts.Run(IsCloseSignalled);
     if (succeeded)
         *succeeded = ran;
-    // Cut short by a close signal: not a failure of the scripts, and said once.
-    if (!ran && IsCloseSignalled()) {
-        SayCutShortByClose(true);
+    const ScriptBatch::Failure& failure = scripts.GetFailure();
+    // Cut short by a close signal: not a failure of the scripts, and said once, naming the
+    // commands not run.
+    if (!ran && (failure.closed || IsCloseSignalled())) {
+        SayCutShortByClose(true, failure.closed ? ScriptFailureForUser(failure) : wxString());
         return true;
     }
     if (!ran) {
         // Standard error says what stopped it in the words a hand-over's start gets.
-        const ScriptBatch::Failure& failure = scripts.GetFailure();
-        WriteUserMessage(
-            ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason));
+        WriteUserMessage(ScriptFailureForUser(failure));
         SetExitCode(2);
         if (Application* app = GetApplication()) {
             app->CloseApplication();

@@ -15,12 +15,14 @@
 #include "options/dialogs/general_options_pane.h"
 #include "options/dialogs/panels/panel_creators.h"
 #include "options/dialogs/panels/xrc_panel.h"
+#include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
 #include "ui/commands/core/internal_commands.h"
 #include "ui/commands/core/shortcut.h"
 #include "ui/commands/dialogs/customize_dialog.h"
 #include "ui/commands/dialogs/switch_window_popup.h"
 #include "ui/commands/dialogs/windows_dialog.h"
+#include "ui/commands/menus/menu_item.h"
 #include "ui/commands/menus/recent_files_menu.h"
 #include "ui/commands/menus/window_menu.h"
 #include "ui/commands/menus/window_menus.h"
@@ -161,8 +163,14 @@ void Application::RestoreLayout() {
         layout::BuildWorkspaceDocument(*document);
         return document;
     };
+    // The menus' shortcut columns are written with the keys: the toolkit sizes a menu before the
+    // refresh that runs as it opens, and a column written then found no room the first time.
+    handlers.buildAccelerators = [] {
+        tarvo::ui::menu::UpdateMenuAccelerators();
+        tarvo::ui::commands::BuildAcceleratorTable(PdfMainFrame::Instance());
+    };
     AppSettings::instance().SetWorkspaceHandlers(std::move(handlers));
     // The workspace's shortcuts are applied first, then every registered command's keys go
-    // into the main frame's accelerator table.
+    // into the main frame's accelerator table and its menus.
     AppSettings::instance().load(PdfMainFrame::Instance());
 }

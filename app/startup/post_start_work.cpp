@@ -118,9 +118,14 @@ bool ConvertFiles(const std::vector<wxString>& files, WorkFor workFor, std::vect
     g_converting = false;
     std::vector<wxString> lines = std::move(g_conversionLines);
     g_conversionLines.clear();
-    // Cut short by a close signal: not a failure of the conversion, and said once.
+    // Cut short by a close signal: not a failure of the conversion, and said once. Stopped between
+    // two pages, the engine's last line names the files it left; where the others went is said
+    // as ever.
     if (FAILED(converted) && workFor == WorkFor::OwnStart && IsCloseSignalled()) {
-        SayCutShortByClose(false);
+        const bool stopped = converted == E_ABORT && !lines.empty();
+        for (size_t i = 0; stopped && i + 1 < lines.size(); ++i)
+            WriteUserMessage(lines[i]);
+        SayCutShortByClose(false, stopped ? lines.back() : wxString());
         EndConvertingStart(session.get());
         return false;
     }

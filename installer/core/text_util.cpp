@@ -77,4 +77,74 @@ std::string WithInserts(std::string_view pattern, std::string_view first, std::s
     return result;
 }
 
+namespace {
+
+// Where a word wider than a line is cut: after its last "/" that keeps the first part within the
+// line, else after as many whole characters as fit, and one character at least.
+std::size_t WordCut(std::string_view word, const std::function<bool(std::string_view)>& fits) {
+    std::size_t anyCut = 0;
+    std::size_t slashCut = 0;
+    for (std::size_t end = 1; end < word.size(); ++end) {
+        // Only between whole UTF-8 characters: a continuation byte starts none.
+        if ((static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+            continue;
+        if (!fits(word.substr(0, end)))
+            break;
+        anyCut = end;
+        if (word[end - 1] == '/')
+            slashCut = end;
+    }
+    if (slashCut != 0)
+        return slashCut;
+    if (anyCut != 0)
+        return anyCut;
+    std::size_t first = 1;
+    while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80)
+        ++first;
+    return first;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(std::string_view text, int width,
+                                  const std::function<int(std::string_view)>& measure) {
+    const auto fits = [&](std::string_view line) { return measure(line) <= width; };
+    std::vector<std::string> lines;
+    // A word on a line of its own, cut where it is wider; its last piece stays open for more.
+    const auto alone = [&](std::string_view word) {
+        while (!fits(word)) {
+            const std::size_t cut = WordCut(word, fits);
+            if (cut >= word.size())
+                break;
+            lines.emplace_back(word.substr(0, cut));
+            word.remove_prefix(cut);
+        }
+        return std::string(word);
+    };
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        std::size_t space = paragraph.find(' ');
+        std::string line = alone(paragraph.substr(0, space));
+        while (space != std::string_view::npos) {
+            const std::size_t next = paragraph.find(' ', space + 1);
+            const std::string_view word = paragraph.substr(space + 1, next - (space + 1));
+            std::string longer = line + ' ';
+            longer += word;
+            if (fits(longer)) {
+                line = std::move(longer);
+            } else {
+                lines.push_back(std::move(line));
+                line = alone(word);
+            }
+            space = next;
+        }
+        lines.push_back(std::move(line));
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace quenby

@@ -24,20 +24,21 @@ std::string_view LocaleFromEnvironment() {
     return {};
 }
 
+std::span<const res::StringTable> extraTables;
+
 const res::StringTable* FindTable(LANGID language) {
-    for (const res::StringTable& table : res::StringTables())
-        if (table.language == language)
-            return &table;
+    for (const auto tables : {extraTables, res::StringTables()})
+        for (const res::StringTable& table : tables)
+            if (table.language == language)
+                return &table;
     return nullptr;
 }
 
-// Strings travel in blocks of 16; a language has a block when it has any string of it.
-bool HasBlock(const res::StringTable& table, unsigned id) {
-    const unsigned first = id / 16 * 16;
-    for (unsigned i = first; i < first + 16 && i < table.strings.size(); ++i)
-        if (table.strings[i])
-            return true;
-    return false;
+// A table's text for the id; null where it has none, or an empty one.
+const char* TextIn(const res::StringTable* table, unsigned id) {
+    if (!table || id >= table->strings.size() || !table->strings[id] || !*table->strings[id])
+        return nullptr;
+    return table->strings[id];
 }
 
 std::optional<std::string_view> FindResourceIn(std::string_view type, std::uint16_t id,
@@ -99,12 +100,12 @@ std::string Translation::LoadString(unsigned id) {
 }
 
 std::string Translation::LoadString(unsigned id, LANGID language) {
-    const res::StringTable* table = FindTable(language);
-    if (!table || !HasBlock(*table, id))
-        table = FindTable(kLangEnglish);
-    if (!table || !HasBlock(*table, id) || id >= table->strings.size() || !table->strings[id])
-        return {};
-    return table->strings[id];
+    // Per text, not per block of texts: a table that is partly translated shows English for the
+    // rest, never a blank title or button.
+    const char* text = TextIn(FindTable(language), id);
+    if (!text)
+        text = TextIn(FindTable(kLangEnglish), id);
+    return text ? text : "";
 }
 
 std::string Translation::ToolkitLanguage() {
@@ -124,6 +125,10 @@ std::size_t Translation::AppendUiLanguageId(std::string& buffer, std::size_t siz
     if (buffer.size() + number.size() < size)
         buffer += number;
     return number.size() + 1;
+}
+
+void Tests_SetExtraStringTables(std::span<const res::StringTable> tables) {
+    extraTables = tables;
 }
 
 }  // namespace quenby

@@ -1,14 +1,19 @@
 #pragma once
 // The set-up program's texts in the user's interface language. The language is read from the
 // locale environment (LC_ALL, LC_MESSAGES, LANG) on every lookup and mapped to a Windows language
-// id; what the program has no resource for in that language comes in English (1033).
+// id; what the program has no resource or text for in that language comes in English (1033).
 // Stateless: any thread may call it.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+namespace quenby::res {
+struct StringTable;
+}
 
 namespace quenby {
 
@@ -33,8 +38,8 @@ public:
     static std::optional<std::string_view> LoadResourceInUiLanguage(std::string_view type, std::uint16_t id);
     // A resource in any language (the first one carried).
     static std::optional<std::string_view> FindResource(std::string_view type, std::uint16_t id);
-    // A string in UTF-8; empty when there is none. The language is chosen per block of 16 ids:
-    // when the UI language has the block, a missing entry in it stays empty.
+    // A string in UTF-8: the language's text, else the English one where the language's table
+    // has none for the id or an empty one (a translation under way); empty when English has none.
     static std::string LoadString(unsigned id);
     static std::string LoadString(unsigned id, LANGID language);
     // The language the toolkit is given for its own texts: the language table's for the UI
@@ -44,5 +49,10 @@ public:
     // returns the number's length plus one either way.
     static std::size_t AppendUiLanguageId(std::string& buffer, std::size_t size);
 };
+
+// Tests: string tables looked up before the built ones, as if the language table carried them (a
+// translation under way); an empty span removes them. The tables must outlive their use. Set while
+// no other thread looks a text up.
+void Tests_SetExtraStringTables(std::span<const res::StringTable> tables);
 
 }  // namespace quenby

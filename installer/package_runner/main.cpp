@@ -7,6 +7,7 @@
 #include "platform/process/close_signals.h"
 #include "platform/msi/msi.h"
 #include "platform/registry/registry.h"
+#include "platform/spooler/spooler.h"
 #include "platform/storage/storage_paths.h"
 
 #include <atomic>
@@ -34,6 +35,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     quenby::runner::RunLog log(command.logFile);
+    // What the run finds of the machine's database and its folders: a failed run leaves them so.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path machine = platform::storage_paths::MachineFolder();
+    const bool hadRegistry = fs::exists(platform::storage_paths::MachineRegistryFile(), ec);
+    const bool hadMachine = fs::exists(machine, ec);
+    const bool hadCompany = fs::exists(machine.parent_path(), ec);
     DWORD result = 0;
     std::atomic<int> closeSignal{0};
     {
@@ -45,21 +53,24 @@ int main(int argc, char** argv) {
     if (const int signal = closeSignal.load(); signal != 0)
         log.Line("Close signal " + std::to_string(signal) + " came during the run; the run ended first.");
     // The records are in the database files, and no log of theirs is left behind. After a removal
-    // the machine's database goes when it holds nothing of anyone: the last installation took
-    // its last value.
-    const bool removed = command.action == quenby::runner::RunnerCommand::kRemove &&
-                         (result == ERROR_SUCCESS || result == ERROR_SUCCESS_REBOOT_REQUIRED);
-    if (!removed || !platform::RemoveRegistryWhenEmpty(platform::RegHive::LocalMachine)) {
+    // the machine's database goes when it holds nothing of anyone: the last installation took its
+    // last value. After a failed run, one the run made goes when its rollback emptied it again.
+    const bool succeeded = result == ERROR_SUCCESS || result == ERROR_SUCCESS_REBOOT_REQUIRED;
+    const bool removed = command.action == quenby::runner::RunnerCommand::kRemove && succeeded;
+    const bool rolledBack = !succeeded && !hadRegistry;
+    // The emulated spooler's seed, which its first use wrote, is the run's too.
+    if (rolledBack)
+        platform::spooler::RemoveUnusedSeed();
+    if (!(removed || rolledBack) || !platform::RemoveRegistryWhenEmpty(platform::RegHive::LocalMachine)) {
         platform::CloseRegistry(platform::RegHive::LocalMachine);
     } else if (const char* named = std::getenv(platform::storage_paths::kMachineFolderVariable);
                named == nullptr || *named == '\0') {
         // The machine folder the database made goes too when left empty, and the company's folder
-        // above it; a folder named by the environment is the namer's.
-        const std::filesystem::path machine = platform::storage_paths::MachineFolder();
-        std::error_code ec;
-        if (std::filesystem::remove(machine, ec) &&
-            machine.parent_path().filename() == platform::storage_paths::kCompany)
-            std::filesystem::remove(machine.parent_path(), ec);
+        // above it; a folder named by the environment is the namer's, and one a failed run found
+        // stays.
+        if ((removed || !hadMachine) && fs::remove(machine, ec) &&
+            machine.parent_path().filename() == platform::storage_paths::kCompany && (removed || !hadCompany))
+            fs::remove(machine.parent_path(), ec);
     }
     platform::CloseRegistry(platform::RegHive::CurrentUser);
     return static_cast<int>(result);

@@ -9,6 +9,7 @@
 #include "installer/setup/prerequisites.h"
 #include "installer/quenby_app.h"
 #include "installer/setup/reboot.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/setup/system_queries.h"
 #include "installer/core/text_util.h"
@@ -40,6 +41,19 @@ void LogLocalTime(Options& options, const char* format) {
     WriteLogF(options, format, static_cast<long>(local.tm_hour), static_cast<long>(local.tm_min),
               static_cast<long>(local.tm_sec), static_cast<long>(local.tm_mon + 1),
               static_cast<long>(local.tm_mday), static_cast<long>(local.tm_year + 1900));
+}
+
+// What a second signal's last line says while an installer works without the set-up: a package
+// runner left alone finishes its run, and `outcome` says what stands when it succeeds.
+std::string RunningInstallerLine(const Options& options, int pid, const std::string& doing,
+                                 const std::string& outcome) {
+    std::string line = "A second close signal ended the set-up at once, while ";
+    line += outcome.empty() ? "the installer" : "the package runner";
+    line += " (process " + std::to_string(pid) + ") was still " + doing + ": it goes on by itself";
+    if (outcome.empty())
+        return line + ".";
+    return line + ", and " + outcome + " when it succeeds (its log " +
+           (fs::path(options.workingFolder) / kRunnerLogName).string() + " says how it ended).";
 }
 
 bool IsPackage(const std::string& file) {
@@ -107,7 +121,9 @@ private:
     bool Aborted();
     // One component; false ends the install loop.
     bool InstallComponent(std::size_t index, bool& restarted);
-    DWORD Start(const std::string& program, const std::vector<std::string>& arguments, bool package);
+    // The component's name, for the last line of a second signal.
+    DWORD Start(const std::string& program, const std::vector<std::string>& arguments, bool package,
+                const std::string& name);
     void SetRow(std::size_t index, const std::string& text, int image);
     void ShowFailure(const ComponentInfo& component, DWORD code);
 
@@ -144,8 +160,14 @@ bool InstallRun::Run() {
     components_ = o_.components;
     succeeded_ = true;
     PrerequisiteInstaller prerequisites(o_);
-    o_.installResult = kResultRunning;
+    // Under way, unless a cancel came before the run began: its first check then stops it.
+    std::atomic_ref<std::int32_t> result(o_.installResult);
+    for (std::int32_t now = result.load();
+         now != kResultAborted && !result.compare_exchange_weak(now, kResultRunning);) {
+    }
     page_.SetPhase(kPhaseChecking);
+    if (o_.logReady)
+        SetSecondSignalLog(o_);
     WriteLog(o_, "Begin the checking components for uninstall first");
 
     LoadMsiLibrary(o_);
@@ -202,6 +224,11 @@ bool InstallRun::Run() {
         WriteLog(o_, "Entering in uninstallation section.");
         page_.SetPhase(kPhaseUninstalling);
         MsiRunPage runPage;
+        runPage.setProcess = [this](int pid) {
+            SetRunningInstallerLine(pid != 0 ? RunningInstallerLine(o_, pid, "removing the previous version",
+                                                                    "the previous version is removed")
+                                             : "");
+        };
         if (page_.Present()) {
             runPage.setRow = [this](const std::string& text, int image) {
                 page_.Call([&](InstallPage& page) {
@@ -209,7 +236,8 @@ bool InstallRun::Run() {
                         page.SetRow(*row, text, image);
                 });
             };
-            runPage.setProcess = [this](int pid) {
+            runPage.setProcess = [this, line = runPage.setProcess](int pid) {
+                line(pid);
                 page_.Call([&](InstallPage& page) { page.SetRunningProcess(pid); });
                 page_.Post(pid != 0 ? PageNotice::ProcessStarted : PageNotice::ProcessEnded);
             };
@@ -303,10 +331,14 @@ bool InstallRun::ExtractCABFile() {
     }
 }
 
-DWORD InstallRun::Start(const std::string& program, const std::vector<std::string>& arguments, bool package) {
+DWORD InstallRun::Start(const std::string& program, const std::vector<std::string>& arguments, bool package,
+                        const std::string& name) {
     if (package) {
         MsiRunPage runPage;
-        runPage.setProcess = [this](int pid) {
+        runPage.setProcess = [this, &name](int pid) {
+            SetRunningInstallerLine(pid != 0 ? RunningInstallerLine(o_, pid, "installing " + name,
+                                                                    name + " is installed and registered")
+                                             : "");
             page_.Call([&](InstallPage& page) { page.SetRunningProcess(pid); });
         };
         return RunPackageRunner(o_, arguments, runPage);
@@ -317,10 +349,13 @@ DWORD InstallRun::Start(const std::string& program, const std::vector<std::strin
         WriteLogF(o_, "Error code is: %d", static_cast<int>(error));
         return error;
     }
+    SetRunningInstallerLine(
+        RunningInstallerLine(o_, static_cast<int>(process.Pid()), "installing " + name, ""));
     page_.Call([&](InstallPage& page) { page.SetRunningProcess(static_cast<int>(process.Pid())); });
     DWORD code = 0;
     if (process.Wait(platform::INFINITE) != platform::WAIT_OBJECT_0 || !process.ExitCode(code))
         code = 0;
+    SetRunningInstallerLine("");
     page_.Call([](InstallPage& page) { page.SetRunningProcess(0); });
     return code;
 }
@@ -377,7 +412,7 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
     page_.Post(PageNotice::ProcessStarted);
     if (i + 1 == components_.size())
         page_.Call([](InstallPage& page) { page.EnableWizardCancel(false); });
-    DWORD code = Start(program, arguments, package);
+    DWORD code = Start(program, arguments, package, component.friendlyName);
     page_.Post(PageNotice::ProcessEnded);
     page_.Call([](InstallPage& page) { page.SetProgressPosition(400); });
 
@@ -386,7 +421,7 @@ bool InstallRun::InstallComponent(std::size_t i, bool& restarted) {
         if (package && code != kNeedsNewerInstaller) {
             WriteLog(o_, "Last chance... Run Full UI MSI...");
             page_.Post(PageNotice::ProcessStarted);
-            code = Start(program, WithoutQuietSwitch(arguments), true);
+            code = Start(program, WithoutQuietSwitch(arguments), true, component.friendlyName);
             page_.Post(PageNotice::ProcessEnded);
         }
         // A package that went in on the second run counts as installed, with its restart request;

@@ -84,14 +84,6 @@ int WriteWholeFile(const fs::path& file, std::string_view bytes) {
 
 // The error box for a file that could not be written: its own text where the cause is one the
 // user can mend, else the error table's entry.
-// The cabinet the program carries is damaged: the box and the log name the program's file.
-void ReportDamagedProgram(Options& options) {
-    const std::string text = WithInserts(
-        Translation::LoadString(170), platform::folders::ModulePath().string(), options.LabelProductName());
-    WriteLog(options, text);
-    ReportErrorWithText(options, 6, "\n\n" + text);
-}
-
 void ReportWriteError(Options& options, int tableEntry, int error, const fs::path& target,
                       const std::string& extra = {}) {
     const std::string cause = FolderProblemMessage(options, error, target.parent_path().string());
@@ -282,7 +274,24 @@ std::optional<std::string> CarriedCabinet(const fs::path& program) {
 std::optional<std::string> EmbeddedCabinet() {
     if (TestCabinetBytes())
         return TestCabinetBytes();
-    return CarriedCabinet(platform::folders::ModulePath());
+    // Read and checked once: the start asks before anything else, the working folder's test again.
+    static const std::optional<std::string> carried = CarriedCabinet(platform::folders::ModulePath());
+    return carried;
+}
+
+void ReportDamagedProgram(Options& options) {
+    const std::string text = WithInserts(
+        Translation::LoadString(170), platform::folders::ModulePath().string(), options.LabelProductName());
+    WriteLog(options, text);
+    std::fprintf(stderr, "%s: %s\n", options.LabelProductName().c_str(), text.c_str());
+    std::fflush(stderr);
+    // A box says it too where one can be shown; without a display standard error has said it.
+    if (CanShowBoxes()) {
+        const ErrorTexts entry = ErrorTableEntry(6);
+        QuenbyMessageBox(Translation::LoadString(entry.message) + "\n\n" + text,
+                         options.LabelProductName() + " - " + Translation::LoadString(entry.caption),
+                         kMbIconWarning);
+    }
 }
 
 void Tests_SetEmbeddedCabinet(std::optional<std::string> bytes) {

@@ -24,6 +24,9 @@ inline constexpr const char* kCabinetSumSection = ".penvale.sfx.sha256";
 std::optional<std::string> CarriedCabinet(const std::filesystem::path& program);
 // The running program's cabinet (CarriedCabinet of its own file), or the tests' bytes.
 std::optional<std::string> EmbeddedCabinet();
+// Says once, in the log and on standard error, that the program's file is damaged and must be
+// downloaded again; a box says it too where one can be shown.
+void ReportDamagedProgram(Options& options);
 // Puts other bytes in the program's cabinet's place (tests); none restores it.
 void Tests_SetEmbeddedCabinet(std::optional<std::string> bytes);
 

@@ -37,12 +37,11 @@ std::string KeptLogsText(const Options& options) {
 
 CFinishDlg::CFinishDlg(CSFXParentWindow* frame) : CHelpDlg(frame) {
     Options& o = GetOptions();
-    text_ = new wxStaticText(this, kIdFinishText,
-                             "If you want to continue the installation later, check the CheckBox please.");
+    text_ = new wxStaticText(this, kIdFinishText, wxString());
+    SetWrappedLabel(text_, "If you want to continue the installation later, check the CheckBox please.");
     shortcut_ = new wxCheckBox(this, kIdResumeShortcut, Text(76));
-    keepText_ =
-        new wxStaticText(this, kIdKeepFilesText, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
-    keepText_->Wrap(WrapWidth());
+    keepText_ = new wxStaticText(this, kIdKeepFilesText, wxString());
+    SetWrappedLabel(keepText_, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
     deleteFiles_ = new wxCheckBox(this, kIdDeleteFiles, Text(117));
 
     const int edge = frame->ConvertDialogToPixels(wxSize(9, 0)).x;
@@ -71,15 +70,13 @@ void CFinishDlg::OnShown() {
     Frame()->SetNextText(87);
     switch (o.installResult) {
         case kResultFailed: {
-            keepText_->SetLabel(wxString::FromUTF8(KeptLogsText(o)));
-            keepText_->Wrap(WrapWidth());
+            SetWrappedLabel(keepText_, wxString::FromUTF8(KeptLogsText(o)));
             keepText_->Show();
             deleteFiles_->Hide();
             SetTitleAndHeader(Text(98));
             shortcut_->SetValue(true);
             shortcut_->Show();
-            text_->SetLabel(Formatted(97, o.LabelProductName()));
-            text_->Wrap(WrapWidth());
+            SetWrappedLabel(text_, Formatted(97, o.LabelProductName()));
             std::string desktop;
             const bool writable = GetSpecialFolder(kCsidlDesktopDirectory, desktop) == 0 &&
                                   TestFolderSpace(o, desktop, 1000) == 0;
@@ -94,13 +91,11 @@ void CFinishDlg::OnShown() {
             // The delete option sits directly under the success text; the sizer closes the gap
             // the hidden shortcut box leaves.
             // What deleting frees is known once the installation has written its logs.
-            keepText_->SetLabel(wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
-            keepText_->Wrap(WrapWidth());
+            SetWrappedLabel(keepText_, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
             keepText_->Show(custom);
             deleteFiles_->Show(custom);
             SetTitleAndHeader(Text(94));
-            text_->SetLabel(Formatted(96, o.LabelProductName()));
-            text_->Wrap(WrapWidth());
+            SetWrappedLabel(text_, Formatted(96, o.LabelProductName()));
             break;
         }
         default:
@@ -111,13 +106,12 @@ void CFinishDlg::OnShown() {
 
 CFinishRebootDlg::CFinishRebootDlg(CSFXParentWindow* frame) : CHelpDlg(frame) {
     Options& o = GetOptions();
-    auto* text = new wxStaticText(this, kIdRestartText, Text(114) + " " + Text(116));
-    text->Wrap(WrapWidth());
+    auto* text = new wxStaticText(this, kIdRestartText, wxString());
+    SetWrappedLabel(text, Text(114) + " " + Text(116));
     restart_ = new wxCheckBox(this, kIdRestartNow, Text(115));
     restart_->SetValue(true);
-    keepText_ =
-        new wxStaticText(this, kIdKeepFilesText, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
-    keepText_->Wrap(WrapWidth());
+    keepText_ = new wxStaticText(this, kIdKeepFilesText, wxString());
+    SetWrappedLabel(keepText_, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
     deleteFiles_ = new wxCheckBox(this, kIdDeleteFiles, Text(117));
     deleteFiles_->SetValue(false);
     const bool custom = o.installType != kTypicalInstall;
@@ -152,8 +146,7 @@ void CFinishRebootDlg::OnShown() {
     Frame()->SetNextText(restart_->GetValue() ? 119 : 87);
     Frame()->ShowCancel(false);
     const bool custom = o.installType != kTypicalInstall;
-    keepText_->SetLabel(wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
-    keepText_->Wrap(WrapWidth());
+    SetWrappedLabel(keepText_, wxString::FromUTF8(KeptFilesText(o, GetKeptFilesSize(o))));
     keepText_->Show(custom);
     deleteFiles_->Show(custom);
     Layout();

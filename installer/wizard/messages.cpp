@@ -5,6 +5,7 @@
 #include "installer/core/installer_log.h"
 #include "installer/core/options.h"
 #include "installer/core/translation.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
 
 #include "ui/framework/controls/framework_utils.h"
@@ -158,6 +159,10 @@ void LabelBoxButtons(wxMessageDialog& box) {
     box.SetOKLabel(wxString(wxGetStockLabel(wxID_OK)));
 }
 
+bool CanShowBoxes() {
+    return CallOnGuiThread([] { return static_cast<bool>(Handler()) || EnsureGui(); });
+}
+
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     // Boxes belong to the toolkit's thread; the install worker waits there for the answer.
     return CallOnGuiThread([&] {
@@ -166,12 +171,17 @@ int QuenbyMessageBox(const std::string& text, const std::string& caption, unsign
             return Handler() ? Handler()(text, caption, style) : DefaultMessageBox(text, caption, style);
         // After a close signal no box waits for a button; the log has what it would have said.
         OpenDialogs& dialogs = OpenDialogs::Get();
-        if (dialogs.Ending())
+        const auto closing = [&] { return dialogs.Ending() || CloseSignalCame(); };
+        if (closing()) {
+            WriteLog("A close signal answered the box \"" + caption + "\" as its Cancel would.");
             return kIdCancel;
+        }
         dialogs.BoxAsked();
         const int answer =
             Handler() ? Handler()(text, caption, style) : DefaultMessageBox(text, caption, style);
         dialogs.BoxAnswered();
+        if (answer == kIdCancel && closing())
+            WriteLog("A close signal closed the box \"" + caption + "\" as its Cancel would.");
         return answer;
     });
 }

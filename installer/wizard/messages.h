@@ -32,6 +32,9 @@ using MessageBoxHandler =
 // reached; otherwise the text goes to standard error and the answer is OK, or Yes for a question
 // (which ends a prompt loop instead of repeating it).
 int QuenbyMessageBox(const std::string& text, const std::string& caption, unsigned style);
+// Whether a box shows as a window (a display can be reached, or a test answers boxes) rather than
+// as a line on standard error.
+bool CanShowBoxes();
 // Labels a box's Yes, No and OK buttons with the toolkit catalogue's texts in the program's
 // language: GTK would label its stock buttons in the process's locale instead.
 void LabelBoxButtons(wxMessageDialog& box);

@@ -9,7 +9,9 @@
 #include "installer/core/installer_log.h"
 #include "installer/wizard/messages.h"
 #include "installer/core/options.h"
+#include "installer/core/text_util.h"
 #include "installer/core/translation.h"
+#include "installer/setup/setup_signals.h"
 #include "installer/setup/sfx_cabinet.h"
 #include "installer/wizard/welcome_page.h"
 #include "platform/process/close_signals.h"
@@ -19,6 +21,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
 
 #include <atomic>
 #include <cstdio>
@@ -161,6 +164,30 @@ void CHelpDlg::SetTitleAndHeader(const wxString& title) {
 
 int CHelpDlg::WrapWidth() const {
     return frame_->PageSize().x - frame_->ConvertDialogToPixels(wxSize(16, 0)).x;
+}
+
+void CHelpDlg::SetWrappedLabel(wxStaticText* text, const wxString& label) const {
+    // wxStaticText::Wrap breaks at spaces only: a long path would run past the page's edge.
+    const auto measure = [text](std::string_view line) {
+        return text->GetTextExtent(wxString::FromUTF8(line.data(), line.size())).x;
+    };
+    const int room = WrapWidth();
+    // GTK's label may need a pixel more than the toolkit measures, and a line wider than its
+    // room is wrapped once more by GTK, below the text's height: the label's own size decides.
+    for (int width = room;;) {
+        wxString wrapped;
+        const std::vector<std::string> lines = WrapText(label.utf8_string(), width, measure);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            wrapped << (i ? "\n" : "") << wxString::FromUTF8(lines[i]);
+        text->SetLabelText(wrapped);
+        const int over = text->GetBestSize().x - room;
+        if (over <= 0 || width <= room / 2)
+            break;
+        width -= over;
+    }
+    // The room of a whole line is taken from the start, so that the page area, sized when the
+    // wizard opens, is wide enough for whatever the text becomes.
+    text->SetMinSize(wxSize(room, -1));
 }
 
 CSFXParentWindow::CSFXParentWindow(Options& options)
@@ -400,6 +427,20 @@ void CSFXParentWindow::ShowPage(int id) {
     page->Show();
     PageArea()->Layout();
     page->OnShown();
+    FitPageArea(page);
+}
+
+void CSFXParentWindow::FitPageArea(CHelpDlg* page) {
+    // A page's texts may be set only when it is shown (a finish page's outcome and folder), after
+    // the area took the size of the longest page.
+    wxSize area = PageArea()->GetMinSize();
+    const wxSize needed = page->GetBestSize();
+    if (needed.x <= area.x && needed.y <= area.y)
+        return;
+    area.IncTo(needed);
+    PageArea()->SetMinSize(area);
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void CSFXParentWindow::EndWizard(int code) {
@@ -417,6 +458,15 @@ int CSFXParentWindow::ShowWizard() {
 }
 
 bool RunWizard(Options& options) {
+    // A close signal before the wizard could be shown ends the run as its Cancel would have.
+    if (CloseSignalCame()) {
+        WriteLog(options,
+                 "A close signal came before the wizard was shown; the set-up ends as its Cancel "
+                 "would.");
+        options.keepInstallationFiles = false;
+        options.installResult = kResultFailed;
+        return false;
+    }
     if (!EnsureGui()) {
         WriteLog(options, "The wizard needs a display, and none can be reached.");
         std::fprintf(stderr, "%s: the wizard needs a display, and none can be reached.\n",
@@ -431,7 +481,7 @@ bool RunWizard(Options& options) {
     // A box or dialog open then ends first as its cancel answer would, and the close follows once
     // the code that asked has gone on: the wizard never ends under a box that waits.
     TrackDialogs();
-    platform::CloseSignalWatcher signals([](int) {
+    OnCloseSignal([] {
         if (wxTheApp)
             wxTheApp->CallAfter([] {
                 EndDialogsForClose([] {
@@ -441,6 +491,7 @@ bool RunWizard(Options& options) {
             });
     });
     frame.ShowWizard();
+    OnCloseSignal(nullptr);
     SetMainWindow(nullptr);
     return frame.CurrentPage() == kPageEnd;
 }

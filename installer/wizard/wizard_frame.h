@@ -11,6 +11,7 @@
 #include <map>
 
 class wxButton;
+class wxStaticText;
 
 namespace quenby {
 
@@ -92,6 +93,9 @@ protected:
     Options& GetOptions() const { return frame_->GetOptions(); }
     // Width in pixels at which a page's long texts wrap.
     int WrapWidth() const;
+    // Shows `label` as it is (no mnemonics) in lines of at most WrapWidth(): broken at spaces, and
+    // a folder's path wider than a line after one of its "/".
+    void SetWrappedLabel(wxStaticText* text, const wxString& label) const;
 
 private:
     CSFXParentWindowUI* frame_;
@@ -136,6 +140,8 @@ private:
     void StopInstallation();
     void Apply(const NavigationStep& step);
     void ShowPage(int id);
+    // Grows the page area, and the window with it, where the shown page needs more room.
+    void FitPageArea(CHelpDlg* page);
     bool MayLeave(int id, int code);
 
     WizardNavigator navigator_;

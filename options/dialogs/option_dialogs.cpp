@@ -172,6 +172,8 @@ CustomOptionsDialog::CustomOptionsDialog(const wchar_t* titleKey, const PageSet&
     AddPages(pages);
     Fit();
     HideApplyButton();
+    // The caller asks for something: the user answers by typing at once.
+    StartInPage();
 }
 
 PageSet CustomOptionsDialog::MakePageSet(

@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textentry.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
@@ -37,6 +38,18 @@ wxFont MenuFont(bool bold) {
     if (bold)
         font.MakeBold();
     return font;
+}
+
+// The first control under the window, in tab order, that the keyboard can reach; null when none.
+wxWindow* FirstFocusable(wxWindow* window) {
+    if (!window || !window->IsShown() || !window->IsEnabled())
+        return nullptr;
+    if (window->CanAcceptFocusFromKeyboard() && window->GetChildren().empty())
+        return window;
+    for (wxWindow* child : window->GetChildren())
+        if (wxWindow* found = FirstFocusable(child))
+            return found;
+    return window->CanAcceptFocusFromKeyboard() ? window : nullptr;
 }
 
 }  // namespace
@@ -371,6 +384,8 @@ int TreePanesDialog::RunModal(const wxString* key) {
     for (Page& page : pages_)
         if (wxWindow* w = page.pane->getWindow())
             w->Layout();
+    if (startInPage_)
+        FocusShownPage();
     previousOpen_ = g_openDialog;
     g_openDialog = this;
     const int result = ModalDialog::ShowModal();
@@ -431,6 +446,17 @@ void TreePanesDialog::ShowPane(std::size_t page) {
         w->Move(0, 0);
         w->Show();
     }
+}
+
+void TreePanesDialog::FocusShownPage() {
+    ITarvoOptionsPane* page = GetShownPage();
+    wxWindow* first = page ? FirstFocusable(page->getWindow()) : nullptr;
+    if (!first)
+        return;
+    first->SetFocus();
+    // What is typed at once takes the place of the text offered.
+    if (auto* text = dynamic_cast<wxTextEntry*>(first))
+        text->SelectAll();
 }
 
 ITarvoOptionsPane* TreePanesDialog::GetShownPage() const {

@@ -61,6 +61,10 @@ protected:
     virtual ITarvoOptionsPane* CreatePane(ITarvoUnknown* creator, wxWindow* parent) = 0;
     virtual bool SaveAll() = 0;
 
+    // For a dialog that asks one thing: the keyboard starts in the page shown (its first control
+    // that takes it, a text selected), not in the tree.
+    void StartInPage() { startInPage_ = true; }
+
     std::vector<ITarvoOptionsPane*> Panes() const;
     // Applies every page in page order; the first that refuses stops the rest and is reported.
     bool ApplyAll();
@@ -89,6 +93,7 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnApply(wxCommandEvent& event);
     void OnSettingsChanged();
+    void FocusShownPage();
 
     NavigationTree* tree_ = nullptr;
     ButtonsPanel* buttons_ = nullptr;
@@ -96,6 +101,7 @@ private:
     PanelBanner* banner_ = nullptr;
     EmbeddedArea* area_ = nullptr;
     TreePanesDialog* previousOpen_ = nullptr;
+    bool startInPage_ = false;
 };
 
 }  // namespace tarvo::ui::dialogs

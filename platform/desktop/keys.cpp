@@ -153,4 +153,12 @@ unsigned WxToVk(int wxKey) {
     return 0;
 }
 
+std::vector<KeyStroke> OtherKeyStrokes(unsigned vk) {
+    if (vk == VK_OEM_PLUS)
+        return {{'=', true}, {'+', false}, {WXK_NUMPAD_ADD, false}};
+    if (vk == VK_OEM_MINUS)
+        return {{WXK_NUMPAD_SUBTRACT, false}};
+    return {};
+}
+
 }  // namespace platform::keys

@@ -2,6 +2,8 @@
 // The original's virtual-key codes, which stored shortcuts keep, mapped to and from wxWidgets
 // key codes. Letters and digits are their ASCII codes in both.
 
+#include <vector>
+
 namespace platform::keys {
 
 constexpr unsigned VK_CANCEL = 0x03, VK_BACK = 0x08, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_RETURN = 0x0D,
@@ -25,5 +27,16 @@ int VkToWx(unsigned vk);
 // WXK_MULTIPLY and the like, and the keypad keys as GTK sends them without Num Lock
 // (WXK_NUMPAD_HOME is VK_HOME).
 unsigned WxToVk(int wxKey);
+
+// A key press: a wxWidgets key code and whether Shift comes with it.
+struct KeyStroke {
+    int wx;
+    bool shift;
+};
+// The presses besides VkToWx's key that type the sign a shortcut on the virtual key is shown with
+// ("Ctrl++" for VK_OEM_PLUS), as GTK reports them (a press names its key by the key's unshifted
+// character): for VK_OEM_PLUS "=" with Shift (a US layout), "+" (a layout with a "+" key of its
+// own) and the keypad's +; for VK_OEM_MINUS the keypad's -. Empty for every other key.
+std::vector<KeyStroke> OtherKeyStrokes(unsigned vk);
 
 }  // namespace platform::keys

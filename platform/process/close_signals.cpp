@@ -24,6 +24,9 @@ std::atomic<int> g_received{0};
 constexpr int kMostRemoved = 4;
 char g_removed[kMostRemoved][PATH_MAX];
 std::atomic<int> g_removedCount{0};
+std::atomic<void (*)(int)> g_last{nullptr};
+// Set once the program notes the signals: the pipe then stays for the next watcher.
+std::atomic<bool> g_noting{false};
 std::mutex g_lock;
 // Never destroyed by the exit: a process may end while its watcher watches.
 std::thread* g_thread = nullptr;
@@ -31,6 +34,8 @@ std::thread* g_thread = nullptr;
 void OnCloseSignal(int signal) {
     if (g_received.fetch_add(1) > 0) {
         // The second one: end now, as the signal would have without a watcher.
+        if (void (*last)(int) = g_last.load())
+            last(signal);
         const int removed = g_removedCount.load();
         for (int i = 0; i < removed && i < kMostRemoved; ++i)
             unlink(g_removed[i]);
@@ -38,6 +43,7 @@ void OnCloseSignal(int signal) {
         return;
     }
     const int saved = errno;
+    // While no watcher watches, the number waits in the pipe for the next one.
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &number, 1);
     errno = saved;
@@ -76,9 +82,11 @@ void EndAsSignalled(int signal) {
 
 CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received) {
     std::lock_guard lock(g_lock);
-    if (g_thread || pipe2(g_pipe, O_CLOEXEC) != 0)
+    if (g_thread || (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC) != 0))
         return;
-    g_received = 0;
+    // A program that notes the signals counts them over its whole run.
+    if (!g_noting)
+        g_received = 0;
     // The watcher never takes the signals itself (its thread starts with them blocked): a handler
     // run on the thread that waits in read() for the handler's byte is held back by a sanitizer's
     // runtime until that read returns, which it then never does.
@@ -103,17 +111,43 @@ void CloseSignalWatcher::RemoveOnSecondSignal(const std::string& file) {
     g_removedCount.store(at + 1);
 }
 
+void CloseSignalWatcher::RunOnSecondSignal(void (*last)(int signal)) {
+    g_last = last;
+}
+
+void CloseSignalWatcher::NoteSignals() {
+    std::lock_guard lock(g_lock);
+    if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC) != 0)
+        return;
+    g_noting = true;
+    if (!g_thread)
+        SetActions(OnCloseSignal);
+    // A launcher may hold them back across its exec: one that came meanwhile is noted now.
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kCloseSignals)
+        sigaddset(&held, signal);
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+bool CloseSignalWatcher::Signalled() {
+    return g_received.load() > 0;
+}
+
 CloseSignalWatcher::~CloseSignalWatcher() {
     if (!watching_)
         return;
     std::lock_guard lock(g_lock);
     g_removedCount = 0;
-    SetActions(SIG_DFL);
+    g_last = nullptr;
+    SetActions(g_noting ? OnCloseSignal : SIG_DFL);
     const unsigned char stop = 0;
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &stop, 1);
     g_thread->join();
     delete g_thread;
     g_thread = nullptr;
+    if (g_noting)
+        return;
     for (int& fd : g_pipe) {
         close(fd);
         fd = -1;

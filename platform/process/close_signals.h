@@ -28,6 +28,20 @@ public:
     // A file the second signal removes before it ends the process (a large temporary one): the
     // handler can do no more than unlink. A few at most; they are forgotten with the watcher.
     static void RemoveOnSecondSignal(const std::string& file);
+    // A function the second signal runs before it ends the process (a last line into a log). It
+    // runs in the signal handler, so it may do only what a handler may; null: none. Forgotten with
+    // the watcher, as the files are.
+    static void RunOnSecondSignal(void (*last)(int signal));
+
+    // From now on the signals are noted while no watcher watches, instead of ending the process:
+    // the first is handed to the next watcher as soon as it watches, and a watcher's end leaves
+    // them noted, not at their defaults; a second still ends the process. Does no more than a
+    // program's first instruction may (no allocation, no thread), so it can run before the
+    // libraries' initialisers.
+    static void NoteSignals();
+    // Whether a signal came since the signals were noted, or since the watcher of a program that
+    // does not note them started.
+    static bool Signalled();
 
 private:
     bool watching_ = false;

@@ -276,6 +276,11 @@ DWORD DeleteForm(PrinterHandle handle, std::string_view name);
 DWORD GetPrinterDeviceCaps(std::string_view printerName, DEVICE_CAPS& caps);
 DWORD SetPrinterDeviceCaps(PrinterHandle handle, const DEVICE_CAPS& caps);
 
+// The emulated spooler keeps a seed from its first use on: the local port monitor and its ports.
+// Removes it again when it serves nothing (no printer, driver, form, other monitor or port), so a
+// run that took back all it added leaves the machine's registry as it found it. True when it went.
+bool RemoveUnusedSeed();
+
 // Restarts the spooler: waits at most `timeoutMs` for calls in progress (ERROR_TIMEOUT), then
 // every open handle becomes invalid (ERROR_INVALID_HANDLE) and queued jobs are kept.
 DWORD RestartSpooler(DWORD timeoutMs);

@@ -101,6 +101,9 @@ std::string StoredName(const std::string& parent, std::string_view name) {
     return {};
 }
 
+// The ports the seed gives the local monitor, in their order.
+constexpr const char* kSeedPorts[] = {"LPT1:", "COM1:", "FILE:"};
+
 void EnsureSeeded() {
     RegKey root;
     DWORD seeded = 0;
@@ -115,7 +118,7 @@ void EnsureSeeded() {
     if (RegKey::Create(RegHive::LocalMachine, MonitorsPath() + "\\" + kLocalMonitor, key) == ERROR_SUCCESS) {
         key.SetString("Driver", "localspl.dll");
     }
-    for (const char* port : {"LPT1:", "COM1:", "FILE:"}) {
+    for (const char* port : kSeedPorts) {
         if (RegKey::Create(RegHive::LocalMachine, PortsPath() + "\\" + port, key) == ERROR_SUCCESS) {
             key.SetString("Monitor", kLocalMonitor);
         }
@@ -635,6 +638,35 @@ DWORD SetPrinterDeviceCaps(PrinterHandle handle, const DEVICE_CAPS& caps) {
         return err;
     }
     return key.SetBinary("DeviceCaps", &caps, sizeof caps);
+}
+
+namespace {
+
+bool IsUnusedSeed(RegKey& root) {
+    DWORD mark = 0;
+    if (root.GetDword("Seeded", mark) != ERROR_SUCCESS || mark == 0)
+        return false;
+    std::string other;  // nothing but the mark
+    if (root.EnumValue(1, other) != ERROR_NO_MORE_ITEMS)
+        return false;
+    std::vector<std::string> ports = SubKeys(PortsPath());
+    std::vector<std::string> seeded(std::begin(kSeedPorts), std::end(kSeedPorts));
+    std::sort(ports.begin(), ports.end());
+    std::sort(seeded.begin(), seeded.end());
+    return SubKeys(PrintersPath()).empty() && SubKeys(DriversPath()).empty() &&
+           SubKeys(FormsPath()).empty() &&
+           SubKeys(MonitorsPath()) == std::vector<std::string>{kLocalMonitor} && ports == seeded;
+}
+
+}  // namespace
+
+bool RemoveUnusedSeed() {
+    Guard guard(Lock());
+    RegKey root;
+    if (RegKey::Open(RegHive::LocalMachine, RootPath(), root) != ERROR_SUCCESS || !IsUnusedSeed(root))
+        return false;
+    root = RegKey();
+    return RegKey::DeleteTree(RegHive::LocalMachine, RootPath()) == ERROR_SUCCESS;
 }
 
 DWORD RestartSpooler(DWORD timeoutMs) {

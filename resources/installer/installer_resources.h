@@ -8,8 +8,8 @@
 
 namespace quenby::res {
 
-// Highest string id of the tables; an array index is the string id, null where a language has
-// no text for an id.
+// Highest string id of the tables; an array index is the string id, null (or "") where a language
+// has no text for an id: the English one is shown then.
 constexpr int kLastStringId = 175;
 
 struct StringTable {

@@ -1,11 +1,15 @@
 #include "installer/core/translation.h"
 #include "resources/installer/installer_resources.h"
+#include "resources/lang/language_rows.h"
 
+#include "tests/installer/half_done_language.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace quenby {
 namespace {
@@ -82,7 +86,7 @@ TEST_F(UiLanguageTest, StringsFollowTheUiLanguageWithEnglishFallBack) {
               "Continuation of installation failed. The passed Target Folder is not valid.");
 }
 
-TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
+TEST(Translation, LoadsStringsByLanguageWithEnglishForEachMissingText) {
     const struct {
         LANGID language;
         unsigned id;
@@ -92,13 +96,14 @@ TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
         {1033, 142, "Build"},
         {1049, 142, "Сборка"},
         {1033, 70, "You can continue the installation later by using the shortcut on your desktop."},
-        // Russian has the block of 70 but no text for it: no English fall-back for one entry.
-        {1049, 70, ""},
+        // Russian has no text for 70: English, as for any text a table lacks.
+        {1049, 70, "You can continue the installation later by using the shortcut on your desktop."},
         {1049, 69, "Установка успешно завершена"},
         // German has no table at all: English.
         {1031, 81, "&Yes"},
-        // No block in any language.
+        // No text in any language.
         {1033, 0, ""},
+        {1049, 0, ""},
         {1033, 200, ""},
         {1049, 500, ""},
     };
@@ -106,7 +111,66 @@ TEST(Translation, LoadsStringsByLanguageWithTheBlockRule) {
         EXPECT_EQ(Translation::LoadString(c.id, c.language), c.text) << c.language << " " << c.id;
 }
 
-TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
+// Pins the blank titles and buttons of a partly translated table: English came only for a block of
+// 16 ids that had no translated text at all.
+TEST(Translation, AHalfDoneTableShowsEnglishForEachTextItLacks) {
+    test::ScopedHalfDoneLanguage halfDone;
+    const struct {
+        unsigned id;
+        const char* text;
+    } cases[] = {
+        {96, "%s a été installé avec succès. Cliquez sur Fermer pour quitter le programme d'installation."},
+        {142, "Révision"},
+        {87, "&Close"},                 // left out
+        {94, "Installation Complete"},  // begun as ""
+        {104, "Please take a moment to read the License Agreement now."},
+        {141, "Version"},
+        {5, "click Next."},
+        {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::LoadString(c.id, test::kLangFrench), c.text) << c.id;
+}
+
+// The language rows whose set-up texts the program carries, each with its table as built.
+struct CarriedLanguage {
+    std::string name;
+    LANGID id;
+    const res::StringTable* table;
+};
+
+std::vector<CarriedLanguage> CarriedLanguages() {
+    std::vector<CarriedLanguage> carried;
+    for (const auto& row : shared::languages::LanguageRows()) {
+        if (row.setupLanguage == 0)
+            continue;
+        const res::StringTable* table = nullptr;
+        for (const res::StringTable& built : res::StringTables())
+            if (built.language == row.setupLanguage)
+                table = &built;
+        carried.push_back({row.canonical, row.setupLanguage, table});
+    }
+    return carried;
+}
+
+TEST(Translation, EveryLanguageRowCarriesEveryText) {
+    const std::vector<CarriedLanguage> carried = CarriedLanguages();
+    ASSERT_GE(carried.size(), 2u) << "English and Russian at least";
+    for (const CarriedLanguage& language : carried) {
+        ASSERT_NE(language.table, nullptr) << language.name << " has no string table";
+        ASSERT_EQ(language.table->strings.size(), static_cast<std::size_t>(res::kLastStringId) + 1)
+            << language.name;
+        for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
+            // No window shows 70, which the Russian table lacks.
+            if (id == 70 && language.id != kLangEnglish)
+                continue;
+            const char* text = language.table->strings[id];
+            EXPECT_TRUE(text && *text) << language.name << " has no text " << id;
+        }
+    }
+}
+
+TEST(Translation, EveryLanguageRowKeepsTheEnglishPlaceholders) {
     auto placeholders = [](const std::string& text) {
         std::string found;
         for (std::size_t i = 0; i + 1 < text.size(); ++i)
@@ -114,14 +178,13 @@ TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
                 found += text.substr(i, 2);
         return found;
     };
-    for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
-        const std::string english = Translation::LoadString(id, kLangEnglish);
-        const std::string russian = Translation::LoadString(id, kLangRussian);
-        ASSERT_FALSE(english.empty()) << id;
-        if (id == 70)
-            continue;
-        EXPECT_FALSE(russian.empty()) << id;
-        EXPECT_EQ(placeholders(english), placeholders(russian)) << id;
+    for (const CarriedLanguage& language : CarriedLanguages()) {
+        for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
+            const std::string english = Translation::LoadString(id, kLangEnglish);
+            ASSERT_FALSE(english.empty()) << id;
+            EXPECT_EQ(placeholders(Translation::LoadString(id, language.id)), placeholders(english))
+                << language.name << " " << id;
+        }
     }
 }
 
@@ -129,13 +192,13 @@ TEST(Translation, EveryEnglishStringHasARussianOneWithTheSamePlaceholders) {
 // labels of the add-ins for other programs stay, as their boxes are never shown.
 TEST(Translation, NoShownTextNamesAProductOfAnotherSystem) {
     const char* const names[] = {"Windows", "Internet Explorer", "IE 5", "98/ME", "NT(v4", "2000/XP"};
-    for (const LANGID language : {kLangEnglish, kLangRussian}) {
+    for (const CarriedLanguage& language : CarriedLanguages()) {
         for (unsigned id = 1; id <= static_cast<unsigned>(res::kLastStringId); ++id) {
             if (id >= 125 && id <= 130)
                 continue;
-            const std::string text = Translation::LoadString(id, language);
+            const std::string text = Translation::LoadString(id, language.id);
             for (const char* name : names)
-                EXPECT_EQ(text.find(name), std::string::npos) << language << " " << id << ": " << text;
+                EXPECT_EQ(text.find(name), std::string::npos) << language.name << " " << id << ": " << text;
         }
     }
 }

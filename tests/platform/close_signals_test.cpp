@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -124,6 +125,39 @@ TEST(CloseSignalWatcherDeathTest, ASecondSignalEndsTheProcessAsByDefault) {
             testing::KilledBySignal(signal), "")
             << signal;
     }
+}
+
+void SayLastWords(int) {
+    const char line[] = "last words\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+}
+
+// A program that notes the signals from its start: one that comes before any watcher neither ends
+// it nor is lost (the first watcher gets it), a watcher's end leaves them noted, and the second one
+// ends the process as by default, after the function it asked for. In a process of its own, since
+// the noting stays for the process's life.
+TEST(CloseSignalWatcherDeathTest, ANotedSignalWaitsForTheWatcherAndTheSecondEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CloseSignalWatcher::NoteSignals();
+            raise(SIGTERM);
+            if (!CloseSignalWatcher::Signalled())
+                std::_Exit(3);
+            Calls calls;
+            {
+                CloseSignalWatcher watcher(calls.Function());
+                if (!calls.WaitFor(1) || calls.signals != std::vector<int>{SIGTERM})
+                    std::_Exit(4);
+            }
+            if (DefaultAction(SIGTERM))
+                std::_Exit(5);
+            CloseSignalWatcher again(calls.Function());
+            CloseSignalWatcher::RunOnSecondSignal(SayLastWords);
+            raise(SIGHUP);
+            std::_Exit(2);
+        },
+        testing::KilledBySignal(SIGHUP), "last words");
 }
 
 }  // namespace

@@ -233,6 +233,29 @@ TEST_F(SpoolerTest, DeletingAPrinter) {
     EXPECT_EQ(sp::OpenPrinter("First", &handle), ERROR_INVALID_PRINTER_NAME);
 }
 
+// The seed the spooler's first use writes goes again once nothing uses it (what a run that took all
+// it added back leaves), never while a driver or a printer is there; the machine's registry is then
+// empty and goes too.
+TEST_F(SpoolerTest, TheSeedGoesOnlyWhenItServesNothing) {
+    std::vector<sp::PORT_INFO_2> ports;
+    ASSERT_EQ(sp::EnumPorts(ports), ERROR_SUCCESS);
+    ASSERT_FALSE(ports.empty()) << "nothing was seeded";
+    AddDriver();
+    AddPrinter("Office");
+    EXPECT_FALSE(sp::RemoveUnusedSeed()) << "with a printer";
+    sp::PrinterHandle admin = Open("Office", sp::PRINTER_ALL_ACCESS);
+    ASSERT_EQ(sp::DeletePrinter(admin), ERROR_SUCCESS);
+    sp::ClosePrinter(admin);
+    EXPECT_FALSE(sp::RemoveUnusedSeed()) << "with a driver";
+    ASSERT_EQ(sp::DeletePrinterDriverEx("", "Driver A", sp::DPD_DELETE_ALL_FILES), ERROR_SUCCESS);
+    EXPECT_TRUE(sp::RemoveUnusedSeed());
+    EXPECT_TRUE(platform::RemoveRegistryWhenEmpty(platform::RegHive::LocalMachine));
+    EXPECT_FALSE(fs::exists(platform::storage_paths::MachineRegistryFile()));
+    // Used again, it is seeded again.
+    ASSERT_EQ(sp::EnumPorts(ports), ERROR_SUCCESS);
+    EXPECT_FALSE(ports.empty());
+}
+
 TEST_F(SpoolerTest, TheDefaultPrinterBelongsToTheUser) {
     std::string name;
     EXPECT_EQ(sp::GetDefaultPrinter(name), ERROR_FILE_NOT_FOUND);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens a PDF named on the program's command line and reads it as a user does: the document's
 # first page shows in a tab as pdftoppm draws it at the same size; Page Down moves on through the
-# document; Ctrl with the wheel and the zoom commands' keys zoom out and in. The program then ends with 0 when its window is
-# closed.
+# document; Ctrl with the wheel and the zoom commands' keys (Ctrl+- and Ctrl+=, Ctrl++, the keypad's
+# - and + with Ctrl) zoom out and in. The program then ends with 0 when its window is closed.
 set -u
 prog=$1
 here=$(dirname "$0")
@@ -44,19 +44,21 @@ read -r _ _ larger <<<"$(find_page "$state")"
 echo "after Ctrl+wheel up: $larger pixels wide"
 [ "${larger:-0}" -gt "$smaller" ] || fail "Ctrl+wheel up did not zoom in"
 
-# The zoom commands' keys, one press at a time: each changes what is drawn.
-for _ in 1 2; do
+# The zoom commands' keys, a press at a time, as the View menu shows them (Ctrl++ is Ctrl with the
+# key that types "+", here Shift and "=") and on the keypad: each zooms out or in a step.
+for row in "minus out" "minus out" "equal in" "plus in" "KP_Subtract out" "KP_Add in"; do
+    read -r key way <<<"$row"
     state=$("${page[@]}" find)
-    xdotool key ctrl+minus
-    read -r _ _ keyed <<<"$(find_page "$state")"
+    read -r _ _ before <<<"$state"
+    xdotool key "ctrl+$key"
+    read -r _ _ now <<<"$(find_page "$state")"
+    echo "after Ctrl+$key: ${now:-no page} pixels wide"
+    if [ "$way" = out ]; then
+        [ "${now:-0}" -lt "$before" ] || fail "Ctrl+$key did not zoom out"
+    else
+        [ "${now:-0}" -gt "$before" ] || fail "Ctrl+$key did not zoom in"
+    fi
 done
-echo "after Ctrl+- twice: $keyed pixels wide"
-[ "${keyed:-0}" -lt "$smaller" ] || fail "Ctrl+- did not zoom out"
-state=$("${page[@]}" find)
-xdotool key ctrl+equal
-read -r _ _ larger <<<"$(find_page "$state")"
-echo "after Ctrl+=: $larger pixels wide"
-[ "${larger:-0}" -gt "$keyed" ] || fail "Ctrl+= did not zoom in"
 
 wmctrl -ic "$wid"
 wait_for_exit "$pid"

@@ -14,6 +14,9 @@ namespace brenwick {
 // Sends a line to the program's trace sink (level 1-6).
 void Trace(int level, const wxString& text);
 
+// Whether the program asked its long work to stop, as it closes (TarvoSetCloseCheck).
+bool CloseAsked();
+
 // The locale manager the program handed over, or null.
 ILocaleManager* LocaleManager();
 

@@ -21,6 +21,7 @@
 namespace brenwick {
 namespace {
 TarvoTraceSink g_sink = nullptr;
+TarvoCloseCheck g_closeCheck = nullptr;
 TarvoUiHook g_uiHook;
 }  // namespace
 
@@ -28,6 +29,10 @@ void Trace(int level, const wxString& text) {
     // Off the main thread the marks stay: only the main thread may look texts up.
     if (g_sink)
         g_sink(level, wxIsMainThread() ? InWords(text) : text);
+}
+
+bool CloseAsked() {
+    return g_closeCheck && g_closeCheck();
 }
 
 const TarvoUiHook& UiHook() {
@@ -92,6 +97,10 @@ wxString TarvoGetTranslation(const wchar_t* key) {
 
 extern "C" void TarvoSetTraceSink(TarvoTraceSink sink) {
     brenwick::g_sink = sink;
+}
+
+extern "C" void TarvoSetCloseCheck(TarvoCloseCheck check) {
+    brenwick::g_closeCheck = check;
 }
 
 void TarvoReadAheadPdf(const wxString& path) {

@@ -6,10 +6,11 @@
 # conversion onto an existing RTF file, answered Yes and No (kept, exit 2), as a start of its own
 # and handed over; Save As of a document whose own file was deleted meanwhile (the message names
 # that file, not the target); scripts worded as a hand-over words them, at a start of their own: a
-# command that does not exist, a script file that does not exist, a watermark text that is empty; -help without a help viewer and a start without a display
-# (exit 1, one line each, the toolkit's own line held back); and a start handed to a program that
-# another start's box holds, which says at once that it waits. The texts are literals; a Russian
-# line holds no English word besides file names.
+# command that does not exist, a script file that does not exist (alone, and beside another, which
+# then does not run either), a watermark text that is empty; -help without a help viewer and a
+# start without a display (exit 1, one line each, the toolkit's own line held back); and a start
+# handed to a program that another start's box holds, which says at once that it waits. The texts
+# are literals; a Russian line holds no English word besides file names.
 set -u
 prog=$1
 send=$2
@@ -136,6 +137,7 @@ for lang in en ru; do
         kept="penvale: $user/good.pdf was not converted: $user/good.rtf exists already and was kept."
         nocommand="penvale: The command NoSuchCommand in line 1 of the script $user/nocommand.pvs failed: there is no such command."
         noscript="penvale: The script $user/none.pvs was not run: the file cannot be opened ($enoent)."
+        nonerun="$noscript No script of this start was run."
         gone="The document was not saved as $user/saved.pdf: its own file $user/gone.pdf cannot be read ($enoent)."
         gone_line="penvale: The command FileSaveAs in line 1 of the script $user/saveas.pvs failed: $gone"
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
@@ -154,6 +156,7 @@ for lang in en ru; do
         kept="penvale: Файл $user/good.pdf не преобразован: файл $user/good.rtf уже существует и оставлен как был."
         nocommand="penvale: Команда NoSuchCommand в строке 1 сценария $user/nocommand.pvs не выполнена: такой команды нет."
         noscript="penvale: Сценарий $user/none.pvs не выполнен: файл не удаётся открыть ($enoent)."
+        nonerun="$noscript Ни один сценарий этого запуска не был выполнен."
         gone="Документ не сохранён как $user/saved.pdf: его собственный файл $user/gone.pdf не удаётся прочитать ($enoent)."
         gone_line="penvale: Команда FileSaveAs в строке 1 сценария $user/saveas.pvs не выполнена: $gone"
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
@@ -194,6 +197,8 @@ for lang in en ru; do
     row "own script with a command that does not exist" 2 "" "$nocommand" -- \
         "$prog" -i "$user/nocommand.pvs" -f script
     row "own script that does not exist" 2 "" "$noscript" -- "$prog" -i "$user/none.pvs" -f script
+    row "own scripts, one that does not exist" 2 "" "$nonerun" -- \
+        "$prog" -i "$user/nocommand.pvs" "$user/none.pvs" -f script
     row "start without a display" 1 "" "$nodisplay" -- env -u DISPLAY "$prog" -i "$user/good.pdf"
 
     # No desktop file names a viewer for the help.

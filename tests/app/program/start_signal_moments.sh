@@ -18,7 +18,7 @@ at_exit() { [ "${#busy[@]}" -gt 0 ] && kill "${busy[@]}" 2>/dev/null; }
 
 python3 "$support/screen_page.py" makepdf "$home/big.pdf" 60 || exit 1
 printf '<< /FileName (%s/big.pdf) >> FileOpen\n' "$home" >"$home/open.pvs"
-closed_line='^penvale: the (conversion of this start was not done|scripts of this start were not run to their end): the program was closed\.$'
+closed_line='^penvale: (the (conversion of this start was not done|scripts of this start were not run to their end): the program was closed|The program was closed before the (conversion ended; not converted: [^ ]*/big\.pdf|scripts ended; not run: 1 of 1 commands, from FileOpen in line 1 of the script [^ ]*/open\.pvs on))\.$'
 
 n=0
 # run_case KIND MOMENT ARGUMENTS...: starts the program with the arguments and sends SIGTERM MOMENT

@@ -6,7 +6,9 @@
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/startup/application.h"
+#include "app/startup/single_instance.h"
 #include "platform/desktop/message_box.h"
+#include "tests/support/off_thread.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -89,6 +91,15 @@ protected:
         ASSERT_TRUE(app_->OnInit());
         ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
         ASSERT_TRUE(WaitFor([] { return tarvo::ui::commands::GetActiveDocumentPalette() != nullptr; }));
+    }
+
+    // Hands the arguments over to the running program from another thread, as a second process
+    // would, and answers the start's exit code; the work is done on this thread.
+    static int HandOverCode(const std::vector<wxString>& arguments) {
+        const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
+        return OffThread<int>([endpoint, arguments] { return HandOverCommandLine(endpoint, arguments); },
+                              "the hand-over to the running program")
+            .value_or(-1);
     }
 
     std::unique_ptr<Application> app_;

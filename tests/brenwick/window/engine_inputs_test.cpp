@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -640,6 +641,68 @@ TEST_F(EngineInputsTest, ConvertingAProtectedFileAsksForItsPasswordOrSaysItNeeds
     for (size_t at = text.find("\\page"); at != std::string::npos; at = text.find("\\page", at + 1))
         ++breaks;
     EXPECT_EQ(breaks, 2u) << text;
+}
+
+// What the program answers when the engine asks whether it was asked to close.
+std::function<bool()> g_closeAsked;
+bool CloseAsked() {
+    return g_closeAsked && g_closeAsked();
+}
+
+// Fault pinned: a conversion went on to its last page and file after the program was asked to
+// close, which waited for all of it.
+TEST_F(EngineInputsTest, AConversionStopsAtItsNextStepOnceACloseIsAskedAndNamesWhatItLeft) {
+    const std::string first = Pdf("first.pdf", 3), second = Pdf("second.pdf", 3);
+    const std::string locked = (scope_.Temp() / "locked.pdf").string();
+    ASSERT_EQ(Tool("qpdf --encrypt secret master 256 -- " + Quoted(first) + " " + Quoted(locked)).status, 0);
+    const auto rtf = [](const std::string& pdf) { return fs::path(pdf).replace_extension("rtf"); };
+    bool asked = false;
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::function<bool()> closeAsked;
+        std::vector<std::string> written, left;
+    } cases[] = {
+        {"before the first file", {first, second}, [] { return true; }, {}, {first, second}},
+        {"once the first is written",
+         {first, second},
+         [&] { return fs::exists(rtf(first)); },
+         {first},
+         {second}},
+        // The close ends the password question as its Cancel: that file is left too, untold.
+        {"during a password question", {locked, first}, [&] { return asked; }, {}, {locked, first}},
+    };
+    answer_ = wxID_CANCEL;
+    TarvoSetCloseCheck(CloseAsked);
+    TarvoSetTraceSink(CollectComplaint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& file : {first, second, locked})
+            fs::remove(rtf(file));
+        asked = false;
+        Tests_BrenwickSetUiHook([&](const char* kind, const wxString& text, wxString&) {
+            shown_.push_back(std::string(kind) + ": " + text.utf8_string());
+            asked = asked || std::string(kind) == "password";
+            return wxID_CANCEL;
+        });
+        shown_.clear();
+        g_complaints.clear();
+        g_closeAsked = c.closeAsked;
+        EXPECT_EQ(Run(L"ConvertToWordFromExplorer.command", {Files(c.files)}), E_ABORT);
+        for (const std::string& file : {first, second, locked}) {
+            const bool written = std::find(c.written.begin(), c.written.end(), file) != c.written.end();
+            EXPECT_EQ(fs::exists(rtf(file)), written) << file;
+        }
+        ASSERT_FALSE(g_complaints.empty());
+        std::string left;
+        for (const std::string& file : c.left)
+            left += (left.empty() ? "" : ", ") + file;
+        EXPECT_NE(g_complaints.back().find(left), std::string::npos) << g_complaints.back();
+        EXPECT_EQ(Shown().find("message: "), std::string::npos) << Shown();
+    }
+    g_closeAsked = nullptr;
+    TarvoSetCloseCheck(nullptr);
+    TarvoSetTraceSink(nullptr);
 }
 
 // Fault pinned: a damaged copy of a file with only an owner password asked for a password, and

@@ -1093,11 +1093,12 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
     ITarvoComPtr<ITarvoCommand> save = CSessionInfo::findCommand(L"SaveFile.command");
     ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);
 
-    // Insert > Watermark... opens the dialog over its one page; the user types a text and
-    // picks OK, or Cancel.
+    // Insert > Watermark... opens the dialog over its one page with the keyboard in its Text field;
+    // the user types a text at once and picks OK, or Cancel.
     struct Seen {
         wxString title, offered;
         int opacity = 0;
+        bool focusInText = false;
     };
     auto answer = [&](Seen& seen, const wxString& typed, int button) {
         wxTheApp->CallAfter([&seen, typed, button] {
@@ -1116,14 +1117,11 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
             seen.title = dialog->GetTitle();
             seen.offered = text->GetValue();
             seen.opacity = opacity->GetValue();
-            if (!typed.empty()) {
-                // Keys go to the active window: wait until the window manager has made it so.
-                EXPECT_TRUE(WaitFor([&] { return dialog->IsActive(); }))
-                    << "the dialog did not become active";
-                text->SetFocus();
-                EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == text; }))
-                    << "the text got no focus";
-                text->SelectAll();
+            // Keys go to the active window: wait until the window manager has made it so.
+            EXPECT_TRUE(WaitFor([&] { return dialog->IsActive(); })) << "the dialog did not become active";
+            seen.focusInText = WaitFor([&] { return wxWindow::FindFocus() == text; });
+            if (!typed.empty() && seen.focusInText) {
+                // Typed at once, the text takes the place of the one offered.
                 wxUIActionSimulator keys;
                 keys.Text(typed.utf8_str());
                 EXPECT_TRUE(WaitFor([&] { return text->GetValue() == typed; }))
@@ -1142,12 +1140,15 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
         EXPECT_EQ(cancelled.title, "Watermark");
         EXPECT_EQ(cancelled.offered, "DRAFT");
         EXPECT_EQ(cancelled.opacity, 25);
+        // Fault pinned: the keyboard started in the page tree; typed text went nowhere.
+        EXPECT_TRUE(cancelled.focusInText) << "the focus is not in the Text field";
         EXPECT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_FALSE);  // nothing changed
 
         Seen taken;
         answer(taken, "SECRET", wxID_OK);
         ASSERT_TRUE(PickMenuItemOf("AddWatermarkOnAllPages.command"));
         EXPECT_EQ(taken.offered, "DRAFT");
+        EXPECT_TRUE(taken.focusInText) << "the focus is not in the Text field";
     }
     ASSERT_EQ(save.query<ITarvoUiCommand>()->isEnabled(), S_OK);
     const std::filesystem::path saved = scope_.Temp() / "saved.pdf";

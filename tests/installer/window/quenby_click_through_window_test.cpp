@@ -223,8 +223,11 @@ TEST_F(QuenbyClickThroughTest, ACloseSignalDuringTheLastComponentEndsWithItsResu
 
 // A second close signal while the first waits for the running package installer ends the program
 // at once, as the signal does by default, and still removes the carried cabinet; the set-up log
-// stays. Pins the 3 MB cabinet a second SIGTERM left behind.
-TEST_F(QuenbyClickThroughTest, ASecondCloseSignalEndsAtOnceAndStillRemovesTheCabinet) {
+// stays, and its last line says that the package runner was still installing and goes on by itself.
+// Left alone, the runner installs and registers the product, as the line says. Pins the 3 MB
+// cabinet a second SIGTERM left behind, and the log that stopped with no word of the installation
+// the runner still finished.
+TEST_F(QuenbyClickThroughTest, ASecondCloseSignalEndsAtOnceAndTheLogSaysWhatGoesOn) {
     ASSERT_NO_FATAL_FAILURE(StartAndInstall(HeldSetup()));
     ASSERT_TRUE(WaitForStarted()) << "the product's installation did not start";
     fs::path log;
@@ -234,11 +237,32 @@ TEST_F(QuenbyClickThroughTest, ASecondCloseSignalEndsAtOnceAndStillRemovesTheCab
     ASSERT_EQ(kill(quenby_.Pid(), SIGTERM), 0);
     EXPECT_EQ(EndCode(), 128u + SIGTERM);
     EXPECT_FALSE(fs::exists(cabinet)) << "the cabinet was left";
-    EXPECT_TRUE(fs::exists(log));
-    // The held runner, left waiting, goes too.
+    const std::string text = penvale::test::ReadFile(log);
     const std::string runner = penvale::test::ReadFile(started_);
-    if (!runner.empty())
-        kill(static_cast<pid_t>(std::stoi(runner)), SIGKILL);
+    ASSERT_FALSE(runner.empty());
+    const pid_t pid = static_cast<pid_t>(std::stoi(runner));
+    const std::string last =
+        "A second close signal ended the set-up at once, while the package runner (process " +
+        std::to_string(pid) +
+        ") was still installing Penvale: it goes on by itself, and Penvale is installed "
+        "and registered when it succeeds (its log " +
+        (log.parent_path() / "PackageRun.log").string() + " says how it ended).\n";
+    EXPECT_TRUE(text.ends_with(last)) << text;
+
+    // The runner, let go, finishes the installation by itself: installed and registered.
+    penvale::test::WriteFile(go_, "");
+    const auto ended = [pid] {
+        const std::string stat = penvale::test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && stat.compare(close, 4, ") Z ") == 0);
+    };
+    EXPECT_TRUE(penvale::test::WaitFor(ended, 300000)) << "the package runner did not end";
+    EXPECT_EQ(platform::msi::MsiQueryProductState(kProduct), platform::msi::INSTALLSTATE_DEFAULT);
+    const fs::path target = fs::path(platform::folders::Get(platform::folders::SpecialFolder::ProgramFiles)) /
+                            "Velbrook" / "Penvale";
+    EXPECT_EQ(quenby::ComponentPath(kProduct, kProgramComponent), (target / "penvale").string());
+    if (!ended())
+        kill(pid, SIGKILL);
 }
 
 }  // namespace

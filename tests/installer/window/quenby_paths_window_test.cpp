@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -194,6 +196,63 @@ TEST_F(QuenbySilentRunTest, StandardErrorCarriesEachReasonOnceAndNoLog) {
               1u)
         << refused;
     EXPECT_EQ(refused.find("Start Application"), std::string::npos) << refused;
+}
+
+// A run whose package fails halfway (its desktop entry finds a file where its folder must be) leaves
+// the machine folder as it found it, but for the folder its log stays in, which standard error
+// names: no new path beside that folder and the ones leading to it, and every path that was there
+// unchanged (a listing against each file's stamp). Pins the empty registry.db every failed run
+// left in the machine folder.
+TEST_F(QuenbySilentRunTest, AFailedRunLeavesTheMachineFolderAsItFoundIt) {
+    const fs::path machine = scope_.Machine();
+    WriteFile(machine / "share" / "applications", "");
+    WriteFile(scope_.Data() / "applications", "");
+    WriteFile(machine / "found", "there before the run");
+    struct Stamp {
+        fs::file_type type;
+        std::uintmax_t size;
+        fs::file_time_type written;
+        bool operator==(const Stamp&) const = default;
+    };
+    const auto listing = [&] {
+        std::map<fs::path, Stamp> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(machine)) {
+            const fs::file_type type = entry.symlink_status().type();
+            paths[entry.path()] = {type, type == fs::file_type::regular ? entry.file_size() : 0,
+                                   entry.last_write_time()};
+        }
+        return paths;
+    };
+    const std::map<fs::path, Stamp> before = listing();
+    // The machine's shared data folder is the only one an all-users entry may go to.
+    const penvale::test::Output out =
+        penvale::test::RunProgram({"sh", "-c",
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_DIRS=\"$1\" LANG=en_US.UTF-8 "
+                                   "LC_ALL= \"$0\" 2>&1 >/dev/null",
+                                   (BuildFolder() / "quenby_silent").string(), (machine / "share").string()});
+    EXPECT_EQ(out.code, quenby::kResultFailed) << out.text;
+    EXPECT_FALSE(ProductInstalled());
+    const std::size_t from = out.text.find("stays in ");
+    const std::size_t to = out.text.find(". Delete that folder", from);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << out.text;
+    const fs::path kept = out.text.substr(from + 9, to - from - 9);
+    ASSERT_TRUE(fs::exists(kept / "Penvale_Log.txt")) << kept;
+
+    const std::map<fs::path, Stamp> after = listing();
+    for (const auto& [path, stamp] : before) {
+        const auto now = after.find(path);
+        EXPECT_TRUE(now != after.end() && now->second == stamp) << path << " was changed or removed";
+    }
+    const auto within = [](const fs::path& inner, const fs::path& outer) {
+        const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+        return end == outer.end();
+    };
+    for (const auto& [path, stamp] : after) {
+        if (before.count(path) == 0) {
+            EXPECT_TRUE(within(path, kept) || within(kept, path))
+                << path << " was left beside the log's folder";
+        }
+    }
 }
 
 class QuenbyRestartTest : public QuenbyPathsTest {};

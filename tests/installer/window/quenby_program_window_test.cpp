@@ -263,6 +263,60 @@ TEST_F(QuenbyBoxTest, BoxesSitCentredOnTheWizardAndACloseSignalOverOneEndsTheRun
     }
 }
 
+// The boxes a start shows before its wizard: a close signal over one closes it as its Cancel would,
+// and the run ends with its true result and says so in its log. Pins the watcher that started only
+// with the wizard's frame, which left the signal its default (143, no log).
+TEST_F(QuenbyBoxTest, ACloseSignalOverABoxBeforeTheWizardClosesItAndEndsTheRun) {
+    const fs::path cut = scope_.Root() / "cut" / "quenby";
+    fs::create_directories(cut.parent_path());
+    // Cut in its table of sections, which the loader does not need: the copy starts and finds itself
+    // damaged.
+    const std::string whole = penvale::test::ReadFile(QuenbyProgram());
+    penvale::test::WriteFile(cut, whole.substr(0, whole.size() - 10));
+    fs::permissions(cut, fs::perms::owner_all);
+    fs::create_symlink(quenby::test::BuildFolder() / "msiexec", cut.parent_path() / "msiexec");
+    const struct {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> arguments;
+        bool behindAWizard;  // a first start shows its wizard meanwhile
+        std::string box;
+        int signal;
+        DWORD code;
+    } cases[] = {
+        {"the damaged copy's box", cut, {}, false, "^Penvale - Corrupted data\\.$", SIGTERM, 3},
+        {"the unknown switch's box", QuenbyProgram(), {"/q"}, false, "^Penvale$", SIGHUP, 3},
+        {"a second start's box", QuenbyProgram(), {}, true, "^Penvale$", SIGINT, 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path temp = scope_.Root() / ("temp" + std::to_string(++n));
+        fs::create_directories(temp);
+        platform::Process::Options env;
+        env.setEnv = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}, {"TMPDIR", temp.string()}};
+        platform::Process first;
+        if (c.behindAWizard) {
+            ASSERT_EQ(first.Start(QuenbyProgram().string(), {}, env), ERROR_SUCCESS);
+            ASSERT_TRUE(PointAt("^Penvale - Product Installation$")) << "the first wizard did not appear";
+        }
+        platform::Process quenby;
+        ASSERT_EQ(quenby.Start(c.program.string(), c.arguments, env), ERROR_SUCCESS);
+        ASSERT_TRUE(PointAt(c.box)) << "the box did not appear";
+        ASSERT_EQ(kill(quenby.Pid(), c.signal), 0);
+        ASSERT_EQ(quenby.Wait(120000), platform::WAIT_OBJECT_0) << "the box held the run";
+        DWORD code = 99;
+        ASSERT_TRUE(quenby.ExitCode(code));
+        EXPECT_EQ(code, c.code);
+        const std::string log = penvale::test::ReadFile(temp / "Penvale_Log.txt");
+        EXPECT_NE(log.find("A close signal closed the box"), std::string::npos) << log;
+        if (c.behindAWizard) {
+            first.Kill();
+            first.Wait(60000);
+        }
+    }
+}
+
 // A disk that fills while the product installs: the failure's box sits centred on the wizard, and
 // once the finish page is closed the run ends as failed with nothing of the installation left in
 // its working folder and the folder, where its log stays, named. (No desktop folder: no resume

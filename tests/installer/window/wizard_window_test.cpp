@@ -18,6 +18,7 @@
 #include "installer/core/translation.h"
 #include "installer/wizard/welcome_page.h"
 #include "installer/wizard/wizard_frame.h"
+#include "tests/installer/half_done_language.h"
 #include "tests/installer/window/installer_test_support.h"
 #include "tests/support/cabinet_maker.h"
 #include "tests/support/http_test_server.h"
@@ -40,6 +41,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dirctrl.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/gauge.h>
@@ -51,15 +53,21 @@
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <dlfcn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <set>
+#include <sstream>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 
 namespace quenby {
 namespace {
@@ -171,6 +179,7 @@ protected:
     void TearDown() override {
         // A close signal's test leaves the boxes answering cancel.
         Tests_ShowDialogsAgain();
+        SetPackageRunnerPath("");
         SetRestartRequest(nullptr);
         SetMessageBoxHandler(nullptr);
         ResetSystemQueries();
@@ -224,6 +233,32 @@ protected:
             beforeClose(frame);
         if (frame.CurrentPage() != kPageEnd)
             Click(frame.NextButton());
+    }
+
+    // On the welcome page: a custom installation, the licence accepted, Next to the folder page.
+    static void GoToFolderPage(CSFXParentWindow& frame) {
+        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
+        Click(frame.NextButton());
+        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+    }
+
+    // The packages run by the real runner, whose success is turned into "installed, restart
+    // needed" (3010 arrives as its low byte, 194).
+    void RunnerAsksForARestart() {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
+        ASSERT_TRUE(fs::exists(runner)) << (bin ? bin : "");
+        const fs::path script = scope_.Root() / "msiexec-3010.sh";
+        // (The program's question for its version, "/?", goes to the runner itself.)
+        penvale::test::WriteFile(script, "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner.string() +
+                                             "' \"$@\"\n'" + runner.string() +
+                                             "' \"$@\"\ncode=$?\n[ $code -eq 0 ] && exit 194\nexit $code\n");
+        fs::permissions(script, fs::perms::owner_all);
+        SetPackageRunnerPath(script.string());
     }
 
     void WriteFileForCab(const std::string& name) {
@@ -425,13 +460,7 @@ TEST_F(WizardWindowTest, EveryTabStopShowsItsFocus) {
 
 TEST_F(WizardWindowTest, AnUnusableFolderKeepsTheFolderPage) {
     RunProgram([&](CSFXParentWindow& frame) {
-        Click(Find<wxRadioButton>(&frame, kPageWelcome, kIdCustom));
-        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
-        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
-        Click(frame.NextButton());
-        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFeatures; }));
-        Click(frame.NextButton());
-        ASSERT_TRUE(WaitFor([&] { return frame.CurrentPage() == kPageFolder; }));
+        GoToFolderPage(frame);
         Find<wxTextCtrl>(&frame, kPageFolder, kIdFolderText)->SetValue("/proc/penvale");
         Click(frame.NextButton());
         ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
@@ -748,18 +777,7 @@ namespace {
 // A package that asks for a restart (3010): the wizard ends on the restart page, whose "&Restart"
 // restarts the computer once the program ends.
 TEST_F(WizardWindowTest, APackageAskingForARestartEndsOnTheRestartPage) {
-    const char* bin = std::getenv("PENVALE_BIN_DIR");
-    const fs::path runner = platform::folders::ModuleFolder() / "msiexec";
-    ASSERT_TRUE(fs::exists(runner)) << (bin ? bin : "");
-    // The real runner, whose success is turned into "installed, restart needed" (3010 arrives as
-    // its low byte, 194).
-    const fs::path script = scope_.Root() / "msiexec-3010.sh";
-    // (The program's question for its version, "/?", goes to the runner itself.)
-    penvale::test::WriteFile(script, "#!/bin/sh\n[ \"$1\" = '/?' ] && exec '" + runner.string() +
-                                         "' \"$@\"\n'" + runner.string() +
-                                         "' \"$@\"\ncode=$?\n[ $code -eq 0 ] && exit 194\nexit $code\n");
-    fs::permissions(script, fs::perms::owner_all);
-    SetPackageRunnerPath(script.string());
+    RunnerAsksForARestart();
     beforeClose = [](CSFXParentWindow& f) {
         EXPECT_EQ(f.NextButton()->GetLabel(), "&Restart");
         auto* restart = Find<wxCheckBox>(&f, kPageFinishReboot, kIdRestartNow);
@@ -773,7 +791,6 @@ TEST_F(WizardWindowTest, APackageAskingForARestartEndsOnTheRestartPage) {
         EXPECT_EQ(frame.NextButton()->GetLabel(), "&Install");
         Click(frame.NextButton());
     });
-    SetPackageRunnerPath("");
     EXPECT_EQ(finishPage, kPageFinishReboot);
     EXPECT_EQ(finishTitle, "Penvale - Installation Complete");
     EXPECT_TRUE(options.rebootAtEnd);
@@ -986,6 +1003,302 @@ TEST_F(WizardWindowTest, TheToolkitsOwnTextsFollowTheProgramsLanguage) {
     LoadToolkitTexts();
     EXPECT_EQ(wxGetStockLabel(wxID_YES).utf8_string(), "&Yes");
     wxTranslations::Set(nullptr);
+}
+
+}  // namespace
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+// What a static text shows, as GTK holds it (mnemonics taken out).
+std::string ShownText(wxStaticText* text) {
+    using GetText = const char* (*)(void*);
+    const auto getText = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    EXPECT_NE(getText, nullptr);
+    const char* shown = getText && text ? getText(text->GetHandle()) : nullptr;
+    return shown ? shown : "";
+}
+
+constexpr std::string_view kSize = "<size>";
+
+// Whether `shown` is `message` in wrapped lines: each line break stands for a space of the
+// message or, inside a word too wide for a line, for nothing. "<size>" in the message stands for
+// a byte size ("1.50 MB", "12 КБ").
+bool IsWrapped(std::string_view shown, std::string_view message) {
+    if (message.starts_with(kSize)) {
+        const auto digits = [&](std::size_t at) {
+            while (at < shown.size() && std::isdigit(static_cast<unsigned char>(shown[at])))
+                ++at;
+            return at;
+        };
+        std::size_t at = digits(0);
+        if (at == 0)
+            return false;
+        if (at < shown.size() && (shown[at] == '.' || shown[at] == ','))
+            at = digits(at + 1);
+        if (at >= shown.size() || (shown[at] != ' ' && shown[at] != '\n'))
+            return false;
+        const std::string_view rest = shown.substr(at + 1);
+        for (const std::string_view unit : {"bytes", "KB", "MB", "байт", "КБ", "МБ"})
+            if (rest.starts_with(unit) && IsWrapped(rest.substr(unit.size()), message.substr(kSize.size())))
+                return true;
+        return false;
+    }
+    if (shown.empty())
+        return message.empty();
+    if (shown[0] == '\n')
+        return (message.starts_with(' ') && IsWrapped(shown.substr(1), message.substr(1))) ||
+               IsWrapped(shown.substr(1), message);
+    return message.starts_with(shown[0]) && IsWrapped(shown.substr(1), message.substr(1));
+}
+
+// What keeps a page's static texts from being read whole: a line wider than its control, a text
+// outside the page, the page outside the page area, the area outside the window, the window off
+// its screen. Empty: none.
+std::string PageTextProblems(CSFXParentWindow& frame, CHelpDlg* page) {
+    std::ostringstream problems;
+    const auto describe = [](const wxRect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    };
+    const auto within = [&](const wxRect& outer, const wxRect& inner, const std::string& what) {
+        if (!outer.Contains(inner))
+            problems << what << " " << describe(inner) << " is not within " << describe(outer) << "\n";
+    };
+    within(wxDisplay(&frame).GetClientArea(), frame.GetScreenRect(), "the window");
+    within(wxRect(frame.GetClientSize()), frame.PageArea()->GetRect(), "the page area");
+    within(wxRect(frame.PageArea()->GetClientSize()), page->GetRect(), "the page");
+    for (wxWindow* child : page->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (!text || !text->IsShown())
+            continue;
+        const wxRect rect = text->GetRect();
+        const std::string shown = ShownText(text);
+        within(wxRect(page->GetClientSize()), rect, "the text \"" + shown + "\"");
+        // Lines wider than their text are wrapped once more by GTK, below the text's height.
+        const wxSize needed = text->GetBestSize();
+        if (needed.x > rect.width || needed.y > rect.height)
+            problems << "\"" << shown << "\" needs " << needed.x << "x" << needed.y << "\n";
+        std::istringstream lines(shown);
+        for (std::string line; std::getline(lines, line);)
+            if (text->GetTextExtent(wxString::FromUTF8(line)).x > rect.width)
+                problems << "the line \"" << line << "\" is wider than " << rect.width << "\n";
+    }
+    return problems.str();
+}
+
+// The shown static texts of a page, top to bottom.
+std::vector<std::string> ShownPageTexts(CHelpDlg* page) {
+    std::vector<wxStaticText*> texts;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->IsShown())
+            texts.push_back(text);
+    std::sort(texts.begin(), texts.end(),
+              [](wxStaticText* a, wxStaticText* b) { return a->GetPosition().y < b->GetPosition().y; });
+    std::vector<std::string> shown;
+    for (wxStaticText* text : texts)
+        shown.push_back(ShownText(text));
+    return shown;
+}
+
+enum class Outcome { Cancelled, Installed, InstalledAskingForARestart };
+
+struct FinishPageCase {
+    const char* name;
+    const char* locale;
+    Outcome outcome;
+    // The page's texts top to bottom: "<folder>" stands for the working folder's path.
+    std::vector<std::string> texts;
+    // The machine folder below the test's folder, when not the test's own.
+    std::string machineFolder = {};
+};
+
+// A machine folder whose path takes more lines than the page had room for when the wizard opened,
+// each of its names wider than a line.
+std::string DeepMachineFolder() {
+    std::string folder = "machine";
+    for (int level = 0; level < 8; ++level)
+        folder +=
+            "/a-folder-whose-name-is-long-enough-to-be-wider-than-a-line-of-the-finish-page-of-the-set-up-"
+            "wizard-in-any-of-its-languages";
+    return folder;
+}
+
+void PrintTo(const FinishPageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FinishPageTextTest : public WizardWindowTest, public testing::WithParamInterface<FinishPageCase> {};
+
+// Pins the incomplete installation's page that showed its folder's path up to the user's folder
+// and not the sentence after it: a line the toolkit measured within the page was wider than the
+// room the page had, and GTK wrapped it once more below the text's height.
+TEST_P(FinishPageTextTest, ShowsItsWholeTextWithinThePage) {
+    const FinishPageCase& c = GetParam();
+    setenv("LANG", c.locale, 1);
+    if (!c.machineFolder.empty()) {
+        const fs::path machine = scope_.Root() / c.machineFolder;
+        fs::create_directories(machine);
+        setenv("VELBROOK_MACHINE_DIR", machine.c_str(), 1);  // the scope puts it back
+        // The welcome page shows the installation folder on one line: a short one.
+        beforeWizard = [this](Options& o) {
+            o.installPath = (scope_.Root() / "Programs" / "Penvale").string();
+        };
+    }
+    const char* user = std::getenv("USER");
+    const fs::path folder = platform::folders::Get(platform::folders::SpecialFolder::CommonAppData) /
+                            "Velbrook" / "Installer" / "Penvale" /
+                            (user && *user ? user : getpwuid(getuid())->pw_name) / "TarvoSFX_Data";
+    if (c.outcome == Outcome::InstalledAskingForARestart)
+        RunnerAsksForARestart();
+    std::vector<std::string> shown;
+    int openingWidth = 0;
+    beforeClose = [&](CSFXParentWindow& f) {
+        CHelpDlg* page = f.Page(f.CurrentPage());
+        EXPECT_TRUE(WaitFor([&] { return PageTextProblems(f, page).empty(); }, 60000))
+            << PageTextProblems(f, page);
+        // The texts wrap within the page: the page does not widen to them.
+        EXPECT_EQ(f.PageArea()->GetSize().x, openingWidth);
+        shown = ShownPageTexts(page);
+        Screenshot(&f, std::string("finish-") + c.name);
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        openingWidth = frame.PageArea()->GetSize().x;
+        if (c.outcome == Outcome::Cancelled) {
+            Click(frame.CancelButton());  // the question is answered Yes
+            return;
+        }
+        // A custom installation: the page also offers to delete the kept files.
+        GoToFolderPage(frame);
+        Click(frame.NextButton());
+    });
+    EXPECT_EQ(finishPage, c.outcome == Outcome::InstalledAskingForARestart ? kPageFinishReboot : kPageFinish);
+    ASSERT_EQ(shown.size(), c.texts.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::string message = c.texts[i];
+        if (const std::size_t at = message.find("<folder>"); at != std::string::npos)
+            message.replace(at, 8, folder.string());
+        EXPECT_TRUE(IsWrapped(shown[i], message)) << "shown:\n" << shown[i] << "\nmessage:\n" << message;
+    }
+}
+
+const std::string kIncompleteEn =
+    "Penvale has not yet been successfully installed. You can optionally resume the installation at a later "
+    "time by creating a desktop shortcut. When you want to resume the installation, double click the desktop "
+    "shortcut to continue.";
+const std::string kIncompleteRu =
+    "Penvale ещё не установлен. Вы можете возобновить установку позже, создав ярлык на рабочем столе. Чтобы "
+    "возобновить установку, дважды щёлкните этот ярлык.";
+const std::string kKeptEn =
+    "During Setup, Penvale installation files were kept on this computer. Deleting these files can save "
+    "approximately <size> of disk space, but it is recommended that you keep them to assist with Penvale "
+    "maintenance and updates.";
+const std::string kKeptRu =
+    "Во время установки установочные файлы Penvale были сохранены на этом компьютере. Их удаление "
+    "освободит около <size> дискового пространства, но рекомендуется сохранить их для обслуживания и "
+    "обновления Penvale.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPageAndLanguage, FinishPageTextTest,
+    testing::Values(
+        FinishPageCase{
+            "incomplete-en",
+            "en_US.UTF-8",
+            Outcome::Cancelled,
+            {kIncompleteEn,
+             "The set-up log of Penvale stays in <folder>. Delete that folder when you no longer need "
+             "it."}},
+        FinishPageCase{
+            "incomplete-ru",
+            "ru_RU.UTF-8",
+            Outcome::Cancelled,
+            {kIncompleteRu,
+             "Журнал установки Penvale остаётся в папке <folder>. Удалите эту папку, когда он станет не "
+             "нужен."}},
+        FinishPageCase{"incomplete-deep-folder-en",
+                       "en_US.UTF-8",
+                       Outcome::Cancelled,
+                       {kIncompleteEn,
+                        "The set-up log of Penvale stays in <folder>. Delete that folder when you no "
+                        "longer need it."},
+                       DeepMachineFolder()},
+        FinishPageCase{"incomplete-deep-folder-ru",
+                       "ru_RU.UTF-8",
+                       Outcome::Cancelled,
+                       {kIncompleteRu,
+                        "Журнал установки Penvale остаётся в папке <folder>. Удалите эту папку, когда "
+                        "он станет не нужен."},
+                       DeepMachineFolder()},
+        FinishPageCase{
+            "complete-en",
+            "en_US.UTF-8",
+            Outcome::Installed,
+            {"Penvale has been successfully installed. Click Close to exit the installation program.",
+             kKeptEn}},
+        FinishPageCase{
+            "complete-ru",
+            "ru_RU.UTF-8",
+            Outcome::Installed,
+            {"Penvale успешно установлен. Нажмите «Закрыть», чтобы выйти из программы установки.", kKeptRu}},
+        FinishPageCase{
+            "restart-en",
+            "en_US.UTF-8",
+            Outcome::InstalledAskingForARestart,
+            {"We recommend that you restart your computer to finish installing the updates. Please save "
+             "any unsaved work in other programs before restarting.  If you don't restart your "
+             "computer, some program features may not be available.",
+             kKeptEn}},
+        FinishPageCase{"restart-ru",
+                       "ru_RU.UTF-8",
+                       Outcome::InstalledAskingForARestart,
+                       {"Рекомендуется перезагрузить компьютер, чтобы завершить установку обновлений. Перед "
+                        "перезагрузкой сохраните несохранённые данные в других программах.  Если не "
+                        "перезагрузить компьютер, некоторые функции программы могут быть недоступны.",
+                        kKeptRu}}),
+    [](const testing::TestParamInfo<FinishPageCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// Pins the blank title, text and button of a partly translated language: English came only for a
+// block of 16 texts that had no translated one at all.
+TEST_F(WizardWindowTest, AHalfDoneLanguageShowsEnglishForEachTextItLacks) {
+    test::ScopedHalfDoneLanguage halfDone;
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    beforeClose = [](CSFXParentWindow& f) {
+        EXPECT_EQ(f.GetTitle().utf8_string(), "Penvale - Installation Complete");
+        EXPECT_EQ(f.Header()->GetText().utf8_string(),
+                  "Penvale Version 4.0 (Révision 0) Installation Complete");
+        const std::string text = ShownText(Find<wxStaticText>(&f, kPageFinish, kIdFinishText));
+        EXPECT_TRUE(IsWrapped(text,
+                              "Penvale a été installé avec succès. Cliquez sur Fermer pour quitter le "
+                              "programme d'installation."))
+            << text;
+        EXPECT_EQ(f.NextButton()->GetLabel(), "&Close");
+    };
+    RunProgram([&](CSFXParentWindow& frame) {
+        EXPECT_EQ(frame.GetTitle().utf8_string(), "Penvale - Installation du produit");
+        WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* licence) {
+            EXPECT_EQ(licence->GetTitle().utf8_string(), "Penvale - Contrat de licence");
+            EXPECT_EQ(licence->Header()->GetText().utf8_string(), "Contrat de licence");
+            EXPECT_EQ(ShownText(dynamic_cast<wxStaticText*>(licence->FindWindow(1063))),
+                      "Please take a moment to read the License Agreement now.");
+            EXPECT_EQ(licence->NextButton()->GetLabel(), "&Close");
+            EXPECT_NE(licence->LicenseText()->ToText().Find("LICENCE AGREEMENT"), wxNOT_FOUND)
+                << "the English licence";
+            Click(licence->NextButton());
+            EXPECT_TRUE(WaitFor([&] { return !licence->IsShown(); }));
+        });
+        Click(Find<wxButton>(&frame, kPageWelcome, kIdViewLicense));
+        Click(Find<wxCheckBox>(&frame, kPageWelcome, kIdAcceptLicense));
+        ASSERT_TRUE(WaitFor([&] { return frame.NextButton()->IsEnabled(); }));
+        EXPECT_EQ(frame.NextButton()->GetLabel().utf8_string(), "&Installer");
+        Click(frame.NextButton());
+    });
+    EXPECT_EQ(finishPage, kPageFinish);
+    EXPECT_EQ(options.installResult, kResultNone);
 }
 
 }  // namespace

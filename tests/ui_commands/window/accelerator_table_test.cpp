@@ -57,10 +57,12 @@ TEST_F(AcceleratorTable, EntriesFollowTheEffectiveShortcuts) {
     FakeCommand reset("ResetToolbars.command", "", Shortcut(0x77, true, false, false));
     FakeCommand group("NewVerticalTabGroup.command", "", Shortcut('L', false, true, true));
     FakeCommand zoom("ZoomIn.command", "", Shortcut(platform::keys::VK_OEM_PLUS, false, true, false));
+    FakeCommand zoomOut("ZoomOut.command", "", Shortcut(platform::keys::VK_OEM_MINUS, false, true, false));
     FakeCommand none("Options.command");
 
+    // Zoom In's "Ctrl++" and Zoom Out's "Ctrl+-" also by every press that types the sign.
     const std::vector<wxAcceleratorEntry> entries = MakeAcceleratorEntries();
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 9u);
     for (const wxAcceleratorEntry& e : entries) {
         if (e.GetCommand() == reset.GetId()) {
             EXPECT_EQ(e.GetFlags(), wxACCEL_ALT);
@@ -75,8 +77,24 @@ TEST_F(AcceleratorTable, EntriesFollowTheEffectiveShortcuts) {
     EXPECT_EQ(CommandOfKey('W', true), close.GetId());
     EXPECT_EQ(CommandOfKey(WXK_F8, false, false, true), reset.GetId());
     EXPECT_EQ(CommandOfKey('L', true, true), group.GetId());
-    EXPECT_EQ(CommandOfKey('=', true), zoom.GetId());
     EXPECT_EQ(CommandOfKey('W'), -1);
+    // The key events GTK gives for the presses (a key by its unshifted character).
+    const struct {
+        const char* press;
+        int key;
+        bool shift;
+        int command;
+    } presses[] = {
+        {"Ctrl and the = key", '=', false, zoom.GetId()},
+        {"Ctrl and + on a US layout (Shift and =)", '=', true, zoom.GetId()},
+        {"Ctrl and a + key of its own", '+', false, zoom.GetId()},
+        {"Ctrl and the keypad's +", WXK_NUMPAD_ADD, false, zoom.GetId()},
+        {"Ctrl and -", '-', false, zoomOut.GetId()},
+        {"Ctrl and the keypad's -", WXK_NUMPAD_SUBTRACT, false, zoomOut.GetId()},
+        {"Ctrl and _ (Shift and -)", '-', true, -1},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(CommandOfKey(p.key, true, p.shift), p.command) << p.press;
 }
 
 TEST_F(AcceleratorTable, ChangedAndRemovedShortcutsTakeEffectAtOnce) {

@@ -68,7 +68,8 @@ TEST(Shortcut, DisplayTexts) {
         // Keys that had no name in the original (menus showed "Ctrl+"):
         {Shortcut(k::VK_TAB, false, true, true), "Ctrl+Shift+Tab"},
         {Shortcut(k::VK_TAB, false, true, false), "Ctrl+Tab"},
-        {Shortcut(k::VK_OEM_PLUS, false, true, false), "Ctrl+="},
+        // The sign, as the menus show it (the key types "=" unshifted on a US layout).
+        {Shortcut(k::VK_OEM_PLUS, false, true, false), "Ctrl++"},
         {Shortcut(k::VK_OEM_MINUS, false, true, false), "Ctrl+-"},
         {Shortcut(k::VK_NEXT, false, false, false), "PgDn"},
         {Shortcut(k::VK_NUMPAD0 + 3, false, false, false), "Num 3"},

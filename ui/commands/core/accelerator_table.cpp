@@ -59,6 +59,10 @@ std::vector<wxAcceleratorEntry> MakeAcceleratorEntries() {
         if (shortcut.shift)
             flags |= wxACCEL_SHIFT;
         entries.emplace_back(flags, key, c->GetId());
+        // The sign the menus show works too, however the keyboard types it ("Ctrl++": Ctrl with
+        // Shift and "=" on a US layout, or the keypad's +).
+        for (const platform::keys::KeyStroke& other : platform::keys::OtherKeyStrokes(shortcut.key))
+            entries.emplace_back(flags | (other.shift ? wxACCEL_SHIFT : 0), other.wx, c->GetId());
     }
     return entries;
 }

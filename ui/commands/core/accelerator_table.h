@@ -12,7 +12,8 @@ class wxWindow;
 namespace tarvo::ui::commands {
 
 // The entries: one per registered command whose effective shortcut has a key the toolkit knows,
-// in registry order (flags Alt 1, Ctrl 2, Shift 4; the command id).
+// in registry order (flags Alt 1, Ctrl 2, Shift 4; the command id), each followed by the other
+// presses that type the sign its menus show (platform::keys::OtherKeyStrokes).
 std::vector<wxAcceleratorEntry> MakeAcceleratorEntries();
 
 // Sets the table on the window (default: the application's top window; nothing without one)

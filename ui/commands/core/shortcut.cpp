@@ -93,6 +93,9 @@ wxString KeyName(std::uint16_t vk) {
             return Tr("Num") + " .";
         case k::VK_DIVIDE:
             return Tr("Num") + " /";
+        // The sign it stands for, as the menus show it; on a US layout the key types "=" unshifted.
+        case k::VK_OEM_PLUS:
+            return "+";
         default:
             break;
     }

@@ -137,6 +137,10 @@ void FitRectToMonitor(const gdi::Monitor& monitor, wxRect& rect, int flags);
 // (else of the main window's): no larger than the area, then moved inside. Nothing without a
 // monitor.
 void FitRectIntoWorkArea(wxRect& rect);
+// Whether the window's top-level window has the size it keeps: one shown maximised (or full
+// screen) keeps its former size until the window manager has made it fill its monitor's work area
+// (the whole monitor); what is laid out before then is laid out again at that size.
+bool HasKeptSize(wxWindow* window);
 // Centres the dialog on the monitor of its owner (default: the application's top window);
 // without a monitor it goes to the middle of the owner's size.
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner = nullptr);

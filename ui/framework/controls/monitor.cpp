@@ -89,6 +89,16 @@ void FitRectIntoWorkArea(wxRect& rect) {
     FitRectToMonitor(*monitor, rect, kFitWorkArea);
 }
 
+bool HasKeptSize(wxWindow* window) {
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(window ? wxGetTopLevelParent(window) : nullptr);
+    if (!top || !(top->IsMaximized() || top->IsFullScreen()))
+        return true;
+    const gdi::Monitor* monitor = gdi::Monitor::FromWindow(top);
+    if (!monitor)
+        return true;
+    return top->GetSize() == (top->IsFullScreen() ? monitor->GetRect() : monitor->GetWorkArea()).GetSize();
+}
+
 void CenterOnOwnerMonitor(wxDialog* dialog, wxWindow* owner) {
     if (!dialog)
         return;

@@ -223,7 +223,9 @@ void DocsTabControl::UpdateLayout() {
     MeasureTabs();
     bool changed = UpdateTabVisibility();
     TabItem* s = GetSelectedTab();
-    if (s && !s->visible && selection > 0) {
+    // A tab brought to the front stays there: not for a width the strip has only until the window
+    // manager has maximised the window (a first start opens its documents before then).
+    if (s && !s->visible && selection > 0 && HasKeptSize(this)) {
         std::swap(tabs[0], tabs[static_cast<std::size_t>(selection)]);
         SetSelection(0);
         PositionTabs();

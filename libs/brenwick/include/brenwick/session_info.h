@@ -55,6 +55,13 @@ BRENWICK_API wxString TarvoGetTranslation(const wchar_t* key);
 using TarvoTraceSink = void (*)(int level, const wxString& text);
 extern "C" BRENWICK_API void TarvoSetTraceSink(TarvoTraceSink sink);
 
+// Whether the program has been asked to close. A conversion asks it between two pages and two
+// files and stops there, writing nothing half done, so that no close waits for more than the page
+// in hand: it answers E_ABORT, and its last trace line (level 2) names the files it did not
+// convert. Asked on the main thread; null (the default) never stops anything.
+using TarvoCloseCheck = bool (*)();
+extern "C" BRENWICK_API void TarvoSetCloseCheck(TarvoCloseCheck check);
+
 // Starts loading the engine's PDF reading module and reading a PDF file the program is about to
 // open (a file named on its command line) on a worker while the program builds its windows; the
 // first open of that file takes what was read.

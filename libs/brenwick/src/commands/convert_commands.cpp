@@ -44,12 +44,18 @@ bool Flag(const Parameters& p, const char* name) {
            static_cast<const CTarvoBooleanParameter*>(parameter)->getValue();
 }
 
+enum class Written { Yes, No, Stopped };
+
 // Writes the source's pages as RTF through a temporary file renamed into place (SafeWrite: an
-// existing file keeps its mode and links).
-bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) {
+// existing file keeps its mode and links). A close asked between two pages stops it with nothing
+// written: a document cut short is no conversion.
+Written WriteRtf(const PdfSource& source, const wxString& output, wxString& error) {
     std::vector<std::string> pages;
-    for (size_t i = 0; i < source.PageCount(); ++i)
+    for (size_t i = 0; i < source.PageCount(); ++i) {
+        if (CloseAsked())
+            return Written::Stopped;
         pages.push_back(source.PageText(i).utf8_string());
+    }
     const std::string rtf = RtfFromPages(pages);
     SafeWrite file(FileNameBytes(output));
     int failure = file.Error();
@@ -67,7 +73,7 @@ bool WriteRtf(const PdfSource& source, const wxString& output, wxString& error) 
         error = failure ? EngineText("Engine.Pdf.WriteFailed",
                                      {output, wxString::FromUTF8(std::strerror(failure))})
                         : EngineText("Engine.Convert.NotWritten", {output});
-    return ok;
+    return ok ? Written::Yes : Written::No;
 }
 
 wxString WithRtfExtension(const wxString& path, const wxString& folder = wxString()) {
@@ -118,9 +124,14 @@ HRESULT ConvertActive(Session&, const Parameters& p) {
             Warn(true, error);
             return E_FAIL;
     }
-    if (!WriteRtf(*model->Source(), output, error)) {
-        Warn(true, error);
-        return E_FAIL;
+    switch (WriteRtf(*model->Source(), output, error)) {
+        case Written::Yes:
+            break;
+        case Written::Stopped:
+            return E_ABORT;
+        case Written::No:
+            Warn(true, error);
+            return E_FAIL;
     }
     // The file lands beside the document unless a name was given: the user is told where.
     const wxString written = EngineText("Engine.Convert.Written", {output});
@@ -136,12 +147,18 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
     if (!files || files->getType() != kArray)
         return E_INVALIDARG;
     bool failed = false;
+    // Those a close left: the file in hand and every one after it.
+    wxString notConverted;
     for (const CTarvoParameterBase* e : static_cast<const CTarvoArrayParameter*>(files)->getElements()) {
         if (e->getType() != kString)
             continue;
         const wxString input = static_cast<const CTarvoStringParameter*>(e)->getValue();
         if (input.empty())
             continue;
+        if (!notConverted.empty() || CloseAsked()) {
+            notConverted += (notConverted.empty() ? "" : ", ") + input;
+            continue;
+        }
         // One file's failure does not stop the others.
         wxString error = InputRefusal(input);
         std::unique_ptr<PdfSource> source;
@@ -152,21 +169,32 @@ HRESULT ConvertFiles(Session&, const Parameters& p) {
             const ExistingFile existing =
                 DecideExistingFile(output, Flag(p, "PromptBeforeOverwriting"), error);
             // The user said no: no box, but the file is not converted, and the run says so.
-            if (existing == ExistingFile::Kept) {
+            if (existing == ExistingFile::Kept && !CloseAsked()) {
                 failed = true;
                 Trace(2, EngineText("Engine.Convert.Kept", {input, output}));
                 continue;
             }
-            if (existing == ExistingFile::Refused)
+            if (existing != ExistingFile::Write)
                 source.reset();
         }
-        if (source && WriteRtf(*source, output, error)) {
+        const Written written = source ? WriteRtf(*source, output, error) : Written::No;
+        if (written == Written::Yes) {
             Trace(4, EngineText("Engine.Convert.Written", {output}));
+            continue;
+        }
+        // A file the close cut short (its password question ended unanswered, say) is left too.
+        if (written == Written::Stopped || CloseAsked()) {
+            notConverted = input;
             continue;
         }
         failed = true;
         // The message names the file: a batch converts many.
         Warn(show, error.empty() ? EngineText("Engine.Convert.Failed", {input}) : input + "\n\n" + error);
+    }
+    // The last line of a stopped conversion says what it left; nobody is asked anything now.
+    if (!notConverted.empty()) {
+        Trace(2, EngineText("Engine.Convert.StoppedByClose", {notConverted}));
+        return E_ABORT;
     }
     return failed ? E_FAIL : S_OK;
 }

@@ -102,11 +102,12 @@ TEST_F(ScriptReading, TruncatedAndTooDeepScriptsAreSyntaxErrors) {
     EXPECT_TRUE(batch_.GetItems().empty());
 }
 
-TEST_F(ScriptReading, AFileThatCannotBeOpenedAddsNothing) {
+// The files are one sequence: without one of them the others do not run either.
+TEST_F(ScriptReading, AFileThatCannotBeOpenedLeavesTheWholeBatchEmpty) {
     wxString good = Write("good.pvs", "Exit");
     wxString missing = wxString::FromUTF8((scope_.Temp() / "missing.pvs").string());
     batch_.Assign({missing, good});
-    EXPECT_EQ(batch_.GetItems().size(), 1u);
+    EXPECT_TRUE(batch_.GetItems().empty());
     ASSERT_EQ(batch_.GetReadErrors().size(), 1u);
     EXPECT_EQ(batch_.GetReadErrors()[0], "Error: cannot open script file " + missing + ".");
 }
@@ -119,7 +120,7 @@ TEST_F(ScriptReading, AFifoOrAFolderNamedAsAScriptIsRefusedWithoutWaiting) {
     const wxString folder = wxString::FromUTF8(scope_.Temp().string());
     wxString good = Write("good.pvs", "Exit");
     batch_.Assign({fifoName, folder, good});
-    EXPECT_EQ(batch_.GetItems().size(), 1u);
+    EXPECT_TRUE(batch_.GetItems().empty());
     ASSERT_EQ(batch_.GetReadErrors().size(), 2u);
     EXPECT_EQ(batch_.GetReadErrors()[0], "Error: script file " + fifoName + " is not a regular file.");
     EXPECT_EQ(batch_.GetReadErrors()[1], "Error: script file " + folder + " is not a regular file.");
@@ -646,6 +647,47 @@ TEST_F(ScriptRun, AFailingCommandStopsTheBatch) {
     EXPECT_EQ(trace,
               (std::vector<std::string>{"4:Info: Command name Help.", "4:Info: Command name About.",
                                         "1:Error: Command failed.", "1:Error: stop script processing."}));
+}
+
+// Pins a script loop that ran every command of a batch after the program was asked to close.
+TEST_F(ScriptRun, ACloseStopsTheBatchBeforeItsNextCommand) {
+    struct Case {
+        size_t closeAfter;  // the close is asked once this many commands have reached the client
+        HRESULT aboutResult;
+        const char* calls;
+        size_t notRun;  // 0: the batch ran to its end
+        const char* from;
+        int line;
+    } cases[] = {
+        {0, S_OK, "", 4, "Help", 1},
+        {1, S_OK, "help 1", 3, "About", 2},
+        {2, S_OK, "help 1,about", 2, "Help", 3},
+        // Cancelled (its question ended, say) once the close came: not done either.
+        {2, S_FALSE, "help 1,about", 3, "About", 2},
+        {2, E_FAIL, "help 1,about", 3, "About", 2},
+        {4, S_OK, "help 1,about,help 2,close", 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls);
+        client_.calls.clear();
+        client_.aboutResult = c.aboutResult;
+        batch_.Assign({Write("closed.pvs", "<< /TopicId 1 >> Help\nAbout\n<< /TopicId 2 >> Help\nExit\n")});
+        const bool ran = batch_.Run([&] { return client_.calls.size() >= c.closeAfter; });
+        std::string calls;
+        for (const auto& call : client_.calls)
+            calls += (calls.empty() ? "" : ",") + call;
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ran, c.notRun == 0);
+        const ScriptBatch::Failure& failure = batch_.GetFailure();
+        EXPECT_EQ(failure.closed, c.notRun != 0);
+        EXPECT_EQ(failure.notRun, c.notRun);
+        if (c.notRun == 0)
+            continue;
+        EXPECT_EQ(failure.commands, 4u);
+        EXPECT_EQ(failure.command, c.from);
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.fileName, wxString::FromUTF8((scope_.Temp() / "closed.pvs").string()));
+    }
 }
 
 TEST_F(ScriptRun, StopMessagesOfEveryKind) {

@@ -1,6 +1,7 @@
 // Every way a user reaches a command in the running program (an item of the menu bar, a button of a
 // toolbar, a keyboard shortcut) runs a command declared by a row: the program's own rows or the
 // engine's. A command made beside the rows would carry texts, a shortcut or an icon no row holds.
+// And every menu item shows its command's shortcut from its menu's first opening on.
 #include "tests/app/window/application_fixture.h"
 #include "ui/commands/core/accelerator_table.h"
 #include "ui/commands/core/command.h"
@@ -13,6 +14,7 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +127,47 @@ TEST_F(CommandRows, EveryMenuToolbarAndShortcutReachesARow) {
     for (const std::string& line : missing)
         list += "\n  " + line;
     EXPECT_TRUE(missing.empty()) << "reached without a row:" << list;
+}
+
+// Fault pinned: the first time a menu opened after a start, Close Document showed no Ctrl+W and
+// Copy no Ctrl+C (from the second opening on they did). The toolkit sizes a menu before the refresh
+// that runs as it opens, so an item's shortcut column must be written before then.
+TEST_F(CommandRows, EveryShortcutIsInItsMenuBeforeTheMenuFirstOpens) {
+    PdfMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<std::string, wxMenuItem*>> items;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectItems(bar->GetMenu(i), bar->GetMenuLabelText(i).utf8_string(), items);
+
+    // The column of each item as the toolkit will show it: GDK's key value and modifiers.
+    std::map<wxString, std::pair<unsigned, unsigned>> shown;
+    std::vector<std::string> unshown;
+    for (const auto& [label, item] : items) {
+        auto* named = dynamic_cast<menu::MenuItem*>(item);
+        commands::Command* command = named ? commands::FindCommandByName(named->GetCommandName()) : nullptr;
+        unsigned key = 0, mods = 0;
+        ASSERT_TRUE(menu::Tests_GetNativeShortcut(item, &key, &mods)) << label;
+        if (command)
+            shown[command->GetName()] = {key, mods};
+        if (command && command->GetShortcut().key != 0 && key == 0)
+            unshown.push_back(label);
+    }
+    const unsigned ctrl = 1u << 2;  // GDK_CONTROL_MASK
+    const struct {
+        const char* command;
+        unsigned key;
+    } rows[] = {
+        {"CloseDocument.command", 'w'}, {"Copy.command", 'c'},    {"FileOpen.command", 'o'},
+        {"ZoomIn.command", '+'},        {"ZoomOut.command", '-'},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(shown[row.command], std::make_pair(row.key, ctrl)) << row.command;
+    std::string list;
+    for (const std::string& line : unshown)
+        list += "\n  " + line;
+    EXPECT_TRUE(unshown.empty()) << "no shortcut shown before the first opening:" << list;
 }
 
 }  // namespace

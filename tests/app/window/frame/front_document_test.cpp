@@ -15,16 +15,20 @@
 #include "ui/commands/toolbars/command_container.h"
 #include "ui/commands/menus/menu.h"
 #include "ui/commands/menus/window_menu.h"
+#include "ui/framework/documents/docs_tab_control.h"
+#include "ui/framework/documents/tabbed_docs_palette.h"
 #include "ui/framework/documents/tabbed_docs_pane.h"
 #include "ui/framework/frame/window_registry.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +125,58 @@ TEST_F(FrontDocument, EveryWayToTheFrontMakesItTheDocumentTheCommandsActOn) {
         target = target == few ? many : few;
     }
 }
+
+// Fault pinned: a first start's tabs came as f b c d e a. Its documents opened while the window
+// manager was still maximising the window; the last tab did not fit that passing width and
+// changed places with the first for good. Handed over, the order was kept.
+class StartTabOrder : public FrontDocument, public testing::WithParamInterface<bool> {};
+
+TEST_P(StartTabOrder, TheTabsComeInTheOrderGivenWithTheLastInFront) {
+    const bool handedOver = GetParam();
+    // Six tabs that fit the maximised window's strip, though not the strip it had before.
+    std::vector<std::string> files;
+    for (const char* name :
+         {"report a.pdf", "report b.pdf", "report c.pdf", "report d.pdf", "report e.pdf", "report f.pdf"}) {
+        files.push_back((scope_.Home() / name).string());
+        ASSERT_TRUE(penvale::test::WritePdf(files.back(), 1));
+    }
+    std::vector<std::string> arguments{"penvale", "-i"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    if (!handedOver)
+        SetArguments(arguments);
+    ASSERT_TRUE(app_->OnInit());
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
+    // The window at the size it keeps: the built-in layout maximises it.
+    const wxSize screen = wxDisplay(0u).GetClientArea().GetSize();
+    const auto kept = [&] { return PdfMainFrame::Instance()->GetSize() == screen; };
+    if (handedOver) {
+        ASSERT_TRUE(WaitFor(kept));
+        ASSERT_EQ(HandOverCode(std::vector<wxString>(arguments.begin(), arguments.end())), 0);
+    }
+    auto* pane = tarvo::ui::layout::FindExistingTabbedDocsPane();
+    ASSERT_TRUE(WaitFor([&] { return pane && pane->GetAllDocuments().size() == files.size(); }));
+    auto* strip = pane->GetTabGroups().front()->GetDocsTabStrip();
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (auto* tab : strip->GetTabs())
+            shown.push_back(tab->GetTitle().utf8_string());
+        return shown;
+    };
+    // Every tab fits the strip once the window has the size it keeps.
+    ASSERT_TRUE(WaitFor([&] { return kept() && !strip->HasHiddenTabs(); }))
+        << "the window " << PdfMainFrame::Instance()->GetSize().x << " pixels wide, hidden tabs "
+        << strip->HasHiddenTabs();
+    const std::vector<std::string> expected{"report a.pdf", "report b.pdf", "report c.pdf",
+                                            "report d.pdf", "report e.pdf", "report f.pdf"};
+    EXPECT_EQ(titles(), expected);
+    EXPECT_TRUE(WaitFor([&] { return NameOf(Front()) == wxString::FromUTF8(files.back()); }))
+        << NameOf(Front());
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnOrHandedOver, StartTabOrder, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HandedOver" : "OwnStart";
+                         });
 
 // Fault pinned: the entries read "1", "2" without the documents' names.
 TEST_F(FrontDocument, TheWindowMenuNamesEachDocumentMostRecentFirst) {

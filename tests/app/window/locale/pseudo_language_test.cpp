@@ -309,9 +309,11 @@ protected:
         batch.Assign({wxString::FromUTF8(script.string())});
         EXPECT_FALSE(batch.Run());
         // As a start of its own says it (the program's close after it is no part of this test).
-        const ScriptBatch::Failure& failure = batch.GetFailure();
-        WriteUserMessage(
-            ScriptFailureForUser(failure.command, failure.line, failure.fileName, failure.reason));
+        WriteUserMessage(ScriptFailureForUser(batch.GetFailure()));
+        // Stopped by a close before its first command.
+        batch.Assign({wxString::FromUTF8(script.string())});
+        EXPECT_FALSE(batch.Run([] { return true; }));
+        WriteUserMessage(ScriptFailureForUser(batch.GetFailure()));
         const int said =
             HandOverCommandLine((scope_.Temp() / "no-such-instance").string(), {"penvale", "-i", "x.pdf"});
         const std::string lines = testing::internal::GetCapturedStderr();
@@ -328,8 +330,8 @@ protected:
             // The program's name before the first colon is no text of ours.
             Check("standard error", line.AfterFirst(':'));
         }
-        // The script's reason and the refused hand-over, each once.
-        EXPECT_GE(count, 2) << lines;
+        // The script's two failures and the refused hand-over, each once.
+        EXPECT_GE(count, 3) << lines;
     }
 
     std::vector<wxString> userData_;

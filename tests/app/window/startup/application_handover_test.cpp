@@ -12,6 +12,7 @@
 #include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
+#include "tests/support/off_thread.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -21,42 +22,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
 using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
 
 namespace {
-
-// Runs `work` on a thread of its own, as another process would, while this thread answers it: its
-// result once it ended. When it does not end within the wait the test fails there, naming `what`,
-// and the thread is left to end by itself (joining it would wait for this thread's answer).
-template <class Result>
-std::optional<Result> OffThread(std::function<Result()> work, const std::string& what) {
-    struct Shared {
-        std::atomic<bool> done{false};
-        Result result{};
-    };
-    auto shared = std::make_shared<Shared>();
-    std::thread thread([shared, work = std::move(work)] {
-        shared->result = work();
-        shared->done = true;
-    });
-    if (!WaitFor([&] { return shared->done.load(); })) {
-        thread.detach();
-        ADD_FAILURE() << what << " was not answered within the wait";
-        return std::nullopt;
-    }
-    thread.join();
-    return shared->result;
-}
 
 class HandOverTest : public penvale::test::ApplicationFixture {
 protected:
@@ -69,14 +43,6 @@ protected:
         return name;
     }
 
-    // Hands the arguments over from another thread, as a second process would, and answers the
-    // start's exit code; the work is done on this thread.
-    int HandOverCode(const std::vector<wxString>& arguments) {
-        const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
-        return OffThread<int>([endpoint, arguments] { return HandOverCommandLine(endpoint, arguments); },
-                              "the hand-over to the running program")
-            .value_or(-1);
-    }
     bool HandOver(const std::vector<wxString>& arguments) { return HandOverCode(arguments) == 0; }
     static uint32_t OpenDocuments() {
         ITarvoComPtr<ITarvoSessionExt> session = CSessionInfo::getSession();
@@ -117,7 +83,7 @@ TEST_F(HandOverTest, ASecondStartHandsOverAFileNameThatIsNotUtf8) {
     const std::string command =
         "'" + std::string(std::getenv("PENVALE_BIN_DIR")) + "/penvale' -i '" + file + "' 2>'" + errors + "'";
     const auto status =
-        OffThread<int>([command] { return std::system(command.c_str()); }, "the second start");
+        penvale::test::OffThread<int>([command] { return std::system(command.c_str()); }, "the second start");
     const std::string said = penvale::test::ReadFile(errors);
     ASSERT_TRUE(status) << "it said: " << said;
     EXPECT_EQ(*status, 0);
