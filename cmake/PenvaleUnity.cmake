@@ -12,12 +12,12 @@ set(_penvale_unity_apart
     tests/app/window/locale/file_dialog_words_test.cpp
     tests/app/window/settings/toolbar_workspace_process_test.cpp
     tests/brenwick/window/engine_pdf_output_test.cpp
-    tests/installer/window/install_worker_test.cpp
-    tests/installer/window/package_run_test.cpp
+    tests/installer/window/setup/install_worker_test.cpp
+    tests/installer/window/package_runner/package_run_test.cpp
     tests/installer/window/quenby_ordinary_user_window_test.cpp
     tests/installer/window/quenby_paths_window_test.cpp
     tests/options_dialogs/window/security_optimization_window_test.cpp
-    tests/platform/registry_test.cpp
+    tests/platform/registry/registry_test.cpp
     tests/ui_commands/switch_window_navigation_test.cpp
     tests/ui_commands/toolbar_workspace_model_test.cpp
     tests/ui_commands/window/main_menu_bar_test.cpp

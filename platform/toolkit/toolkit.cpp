@@ -62,6 +62,7 @@ const Found& TheFound() {
         Find(made, "gtk_message_dialog_get_image", f.gtk_message_dialog_get_image);
         Find(made, "gtk_message_dialog_get_type", f.gtk_message_dialog_get_type);
         Find(made, "gtk_message_dialog_set_image", f.gtk_message_dialog_set_image);
+        Find(made, "gtk_widget_get_preferred_height", f.gtk_widget_get_preferred_height);
         Find(made, "gtk_widget_get_type", f.gtk_widget_get_type);
         Find(made, "gtk_widget_get_visible", f.gtk_widget_get_visible);
         Find(made, "gtk_widget_get_window", f.gtk_widget_get_window);

@@ -66,6 +66,7 @@ struct Functions {
     decltype(&::gtk_message_dialog_get_image) gtk_message_dialog_get_image;
     decltype(&::gtk_message_dialog_get_type) gtk_message_dialog_get_type;
     decltype(&::gtk_message_dialog_set_image) gtk_message_dialog_set_image;
+    decltype(&::gtk_widget_get_preferred_height) gtk_widget_get_preferred_height;
     decltype(&::gtk_widget_get_type) gtk_widget_get_type;
     decltype(&::gtk_widget_get_visible) gtk_widget_get_visible;
     decltype(&::gtk_widget_get_window) gtk_widget_get_window;

@@ -9,9 +9,9 @@ class wxWindow;
 
 namespace penvale::test {
 
-// Runs the event loop until the condition holds or the time-out (milliseconds) passes.
-// Returns whether the condition held. The default time-out leaves a busy machine the time its X
-// round trips need; a condition that holds ends the wait at once.
+// Runs the event loop until the condition holds or the time-out (milliseconds) passes; each pass
+// runs everything that is ready, paints too. Returns whether the condition held. The default time-out leaves
+// a busy machine the time its X round trips need; a condition that holds ends the wait at once.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 // Does `act` and waits for `condition` as WaitFor does, doing `act` again every `againMs` while it

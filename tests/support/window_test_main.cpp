@@ -92,9 +92,15 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return condition();
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (loop)
+        // One pass of the loop runs only the most urgent of what is ready (input, timers) and
+        // leaves the toolkit's paints for a later pass: when the condition takes long, as reading
+        // the screen on a busy machine does, every pass found a timer due again and a repaint
+        // waited out the whole deadline. What is ready is all run, as the program's loop runs it.
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
             loop->DispatchTimeout(10);
+            while (loop->Pending() && std::chrono::steady_clock::now() < end)
+                loop->Dispatch();
+        }
         if (wxTheApp) {
             wxTheApp->ProcessPendingEvents();
             // Idle handling destroys windows closed with Destroy().

@@ -136,7 +136,15 @@ std::unique_ptr<PdfSource> PdfSource::Open(const wxString& path, const std::stri
         *locked = false;
     SettleReadAhead();
     const PdfModule* module = PdfModuleLoaded(error);
-    return module ? module->open(path, password, error, locked) : nullptr;
+    std::unique_ptr<PdfSource> source = module ? module->open(path, password, error, locked) : nullptr;
+    // Poppler finds a file locked also when it cannot use encryption entries that take the password
+    // given (none at first): libqpdf reads them with it, and such a file is damaged, since no
+    // password opens it. (Only a locked file brings libqpdf in.)
+    if (!source && locked && *locked && PdfEncryptionTakes(path, password)) {
+        *locked = false;
+        error = EngineText("Engine.Open.Damaged");
+    }
+    return source;
 }
 
 uint64_t PdfSource::PageRef::FileId() const {
@@ -247,6 +255,12 @@ bool PdfNeedsRepair(const PdfInput& input) {
     wxString error;
     const PdfWriterModule* module = PdfWriterLoaded(error);
     return module && module->pdfNeedsRepair(input);
+}
+
+bool PdfEncryptionTakes(const wxString& path, const std::string& password) {
+    wxString error;
+    const PdfWriterModule* module = PdfWriterLoaded(error);
+    return module && module->pdfEncryptionTakes(path, password);
 }
 
 }  // namespace brenwick

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -705,8 +706,9 @@ TEST_F(EngineInputsTest, AConversionStopsAtItsNextStepOnceACloseIsAskedAndNamesW
     TarvoSetTraceSink(nullptr);
 }
 
-// Fault pinned: a damaged copy of a file with only an owner password asked for a password, and
-// one with no pages made poppler's GLib interface print a critical on standard error.
+// Fault pinned: a damaged copy of a file with only an owner password asked for a password (also
+// one whose entries poppler found locked without a word, which no password opens), and one with no
+// pages made poppler's GLib interface print a critical on standard error.
 TEST_F(EngineInputsWithForeignPdfsTest, DamagedCopiesAreToldAsDamagedAndNothingReachesStandardError) {
     std::string error;
     std::vector<penvale::test::ForeignPdf> made = penvale::test::MakeForeignPdfs(scope_.Temp(), error);
@@ -736,17 +738,48 @@ TEST_F(EngineInputsWithForeignPdfsTest, DamagedCopiesAreToldAsDamagedAndNothingR
             copies.emplace_back(name + " zeroed at " + std::to_string(k) + "/12", zeroed);
         }
     }
-    const std::string sound = penvale::test::ReadFile(owner);
-    for (const char* entry : {"/Filter /Standard", "/O <", "/Perms <"}) {
-        std::string spoilt = sound;
-        const size_t at = spoilt.find(entry);
-        ASSERT_NE(at, std::string::npos) << entry;
-        std::fill_n(spoilt.begin() + static_cast<long>(at), 24, '\0');
-        copies.emplace_back(std::string("owner with ") + entry + " spoilt", spoilt);
+    // An owner file with RC4 keys too, and one that has a user password.
+    const std::string rc4 = (scope_.Temp() / "owner-rc4.pdf").string();
+    const std::string user = (scope_.Temp() / "user-rc4.pdf").string();
+    for (const auto& [output, password] : {std::pair{rc4, "\"\""}, std::pair{user, "user"}})
+        ASSERT_EQ(Tool(std::string("qpdf --allow-weak-crypto --encrypt ") + password +
+                       " owner 128 --use-aes=n -- " + Quoted(made[0].path.string()) + " " + Quoted(output))
+                      .status,
+                  0);
+    // The encryption entries spoilt: zeroed, or changed (keeping their length) so that poppler finds
+    // the file locked without a word while libqpdf reads the entries with the empty password.
+    const auto spoil = [](const std::string& file, const std::string& entry, const std::string& by) {
+        std::string bytes = penvale::test::ReadFile(file);
+        const size_t at = bytes.find(entry, bytes.rfind(" obj", bytes.find("/Filter /Standard")));
+        return at == std::string::npos ? std::string() : bytes.replace(at, by.size(), by);
+    };
+    const std::string zeroed(24, '\0');
+    const struct {
+        std::string file, entry, by;
+        bool quiet;  // poppler says nothing of it
+    } spoilt[] = {
+        {owner, "/Filter /Standard", zeroed, false}, {owner, "/O <", zeroed, false},
+        {owner, "/Perms <", zeroed, false},          {owner, "/CFM /AESV3", "/CFM /V2   ", true},
+        {rc4, "/Length 128", "/Length 0  ", true},
+    };
+    std::vector<std::string> quiet;
+    for (const auto& s : spoilt) {
+        const std::string bytes = spoil(s.file, s.entry, s.by);
+        ASSERT_FALSE(bytes.empty()) << s.entry;
+        const std::string name = fs::path(s.file).stem().string() + " with " + s.entry + " spoilt";
+        copies.emplace_back(name, bytes);
+        if (!s.quiet)
+            continue;
+        // As the outside tools read it: poppler's finds it locked, qpdf's opens it with no password.
+        const std::string path = (scope_.Temp() / "quiet.pdf").string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(Info(path, "Pages"), "") << name;
+        ASSERT_EQ(Tool("qpdf --show-npages " + Quoted(path)).text, "3\n") << name;
+        quiet.push_back(name);
     }
     ASSERT_EQ(Tool("qpdf --check " + Quoted(owner)).status, 0);
 
-    std::string shownForFilter;
+    std::map<std::string, std::string> toldDamaged;  // what each copy to be told damaged showed
     penvale::test::StderrCapture captured(scope_.Temp() / "stderr.txt");
     for (size_t i = 0; i < copies.size(); ++i) {
         const std::string path = (scope_.Temp() / ("damaged" + std::to_string(i) + ".pdf")).string();
@@ -758,15 +791,33 @@ TEST_F(EngineInputsWithForeignPdfsTest, DamagedCopiesAreToldAsDamagedAndNothingR
             EXPECT_EQ(line.find("Engine.Open.Protected"), std::string::npos)
                 << copies[i].first << ": " << line;
         }
-        if (copies[i].first == "owner with /Filter /Standard spoilt")
-            shownForFilter = Shown();
+        if (copies[i].first == "owner with /Filter /Standard spoilt" ||
+            std::find(quiet.begin(), quiet.end(), copies[i].first) != quiet.end())
+            toldDamaged[copies[i].first] = Shown();
     }
     // Poppler's GLib interface complains from the render threads too.
     EXPECT_TRUE(penvale::test::WaitFor(
         [] { return Tests_BrenwickRendersBusy() == 0 && Tests_BrenwickRendersWaiting() == 0; }, 60000));
     EXPECT_EQ(captured.Text(), "");
     // The fixture hands the engine no locale manager: texts are shown as their keys.
-    EXPECT_NE(shownForFilter.find("Engine.Open.Damaged"), std::string::npos) << shownForFilter;
+    EXPECT_EQ(toldDamaged.size(), quiet.size() + 1);
+    for (const auto& [name, shown] : toldDamaged)
+        EXPECT_NE(shown.find("Engine.Open.Damaged"), std::string::npos) << name << ": " << shown;
+
+    // A file with a user password whose entries libqpdf reads with it, where poppler cannot: asked
+    // once, with that password it is damaged, not asked for again.
+    const std::string userSpoilt = (scope_.Temp() / "user-spoilt.pdf").string();
+    std::ofstream(userSpoilt, std::ios::binary) << spoil(user, "/Length 128", "/Length 0  ");
+    ASSERT_EQ(Info(userSpoilt, "Pages", "user"), "");
+    ASSERT_EQ(Tool("qpdf --password=user --show-npages " + Quoted(userSpoilt)).text, "3\n");
+    shown_.clear();
+    password_ = "user";
+    EXPECT_EQ(Run(L"FileOpen.command", {Text("FileName", userSpoilt)}), E_FAIL);
+    ASSERT_NE(Shown().find("password:"), std::string::npos) << Shown();
+    EXPECT_EQ(Shown().find("password:"), Shown().rfind("password:")) << Shown();
+    EXPECT_NE(Shown().find("Engine.Open.Damaged"), std::string::npos) << Shown();
+    EXPECT_EQ(Shown().find("Engine.Open.WrongPassword"), std::string::npos) << Shown();
+    password_.clear();
 
     // A file that does need its password still asks for it.
     const std::string locked = (scope_.Temp() / "locked.pdf").string();

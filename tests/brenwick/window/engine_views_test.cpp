@@ -15,11 +15,14 @@
 #include "tests/support/foreign_pdfs.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window_test.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/region.h>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +399,87 @@ TEST_F(EngineViewsTest, APaintWhileARenderIsSlowDrawsABlankPageAndNeverWaits) {
     ASSERT_LT(same.y, scaled.GetHeight());
     EXPECT_LT(scaled.GetRed(same.x, same.y), 0x40);
     Tests_BrenwickHoldRenders(false);
+}
+
+// A window that keeps what it is asked to repaint instead of repainting.
+class RepaintRequests : public wxWindow {
+public:
+    explicit RepaintRequests(wxWindow* parent) : wxWindow(parent, wxID_ANY) {}
+    void Refresh(bool, const wxRect* rect) override { asked.Union(rect ? *rect : wxRect(GetClientSize())); }
+    wxRegion asked;
+};
+
+// The part of the client area a page record covers.
+wxRect ShownPart(const TarvoPageRecord& page, wxSize client) {
+    return wxRect(wxPoint(static_cast<int>(page.left), static_cast<int>(page.top)),
+                  wxPoint(static_cast<int>(page.right), static_cast<int>(page.bottom)))
+        .Intersect(wxRect(client));
+}
+
+// Fault pinned: a paint of a strip (as a scroll bar shown or hidden uncovers) took the renderings
+// that had arrived, drew them in the strip and asked for nothing more: the rest of the page kept
+// the blank it was painted with, and the rendering that would have asked for it was used up.
+TEST_F(EngineViewsTest, APaintThatTakesAnArrivedRenderingDrawsAllItShowsOrAsksForTheRest) {
+    pdf_ = (scope_.Temp() / "sixteen.pdf").string();
+    ASSERT_TRUE(penvale::test::WritePdf(pdf_, 16));
+    const wxSize client(500, 400);
+    OpenAndView(client);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "views");
+    auto* window = new RepaintRequests(frame);
+    viewport_->window = window;
+    const auto strip = [&](int x, int y, int w, int h) { return wxRegion(wxRect(x, y, w, h)); };
+    wxRegion twoStrips = strip(client.x - 16, 0, 16, client.y);
+    twoStrips.Union(wxRect(0, client.y - 16, client.x, 16));
+    // Each case on a page of its own, seven apart: no case finds its page read ahead, and each
+    // page's block is black.
+    const struct {
+        const char* what;
+        int page;  // 0-based
+        wxRegion parts;
+    } cases[] = {
+        {"the whole view", 0, strip(0, 0, client.x, client.y)},
+        {"a strip beside the scroll bar", 7, strip(client.x - 16, 0, 16, client.y)},
+        {"two strips whose box is the whole view", 14, twoStrips},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The hand-overs the case before left queued find nothing now.
+        ASSERT_TRUE(penvale::test::WaitFor([] { return Tests_BrenwickRendersBusy() == 0; }));
+        viewport_->scrollTo(0, viewport_->scroll_.y + static_cast<int>(Pages()[c.page].top));
+        const auto page = Pages()[c.page];
+        const wxPoint block(static_cast<int>(page.left + (page.right - page.left) * 0.55),
+                            static_cast<int>(page.top + (page.bottom - page.top) * 0.45));
+        ASSERT_TRUE(wxRect(client).Contains(block));
+        // Painted blank while its rendering is made; the rendering arrives, and no pass of the
+        // event loop hands it over before the next paint.
+        Tests_BrenwickHoldRenders(true);
+        ASSERT_EQ(viewport_->Paint().GetRed(block.x, block.y), 0xff);
+        Tests_BrenwickHoldRenders(false);
+        ASSERT_TRUE(penvale::test::WaitUntil([] {
+            return Tests_BrenwickRendersArrived() > 0 && Tests_BrenwickRendersWaiting() == 0 &&
+                   Tests_BrenwickRendersBusy() == Tests_BrenwickRendersArrived();
+        }));
+        window->asked.Clear();
+        wxImage shown = viewport_->Paint(c.parts);
+        EXPECT_EQ(Tests_BrenwickRendersArrived(), 0u) << "the paint left the renderings that had arrived";
+        // What of the page the paint did not reach is asked for, and nothing it drew.
+        wxRegion missing(ShownPart(page, client));
+        missing.Subtract(c.parts);
+        missing.Subtract(window->asked);
+        EXPECT_TRUE(missing.IsEmpty()) << "not asked for: " << missing.GetBox().x << "," << missing.GetBox().y
+                                       << " " << missing.GetBox().width << "x" << missing.GetBox().height;
+        wxRegion redone(window->asked);
+        redone.Intersect(c.parts);
+        EXPECT_TRUE(redone.IsEmpty()) << "the paint asked for what it drew itself";
+        // The repaint it asked for shows the page, from the rendering kept.
+        const size_t rendered = Tests_BrenwickRenderCount();
+        if (!window->asked.IsEmpty())
+            shown = viewport_->Paint(window->asked);
+        EXPECT_LT(shown.GetRed(block.x, block.y), 0x40);
+        EXPECT_EQ(Tests_BrenwickRenderCount(), rendered);
+    }
+    viewport_->window = nullptr;
+    frame->Destroy();
 }
 
 // After each change of zoom the page is drawn as poppler's own cairo renderer (pdftocairo) draws

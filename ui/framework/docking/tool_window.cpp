@@ -110,6 +110,23 @@ gboolean OnPropertyNotify(GtkWidget* widget, GdkEventProperty* event, gpointer d
     return FALSE;
 }
 
+// How many pixels the most squeezed control shown inside window lacks of the least height the
+// toolkit draws it in (a list's scroll bar needs room for its arrows and thumb); 0 when none lacks
+// any. The toolkit is given a control's size whatever its least, and complains of a smaller one.
+int HeightShortOfToolkitLeast(wxWindow* window) {
+    const auto preferredHeight = platform::toolkit::Toolkit().gtk_widget_get_preferred_height;
+    int lack = 0;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        int least = 0;
+        if (auto* widget = static_cast<GtkWidget*>(child->GetHandle()); widget && preferredHeight)
+            preferredHeight(widget, &least, nullptr);
+        lack = std::max({lack, least - child->GetSize().y, HeightShortOfToolkitLeast(child)});
+    }
+    return lack;
+}
+
 void KeepPositionTrue(ToolWindow* tool) {
     const GtkPositionApi& api = PositionApi();
     if (api.gtk.g_signal_connect_data && api.gtk.gtk_window_get_position && api.wmState && tool->GetHandle())
@@ -343,6 +360,14 @@ void ToolWindow::BeginDragAtCursor(ToolWindow* tool) {
         placed.height = inside.GetBottom() - placed.y + 1;
     if (placed != frame)
         tool->SetSize(placed);
+    // Cut that short, a palette's list may be left less than its scroll bar needs: the window keeps
+    // as much more of its height as its most squeezed control lacks (its layout follows at once).
+    if (placed.height < frame.height) {
+        if (const int lack = HeightShortOfToolkitLeast(tool); lack > 0) {
+            placed.height = std::min(frame.height, placed.height + lack);
+            tool->SetSize(placed);
+        }
+    }
     tool->Raise();
     DragManager::Get().BeginDrag(tool, placed);
     tool->dragStartCursor = wxGetMousePosition();

@@ -193,12 +193,13 @@ void TakePages(QPDF& from, const std::vector<int>& pages, const wxString& name,
 // would look the name up in a file that is left behind, or find the same name of the file the
 // pages go into. So each link among the copied pages is given its place on the copy itself; a
 // link to a page left behind leads nowhere, as qpdf leaves it.
-std::vector<QPDFObjectHandle> CopyPages(QPDF& into, QPDF& from, const std::vector<QPDFPageObjectHelper>& pages) {
+std::vector<QPDFObjectHandle> CopyPages(QPDF& into, QPDF& from,
+                                        const std::vector<QPDFPageObjectHelper>& pages) {
     QPDFPageDocumentHelper(from).pushInheritedAttributesToPage();
     QPDFOutlineDocumentHelper names(from);
     struct Link {
-        QPDFObjGen page;   // the page the link is on, in `from`
-        int annotation;    // its place in that page's /Annots
+        QPDFObjGen page;         // the page the link is on, in `from`
+        int annotation;          // its place in that page's /Annots
         QPDFObjectHandle place;  // [page /Fit...] in `from`
     };
     std::vector<Link> links;
@@ -230,7 +231,8 @@ std::vector<QPDFObjectHandle> CopyPages(QPDF& into, QPDF& from, const std::vecto
     }
     for (Link& link : links) {
         QPDFObjectHandle annots = copies[link.page].getKey("/Annots");
-        QPDFObjectHandle copied = annots.isArray() ? annots.getArrayItem(link.annotation) : QPDFObjectHandle();
+        QPDFObjectHandle copied =
+            annots.isArray() ? annots.getArrayItem(link.annotation) : QPDFObjectHandle();
         if (!copied.isDictionary())
             continue;
         const auto target = copies.find(link.place.getArrayItem(0).getObjGen());
@@ -532,6 +534,19 @@ bool PdfNeedsRepair(const PdfInput& input) {
         // A page tree that needs mending is found when the pages are listed.
         (void)QPDFPageDocumentHelper(pdf).getAllPages();
         return pdf.anyWarnings();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PdfEncryptionTakes(const wxString& path, const std::string& password) {
+    try {
+        if (!InputRefusal(path).empty())
+            return false;
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        ProcessFile(pdf, FileNameBytes(path), password);
+        return true;
     } catch (const std::exception&) {
         return false;
     }

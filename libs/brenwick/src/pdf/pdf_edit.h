@@ -54,6 +54,9 @@ bool WritePdfWithOptions(const PdfInput& input, const wxString& output, const Cr
 // wrong, the table lost): copied as it is, it would stay damaged. False when it reads clean or
 // cannot be read at all.
 bool PdfNeedsRepair(const PdfInput& input);
+// Whether libqpdf reads the file with the password (empty: none), that is, its encryption entries
+// as qpdf reads them take that password. False when they do not, or the file cannot be read.
+bool PdfEncryptionTakes(const wxString& path, const std::string& password);
 
 // A new empty file (0600) for a document's changed pages, in the engine's working folder
 // (temporary_files.h); empty on failure. In the engine only.

@@ -2,8 +2,8 @@
 // The engine's PDF modules beside libbrenwick.so: libbrenwick_pdf.so reads and draws PDF files with
 // poppler, libbrenwick_pdf_writer.so writes them with libqpdf and cairo's PDF surface. The engine
 // loads the reader the first time a document is opened and the writer the first time one is made
-// or written, so a start that shows no document maps none of those libraries, and viewing one maps
-// neither libqpdf nor the crypto libraries it brings. Each function the engine calls in a module is
+// or written (or poppler finds one locked), so a start that shows no document maps none of those
+// libraries, and viewing one that opens maps neither libqpdf nor the crypto libraries it brings. Each function the engine calls in a module is
 // declared in its own header (pdf_source.h, pdf_outline.h, pdf_create.h, pdf_edit.h), defined in the
 // module, has an entry in the module's table below that the module fills with its definition
 // (pdf_module_entry.cpp, pdf_writer_entry.cpp), and an engine definition that passes the call on
@@ -76,6 +76,7 @@ struct PdfWriterModule {
     bool (*writePdfWithOptions)(const PdfInput& input, const wxString& output, const CreationOptions& options,
                                 bool created, const wxString& creator, wxString& error);
     bool (*pdfNeedsRepair)(const PdfInput& input);
+    bool (*pdfEncryptionTakes)(const wxString& path, const std::string& password);
 };
 
 // A module's one exported function, by its name below: hands over the engine's table and answers

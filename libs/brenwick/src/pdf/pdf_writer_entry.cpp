@@ -1,4 +1,5 @@
 // The writing module's table of entry points (pdf_module.h).
+#include "pdf/library_lines.h"
 #include "pdf/pdf_create.h"
 #include "pdf/pdf_module.h"
 #include "pdf/pdf_module_host.h"
@@ -16,6 +17,7 @@ const PdfWriterModule kModule = {
     .stampPdf = &StampPdf,
     .writePdfWithOptions = &WritePdfWithOptions,
     .pdfNeedsRepair = &PdfNeedsRepair,
+    .pdfEncryptionTakes = &PdfEncryptionTakes,
 };
 
 }  // namespace
@@ -25,5 +27,7 @@ extern "C" __attribute__((visibility("default"))) const void* BrenwickPdfWriterM
     const brenwick::PdfModuleHost* host, size_t hostSize, size_t moduleSize) {
     if (moduleSize != sizeof(brenwick::PdfWriterModule) || !brenwick::TakePdfHost(host, hostSize))
         return nullptr;
+    // What libjpeg says of a damaged picture that wxWidgets reads goes to the trace.
+    brenwick::RouteLibraryLines(brenwick::kJpegLines, brenwick::TraceLibraryLine);
     return &brenwick::kModule;
 }

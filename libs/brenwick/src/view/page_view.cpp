@@ -11,6 +11,7 @@
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
+#include <wx/region.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -94,8 +95,8 @@ void ForEachTile(const PdfSource::PageRef& ref, const PageBox& box, double scale
 // A rendering arrived on the GUI thread.
 // Kept as it came: a paint draws straight from the renderer's buffer. A failed rendering is kept
 // too, as white, rather than asked for again and again. The views that wait for it are asked to
-// paint again, but for the one painting now, which draws it anyway.
-void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
+// paint again; the one painting now draws it where it paints (`painted`) and asks for the rest.
+void Deliver(const TileKey& key, PageRaster raster, const PageView* painting, const wxRegion& painted) {
     {
         std::lock_guard lock(g_startedMutex);
         g_started.erase(key);
@@ -111,8 +112,7 @@ void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
     Cache().Put(key, std::move(raster), BytesOf(key));
     const std::vector<PageView*> views = g_views;
     for (PageView* view : views)
-        if (view != painting)
-            view->OnRendered(key.file, key.page);
+        view->OnRendered(key.file, key.page, view == painting ? &painted : nullptr);
 }
 
 // Renderings the threads have finished and the GUI thread has not taken yet. The event loop runs
@@ -122,14 +122,39 @@ void Deliver(const TileKey& key, PageRaster raster, const PageView* painting) {
 std::mutex g_arrivedMutex;
 std::vector<std::pair<TileKey, PageRaster>> g_arrived;
 
-void DeliverArrived(const PageView* painting) {
+void DeliverArrived(const PageView* painting = nullptr, const wxRegion& painted = wxRegion()) {
     std::vector<std::pair<TileKey, PageRaster>> arrived;
     {
         std::lock_guard lock(g_arrivedMutex);
         arrived.swap(g_arrived);
     }
     for (auto& [key, raster] : arrived)
-        Deliver(key, std::move(raster), painting);
+        Deliver(key, std::move(raster), painting, painted);
+}
+
+// What a paint into dc reaches of area (document pixels): the toolkit clips a paint's DC to what
+// it found invalid, which can be less than the box the paint is asked for (two strips that scroll
+// bars uncovered have the whole view as their box). Nothing when the clip cannot be read.
+wxRegion PaintedRegion(wxDC& dc, const wxRect& area) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    wxRegion painted;
+    if (!cr)
+        return painted;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    if (clip->status == CAIRO_STATUS_SUCCESS)
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            // Only whole pixels count: a pixel cut by the clip is not painted all over.
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            const int left = static_cast<int>(std::ceil(r.x)), top = static_cast<int>(std::ceil(r.y));
+            const int right = static_cast<int>(std::floor(r.x + r.width));
+            const int bottom = static_cast<int>(std::floor(r.y + r.height));
+            if (right > left && bottom > top)
+                painted.Union(wxRect(left, top, right - left, bottom - top));
+        }
+    cairo_rectangle_list_destroy(clip);
+    painted.Intersect(area);
+    return painted;
 }
 
 // Whether the window shows at the size it keeps. A top-level window shown maximized (or full
@@ -409,7 +434,7 @@ void PageView::RequestRenders(const wxRect& visible) {
                             return;
                         g_arrived.emplace_back(key, std::move(raster));
                     }
-                    render_threads::Post([] { DeliverArrived(nullptr); });
+                    render_threads::Post([] { DeliverArrived(); });
                 };
                 jobs.push_back(std::move(job));
             });
@@ -434,9 +459,38 @@ bool PageView::Waits(uint64_t file, int page) const {
     return std::find(waiting_.begin(), waiting_.end(), std::make_pair(file, page)) != waiting_.end();
 }
 
-void PageView::OnRendered(uint64_t file, int page) {
-    if (Waits(file, page))
+void PageView::OnRendered(uint64_t file, int page, const wxRegion* painted) {
+    if (!Waits(file, page))
+        return;
+    wxWindow* window = viewport_ ? viewport_->getWindowHandle() : nullptr;
+    if (!painted || !window) {
         Refresh();
+        return;
+    }
+    // Painting now: what of the page shows outside this paint would keep the blank it was painted
+    // with, and no later arrival asks for it again.
+    wxPoint scroll;
+    wxSize client;
+    PdfSource* source = model_.Source();
+    if (!source || FAILED(viewport_->getScrollPosition(&scroll)) || FAILED(viewport_->getClientSize(&client)))
+        return;
+    const wxRect visible(scroll, client);
+    wxRegion rest;
+    ForEachPageInBand(layout_, visible.y, visible.GetBottom() + 1, [&](size_t i) {
+        const PdfSource::PageRef ref = source->Ref(i);
+        if (ref.FileId() != file || ref.page != page)
+            return;
+        const PageBox box = layout_.Page(i);
+        const wxRect shown = wxRect(box.left, box.top, box.width, box.height).Intersect(visible);
+        if (!shown.IsEmpty())
+            rest.Union(shown);
+    });
+    rest.Subtract(*painted);
+    for (wxRegionIterator part(rest); part; ++part) {
+        wxRect asked = part.GetRect();
+        asked.Offset(-scroll);
+        window->Refresh(false, &asked);
+    }
 }
 
 void PageView::OnSizesRead() {
@@ -468,7 +522,7 @@ HRESULT PageView::redraw(const wxRect* rect) {
     // The DC is prepared for the scroll position: it takes document pixels.
     wxRect area = rect ? *rect : wxRect(client);
     area.Offset(scroll);
-    DeliverArrived(this);
+    DeliverArrived(this, PaintedRegion(*dc, area));
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(wxBrush(kBackground));
     dc->DrawRectangle(area);

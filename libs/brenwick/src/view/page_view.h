@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class wxRegion;
+
 namespace brenwick {
 
 class Model;
@@ -85,8 +87,9 @@ public:
     // the last page at the document's ends).
     void FollowScroll();
 
-    // Asks for a repaint when a rendering it waits for arrives (any part of the page list).
-    void OnRendered(uint64_t file, int page);
+    // Asks for a repaint when a rendering it waits for arrives (any part of the page list); during
+    // its own paint, which reaches `painted` (document pixels), only for what shows outside it.
+    void OnRendered(uint64_t file, int page, const wxRegion* painted = nullptr);
     // Whether its last request asked for a rendering of the page.
     bool Waits(uint64_t file, int page) const;
     // Lays out again when the sizes of its pages turned out other than assumed.

@@ -415,30 +415,35 @@ bool ReadCanvasOnScreen(wxWindow* canvas, const wxRect& hidden, const std::files
     return true;
 }
 
-// A zoom typed into the navigation bar, then a page into the floating Zoom toolbar.
+// A zoom typed into the navigation bar, then a page into the floating Zoom toolbar, with the
+// toolkit's scroll bars over the view or beside it.
 struct ZoomAndPage {
     const char* zoom;
     const char* page;
+    bool barsOver;
 };
 
 void PrintTo(const ZoomAndPage& steps, std::ostream* out) {
-    *out << steps.zoom << "% and page " << steps.page;
+    *out << steps.zoom << "% and page " << steps.page << ", scroll bars "
+         << (steps.barsOver ? "over" : "beside") << " the view";
 }
 
-// The toolkit's scroll bars beside the windows that scroll, while it lives.
-class OverlayScrollingOff {
+// The toolkit's scroll bars over the windows that scroll or beside them, while it lives.
+class ScrollBarsPlaced {
 public:
-    OverlayScrollingOff() { setenv("GTK_OVERLAY_SCROLLING", "0", 1); }
-    ~OverlayScrollingOff() { unsetenv("GTK_OVERLAY_SCROLLING"); }
+    explicit ScrollBarsPlaced(bool over) { setenv("GTK_OVERLAY_SCROLLING", over ? "1" : "0", 1); }
+    ~ScrollBarsPlaced() { unsetenv("GTK_OVERLAY_SCROLLING"); }
 };
 
 class DocumentFieldsFloating : public DocumentFields, public testing::WithParamInterface<ZoomAndPage> {};
 
 // With six documents open and the Zoom toolbar floating, 150% typed into the navigation bar's zoom
 // and then a page into the floating toolbar's page field: both fields show the page, and so does
-// the canvas, drawn, on the X server. Fault pinned: read through the toolkit, the screen stayed as
-// it was before the page was drawn, and a paint forced early only hid that. When the paint comes
-// differs from start to start, so the steps run on several starts.
+// the canvas, drawn, on the X server. Faults pinned: read through the toolkit, the screen stayed
+// as it was before the page was drawn, and a paint forced early only hid that; a paint of the strip
+// that scroll bars over the view leave as they fade took the page's rendering and left the rest of
+// the page blank. When the paints come differs from start to start, so the steps run on several
+// starts.
 TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmongSixDocuments) {
     if (penvale::test::RunTool("import -version").status != 0)
         GTEST_SKIP() << "ImageMagick's import, which reads the screen, is missing";
@@ -450,9 +455,8 @@ TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmong
         arguments.push_back(pdf.string());
     }
     SetArguments(arguments);
-    // Scroll bars beside the view, not over it: the fault showed on most starts so, on about
-    // half of them with the bars drawn over the view.
-    const OverlayScrollingOff overlayOff;
+    const ZoomAndPage round = GetParam();
+    const ScrollBarsPlaced bars(round.barsOver);
     ASSERT_TRUE(app_->OnInit());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -474,7 +478,6 @@ TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmong
     ASSERT_TRUE(WaitFor([&] { return page->GetEditor()->IsShownOnScreen(); }));
     ASSERT_TRUE(penvale::test::WaitForPlacement(floating));
 
-    const ZoomAndPage round = GetParam();
     const wxString zoom = wxString(round.zoom) + "%";
     ASSERT_NO_FATAL_FAILURE(TypeInto(BarField("ZoomTo.command"), round.zoom));
     ASSERT_NO_FATAL_FAILURE(Press(WXK_RETURN));
@@ -504,8 +507,8 @@ TEST_P(DocumentFieldsFloating, APageTypedIntoTheToolbarAfterAZoomShowsDrawnAmong
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, DocumentFieldsFloating,
-                         testing::Values(ZoomAndPage{"150", "57"}, ZoomAndPage{"150", "96"},
-                                         ZoomAndPage{"175", "23"}, ZoomAndPage{"125", "41"}));
+                         testing::Values(ZoomAndPage{"150", "57", true}, ZoomAndPage{"150", "96", false},
+                                         ZoomAndPage{"175", "23", true}, ZoomAndPage{"125", "41", false}));
 
 // Fault pinned: the closed strip showed a 17-pixel column of the pages list beside its buttons.
 TEST_F(DocumentFields, TheClosedStripShowsNoListAndTheOpenedStripsSashDrags) {
