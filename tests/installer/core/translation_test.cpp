@@ -132,6 +132,30 @@ TEST(Translation, AHalfDoneTableShowsEnglishForEachTextItLacks) {
         EXPECT_EQ(Translation::LoadString(c.id, test::kLangFrench), c.text) << c.id;
 }
 
+// A standard button or title a table lacks is the toolkit's word for it in the language once the
+// wizard gave the toolkit's words; any other text it lacks stays English, and English asks none.
+TEST(Translation, AStandardButtonATableLacksIsTheToolkitsWord) {
+    test::ScopedHalfDoneLanguage halfDone;
+    SetToolkitWords([](std::string_view canonical, std::string_view english) {
+        return canonical == "fr_FR" ? "<" + std::string(english) + ">" : std::string();
+    });
+    const struct {
+        LANGID language;
+        unsigned id;
+        const char* text;
+    } cases[] = {
+        {test::kLangFrench, 87, "<&Close>"},               // left out
+        {test::kLangFrench, 6, "<&Cancel>"},               // begun as ""
+        {test::kLangFrench, 94, "Installation Complete"},  // no standard text
+        {test::kLangFrench, 81, "&Oui"},                   // the table's own
+        {kLangEnglish, 87, "&Close"},
+        {1031, 82, "&No"},  // the words are French
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::LoadString(c.id, c.language), c.text) << c.language << " " << c.id;
+    SetToolkitWords(nullptr);
+}
+
 // The language rows whose set-up texts the program carries (the table's setup column), each with
 // its table as built, under the Windows id of the row's primary language ("19/01" gives 0x0419).
 struct CarriedLanguage {
