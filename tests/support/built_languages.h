@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct TableRow {
     std::string help;      // below docs; empty: none
     std::string setup, toolkit;
 };
+
+// A failure names the row by its canonical name, not by its bytes.
+inline void PrintTo(const TableRow& row, std::ostream* out) {
+    *out << row.canonical;
+}
 
 inline std::string TableField(std::string field) {
     const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
