@@ -19,6 +19,9 @@ folder=$(cd "$folder" && pwd)
     tar --null -T - -cf -) | tar -xf - -C "$folder"
 
 cd "$folder"
+# A repository of its own, as a clone is: the checks that list the tree's files ask git, which
+# would otherwise answer for the repository around a copy below build/.
+git init -q .
 table=resources/lang/languages.txt
 awk -F'|' -v OFS='|' '$1 ~ /^78 / { $8 = " fr.po partial "; $9 = " fr   " } { print }' "$table" >"$table.new"
 mv "$table.new" "$table"
