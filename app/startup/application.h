@@ -160,8 +160,8 @@ private:
 // The running application object; null when the toolkit's application is another one (tests).
 Application* GetApplication();
 
-// The process's exit code: 0, 1 after a failed start-up (or a hand-over not taken), 2 after a
-// failed script batch (or a hand-over whose files did not all open).
+// The process's exit code: 0, 1 after a failed start-up, 2 after a failed script batch (or a
+// hand-over whose files did not all open).
 int GetExitCode();
 void SetExitCode(int code);
 // Set once CloseApplication has closed the application.

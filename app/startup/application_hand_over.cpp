@@ -18,6 +18,7 @@
 #include <wx/filefn.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,24 +30,44 @@ bool Application::ProbeRunningInstance() {
         return false;
     SayWhenNoInstanceChannel();
     startLock_ = std::make_unique<platform::StartLock>();
-    const StartClaim claim = ClaimOrFindProgram(*startLock_, true, [] { return IsCloseSignalled(); });
-    if (claim.outcome == StartClaim::Outcome::CutShort) {
-        EventTracer::TraceText("Application::OnInit() - closed while it waited for the running program");
-        startLock_.reset();
-        SayWorkNotDoneForClose();
-        return true;
-    }
-    if (claim.outcome != StartClaim::Outcome::Found)
-        return false;
-    EventTracer::TraceText("Application::OnInit() - Previous instance was found");
-    startLock_.reset();
-    if (Arguments().size() > 1) {
+    StartWaitSaid said;
+    for (;;) {
+        const StartClaim claim = ClaimOrFindProgram(
+            *startLock_, true, [] { return IsCloseSignalled(); }, said);
+        if (claim.outcome == StartClaim::Outcome::CutShort) {
+            EventTracer::TraceText("Application::OnInit() - closed while it waited for the running program");
+            startLock_.reset();
+            SayWorkNotDoneForClose();
+            return true;
+        }
+        if (claim.outcome != StartClaim::Outcome::Found)
+            return false;
+        EventTracer::TraceText("Application::OnInit() - Previous instance was found");
+        if (Arguments().size() <= 1) {
+            startLock_.reset();
+            return true;
+        }
         // The work is the running program's once handed over: this start need not see it done.
         EndOnCloseSignal(UserMessage(L"Startup.HandOverLeftClosed",
                                      "this start was closed before the running program answered it."));
-        SetExitCode(HandOverCommandLine(claim.endpoint, Arguments()));
+        const std::optional<int> code = HandOverCommandLine(claim.endpoint, Arguments());
+        if (code) {
+            startLock_.reset();
+            SetExitCode(*code);
+            return true;
+        }
+        // Nothing of it was done: the start waits for the program that closes, and does the work
+        // itself once that has ended (or hands it over again when the close is cancelled). A
+        // program without the claim is not one to wait for.
+        EndInOrderOnCloseSignal();
+        if (claim.unclaimedProgram) {
+            startLock_.reset();
+            SayHandOverRefused();
+            SetExitCode(1);
+            return true;
+        }
+        SayProgramCloses(said);
     }
-    return true;
 }
 
 HandOverOutcome Application::RunHandedOverCommandLine(const wxString& commandLine) {

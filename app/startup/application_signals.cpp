@@ -138,16 +138,14 @@ void OnCloseSignal(int signal) {
 
 void NoteCloseSignals() {
     g_noting = true;
-    struct sigaction action {};
-    action.sa_handler = NoteEarlySignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // What the process was started with ignored (nohup, a background job) it keeps ignoring; the
+    // first call, at the first instruction, reads it before anything is changed.
+    platform::KeepInheritedIgnoredSignals();
+    platform::SetCloseSignalActions(NoteEarlySignal);
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&held, signal);
-    }
     // A launcher may hold them back (blocked across its exec): one that came meanwhile is noted now.
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
@@ -158,11 +156,17 @@ bool IsCloseSignalled() {
 
 void EndOnCloseSignal(const wxString& line) {
     const std::string text = EventTracer::ProgramName() + ": " + line.utf8_string() + "\n";
+    // The handler never reads a line half written.
+    g_endOnSignal = false;
     g_endLineLength = std::min(text.size(), sizeof g_endLine);
     std::copy_n(text.data(), g_endLineLength, g_endLine);
     g_endOnSignal = true;
     if (g_signalled)
         EndNow();
+}
+
+void EndInOrderOnCloseSignal() {
+    g_endOnSignal = false;
 }
 
 void Tests_ForgetCloseSignal() {

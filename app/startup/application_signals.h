@@ -12,13 +12,16 @@
 #include <functional>
 
 // From the process's first instruction: such a signal is noted, and the start ends in order at its
-// next step (IsCloseSignalled). A second one ends the process as the signal does by default.
+// next step (IsCloseSignalled). A second one ends the process as the signal does by default. One
+// the process was started with ignored (nohup, a background job) stays ignored throughout.
 void NoteCloseSignals();
 // Whether a close signal came, before the orderly close took the signals over or after.
 bool IsCloseSignalled();
 // While a start waits for the running program's answer: a close signal ends the process at once
 // with 0, after `line` on the standard error.
 void EndOnCloseSignal(const wxString& line);
+// Undoes EndOnCloseSignal: a close signal ends the start in order at its next step again.
+void EndInOrderOnCloseSignal();
 // Tests run several application objects in one process.
 void Tests_ForgetCloseSignal();
 

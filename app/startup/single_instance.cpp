@@ -4,6 +4,7 @@
 #include "app/command_line/command_line.h"
 #include "app/frame/instance_messages.h"
 #include "app/locale/user_message.h"
+#include "app/startup/application_signals.h"
 #include "app/tracer/event_tracer.h"
 #include "platform/ipc/instance_lock.h"
 #include "platform/ipc/messages.h"
@@ -26,6 +27,9 @@ constexpr unsigned kProbeTimeoutMs = 1000;
 // How often a start that waits for the program looks again whether it takes work or has ended.
 constexpr auto kClaimLookEvery = std::chrono::milliseconds(200);
 constexpr const char* kStartLockName = "penvale";
+// Rounds in which the program holding the claim did not answer before the start says so: within
+// a few seconds, and never for one hold-up of a busy machine.
+constexpr int kSilentRoundsToSay = 2;
 // The command line must reach the running instance within this time, even on a very busy machine.
 // The answer has no time limit: the instance answers once the work is done, which a modal dialog
 // open there holds up until its user closes it, and it says so when the work itself waits for
@@ -41,6 +45,7 @@ bool g_keepClaimToEnd = false;
 struct ProbeResult {
     std::optional<std::string> taking;  // the endpoint of the program that takes work
     bool closing = false;               // a program answered that its close has begun
+    long silent = 0;                    // the process of a program that did not answer, if any
 };
 
 ProbeResult InstanceProbe(bool bringForward) {
@@ -50,8 +55,12 @@ ProbeResult InstanceProbe(bool bringForward) {
     for (const std::string& endpoint : msg::EnumerateEndpoints(kMainFrameEndpointKind)) {
         LRESULT answer = 0;
         if (!msg::SendMessageTimeout(endpoint, {probe, bringForward ? kProbeBringForward : 0, 0, {}},
-                                     kProbeTimeoutMs, &answer))
+                                     kProbeTimeoutMs, &answer)) {
+            // Gone meanwhile is no program; one that does not answer in time may be stopped.
+            if (errno == ETIMEDOUT)
+                result.silent = msg::EndpointProcess(endpoint);
             continue;
+        }
         if (answer == kInstanceProbeAnswer) {
             result.taking = endpoint;
             return result;
@@ -61,12 +70,61 @@ ProbeResult InstanceProbe(bool bringForward) {
     return result;
 }
 
+// The program that holds the claim does not answer the probe (stopped, say). One round without an
+// answer may be a moment's hold-up of a busy machine; from the second on the start says once which
+// process it waits for, and a close signal ends it at once: nothing else will.
+class SilentProgram {
+public:
+    ~SilentProgram() { EndAtOnceOnSignal(false, 0); }
+
+    // `process`: the one that did not answer this round, 0 when every program answered.
+    void Round(long process, StartWaitSaid& said) {
+        rounds_ = process != 0 ? rounds_ + 1 : 0;
+        if (rounds_ >= kSilentRoundsToSay && !said.noAnswer) {
+            said.noAnswer = true;
+            EventTracer::Trace(
+                "Application::OnInit() - the running program (process %ld) does not answer: waiting",
+                process);
+            WriteUserMessage(
+                UserMessage(L"Startup.WaitsForNoAnswer",
+                            "the running program (process {1}) does not answer; this start waits for it.",
+                            {wxString::Format("%ld", process)}));
+        }
+        EndAtOnceOnSignal(rounds_ >= kSilentRoundsToSay, process);
+    }
+
+private:
+    void EndAtOnceOnSignal(bool atOnce, long process) {
+        if (atOnce && !atOnce_)
+            EndOnCloseSignal(UserMessage(L"Startup.ClosedWhileNoAnswer",
+                                         "this start was closed while it waited for the running program "
+                                         "(process {1}); nothing of it was done.",
+                                         {wxString::Format("%ld", process)}));
+        else if (!atOnce && atOnce_)
+            EndInOrderOnCloseSignal();
+        atOnce_ = atOnce;
+    }
+
+    int rounds_ = 0;
+    bool atOnce_ = false;
+};
+
 }  // namespace
 
+void SayProgramCloses(StartWaitSaid& said) {
+    if (said.closing)
+        return;
+    said.closing = true;
+    EventTracer::TraceText("Application::OnInit() - the running program is closing: waiting");
+    WriteUserMessage(UserMessage(L"Startup.WaitsForClose",
+                                 "the running program is closing; this start waits until it takes work "
+                                 "again or has ended."));
+}
+
 StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
-                              const std::function<bool()>& cutShort) {
+                              const std::function<bool()>& cutShort, StartWaitSaid& said) {
     using Outcome = StartClaim::Outcome;
-    bool told = false;
+    SilentProgram silent;
     for (;;) {
         if (cutShort && cutShort())
             return {Outcome::CutShort, {}};
@@ -77,7 +135,7 @@ StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
         const ProbeResult found = InstanceProbe(bringForward);
         if (found.taking) {
             claim.Release();
-            return {Outcome::Found, *found.taking};
+            return {Outcome::Found, *found.taking, claimed};
         }
         if (claimed)
             return {Outcome::Claimed, {}};
@@ -86,14 +144,11 @@ StartClaim ClaimOrFindProgram(platform::StartLock& claim, bool bringForward,
                                std::strerror(error));
             return {Outcome::Unclaimed, {}};
         }
-        // The program that holds it is starting (it takes work once its window shows) or closing.
-        if (found.closing && !told) {
-            told = true;
-            EventTracer::TraceText("Application::OnInit() - the running program is closing: waiting");
-            WriteUserMessage(UserMessage(L"Startup.WaitsForClose",
-                                         "the running program is closing; this start waits until it "
-                                         "takes work again or has ended."));
-        }
+        // The program that holds it is starting (it takes work once its window shows), closing, or
+        // not answering at all (stopped, say): the start waits for it in every case.
+        if (found.closing)
+            SayProgramCloses(said);
+        silent.Round(found.silent, said);
     }
 }
 
@@ -110,29 +165,34 @@ void LetGoOfClaim(std::unique_ptr<platform::StartLock>& claim) {
     claim.reset();
 }
 
-int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
+std::optional<int> HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>& arguments) {
     const std::string bytes = FileNameBytes(BuildHandOverCommandLine(arguments, wxGetCwd()));
     platform::messages::Message message{WM_COPYDATA, kCommandLineHandOver, 0, {}};
     message.data.assign(bytes.begin(), bytes.end());
     message.data.push_back(0);
-    bool waiting = false;
+    // Queued behind a dialog there, nothing of the work has begun: the program may still close
+    // before it does any. Once a box of the work's own is up, the work is the program's.
+    bool held = false;
     bool taken = false;
     LRESULT answer = 0;
     std::string note;
     const bool answered = platform::messages::SendMessageAndFollow(
         endpoint, message, kHandOverSendTimeoutMs,
         [&](LRESULT interim) {
-            if (interim != kHandOverWaiting && interim != kHandOverHeld)
-                return false;
-            taken = taken || interim == kHandOverWaiting;
-            if (!waiting) {
-                waiting = true;
+            if (interim == kHandOverHeld && !held && !taken) {
+                held = true;
+                EventTracer::TraceText("Application::OnInit() - the command line waits behind a dialog");
+                WriteUserMessage(UserMessage(L"Startup.HandOverHeld",
+                                             "the running program has a dialog open; this start's command "
+                                             "line waits until its user closes it."));
+            } else if (interim == kHandOverWaiting && !taken) {
+                taken = true;
                 EventTracer::TraceText("Application::OnInit() - the running instance waits for its user");
                 WriteUserMessage(UserMessage(L"Startup.HandOverWaits",
                                              "the running program took this start's command line and waits "
                                              "for its user to answer a question or close a dialog."));
             }
-            return true;
+            return interim == kHandOverHeld || interim == kHandOverWaiting;
         },
         &answer, &note);
     // The running program words its notes in the user's language; each is a line of its own.
@@ -143,7 +203,7 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
     };
     if (answered && answer == kHandOverTaken) {
         writeNote();
-        if (waiting)
+        if (held || taken)
             WriteUserMessage(
                 UserMessage(L"Startup.HandOverDone", "the running program did this start's work."));
         return 0;
@@ -170,24 +230,17 @@ int HandOverCommandLine(const std::string& endpoint, const std::vector<wxString>
                                      "its user answered; what it did is kept."));
         return 0;
     }
-    // An instance that answers but does not take it is closing (or not ours to give work to); one
-    // that closes the connection unanswered ended before it did the work.
-    const std::string reason = answered ? std::string("it is closing")
-                               : error == ETIMEDOUT
-                                   ? std::string("it did not answer in time")
-                                   : "it ended before doing it: " + std::string(std::strerror(error));
+    // An instance that answers but does not take it has begun to close; one that closes the
+    // connection unanswered (or never reads it) ended before it began the work.
     EventTracer::Trace("Application::OnInit() - the running instance did not take the command line: %s",
-                       reason.c_str());
-    const wxString said = answered ? UserMessage(L"Startup.InstanceClosing", "it is closing")
-                          : error == ETIMEDOUT
-                              ? UserMessage(L"Startup.InstanceNoAnswer", "it did not answer in time")
-                              : UserMessage(L"Startup.InstanceEnded", "it ended before doing it: {1}",
-                                            {wxString(std::strerror(error))});
-    WriteUserMessage(UserMessage(
-        L"Startup.HandOverRefused",
-        "the running instance did not take this start's command line ({1}); nothing of it was done.",
-        {said}));
-    return 1;
+                       answered ? "it is closing" : std::strerror(error));
+    return std::nullopt;
+}
+
+void SayHandOverRefused() {
+    WriteUserMessage(UserMessage(L"Startup.HandOverRefused",
+                                 "the running program did not take this start's command line; nothing of "
+                                 "it was done."));
 }
 
 void SayWhenNoInstanceChannel() {

@@ -67,6 +67,20 @@ bool PlainKind(std::string_view kind) {
 
 std::atomic<unsigned> g_endpointSequence{0};
 
+// The process in an endpoint's file name "<kind>.<process>.<sequence>.msg" (the kind has no dot);
+// 0 when the name is not one.
+long ProcessInName(std::string_view name) {
+    const std::string_view suffix = kSuffix;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || name.size() <= dot + 1 + suffix.size() ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return 0;
+    const std::string rest(name.substr(dot + 1));
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    return pid > 0 && end && *end == '.' && std::isdigit(static_cast<unsigned char>(rest[0])) ? pid : 0;
+}
+
 }  // namespace
 
 UINT RegisterWindowMessage(std::string_view name) {
@@ -313,10 +327,8 @@ std::vector<std::string> EnumerateEndpoints(std::string_view kind) {
         if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        const std::string rest = name.substr(prefix.size());
-        char* end = nullptr;
-        const long pid = std::strtol(rest.c_str(), &end, 10);
-        if (pid <= 0 || !end || *end != '.')
+        const long pid = ProcessInName(name);
+        if (pid <= 0)
             continue;
         if (pid == getpid())
             continue;
@@ -329,6 +341,12 @@ std::vector<std::string> EnumerateEndpoints(std::string_view kind) {
     }
     closedir(dir);
     return found;
+}
+
+long EndpointProcess(const std::string& address) {
+    const std::size_t slash = address.rfind('/');
+    return ProcessInName(slash == std::string::npos ? std::string_view(address)
+                                                    : std::string_view(address).substr(slash + 1));
 }
 
 namespace {

@@ -102,6 +102,9 @@ bool CheckEndpointFolder(std::string& folder, std::string& reason);
 // The endpoints of kind `kind` that other processes of this user have open, in no set order
 // (the toplevel windows of EnumWindows). Leftovers of ended processes are removed.
 std::vector<std::string> EnumerateEndpoints(std::string_view kind);
+// The process that serves the endpoint at `address` (an address EnumerateEndpoints gave); 0 when
+// the address names none.
+long EndpointProcess(const std::string& address);
 
 // Sends a message to an endpoint and waits at most `timeoutMs` for its answer (the whole message
 // must be sent within `sendTimeoutMs`, when given, which is less). False (errno set)

@@ -30,6 +30,9 @@ std::atomic<bool> g_noting{false};
 std::mutex g_lock;
 // Never destroyed by the exit: a process may end while its watcher watches.
 std::thread* g_thread = nullptr;
+// The close signals the process inherited as ignored, once KeepInheritedIgnoredSignals read them.
+std::atomic<bool> g_ignoresRead{false};
+bool g_keptIgnored[NSIG] = {};
 
 void OnCloseSignal(int signal) {
     if (g_received.fetch_add(1) > 0) {
@@ -62,16 +65,27 @@ void Watch(const std::function<void(int)>& received) {
     }
 }
 
-void SetActions(void (*handler)(int)) {
+}  // namespace
+
+void KeepInheritedIgnoredSignals() {
+    if (g_ignoresRead.exchange(true))
+        return;
+    for (const int signal : kCloseSignals) {
+        struct sigaction inherited {};
+        g_keptIgnored[signal] =
+            sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+    }
+}
+
+void SetCloseSignalActions(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
     for (const int signal : kCloseSignals)
-        sigaction(signal, &action, nullptr);
+        if (!g_keptIgnored[signal])
+            sigaction(signal, &action, nullptr);
 }
-
-}  // namespace
 
 void EndAsSignalled(int signal) {
     struct sigaction action {};
@@ -97,7 +111,7 @@ CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received)
     pthread_sigmask(SIG_BLOCK, &closing, &before);
     g_thread = new std::thread([received = std::move(received)] { Watch(received); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    SetActions(OnCloseSignal);
+    SetCloseSignalActions(OnCloseSignal);
     watching_ = true;
 }
 
@@ -121,7 +135,7 @@ void CloseSignalWatcher::NoteSignals() {
         return;
     g_noting = true;
     if (!g_thread)
-        SetActions(OnCloseSignal);
+        SetCloseSignalActions(OnCloseSignal);
     // A launcher may hold them back across its exec: one that came meanwhile is noted now.
     sigset_t held;
     sigemptyset(&held);
@@ -140,7 +154,7 @@ CloseSignalWatcher::~CloseSignalWatcher() {
     std::lock_guard lock(g_lock);
     g_removedCount = 0;
     g_last = nullptr;
-    SetActions(g_noting ? OnCloseSignal : SIG_DFL);
+    SetCloseSignalActions(g_noting ? OnCloseSignal : SIG_DFL);
     const unsigned char stop = 0;
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &stop, 1);
     g_thread->join();

@@ -13,6 +13,14 @@ namespace platform {
 // Only what a signal handler may do: ends the process as the signal does by default.
 void EndAsSignalled(int signal);
 
+// A close signal the process was started with ignored (nohup's SIGHUP, the SIGINT a shell gives a
+// background job) stays ignored: from the first call on, SetCloseSignalActions and the watcher
+// leave it so. The first call reads what the process inherited, so it comes before any action of
+// these signals is set. Without it every close signal is taken.
+void KeepInheritedIgnoredSignals();
+// Sets `handler` (SIG_DFL: the default action) for each close signal but those kept ignored.
+void SetCloseSignalActions(void (*handler)(int));
+
 class CloseSignalWatcher {
 public:
     // From now on the first of the signals runs `received` with the signal's number on the

@@ -220,10 +220,14 @@ wait_for_probe() {
     return 1
 }
 
+# What start_showing_document starts the program through. A test that sends it SIGINT or SIGHUP
+# as a terminal would sets `env --default-signal`: a job a script puts in the background starts
+# with SIGINT ignored (and one under nohup with SIGHUP), and the program keeps ignoring those.
+launch_with=()
 # Starts the program with the arguments given (its standard error to $log) and waits until it
 # shows its document and answers a second start ($send probe); sets pid and wid.
 start_showing_document() {
-    "$prog" "$@" 2>"$log" &
+    "${launch_with[@]}" "$prog" "$@" 2>"$log" &
     pid=$!
     wid=$(wait_for_window "$pid")
     [ -n "$wid" ] || fail "the main window did not appear"

@@ -107,11 +107,12 @@ wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after the second SIGTERM run"
 
 # SIGINT (Ctrl+C in its terminal) and SIGHUP (the terminal gone) close it the same way: the
-# layout is written and the block removed.
+# layout is written and the block removed. Started as from a terminal (env --default-signal): a
+# job in this script's background would start with SIGINT ignored, and keep ignoring it.
 workspace=$XDG_CONFIG_HOME/Velbrook/Penvale/workspace.xml
 for sig in INT HUP; do
     rm -f "$workspace"
-    "$prog" 2>>"$log" &
+    env --default-signal "$prog" 2>>"$log" &
     pid=$!
     [ -n "$(wait_for_window "$pid")" ] || fail "the main window did not appear before SIG$sig"
     kill -"$sig" "$pid"

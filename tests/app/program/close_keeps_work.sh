@@ -48,7 +48,8 @@ kill -TERM "$pid"
 wait_for_signal_close "$pid" "$log"
 [ "$rc" = 0 ] || fail "the program ended with $rc after Cancel and SIGTERM"
 
-# A close signal with a changed document.
+# A close signal with a changed document, sent as a terminal or a logout would.
+launch_with=(env --default-signal)
 for sig in TERM INT HUP; do
     fresh_user "$sig"
     start_showing_document -i "$user/good.pdf"

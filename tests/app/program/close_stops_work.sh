@@ -3,8 +3,8 @@
 # script of 200 watermark commands signalled once it has saved its document (its second command),
 # and a -c of a short file and a 3,000-page one signalled once the short file's RTF is written.
 # Each ends with 0 and says in one line what was not done: the commands from the first one not run
-# (the count and the line agree) and the long file, not the short one; the script's changed
-# document is kept in the recovery folder. The long PDF is made by Ghostscript at test time.
+# (the count and the line agree) and the long file, not the short one; the script's document, once
+# a watermark changed it, is kept in the recovery folder. The long PDF is made by Ghostscript at test time.
 set -u
 prog=$(realpath "$1")
 support=$(dirname "$0")/../../support
@@ -47,12 +47,18 @@ from=$(sed -E "s|$stopped|\2|" <<<"$line")
 [ $((notrun + from)) = 203 ] && [ "$from" -ge 3 ] ||
     fail "script: $notrun commands not run from line $from do not add up to 202: $line"
 kept=$(sed -n "s|^penvale: The unsaved changes of $home/marked.pdf were kept in \(.*\)$|\1|p" "$log")
-case $kept in
-"$XDG_DATA_HOME"/Velbrook/Penvale/Recovered/marked\ *.pdf) ;;
-*) fail "script: the changed document was not kept in the recovery folder: $(cat "$log")" ;;
-esac
-[ "$(pdfinfo "$kept" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 3 ] ||
-    fail "script: the kept copy $kept is no PDF of the document's 3 pages"
+# On a busy machine the signal can come before the first watermark: the saved document is then
+# unchanged and nothing is to be kept.
+if [ "$from" -gt 3 ]; then
+    case $kept in
+    "$XDG_DATA_HOME"/Velbrook/Penvale/Recovered/marked\ *.pdf) ;;
+    *) fail "script: the changed document was not kept in the recovery folder: $(cat "$log")" ;;
+    esac
+    [ "$(pdfinfo "$kept" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 3 ] ||
+        fail "script: the kept copy $kept is no PDF of the document's 3 pages"
+else
+    [ -z "$kept" ] || fail "script: the unchanged document was kept as changed: $(cat "$log")"
+fi
 others=$(grep -v -E "$stopped" "$log" | grep -v -F "The unsaved changes of $home/marked.pdf")
 [ -z "$others" ] || fail "script: standard error says more: $others"
 

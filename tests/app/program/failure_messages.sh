@@ -9,8 +9,9 @@
 # command that does not exist, a script file that does not exist (alone, and beside another, which
 # then does not run either), a watermark text that is empty; -help without a help viewer and a
 # start without a display (exit 1, one line each, the toolkit's own line held back); and a start
-# handed to a program that another start's box holds, which says at once that it waits. The texts
-# are literals; a Russian line holds no English word besides file names.
+# handed to a program that another start's box holds, which says at once that it waits, and one
+# facing a program that does not answer, closed while it waits. The texts are literals; a Russian
+# line holds no English word besides file names.
 set -u
 prog=$1
 send=$2
@@ -142,6 +143,9 @@ for lang in en ru; do
         gone_line="penvale: The command FileSaveAs in line 1 of the script $user/saveas.pvs failed: $gone"
         waits="penvale: the running program took this start's command line and waits for its user to answer a question or close a dialog."
         done_line="penvale: the running program did this start's work."
+        held_line="penvale: the running program has a dialog open; this start's command line waits until its user closes it."
+        silent="penvale: the running program (process PROCESS) does not answer; this start waits for it."
+        silent_closed="penvale: this start was closed while it waited for the running program (process PROCESS); nothing of it was done."
         nodisplay="penvale: cannot start: no window can be opened (no display could be reached; is DISPLAY set?)."
         help='^penvale: cannot show the help: (no program to show .* is installed \(.*\)|the help file .* is missing)\.$'
     else
@@ -161,6 +165,9 @@ for lang in en ru; do
         gone_line="penvale: Команда FileSaveAs в строке 1 сценария $user/saveas.pvs не выполнена: $gone"
         waits="penvale: запущенная программа приняла командную строку этого запуска и ждёт, пока пользователь ответит на вопрос или закроет диалог."
         done_line="penvale: запущенная программа выполнила работу этого запуска."
+        held_line="penvale: в запущенной программе открыт диалог; командная строка этого запуска ждёт, пока пользователь его не закроет."
+        silent="penvale: запущенная программа (процесс PROCESS) не отвечает; этот запуск ждёт её."
+        silent_closed="penvale: этот запуск был закрыт, пока ждал запущенную программу (процесс PROCESS); ничего из него не выполнено."
         nodisplay="penvale: не удаётся запуститься: нельзя открыть ни одного окна (дисплей недоступен; задана ли переменная DISPLAY?)."
         help='^penvale: не удаётся показать справку: (не установлена программа для просмотра .* \(.*\)|файла справки .* нет)\.$'
     fi
@@ -215,17 +222,31 @@ for lang in en ru; do
     row "handed conversion" 0 "" "$written" -- "$prog" -c "$user/good.pdf"
     row "handed conversion of nothing" 2 "" "$nothing" -- "$prog" -c "$user/none*.pdf"
     # The running program tells its user in a box, which holds the next start's work: that start
-    # says at once that it waits, and ends once the box is answered.
+    # says at once that it waits (not that its work was taken), and ends once the box is answered.
     wait_for_windows 2 || fail "$lang handed conversion of nothing: no box in the running program"
     "$prog" -i "$user/good.pdf" 2>"$user/held.txt" &
     held=$!
-    wait_for_line "$user/held.txt" "$waits" "$lang start held by a box"
+    wait_for_line "$user/held.txt" "$held_line" "$lang start held by a box"
     kill -0 "$held" 2>/dev/null || fail "$lang start held by a box: it ended before the box was answered"
     expect_box_text "${nothing#penvale: }" "$lang handed conversion of nothing"
     xdotool key --clearmodifiers Return
     wait_for_exit "$held"
     [ "$rc" = 0 ] || fail "$lang start held by a box: ended with $rc"
-    expect_stderr "$lang start held by a box" "$user/held.txt" "$waits" "$done_line"
+    expect_stderr "$lang start held by a box" "$user/held.txt" "$held_line" "$done_line"
+
+    # A running program that does not answer (stopped): the start names it and waits; closed, it
+    # says that nothing of it was done.
+    kill -STOP "$running"
+    at_exit() { kill -CONT "$running" 2>/dev/null; }
+    "$prog" -i "$user/good.pdf" 2>"$user/silent.txt" &
+    silent_start=$!
+    wait_for_line "$user/silent.txt" "${silent//PROCESS/$running}" "$lang start facing a stopped program"
+    kill -TERM "$silent_start"
+    wait_for_exit "$silent_start"
+    kill -CONT "$running"
+    [ "$rc" = 0 ] || fail "$lang start facing a stopped program: ended with $rc after SIGTERM"
+    expect_stderr "$lang start facing a stopped program" "$user/silent.txt" "${silent//PROCESS/$running}" \
+        "${silent_closed//PROCESS/$running}"
 
     row "handed conversion of no PDF" 2 "${notpdf#penvale: $user/bad.pdf: }" "$waits" "$notpdf" -- \
         "$prog" -c "$user/bad.pdf"

@@ -3,7 +3,9 @@
 # that is no PDF, with the Options dialog, and with a layout that cannot be written (whose
 # failure the close would report in a box) it ends with 0, its layout written where it can
 # be and the failure on standard error. A start whose file was still waiting behind the dialog
-# does not end with 0, and the start whose file failed ends with 2.
+# becomes the program once it has ended and opens its file, and the start whose file failed ends
+# with 2. A signal the program was started with ignored (nohup's SIGHUP, a background job's
+# SIGINT) does not close it.
 set -u
 prog=$(realpath "$1")
 send=$(realpath "$2")
@@ -70,11 +72,39 @@ done
 [ "$(queued)" -gt "$before" ] || fail "the start's command line was not queued"
 close_by_signal "with the Options dialog open"
 [ -s "$workspace" ] || fail "with the Options dialog open: the layout was not saved"
-wait_for_exit "$waiting"
-[ "$rc" != 0 ] && [ "$rc" != running ] || fail "the start whose file never opened ended with $rc"
-grep -q "did not take this start's command line" "$home/waiting.txt" ||
-    fail "the start whose file never opened did not say so: $(cat "$home/waiting.txt")"
-grep -q "opened $home/good.pdf" "$trace" && fail "the waiting file opened after all"
+# The closed program never began the waiting start's work: that start becomes the program and
+# opens its file itself, never having said that its work was taken.
+pid=$waiting
+[ -n "$(wait_for_window "$pid")" ] || fail "the start whose file waited did not start in full: $(cat "$home/waiting.txt")"
+end=$((SECONDS + wait_limit))
+while [ "$SECONDS" -lt "$end" ] && ! grep -q "opened $home/good.pdf" "$trace"; do
+    sleep 0.05
+done
+grep -q "opened $home/good.pdf" "$trace" || fail "the start whose file waited did not open it"
+grep -q "took" "$home/waiting.txt" && fail "the start whose file waited said it was taken: $(cat "$home/waiting.txt")"
+close_by_signal "the start that became the program"
+
+# A close signal the program was started with ignored stays ignored, the others are taken: a
+# hang-up under nohup, a Ctrl+C to a job in this script's background (which the shell starts with
+# SIGINT ignored). After it the program still takes a start's file, and SIGTERM closes it as ever.
+for row in "nohup HUP 1" "background INT 2"; do
+    read -r how sig number <<<"$row"
+    case $how in
+    nohup) nohup "$prog" 2>"$log" & ;;
+    background) "$prog" 2>"$log" & ;;
+    esac
+    pid=$!
+    [ -n "$(wait_for_window "$pid")" ] || fail "$how: the main window did not appear"
+    wait_for_probe || fail "$how: the program did not answer the probe"
+    ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
+    (((0x$ignored >> (number - 1)) & 1)) || fail "$how: SIG$sig is not ignored any more (SigIgn $ignored)"
+    kill -"$sig" "$pid"
+    timeout 60 "$prog" -i "$home/good.pdf" 2>"$home/after.txt" ||
+        fail "$how: after SIG$sig the program did not take a file: $(cat "$home/after.txt")"
+    kill -0 "$pid" 2>/dev/null || fail "$how: the program ended on SIG$sig"
+    close_by_signal "$how"
+    grep -q "signal $number: closing" "$trace" && fail "$how: the program closed on SIG$sig"
+done
 
 # A layout that cannot be written (a folder stands in its place, which no rename replaces): the
 # close reports the failure without waiting for a button.

@@ -94,11 +94,12 @@ protected:
     }
 
     // Hands the arguments over to the running program from another thread, as a second process
-    // would, and answers the start's exit code; the work is done on this thread.
+    // would, and answers the start's exit code (-1: not taken); the work is done on this thread.
     static int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
-        return OffThread<int>([endpoint, arguments] { return HandOverCommandLine(endpoint, arguments); },
-                              "the hand-over to the running program")
+        return OffThread<int>(
+                   [endpoint, arguments] { return HandOverCommandLine(endpoint, arguments).value_or(-1); },
+                   "the hand-over to the running program")
             .value_or(-1);
     }
 

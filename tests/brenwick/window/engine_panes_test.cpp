@@ -748,8 +748,10 @@ TEST_F(EnginePanesTest, OutlinesThatOtherProgramsWroteLeadToTheirPages) {
         int depth = 0;
         for (const auto& entry : entries) {
             SCOPED_TRACE(entry.title);
-            if (entry.depth > depth) {
-                ASSERT_TRUE(keys.Char(WXK_RIGHT));  // opens the entry above
+            // Right opens the entry above when it is closed (on an open one it goes to the first child).
+            if (entry.depth > depth && !tree->IsExpanded(tree->GetSelection())) {
+                ASSERT_TRUE(keys.Char(WXK_RIGHT));
+                ASSERT_TRUE(WaitFor([&] { return tree->IsExpanded(tree->GetSelection()); }));
             }
             if (entry.title != entries.front().title) {
                 ASSERT_TRUE(keys.Char(WXK_DOWN));

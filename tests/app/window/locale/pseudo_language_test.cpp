@@ -52,10 +52,9 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -314,13 +313,14 @@ protected:
         batch.Assign({wxString::FromUTF8(script.string())});
         EXPECT_FALSE(batch.Run([] { return true; }));
         WriteUserMessage(ScriptFailureForUser(batch.GetFailure()));
-        const int said =
+        // A hand-over nobody takes: the start waits for the program that closes.
+        const std::optional<int> said =
             HandOverCommandLine((scope_.Temp() / "no-such-instance").string(), {"penvale", "-i", "x.pdf"});
+        StartWaitSaid waits;
+        SayProgramCloses(waits);
         const std::string lines = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said, 0);
+        EXPECT_FALSE(said.has_value());
         userData_.push_back("NoSuchThing");
-        userData_.push_back(wxString(std::strerror(ECONNREFUSED)));
-        userData_.push_back(wxString(std::strerror(ENOENT)));
         userData_.push_back(folder);
         int count = 0;
         for (const wxString& line : wxSplit(wxString::FromUTF8(lines), '\n', '\0')) {
@@ -330,7 +330,7 @@ protected:
             // The program's name before the first colon is no text of ours.
             Check("standard error", line.AfterFirst(':'));
         }
-        // The script's two failures and the refused hand-over, each once.
+        // The script's two failures and the start's wait, each once.
         EXPECT_GE(count, 3) << lines;
     }
 

@@ -175,8 +175,8 @@ TEST_F(HandOverTest, AFailedHandOverShowsTheRunningProgramsBox) {
     EXPECT_FALSE(IsApplicationClosed());
 }
 
-// A program that has begun to close takes no more work: the start that handed over learns it,
-// and nothing of its command line is done.
+// A program that has begun to close takes no more work: the start that handed over learns that
+// it was not taken (and goes back to the claim), and nothing of its command line is done.
 TEST_F(HandOverTest, AClosingProgramRefusesTheHandOver) {
     const auto file = scope_.Home() / "late.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(file, 1));
@@ -184,7 +184,7 @@ TEST_F(HandOverTest, AClosingProgramRefusesTheHandOver) {
     ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() && PdfMainFrame::Instance()->IsShown(); }));
     ASSERT_TRUE(IsAcceptingHandOvers());
     SetAcceptingHandOvers(false);  // as the orderly close does first
-    EXPECT_FALSE(HandOver({"penvale", "-i", wxString::FromUTF8(file.string())}));
+    EXPECT_EQ(HandOverCode({"penvale", "-i", wxString::FromUTF8(file.string())}), -1);
     penvale::test::PumpEvents();
     EXPECT_NE(ActiveDocumentName(), wxString::FromUTF8(file.string()));
     EXPECT_EQ(PendingFiles::GetCount(), 0u);
