@@ -95,10 +95,14 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
         // One pass of the loop runs only the most urgent of what is ready (input, timers) and
         // leaves the toolkit's paints for a later pass: when the condition takes long, as reading
         // the screen on a busy machine does, every pass found a timer due again and a repaint
-        // waited out the whole deadline. What is ready is all run, as the program's loop runs it.
+        // waited out the whole deadline. What is ready is run, as the program's loop runs it, for a
+        // slice at most: an idle source that keeps itself ready would otherwise hold the wait until
+        // its deadline without another look at the condition.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
             loop->DispatchTimeout(10);
-            while (loop->Pending() && std::chrono::steady_clock::now() < end)
+            // not a wait: the share of one look, whose deadline is `end`
+            const auto slice = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+            while (loop->Pending() && std::chrono::steady_clock::now() < slice)
                 loop->Dispatch();
         }
         if (wxTheApp) {
