@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Runs a command inside an X server of its own, so window tests run in parallel without
-# sharing focus or pointer. With --wm an openbox window manager runs in it too.
-# Usage: run_in_xvfb.sh [--wm] command [args...]
+# sharing focus or pointer. With --wm an openbox window manager runs in it too. The server repeats
+# no key unless --repeat asks it to: a synthetic key's press and release can be seconds apart on a
+# busy machine, and a repeat in between types the key again.
+# Usage: run_in_xvfb.sh [--wm] [--repeat] command [args...]
 set -u
 wm=0
-if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+repeat=-r
+while :; do
+    case "${1:-}" in
+    --wm) wm=1 ;;
+    --repeat) repeat=r ;;
+    *) break ;;
+    esac
+    shift
+done
 
 work=$(mktemp -d)
 cleanup() {
@@ -17,7 +27,7 @@ trap cleanup EXIT
 
 # -displayfd lets the server pick a free display number itself, with no race between servers.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$repeat" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 exec 3>&-
 end=$((SECONDS + 60))
