@@ -54,6 +54,14 @@ foreach(line IN LISTS penvale_language_lines)
         message(FATAL_ERROR "${penvale_language_file}: a row needs a catalogue, offered always|found and "
                             "plain yes|no: ${line}")
     endif()
+    # "<file> partial": the catalogue may lack entries, which then show in English; the tests
+    # list them instead of failing on them. The build takes it as any other source.
+    if(source MATCHES "^([^ ]+) +(.+)$")
+        if(NOT CMAKE_MATCH_2 STREQUAL "partial")
+            message(FATAL_ERROR "${penvale_language_file}: a source is a file, or a file and \"partial\": ${line}")
+        endif()
+        set(source ${CMAKE_MATCH_1})
+    endif()
     if(NOT source STREQUAL "-")
         if(NOT EXISTS ${penvale_language_root}/resources/lang/${source})
             message(FATAL_ERROR "${penvale_language_file}: resources/lang/${source} is missing: ${line}")

@@ -219,11 +219,10 @@ bool wxCHMTarvoHelpController::DisplayContents() {
     return book && wxHtmlHelpController::DisplayContents();
 }
 
-wxString HelpFolderFor(const wxString& programFolder, const wxString& languageCode,
-                       const wxString& helpFile) {
-    const wxString folder = programFolder + "docs/" + languageCode + "/";
+wxString HelpFolderFor(const wxString& programFolder, const wxString& help, const wxString& helpFile) {
+    const wxString folder = programFolder + "docs/" + help + "/";
     std::error_code ec;
-    if (!languageCode.empty() && fs::is_regular_file(fs::path((folder + helpFile).utf8_string()), ec))
+    if (!help.empty() && fs::is_regular_file(fs::path((folder + helpFile).utf8_string()), ec))
         return folder;
     return programFolder + "docs/en/";
 }

@@ -44,9 +44,10 @@ private:
     std::optional<wxString> pendingFile;
 };
 
-// "<program folder>docs/<language code>/" when it holds the help file, else the English help's
-// folder: a language whose help is not installed reads the English help.
-wxString HelpFolderFor(const wxString& programFolder, const wxString& languageCode, const wxString& helpFile);
+// "<program folder>docs/<help>/" when it holds the help file, else the English help's folder: a
+// language whose help is not installed, or that has none (`help` empty, the language table's help
+// column), reads the English help.
+wxString HelpFolderFor(const wxString& programFolder, const wxString& help, const wxString& helpFile);
 
 // The help controller of the run (the one its owner set, or the one a test set); null when none.
 wxCHMTarvoHelpController* GetProgramHelpController();

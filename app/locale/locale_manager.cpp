@@ -4,11 +4,13 @@
 #include "app/locale/locale_text.h"
 #include "app/locale/mo_catalog.h"
 #include "platform/storage/storage_paths.h"
+#include "resources/lang/standard_texts.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -162,6 +164,21 @@ void CTarvoLocale::InstallToolkitTranslations(std::map<std::string, MoMessages> 
     wxTranslations* installed = wxTranslations::Get();
     if (installed && installed != g_installedTranslations)
         return;
+    // The toolkit reads the English fallback too: there a standard text the language lacks is the
+    // toolkit's word as well.
+    for (const auto& domain : fallback_.domains) {
+        const auto found = read.find(domain);
+        if (found == read.end() ||
+            std::find(own_.domains.begin(), own_.domains.end(), domain) != own_.domains.end())
+            continue;
+        for (auto& [original, translation] : found->second) {
+            if (original.empty() || !shared::languages::IsStandardText(translation) ||
+                catalogs_.Find(original))
+                continue;
+            if (const wxString* word = ToolkitWord(translation))
+                translation = word->utf8_string();
+        }
+    }
     auto* t = new wxTranslations;
     t->SetLoader(new MacroCatalogLoader(std::move(read), macros_));
     t->SetLanguage(FindLanguage(number_)->canonical);
@@ -236,9 +253,31 @@ wxString CTarvoLocale::GetString(const wxString& key) const {
         return wxString::FromUTF8(text->data(), text->size());
     if (MissListenerSlot())
         MissListenerSlot()(number_, key);
-    if (const auto text = fallbackCatalogs_.Find(utf8))
-        return wxString::FromUTF8(text->data(), text->size());
+    if (const auto text = fallbackCatalogs_.Find(utf8)) {
+        const std::string_view english = *text;
+        if (shared::languages::IsStandardText(english))
+            if (const wxString* toolkit = ToolkitWord(english))
+                return *toolkit;
+        return wxString::FromUTF8(english.data(), english.size());
+    }
     return key;
+}
+
+const wxString* CTarvoLocale::ToolkitWord(std::string_view english) const {
+    static const wxString domain = "wxstd-" wxSTRINGIZE(wxMAJOR_VERSION) "." wxSTRINGIZE(wxMINOR_VERSION);
+    // Read when a text first needs it: a complete language never does.
+    if (!toolkitCatalogRead_) {
+        toolkitCatalogRead_ = true;
+        wxLogNull quiet;
+        auto words = std::make_unique<wxTranslations>();
+        words->SetLanguage(FindLanguage(number_)->canonical);
+        if (words->AddCatalog(domain, wxLANGUAGE_UNKNOWN))
+            toolkitWords_ = std::move(words);
+    }
+    const wxString* word = toolkitWords_ ? toolkitWords_->GetTranslatedString(
+                                               wxString::FromUTF8(english.data(), english.size()), domain)
+                                         : nullptr;
+    return word && !word->empty() ? word : nullptr;
 }
 
 wxString CTarvoLocale::GetString(const wxString& key, const wxString& plural, unsigned n) const {

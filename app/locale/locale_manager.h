@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One installed language: its toolkit locale, its catalogs and a table of finished texts
@@ -47,7 +48,8 @@ public:
     // system has no C locale for the language; number formatting stays "C" either way.
     void InitLanguage(const std::map<wxString, wxString>& macros);
 
-    // Finished text, else catalog text, else the fallback catalogs' text, else the key itself.
+    // Finished text, else catalog text, else the fallback catalogs' text (for a standard button
+    // or title, the toolkit's word for it in this language first), else the key itself.
     wxString GetString(const wxString& key) const;
     wxString GetString(const wxString& key, const wxString& plural, unsigned n) const;
     void SetString(const wxString& key, const wxString& text);
@@ -73,6 +75,9 @@ private:
     // Gives the toolkit translations of this language (catalogs with the macros applied), unless
     // translations the program did not make are installed.
     void InstallToolkitTranslations(std::map<std::string, tarvo::locale::MoMessages> read);
+    // The toolkit's own word in this language for a standard text (resources/lang/standard_texts.h);
+    // null when its catalogue has none.
+    const wxString* ToolkitWord(std::string_view english) const;
 
     int number_;
     Catalogs own_;
@@ -88,6 +93,9 @@ private:
     std::string previousCLocale_;
     wxString previousUiLocale_;
     wxTranslations* toolkitTranslations_ = nullptr;  // owned by the toolkit once installed
+    // The toolkit's catalogue of this language alone, once a standard text asked for it.
+    mutable std::unique_ptr<wxTranslations> toolkitWords_;
+    mutable bool toolkitCatalogRead_ = false;
 };
 
 // A locale whose plural lookup goes through the manager's current language.

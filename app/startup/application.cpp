@@ -238,11 +238,11 @@ bool Application::FireEvent(uint32_t event, void* argument) {
 }
 
 wxString Application::GetHelpFolder() {
+    // The book of the language's row (its help column), else the English one.
     const tarvo::locale::LanguageEntry* language =
         tarvo::locale::FindLanguage(localeManager.getCurrentLanguage());
-    const wxString code =
-        language ? wxString(std::string(tarvo::locale::LanguageCode(*language))) : wxString("en");
-    return HelpFolderFor(GetProgramFolder(), code, GetHelpFileName());
+    return HelpFolderFor(GetProgramFolder(), wxString::FromUTF8(language ? language->help : ""),
+                         GetHelpFileName());
 }
 
 bool Application::IsFirstRun() {

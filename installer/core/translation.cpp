@@ -2,6 +2,7 @@
 
 #include "resources/installer/installer_resources.h"
 #include "resources/lang/language_rows.h"
+#include "resources/lang/standard_texts.h"
 
 #include <cstdlib>
 
@@ -25,6 +26,24 @@ std::string_view LocaleFromEnvironment() {
 }
 
 std::span<const res::StringTable> extraTables;
+ToolkitWords toolkitWords;
+
+// The row of a language id: the one whose set-up strings carry it, else the one of its Windows id.
+const LanguageRow* RowOfId(LANGID language) {
+    const LanguageRow* found = nullptr;
+    for (const LanguageRow& row : shared::languages::LanguageRows()) {
+        if (row.setupLanguage == language)
+            return &row;
+        if (!found && WindowsId(row) == language)
+            found = &row;
+    }
+    return found;
+}
+
+// The toolkit's language for a row: the one given with the row's set-up strings, else its own.
+std::string_view ToolkitLanguageOf(const LanguageRow& row) {
+    return row.setupLanguage != 0 ? row.setupToolkit : row.canonical;
+}
 
 const res::StringTable* FindTable(LANGID language) {
     for (const auto tables : {extraTables, res::StringTables()})
@@ -102,22 +121,29 @@ std::string Translation::LoadString(unsigned id) {
 std::string Translation::LoadString(unsigned id, LANGID language) {
     // Per text, not per block of texts: a table that is partly translated shows English for the
     // rest, never a blank title or button.
-    const char* text = TextIn(FindTable(language), id);
-    if (!text)
-        text = TextIn(FindTable(kLangEnglish), id);
-    return text ? text : "";
+    if (const char* text = TextIn(FindTable(language), id))
+        return text;
+    const char* english = TextIn(FindTable(kLangEnglish), id);
+    if (!english)
+        return {};
+    // A standard button or title reads as the toolkit's own buttons in the language beside it.
+    if (language != kLangEnglish && toolkitWords && shared::languages::IsStandardText(english))
+        if (const LanguageRow* row = RowOfId(language))
+            if (std::string word = toolkitWords(ToolkitLanguageOf(*row), english); !word.empty())
+                return word;
+    return english;
 }
 
 std::string Translation::ToolkitLanguage() {
     const LANGID ui = GetUiLanguage();
     std::string english;
-    for (const auto& row : shared::languages::LanguageRows()) {
-        if (row.setupLanguage != 0 && row.setupLanguage == ui)
-            return row.setupToolkit;
+    for (const auto& row : shared::languages::LanguageRows())
         if (row.setupLanguage == kLangEnglish)
             english = row.setupToolkit;
-    }
-    return english;
+    if (ui == kLangEnglish)
+        return english;
+    const LanguageRow* row = RowOfId(ui);
+    return row ? std::string(ToolkitLanguageOf(*row)) : english;
 }
 
 std::size_t Translation::AppendUiLanguageId(std::string& buffer, std::size_t size) {
@@ -125,6 +151,10 @@ std::size_t Translation::AppendUiLanguageId(std::string& buffer, std::size_t siz
     if (buffer.size() + number.size() < size)
         buffer += number;
     return number.size() + 1;
+}
+
+void SetToolkitWords(ToolkitWords words) {
+    toolkitWords = std::move(words);
 }
 
 void Tests_SetExtraStringTables(std::span<const res::StringTable> tables) {

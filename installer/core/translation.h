@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,16 +40,25 @@ public:
     // A resource in any language (the first one carried).
     static std::optional<std::string_view> FindResource(std::string_view type, std::uint16_t id);
     // A string in UTF-8: the language's text, else the English one where the language's table
-    // has none for the id or an empty one (a translation under way); empty when English has none.
+    // has none for the id or an empty one (a translation under way), a standard button or title
+    // in the toolkit's word for it in the language when there is one (SetToolkitWords); empty when
+    // English has none.
     static std::string LoadString(unsigned id);
     static std::string LoadString(unsigned id, LANGID language);
     // The language the toolkit is given for its own texts: the language table's for the UI
-    // language when the program carries that language's strings, else English's.
+    // language when the program carries that language's strings, else the UI language's row
+    // (the toolkit's own catalogue speaks it), else English's.
     static std::string ToolkitLanguage();
     // Appends the decimal UI language id to `buffer` when the result stays shorter than `size`;
     // returns the number's length plus one either way.
     static std::size_t AppendUiLanguageId(std::string& buffer, std::size_t size);
 };
+
+// The toolkit's word for a standard button or title (resources/lang/standard_texts.h, its English
+// text) in a toolkit language (as ToolkitLanguage names it); empty when it has none. Set by the wizard once
+// the toolkit runs, before any other thread looks a text up; empty: none.
+using ToolkitWords = std::function<std::string(std::string_view toolkitLanguage, std::string_view english)>;
+void SetToolkitWords(ToolkitWords words);
 
 // Tests: string tables looked up before the built ones, as if the language table carried them (a
 // translation under way); an empty span removes them. The tables must outlive their use. Set while

@@ -1,6 +1,7 @@
 #include "installer/wizard/gui.h"
 
 #include "installer/core/translation.h"
+#include "resources/lang/standard_texts.h"
 #include "ui/framework/controls/framework_utils.h"
 
 #include <wx/app.h>
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace quenby {
 
@@ -54,10 +57,24 @@ bool EnsureGui() {
 }
 
 void LoadToolkitTexts() {
+    const std::string language = Translation::ToolkitLanguage();
     auto* translations = new wxTranslations;
-    translations->SetLanguage(wxString::FromUTF8(Translation::ToolkitLanguage()));
+    translations->SetLanguage(wxString::FromUTF8(language));
     translations->AddStdCatalog();
     wxTranslations::Set(translations);  // takes it over
+    // The standard buttons and titles a string table lacks take these words: read now, on the
+    // toolkit's thread, for the worker's lookups too.
+    std::map<std::string, std::string, std::less<>> words;
+    for (const std::string_view english : shared::languages::kStandardTexts) {
+        const wxString text = wxString::FromUTF8(english.data(), english.size());
+        if (const wxString* word = translations->GetTranslatedString(text))
+            words[std::string(english)] = word->utf8_string();
+    }
+    SetToolkitWords(
+        [language, words = std::move(words)](std::string_view toolkitLanguage, std::string_view english) {
+            const auto found = words.find(english);
+            return toolkitLanguage == language && found != words.end() ? found->second : std::string();
+        });
 }
 
 bool IsGuiRunning() {

@@ -35,12 +35,12 @@ add_custom_command(OUTPUT ${walk}/de.mo
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/lang/de.po
     VERBATIM)
 file(RELATIVE_PATH walk_catalogue ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${walk}/de.mo)
-penvale_catalogue_fragments(${walk} "de/de.mo|${walk_catalogue}")
+penvale_language_fragments(${walk} "de/de.mo|${walk_catalogue}")
 penvale_msi_package(walk_package ${CMAKE_SOURCE_DIR}/resources/package/penvale.wxs ${test_packages}/walk.msi
     BINDIR ${CMAKE_BINARY_DIR}/resources/package/stage GENERATED ${walk}
     ROLLBACK RollbackPrinter RollbackShortcut
     DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${walk}/de.mo ${walk}/catalogue_files.wxi
-            ${walk}/catalogue_refs.wxi)
+            ${walk}/catalogue_refs.wxi ${walk}/help_files.wxi ${walk}/help_refs.wxi)
 add_dependencies(walk_package product_package)
 # The walk's package installed by an ordinary user, its program started in German: German menu
 # titles, English for what de.po lacks or leaves empty. Skipped where de_DE.UTF-8 cannot be made.
@@ -49,6 +49,16 @@ if(TARGET installer_window_tests)
         COMMAND ${PENVALE_XVFB_RUN} --wm ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/german_walk.sh
                 ${CMAKE_BINARY_DIR}/bin/msiexec ${test_packages}/walk.msi)
     set_tests_properties(installer_german_walk PROPERTIES LABELS "window;ci_must_run" SKIP_RETURN_CODE 77)
+
+    # Each help book of the language table, installed with the product package and opened by F1
+    # in its language: one test per book, "installer_help_book.<help>".
+    foreach(help IN LISTS PENVALE_LANGUAGE_HELP)
+        add_test(NAME installer_help_book.${help}
+            COMMAND ${PENVALE_XVFB_RUN} --wm ${CMAKE_CURRENT_SOURCE_DIR}/installer/program/help_book.sh
+                    ${CMAKE_BINARY_DIR}/bin/msiexec ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/penvale.msi ${help})
+        set_tests_properties(installer_help_book.${help} PROPERTIES LABELS "window;ci_must_run"
+            SKIP_RETURN_CODE 77)
+    endforeach()
 
     # The set-up program driven with real keys under a window manager, from a fresh machine folder.
     add_test(NAME installer_click_through

@@ -51,6 +51,18 @@ public:
     const wxString& Text() const { return text_; }
     // Inside `inside`: the GTK dialog looked at (a GtkWidget).
     void* Dialog() const { return shown_; }
+    // Inside `inside`: the label of the dialog's button for a GTK response (-6 cancel, -8 yes, -9
+    // no), its mnemonic marked "_"; empty when it has none.
+    wxString ButtonLabel(int response) const {
+        using ForResponse = void* (*)(void*, int);
+        using Label = const char* (*)(void*);
+        static const auto forResponse =
+            reinterpret_cast<ForResponse>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_widget_for_response"));
+        static const auto label = reinterpret_cast<Label>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+        void* button = shown_ && forResponse ? forResponse(shown_, response) : nullptr;
+        const char* text = button && label ? label(button) : nullptr;
+        return wxString::FromUTF8(text ? text : "");
+    }
 
 private:
     wxString text_;

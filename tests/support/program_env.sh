@@ -154,13 +154,14 @@ wait_for_help() {
     echo "$help"
 }
 
-# Waits up to a minute for window $1 to become the active window.
+# Waits up to a minute for window $1 to become the active window; fails (1) when it does not.
 wait_until_active() {
     local end=$((SECONDS + wait_limit))
     while [ "$SECONDS" -lt "$end" ]; do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && break
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ] && return 0
         sleep 0.05
     done
+    return 1
 }
 
 # How many windows the program $pid shows.

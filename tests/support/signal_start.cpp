@@ -4,6 +4,10 @@
 // close signals are held back in PROGRAM until it takes them (sigprocmask): a signal while the
 // loader still maps its libraries (some 20 ms on an idle machine, far longer under load) comes at
 // its first instruction instead, as it would have on an idle machine.
+//
+// signal_start --shell PROGRAM [ARGUMENT...]: becomes PROGRAM with the close signals as a user's
+// shell leaves them (not blocked, their default action), for a caller that signals it itself: a
+// program that takes them late then ends as the user sees it, with 143.
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -12,19 +16,28 @@
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: signal_start SECONDS PROGRAM [ARGUMENT...]\n");
+        std::fprintf(stderr, "usage: signal_start SECONDS|--shell PROGRAM [ARGUMENT...]\n");
         return 64;
     }
-    const double seconds = std::atof(argv[1]);
     sigset_t close;
     sigemptyset(&close);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&close, signal);
+    if (std::string_view(argv[1]) == "--shell") {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &close, nullptr);
+        execv(argv[2], argv + 2);
+        std::perror(argv[2]);
+        return 127;
+    }
+    const double seconds = std::atof(argv[1]);
     // Blocked before the fork: the child may not run at all before the signal is sent.
     sigset_t before;
     sigprocmask(SIG_BLOCK, &close, &before);

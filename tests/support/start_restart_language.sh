@@ -26,8 +26,14 @@ options=$(wait_for_named "Options")
 [ -n "$options" ] || fail "Tools > Options did not open the Options dialog"
 wait_for_focus "$options" || fail "the Options dialog did not get the focus"
 # The General page shows first with the focus in the pages tree; Tab moves it to the page's
-# language box, whose list opens with Alt+Down: the next language (Russian), then OK.
-xdotool key --clearmodifiers Tab alt+Down Down Return Return
+# language box, whose list opens with Alt+Down. It lists by number the languages whose catalogue is
+# beside the program (the table's rows offered always or with a source): Russian is as many rows
+# down from English as the table has offered rows between them. Then OK.
+table=$(dirname "$0")/../../resources/lang/languages.txt
+downs=$(awk -F'|' '/^[0-9]/ { gsub(/ /, ""); if ($7 == "always" || $8 != "-") { n++; if ($1 == 56) en = n; if ($1 == 156) ru = n } }
+                   END { print ru - en }' "$table")
+[ "${downs:-0}" -gt 0 ] || fail "the language table has no offered Russian after English: $table"
+xdotool key --clearmodifiers Tab alt+Down $(printf 'Down %.0s' $(seq "$downs")) Return Return
 restart=$(wait_for_named "Penvale - Restart")
 [ -n "$restart" ] || fail "no restart was offered"
 wait_for_focus "$restart" || fail "the restart prompt did not get the focus"

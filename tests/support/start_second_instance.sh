@@ -71,7 +71,7 @@ if [ -z "$question" ]; then
 else
     kill -0 "$third" 2>/dev/null || fail "the start that handed over a script did not wait for the answer"
     xdotool windowactivate --sync "$question" 2>/dev/null
-    wait_until_active "$question"
+    wait_until_active "$question" || fail "the question did not become active"
     xdotool key --clearmodifiers alt+d
 fi
 wait_for_exit "$third"

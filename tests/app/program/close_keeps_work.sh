@@ -35,7 +35,7 @@ fresh_user exit
 start_showing_document -i "$user/good.pdf"
 "$prog" -i "$user/other.pdf" || fail "the second document did not open"
 change_active_document
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 xdotool key --clearmodifiers ctrl+q
 wait_for_windows 2 || fail "Exit asked nothing about the changed document"
 xdotool key --clearmodifiers Escape

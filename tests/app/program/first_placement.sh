@@ -62,7 +62,7 @@ check_start() {
         done
         [ -n "$notice" ] || fail "$1: no notice said the workspace was put aside"
         wmctrl -ia "$notice"
-        wait_until_active "$notice"
+        wait_until_active "$notice" || fail "$1: the notice did not become active"
         xdotool key --clearmodifiers Return
     fi
     wait_for_focus "$wid" || fail "$1: the main window did not get the focus"

@@ -78,7 +78,7 @@ for run in 1 2 3 4; do
     check_above "$tool" "$wid" "start $run"
     # Raised and activated as the user's desktop does it.
     wmctrl -ia "$wid"
-    wait_until_active "$wid"
+    wait_until_active "$wid" || fail "start $run: the main window did not become active"
     check_above "$tool" "$wid" "start $run, main window activated"
     xdotool windowraise "$wid"
     check_above "$tool" "$wid" "start $run, main window raised"

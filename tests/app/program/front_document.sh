@@ -24,7 +24,7 @@ many=$home/many.pdf
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 # The window carries the program's icon, given to it once the window has painted.
 has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
 end=$((SECONDS + wait_limit))

@@ -65,7 +65,7 @@ for library in $writer; do
     maps "$pid" "$library" || fail "$library was not loaded to write a document"
 done
 
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 xdotool key --clearmodifiers ctrl+q
 wait_for_exit "$pid"
 [ "$rc" = 0 ] || fail "the program ended with $rc"

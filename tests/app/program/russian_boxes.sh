@@ -61,7 +61,7 @@ wait_for_exit "$second"
 
 # Insert > Watermark (Alt+А, В) with the dialog's own text changes the document.
 watermark() {
-    wait_until_active "$wid"
+    wait_until_active "$wid" || fail "the main window did not become active"
     xdotool key --clearmodifiers alt+Cyrillic_a Cyrillic_ve
     wait_for_windows 2 || fail "Insert > Watermark did not open its dialog"
     wait_for_box "Insert > Watermark" "$wid" >/dev/null
@@ -74,7 +74,7 @@ watermark
 # replace question, answered "Да" (Alt+Д). The chooser's completion list pops up once the typed
 # name is a file's, and takes a Return that comes as it does; so the file is put there only
 # after the name is typed, before Return.
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 xdotool key --clearmodifiers alt+Cyrillic_ef Cyrillic_ka
 chooser=$(wait_for_named "Сохранить документ как")
 [ -n "$chooser" ] || fail "File > Save As did not open the chooser titled in Russian: $(wmctrl -l)"
@@ -98,7 +98,7 @@ done
 # Changed again and closed with Ctrl+W: the save question, answered "Не сохранять" (Alt+Н).
 watermark
 saved=$(md5sum <"$home/other.pdf")
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 xdotool key --clearmodifiers ctrl+w
 wait_for_windows 2 || fail "closing the changed document asked nothing"
 wait_for_box "closing a changed document" "$wid" >/dev/null
@@ -108,7 +108,7 @@ wait_for_windows 1 || fail "the save question did not close"
 [ "$(md5sum <"$home/other.pdf")" = "$saved" ] || fail "\"Не сохранять\" saved the document"
 
 # F1 shows the Russian help at its first page, whose title the window's title carries.
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 xdotool key --clearmodifiers F1
 help=$(wait_for_named "Справка: Запуск Penvale")
 [ -n "$help" ] || fail "F1 did not show the Russian help: $(wmctrl -l)"

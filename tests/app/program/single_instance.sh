@@ -29,7 +29,7 @@ ln -s "$home/private" "$XDG_RUNTIME_DIR/velbrook"
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-wait_for_probe
+wait_for_probe || fail "the program did not answer a second start in $wait_limit s"
 "$prog" -i "$home/page.pdf"
 rc=$?
 [ "$rc" = 0 ] || fail "the second start beside a linked runtime folder ended with $rc"

@@ -90,7 +90,7 @@ $(grep -E "probe|instance|closing|hand|Close" "$trace" | tail -20)"
 start_during_question() {
     start_showing_document -i "$home/good.pdf"
     change_active_document
-    wait_until_active "$wid"
+    wait_until_active "$wid" || fail "the document window was not made active in $wait_limit s"
     xdotool key --clearmodifiers ctrl+q
     wait_for_windows 2 || fail "Exit asked nothing about the changed document"
     if [ "$#" = 0 ]; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SIGTERM at any moment of a start ends it in order, while every core is busy: a plain start, one
 # that opens a long document, one that converts it and one that runs a script, each signalled
-# 0.05, 0.3, 1 and 3 s in (signal_start, which holds a signal back until the program's first
-# instruction), once its start-up has ended but before its window shows, and as its window shows. Each ends with 0. Its standard error holds at
+# first with the signals as a user's shell leaves them (so a handler taken late ends it with the
+# user's 143 at once): once its trace has its start line, once its start-up has ended but before
+# its window shows, and as its window shows; then 0.05, 0.3, 1 and 3 s in (signal_start, which
+# holds a signal back until the program's first instruction). Each ends with 0. Its standard error holds at
 # most the one line that its conversion or its scripts were not done because the program was
 # closed (or where the conversion put its RTF), never a line about a file it did not try; a
 # conversion either wrote its RTF or says that line. The trace shows no main window after the close
@@ -22,7 +24,8 @@ closed_line='^penvale: (the (conversion of this start was not done|scripts of th
 
 n=0
 # run_case KIND MOMENT ARGUMENTS...: starts the program with the arguments and sends SIGTERM MOMENT
-# seconds in (or once its window shows: "shown"); fails naming the case when it did not end in order.
+# seconds in, or once its trace has its start line ("traced"), its start-up ended ("started") or
+# its window shows ("shown"); fails naming the case when it did not end in order.
 run_case() {
     local kind=$1 moment=$2 case
     shift 2
@@ -31,17 +34,22 @@ run_case() {
     local err=$home/run$n.err trace=$home/run$n.trace
     "$send" tracelog "$trace" || fail "the trace log could not be set up"
     rm -f "$home/big.rtf"
-    if [ "$moment" = started ] || [ "$moment" = shown ]; then
-        "$prog" "$@" 2>"$err" &
+    if [ "$moment" = traced ] || [ "$moment" = started ] || [ "$moment" = shown ]; then
+        "$signal_start" --shell "$prog" "$@" 2>"$err" &
         pid=$!
         if [ "$moment" = shown ]; then
-            wait_for_window "$pid" >/dev/null
+            if [ -z "$(wait_for_window "$pid")" ] && kill -0 "$pid" 2>/dev/null; then
+                fail "$case: no window was shown in $wait_limit s"
+            fi
         else
-            local end=$((SECONDS + wait_limit))
+            local line="OnInit() - started" end=$((SECONDS + wait_limit)) seen=0
+            [ "$moment" = traced ] && line=" started."
             while [ "$SECONDS" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
-                grep -qs "OnInit() - started" "$trace" && break
+                grep -qsF "$line" "$trace" && seen=1 && break
                 sleep 0.01
             done
+            [ "$seen" = 1 ] || ! kill -0 "$pid" 2>/dev/null ||
+                fail "$case: the trace had no \"$line\" in $wait_limit s"
         fi
         kill -TERM "$pid" 2>/dev/null
         wait_for_exit "$pid"
@@ -78,7 +86,7 @@ for _ in $(seq 1 "$(nproc)"); do
     ) &
     busy+=($!)
 done
-for moment in 0.05 0.3 1 3 started shown; do
+for moment in traced started shown 0.05 0.3 1 3; do
     run_case plain "$moment"
     run_case "-i" "$moment" -i "$home/big.pdf"
     run_case "-c" "$moment" -c "$home/big.pdf"

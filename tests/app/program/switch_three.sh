@@ -23,7 +23,7 @@ done
 pid=$!
 wid=$(wait_for_window "$pid")
 [ -n "$wid" ] || fail "the main window did not appear"
-wait_until_active "$wid"
+wait_until_active "$wid" || fail "the main window did not become active"
 plain=$(find_page)
 [ -n "$plain" ] || fail "no page was drawn"
 # The first document zoomed out twice, the second once, the third as it opens.

@@ -8,6 +8,7 @@
 #include "app/startup/application.h"
 #include "app/startup/single_instance.h"
 #include "platform/desktop/message_box.h"
+#include "tests/support/off_thread.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -16,12 +17,10 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace penvale::test {
@@ -67,7 +66,8 @@ protected:
             return;
         if (app_->IsInitialized() && !IsApplicationClosed())
             app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        EXPECT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }))
+            << "the main frame was still there after the close";
         app_->OnExit();
         app_.reset();
     }
@@ -97,15 +97,10 @@ protected:
     // would, and answers the start's exit code (-1: not taken); the work is done on this thread.
     static int HandOverCode(const std::vector<wxString>& arguments) {
         const std::string endpoint = PdfMainFrame::Instance()->GetEndpointAddress();
-        std::atomic<bool> done{false};
-        int code = -1;
-        std::thread second([&] {
-            code = HandOverCommandLine(endpoint, arguments).value_or(-1);
-            done = true;
-        });
-        WaitFor([&] { return done.load(); });
-        second.join();
-        return code;
+        return OffThread<int>(
+                   [endpoint, arguments] { return HandOverCommandLine(endpoint, arguments).value_or(-1); },
+                   "the hand-over to the running program")
+            .value_or(-1);
     }
 
     std::unique_ptr<Application> app_;

@@ -3,6 +3,7 @@
 // word at run time, so here it fails. The places are read from the source tree.
 #include "tests/app/window/client_app_fixture.h"
 #include "tests/support/built_languages.h"
+#include "tests/support/po_catalogue.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -77,17 +78,6 @@ public:
     std::vector<MenuEntry> menus;
     std::map<std::string, std::vector<std::string>> toolbars;
 };
-
-// The message keys of a catalogue.
-std::set<std::string> CatalogueKeys(const std::string& language) {
-    std::ifstream in(SourceTree() / "resources" / "lang" / (language + ".po"));
-    std::set<std::string> keys;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("msgid \"", 0) == 0 && line.size() > 8)
-            keys.insert(line.substr(7, line.size() - 8));
-    return keys;
-}
 
 bool IsCommandKey(const std::string& key) {
     auto endsWith = [&](const std::string& tail) {
@@ -167,29 +157,29 @@ protected:
 };
 
 // Fault pinned: a command whose catalogue keys are misspelt shows its raw name or the English text.
-// Every catalogue the language table builds is checked.
+// Every catalogue the language table builds is checked; a partial one may lack a command's texts.
 TEST_F(EngineCommandNames, EveryCommandHasItsEntriesInEveryCatalogue) {
-    const std::set<std::string> english = CatalogueKeys("en");
+    const auto english = penvale::test::ReadCatalogueSource("en");
     ASSERT_FALSE(english.empty());
+    std::vector<std::string> wanted;
+    for (const std::string& name : embedder_.registered) {
+        const std::string base = name.substr(0, name.rfind('.'));
+        for (const std::string& key : {name, name + ".hint", base + ".menuItem"})
+            wanted.push_back(key);
+    }
     for (const auto& row : penvale::test::BuiltLanguages()) {
-        const std::string language = penvale::test::SourceName(row);
-        const std::set<std::string> keys = CatalogueKeys(language);
-        ASSERT_FALSE(keys.empty()) << language;
-        std::vector<std::string> missing;
-        for (const std::string& name : embedder_.registered) {
-            const std::string base = name.substr(0, name.rfind('.'));
-            for (const std::string& key : {name, name + ".hint", base + ".menuItem"})
-                if (!keys.count(key))
-                    missing.push_back(key);
-        }
-        EXPECT_TRUE(missing.empty()) << language << ".po lacks:" << List(missing);
-        // A command's key in one language only is a misspelling in one of them.
+        const auto keys = penvale::test::ReadCatalogueSource(penvale::test::SourceName(row));
+        ASSERT_FALSE(keys.empty()) << row.source;
+        penvale::test::ExpectNothingLacking(row, penvale::test::Lacking(keys, wanted),
+                                            "the engine's commands");
+        // A command's key in one language only is a misspelling in one of them; a partial catalogue
+        // may only lack one.
         std::vector<std::string> unpaired;
         for (const auto& [one, other] : {std::pair{&english, &keys}, std::pair{&keys, &english}})
-            for (const std::string& key : *one)
-                if (IsCommandKey(key) && !other->count(key))
+            for (const auto& [key, text] : *one)
+                if (IsCommandKey(key) && !other->count(key) && !(row.partial && one == &english))
                     unpaired.push_back(key);
-        EXPECT_TRUE(unpaired.empty()) << "in " << language << ".po or en.po only:" << List(unpaired);
+        EXPECT_TRUE(unpaired.empty()) << "in " << row.source << " or en.po only:" << List(unpaired);
     }
 }
 
@@ -214,7 +204,7 @@ TEST_F(EngineCommandNames, TheWorkspaceToolbarsHoldTheEngineButtonsInTheirOrder)
     const auto workspace = WorkspaceToolbars();
     ASSERT_FALSE(workspace.empty());
     const std::set<std::string> engine(embedder_.registered.begin(), embedder_.registered.end());
-    const std::set<std::string> catalogue = CatalogueKeys("en");
+    const auto catalogue = penvale::test::ReadCatalogueSource("en");
     std::vector<std::string> unknown;
     for (const auto& [toolbar, commands] : workspace) {
         EXPECT_TRUE(embedder_.toolbars.count(toolbar)) << toolbar << " is no toolbar of the engine";

@@ -1120,13 +1120,14 @@ TEST_F(EnginePanesTest, InsertWatermarkAsksForTheTextInTheCustomOptionsDialog) {
             seen.offered = text->GetValue();
             seen.opacity = opacity->GetValue();
             // Keys go to the active window: wait until the window manager has made it so.
-            WaitFor([&] { return dialog->IsActive(); });
+            EXPECT_TRUE(WaitFor([&] { return dialog->IsActive(); })) << "the dialog did not become active";
             seen.focusInText = WaitFor([&] { return wxWindow::FindFocus() == text; });
             if (!typed.empty() && seen.focusInText) {
                 // Typed at once, the text takes the place of the one offered.
                 wxUIActionSimulator keys;
                 keys.Text(typed.utf8_str());
-                WaitFor([&] { return text->GetValue() == typed; });
+                EXPECT_TRUE(WaitFor([&] { return text->GetValue() == typed; }))
+                    << "the text reads \"" << text->GetValue() << "\"";
             }
             penvale::test::Click(dialog->FindWindow(button));
         });
@@ -1190,7 +1191,7 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
                 dialog->EndModal(wxID_CANCEL);
             return;
         }
-        WaitFor([&] { return dialog->IsActive(); });
+        EXPECT_TRUE(WaitFor([&] { return dialog->IsActive(); })) << "the dialog did not become active";
         text->ChangeValue("");
         // Once the click is handled, a refusal has been said or never will be.
         // (Shared: the call after it may come once this wait is over.)
@@ -1203,7 +1204,8 @@ TEST_F(EnginePanesTest, AnEmptyWatermarkTextIsRefusedAndTheDialogStaysOpen) {
             },
             wxID_OK);
         penvale::test::Click(dialog->FindWindow(wxID_OK));
-        WaitFor([&] { return !boxes.empty() || !dialog->IsModal() || *handled; });
+        EXPECT_TRUE(WaitFor([&] { return !boxes.empty() || !dialog->IsModal() || *handled; }))
+            << "OK was not handled";
         stayed = dialog->IsModal() && dialog->IsShown();
         if (stayed)
             penvale::test::Click(dialog->FindWindow(wxID_CANCEL));

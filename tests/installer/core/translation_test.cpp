@@ -1,8 +1,8 @@
 #include "installer/core/translation.h"
 #include "resources/installer/installer_resources.h"
-#include "resources/lang/language_rows.h"
 
 #include "tests/installer/half_done_language.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,32 @@ TEST(Translation, AHalfDoneTableShowsEnglishForEachTextItLacks) {
         EXPECT_EQ(Translation::LoadString(c.id, test::kLangFrench), c.text) << c.id;
 }
 
-// The language rows whose set-up texts the program carries, each with its table as built.
+// A standard button or title a table lacks is the toolkit's word for it in the language once the
+// wizard gave the toolkit's words; any other text it lacks stays English, and English asks none.
+TEST(Translation, AStandardButtonATableLacksIsTheToolkitsWord) {
+    test::ScopedHalfDoneLanguage halfDone;
+    SetToolkitWords([](std::string_view canonical, std::string_view english) {
+        return canonical == "fr_FR" ? "<" + std::string(english) + ">" : std::string();
+    });
+    const struct {
+        LANGID language;
+        unsigned id;
+        const char* text;
+    } cases[] = {
+        {test::kLangFrench, 87, "<&Close>"},               // left out
+        {test::kLangFrench, 6, "<&Cancel>"},               // begun as ""
+        {test::kLangFrench, 94, "Installation Complete"},  // no standard text
+        {test::kLangFrench, 81, "&Oui"},                   // the table's own
+        {kLangEnglish, 87, "&Close"},
+        {1031, 82, "&No"},  // the words are French
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::LoadString(c.id, c.language), c.text) << c.language << " " << c.id;
+    SetToolkitWords(nullptr);
+}
+
+// The language rows whose set-up texts the program carries (the table's setup column), each with
+// its table as built, under the Windows id of the row's primary language ("19/01" gives 0x0419).
 struct CarriedLanguage {
     std::string name;
     LANGID id;
@@ -141,14 +166,16 @@ struct CarriedLanguage {
 
 std::vector<CarriedLanguage> CarriedLanguages() {
     std::vector<CarriedLanguage> carried;
-    for (const auto& row : shared::languages::LanguageRows()) {
-        if (row.setupLanguage == 0)
+    for (const auto& row : penvale::test::LanguageTable()) {
+        if (row.setup != "yes")
             continue;
+        const auto id = static_cast<LANGID>(
+            1 << 10 | std::stoi(row.windows.substr(0, row.windows.find('/')), nullptr, 16));
         const res::StringTable* table = nullptr;
         for (const res::StringTable& built : res::StringTables())
-            if (built.language == row.setupLanguage)
+            if (built.language == id)
                 table = &built;
-        carried.push_back({row.canonical, row.setupLanguage, table});
+        carried.push_back({row.canonical, id, table});
     }
     return carried;
 }

@@ -4,8 +4,8 @@
 # through msiexec, and the installed program started under LANG=de_DE.UTF-8 in a fresh user
 # folder. The menu bar is read as a user reads it, by its mnemonics: German's Tools menu, "E&xtras"
 # (Alt+X), holds "&Options" in English, as de.po lacks it, which opens the dialog titled "Options";
-# the Help menu, which de.po leaves empty, is English "&Help" (Alt+H), and its "&About" opens
-# German "Über Penvale". A key shown raw has no mnemonic, and the menu would not open. Skips (77)
+# the Help menu, which de.po leaves empty, is a standard title and so the toolkit's German "&Hilfe"
+# (Alt+H), and its "&About", English, opens German "Über Penvale". A key shown raw has no mnemonic, and the menu would not open. Skips (77)
 # when the de_DE.UTF-8 locale cannot be made.
 set -u
 msiexec=$1
@@ -31,7 +31,7 @@ wait_for_focus "$wid" || fail "the main window did not get the focus"
 # Sends the keys $1 to the main window, waits for a window titled $2 to open and closes it with
 # Escape; fails naming $3 when it does not open.
 open_and_close() {
-    wait_until_active "$wid"
+    wait_until_active "$wid" || fail "the main window did not become active"
     xdotool key --clearmodifiers $1
     local opened
     opened=$(wait_for_named "$2")

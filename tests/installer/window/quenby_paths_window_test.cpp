@@ -352,8 +352,7 @@ TEST_F(QuenbyLaunchFileTest, TheProgramNamedByItsComponentStartsAfterTheInstalla
     DWORD code = 1;
     if (!window.empty())
         platform::RunAndWait("wmctrl", {"-ic", window}, 10000, code);
-    penvale::test::WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(*penvale)); });
-    if (fs::exists("/proc/" + std::to_string(*penvale))) {
+    if (!penvale::test::WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(*penvale)); })) {
         ADD_FAILURE() << "the started program did not end when its window was closed";
         kill(*penvale, SIGKILL);
     }

@@ -43,7 +43,7 @@ wxString AskAndReadHelp(const std::function<void()>& ask) {
     });
     poll.Start(50);
     ask();
-    WaitFor([&] { return !shown.empty(); });
+    EXPECT_TRUE(WaitFor([&] { return !shown.empty(); })) << "no help page was shown";
     poll.Stop();
     return shown;
 }

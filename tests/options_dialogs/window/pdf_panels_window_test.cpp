@@ -340,7 +340,8 @@ TEST_F(OptionsDialogTest, TheHeadersHelpButtonShowsThePagesHelp) {
             ASSERT_NE(strip, nullptr) << name << " has no help button";
             ASSERT_TRUE(WaitFor([&] { return strip->IsShownOnScreen(); }));
             Click(strip);
-            WaitFor([&] { return !recorder->shown.empty(); });
+            EXPECT_TRUE(WaitFor([&] { return !recorder->shown.empty(); }))
+                << name << ": no help was asked for";
             Click(dialog.FindWindow(wxID_CANCEL));
         });
         EXPECT_EQ(recorder->shown, std::vector<wxString>{help}) << name;

@@ -248,12 +248,14 @@ TEST_F(MessagesTest, AMessageWaitingForTheGuiThreadDoesNotHoldUpTheNext) {
         msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 1, {}}, limit, &first);
         ++ended;
     });
-    WaitUntil([&] { return queuedCount() >= 1; }, [&] { return ended > 0; });
+    ASSERT_TRUE(WaitUntil([&] { return queuedCount() >= 1; }, [&] { return ended > 0; }))
+        << queuedCount() << " queued, " << ended << " ended";
     std::thread b([&] {
         msg::SendMessageTimeout(endpoint.Address(), {WM_APP, 0, 2, {}}, limit, &second);
         ++ended;
     });
-    WaitUntil([&] { return queuedCount() >= 2; }, [&] { return ended > 0; });
+    ASSERT_TRUE(WaitUntil([&] { return queuedCount() >= 2; }, [&] { return ended > 0; }))
+        << queuedCount() << " queued, " << ended << " ended";
     ASSERT_EQ(queuedCount(), 2u);
     // The GUI thread answers the later one first.
     queued[1]();
@@ -412,14 +414,14 @@ TEST_F(MessagesTest, AFollowingSenderHearsInterimAnswersAndTheNote) {
             return std::make_tuple(got, result, note);
         });
         msg::Reply reply;
-        WaitUntil([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             std::lock_guard lock(heldMutex);
             if (held.empty())
                 return false;
             reply = held.back();
             held.clear();
             return true;
-        });
+        })) << "the message did not reach the GUI thread";
         ASSERT_FALSE(reply.IsAnswered());
         // Answered only once the sender, having heard the interim answer, is back in its wait and
         // its time limit has run out there.
@@ -427,8 +429,8 @@ TEST_F(MessagesTest, AFollowingSenderHearsInterimAnswersAndTheNote) {
         ASSERT_TRUE(WaitUntil([&] { return heard.load(); }, gaveUp));
         const auto heardAt = std::chrono::steady_clock::now();
         ASSERT_TRUE(penvale::test::WaitUntilAsleep(sender, gaveUp));
-        WaitUntil([&] { return std::chrono::steady_clock::now() > heardAt + kLimit; }, gaveUp);
-        ASSERT_FALSE(gaveUp()) << "the sender gave up at its time limit";
+        ASSERT_TRUE(WaitUntil([&] { return std::chrono::steady_clock::now() > heardAt + kLimit; }, gaveUp))
+            << "the sender gave up at its time limit";
         if (c.final)
             reply.Send(c.answer, c.note);
         reply = msg::Reply();  // the last copy: an unanswered connection closes

@@ -107,7 +107,7 @@ protected:
         commands::DetachAcceleratorTable(frame_);
         wxWeakRef<wxWindow> weak(frame_);
         frame_->Destroy();
-        WaitFor([&] { return !weak; });
+        EXPECT_TRUE(WaitFor([&] { return !weak; })) << "the frame was not destroyed";
         frame_ = nullptr;
     }
     // What opening the menu does.

@@ -6,6 +6,7 @@
 #include "tests/support/temp_scope.h"
 
 #include "tests/support/built_languages.h"
+#include "tests/support/po_catalogue.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -26,17 +27,6 @@ namespace {
 
 std::filesystem::path SourceTree() {
     return penvale::test::DataDir().parent_path().parent_path();
-}
-
-std::set<std::string> CatalogueKeys(const std::string& language) {
-    std::ifstream in(SourceTree() / "resources" / "lang" / (language + ".po"));
-    std::set<std::string> keys;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("msgid \"", 0) == 0 && line.size() > 8)
-            keys.insert(line.substr(7, line.size() - 8));
-    }
-    return keys;
 }
 
 // An item of the menu bar that names a command, with the menu it is in.
@@ -225,25 +215,24 @@ TEST(ProgramCommandRows, EveryRowHasItsOwnNameAndAState) {
 }
 
 // What a user can see of a command (its menu text and hint; the customise dialog's name for the
-// commands it lists) is in every catalogue the language table builds.
+// commands it lists) is in every catalogue the language table builds; a partial one may lack it.
 TEST(ProgramCommandRows, EveryTextHasItsEntriesInEveryCatalogue) {
-    for (const auto& language_row : penvale::test::BuiltLanguages()) {
-        const std::string language = penvale::test::SourceName(language_row);
-        const std::set<std::string> keys = CatalogueKeys(language);
-        ASSERT_FALSE(keys.empty()) << language;
-        for (const ProgramCommandRow& row : ProgramCommandRows()) {
-            std::vector<std::string> wanted;
-            if (row.labelKey) {
-                wanted.push_back(row.labelKey);
-                wanted.push_back(std::string(row.name) + ".hint");
-            }
-            if (row.category) {
-                wanted.push_back(row.name);
-                wanted.push_back(row.category);
-            }
-            for (const std::string& key : wanted)
-                EXPECT_EQ(keys.count(key), 1u) << language << ".po lacks " << key;
+    std::vector<std::string> wanted;
+    for (const ProgramCommandRow& row : ProgramCommandRows()) {
+        if (row.labelKey) {
+            wanted.push_back(row.labelKey);
+            wanted.push_back(std::string(row.name) + ".hint");
         }
+        if (row.category) {
+            wanted.push_back(row.name);
+            wanted.push_back(row.category);
+        }
+    }
+    for (const auto& language_row : penvale::test::BuiltLanguages()) {
+        const auto catalogue = penvale::test::ReadCatalogueSource(penvale::test::SourceName(language_row));
+        ASSERT_FALSE(catalogue.empty()) << language_row.source;
+        penvale::test::ExpectNothingLacking(language_row, penvale::test::Lacking(catalogue, wanted),
+                                            "the program's commands");
     }
 }
 

@@ -42,13 +42,14 @@ protected:
             layout::DestroyToolBar(layout::FindToolBar(name));
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
         commands::DestroyAllCommands();
     }
     static void MoveTo(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; });
+        EXPECT_TRUE(WaitFor([&] { return wxGetMousePosition() == screen; }))
+            << "the pointer stayed at " << wxGetMousePosition().x << "," << wxGetMousePosition().y;
         PumpEvents();
     }
     // Presses on the toolbar's grip, moves in steps to the point and lets go.
@@ -58,11 +59,11 @@ protected:
         wxUIActionSimulator sim;
         sim.MouseDown();
         PumpEvents();
-        WaitFor([&] { return toolbar->IsDragging(); });
+        EXPECT_TRUE(WaitFor([&] { return toolbar->IsDragging(); })) << "the grip did not start a drag";
         for (int step = 1; step <= 4; ++step)
             MoveTo(from + (to - from) * step / 4);
         sim.MouseUp();
-        WaitFor([&] { return !toolbar->IsDragging(); });
+        EXPECT_TRUE(WaitFor([&] { return !toolbar->IsDragging(); })) << "the drag did not end";
         PumpEvents();
     }
 

@@ -52,14 +52,16 @@ protected:
             layout::DestroyToolBar(layout::FindToolBar(name));
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
-        WaitFor([] { return toolbars::Frame::All().empty(); });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
+        EXPECT_TRUE(WaitFor([] { return toolbars::Frame::All().empty(); }))
+            << toolbars::Frame::All().size() << " floating frames were left";
         commands::DestroyAllCommands();
     }
     static void MoveTo(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; });
+        EXPECT_TRUE(WaitFor([&] { return wxGetMousePosition() == screen; }))
+            << "the pointer stayed at " << wxGetMousePosition().x << "," << wxGetMousePosition().y;
         PumpEvents();
     }
     // Presses at `from`, moves in steps to `to` and lets go.
@@ -78,10 +80,12 @@ protected:
         const wxRect client = frame->GetScreenRect();
         const wxPoint target(client.x + client.width / 2, client.y + client.height / 2);
         Drag(toolbar->ClientToScreen(wxPoint(3, 10)), target);
-        WaitFor([&] { return !toolbar->IsDragging() && toolbar->GetFloatingFrame(); });
+        EXPECT_TRUE(WaitFor([&] { return !toolbar->IsDragging() && toolbar->GetFloatingFrame(); }))
+            << (toolbar->IsDragging() ? "the drag did not end" : "the toolbar did not float");
         toolbars::Frame* floating = toolbar->GetFloatingFrame();
-        if (floating)
-            WaitForPaint(floating);
+        if (floating) {
+            EXPECT_TRUE(WaitForPaint(floating)) << "the floating frame was not painted";
+        }
         return floating;
     }
 

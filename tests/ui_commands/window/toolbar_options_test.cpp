@@ -64,7 +64,7 @@ protected:
         wxTheApp->SetTopWindow(nullptr);
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
         commands::DestroyAllCommands();
     }
 

@@ -113,7 +113,7 @@ protected:
             layout::DestroyToolBar(t);
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
         commands::DestroyAllCommands();
         g_session = nullptr;
         commands::SetSessionProvider(nullptr);
@@ -128,7 +128,8 @@ protected:
     void Click(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        WaitFor([&] { return wxGetMousePosition() == screen; });
+        EXPECT_TRUE(WaitFor([&] { return wxGetMousePosition() == screen; }))
+            << "the pointer stayed at " << wxGetMousePosition().x << "," << wxGetMousePosition().y;
         PumpEvents();
         sim.MouseClick();
     }

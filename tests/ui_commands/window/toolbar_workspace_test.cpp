@@ -46,7 +46,7 @@ protected:
             layout::DestroyToolBar(layout::FindToolBar(name));
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
         commands::DestroyAllCommands();
     }
     static void Load(const std::string& text) {

@@ -65,7 +65,8 @@ protected:
         frame_ = new wxFrame(nullptr, wxID_ANY, "documents", wxPoint(20, 20), wxSize(700, 560));
         wxTheApp->SetTopWindow(frame_);
         frame_->Show();
-        penvale::test::WaitFor([&] { return frame_->IsShownOnScreen(); });
+        ASSERT_TRUE(penvale::test::WaitFor([&] { return frame_->IsShownOnScreen(); }))
+            << "the documents' frame did not show";
         tarvo::ui::layout::RegisterWindowCreator("PdfDocument", &factory_);
         CTarvoClientApp::SetDocumentWindowOpener(
             [](ITarvoModelInfo* model) -> ITarvoClientWindow* { return OpenPdfDocumentWindow(model); });
@@ -380,8 +381,7 @@ TEST_F(PdfViewTest, ASecondModelBuildsNoSecondCanvasAndACloseRequestClosesOnce) 
     wxWeakRef<wxWindow> alive(view);
     view->Close(true);
     view->Close(true);  // a second request while the first is under way
-    penvale::test::WaitFor([&] { return !alive; });
-    EXPECT_FALSE(alive);
+    EXPECT_TRUE(penvale::test::WaitFor([&] { return !alive; })) << "the view was not destroyed";
 }
 
 TEST_F(PdfViewTest, FilesDroppedWithTheInsertPagesDirectiveAreInsertedAsPages) {

@@ -1,7 +1,8 @@
-// Every dialog the program opens, in English and in Russian, shows each of its texts whole (a
+// Every dialog the program opens, in every built language, shows each of its texts whole (a
 // label, button, field, list header or cell no narrower than its text, a path shortened only where
 // it does not fit and then given all the room its row has, a title the window manager's title bar
-// holds) and opens centred on its owner as the X server places its frame. So do GTK's own message
+// holds), gives no two of its shown controls one mnemonic, and opens centred on its owner as the X
+// server places its frame. So do GTK's own message
 // boxes and file choosers, the password box and the help window. The dialogs are opened as a user
 // opens them: by their commands, by a page's button or link, by Ctrl+Tab.
 #include "app/client/client_app.h"
@@ -14,6 +15,7 @@
 #include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
+#include "tests/support/mnemonics.h"
 #include "tests/support/modal_visit.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
@@ -34,6 +36,7 @@
 #include "tests/support/built_languages.h"
 
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -311,7 +314,7 @@ void RunEngineCommand(const wchar_t* name) {
 }
 
 class DialogFit : public penvale::test::ApplicationFixture,
-                  public ::testing::WithParamInterface<const char*> {
+                  public ::testing::WithParamInterface<penvale::test::TableRow> {
 protected:
     // Looks at the dialog as it is shown: its place, then its texts once the toolkit has laid it out.
     void Look(wxDialog& dialog, const wxString& where, wxWindow* owner) {
@@ -323,12 +326,29 @@ protected:
         Collect(dialog, where);
         ++dialogs_;
     }
-    // The cut texts of the dialog, measured against bare controls made in a hidden panel of it.
+    // The cut texts of the dialog, measured against bare controls made in a hidden panel of it,
+    // and the labels of its shown controls that share a mnemonic.
     void Collect(wxDialog& dialog, const wxString& where) {
         auto* probes = new wxPanel(&dialog);
         probes->Hide();
         CollectCutTexts(&dialog, where, probes, faults_);
         probes->Destroy();
+        std::vector<wxString> labels;
+        CollectLabels(&dialog, labels);
+        for (const wxString& clash : penvale::test::MnemonicClashes(labels, where))
+            faults_.push_back(clash);
+    }
+    // The labels of the shown controls below the window that may mark a mnemonic.
+    static void CollectLabels(wxWindow* window, std::vector<wxString>& labels) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShown())
+                continue;
+            if (dynamic_cast<wxAnyButton*>(child) || dynamic_cast<wxCheckBox*>(child) ||
+                dynamic_cast<wxRadioButton*>(child) || dynamic_cast<wxStaticText*>(child) ||
+                dynamic_cast<wxStaticBox*>(child))
+                labels.push_back(child->GetLabel());
+            CollectLabels(child, labels);
+        }
     }
     // Each page of a tree-of-panes dialog in turn.
     void LookAtPages(wxDialog& dialog, const wxString& where,
@@ -468,7 +488,7 @@ void DialogFit::LookInAFreshProcess(const std::string& reportName, const std::fu
 // Faults pinned: the Russian Customize dialog placed for its English width and then widened, the
 // Watermark description, Document Properties' values and the Custom Forms header cut off.
 TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
     MakeUserDataFolder();
@@ -569,7 +589,7 @@ TEST_P(DialogFit, EveryDialogShowsItsTextsWholeAndOpensCentred) {
 // itself, so the box, the first dialog of a start, is looked at in a fresh process of the test
 // program, where no dialog came before it.
 TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     const std::filesystem::path plain = scope_.Home() / "plain.pdf", locked = scope_.Home() / "locked.pdf";
     ASSERT_TRUE(penvale::test::WritePdf(plain, 2));
     const std::string lock =
@@ -582,8 +602,8 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
         bool asked = false;
         const bool seen = ModalVisit().Run(
             [&] {
-                if (app_->OnInit())
-                    WaitFor([&] { return asked; });
+                if (app_->OnInit() && !WaitFor([&] { return asked; }))
+                    faults_.push_back("the start asked for no password");
             },
             [&](wxDialog& dialog) {
                 asked = true;
@@ -599,7 +619,7 @@ TEST_P(DialogFit, ThePasswordBoxOpensCentredAsTheFirstDialogOfAStart) {
 // it shows, so the help is opened in a fresh process of the test program, where only the main
 // window came before it.
 TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     LookInAFreshProcess("help-window.txt", [&] {
         {
             penvale::test::FailOnToolkitWarnings toolkit;
@@ -622,7 +642,7 @@ TEST_P(DialogFit, TheFirstHelpWindowOfARunOpensCentredOnTheMainWindow) {
 
 // Fault pinned: a toolbar of a few buttons floated in a frame whose caption cut its title to "П...".
 TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     int floated = 0;
     for (const wxString& name : tarvo::ui::layout::GetToolBarNames()) {
@@ -652,7 +672,7 @@ TEST_P(DialogFit, EveryFloatedToolbarsCaptionShowsItsTitleWhole) {
 // Fault pinned: the Create PDF palette listed a created file by its whole path, its file name past
 // the list's right edge.
 TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     const std::filesystem::path text = scope_.Home() / "minutes of the quarterly board meeting.txt";
     std::ofstream(text) << "minutes\n";
@@ -735,13 +755,14 @@ protected:
     static wxRect StillFrame(const std::function<bool(wxRect*)>& read) {
         wxRect frame, previous;
         int still = 0;
-        WaitFor([&] {
+        EXPECT_TRUE(WaitFor([&] {
             if (!read(&frame))
                 return false;
             still = frame == previous ? still + 1 : 0;
             previous = frame;
             return still >= 30;
-        });
+        })) << "the frame did not hold still; last at "
+            << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
         return frame;
     }
     void CheckOpening(const wxRect& frame, wxWindow* owner, const wxString& where, int time) {
@@ -816,13 +837,13 @@ protected:
             ReportPutAside(folder + "/workspace.xml",
                            folder + wxString::Format("/workspace.xml.corrupt-20261217-10%02d", time));
             wxDialog* notice = nullptr;
-            WaitFor([&] {
+            const bool shown = WaitFor([&] {
                 for (wxWindow* top : wxTopLevelWindows)
                     if (auto* d = dynamic_cast<wxDialog*>(top); d && !before.count(d) && d->IsShownOnScreen())
                         notice = d;
                 return notice != nullptr;
             });
-            if (!notice) {
+            if (!shown) {
                 faults_.push_back(wxString::Format("the notice did not open (opening %d)", time + 1));
                 continue;
             }
@@ -834,7 +855,8 @@ protected:
                 faults_.push_back(wxString::Format("Notice (opening %d): %d px wide", time + 1, frame.width));
             wxWeakRef<wxWindow> gone = notice;
             notice->Close();
-            WaitFor([&] { return !gone; });
+            if (!WaitFor([&] { return !gone; }))
+                faults_.push_back(wxString::Format("Notice (opening %d) did not close", time + 1));
         }
     }
 };
@@ -843,7 +865,7 @@ protected:
 // busy machine, the forms dialog with GTK's warnings of a negative height, and the notice of a
 // workspace put aside was as wide as the path it names.
 TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
-    penvale::test::ScopedLanguage language(GetParam());
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     ASSERT_NO_FATAL_FAILURE(StartWithDocument(scope_.Home() / "one.pdf"));
     penvale::test::AllowModalDialogs modal;
     MakeUserDataFolder();
@@ -890,22 +912,10 @@ TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
-// The locale of every language whose catalogue is built, as a user of it sets it.
-std::vector<const char*> CatalogueLocales() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& row : penvale::test::BuiltLanguages())
-            out.push_back(std::string(row.canonical) + ".UTF-8");
-        return out;
-    }();
-    std::vector<const char*> out;
-    for (const auto& name : names)
-        out.push_back(name.c_str());
-    return out;
-}
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, BusyDialogWalk, ::testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
 
-INSTANTIATE_TEST_SUITE_P(Languages, BusyDialogWalk, ::testing::ValuesIn(CatalogueLocales()));
-
-INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::ValuesIn(CatalogueLocales()));
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, DialogFit, ::testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
         DestroyEngineToolbars();
         if (weakFrame)
             frame->Destroy();
-        WaitFor([&] { return !weakFrame; });
+        EXPECT_TRUE(WaitFor([&] { return !weakFrame; })) << "the main frame was not destroyed";
         commands::SetSessionProvider(nullptr);
         g_session = nullptr;
         commands::DestroyAllCommands();

@@ -273,15 +273,17 @@ TEST_F(FrontDocument, TheNavigationBarHasItsFullHeightMaximisedAndRestored) {
     const bool wasMaximised = frame->IsMaximized();
     frame->Maximize(!wasMaximised);
     ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() != wasMaximised; }));
-    WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
-    });
+    })) << "the navigation bar's bottom stayed at "
+        << document->GetNavigationBar()->GetRect().GetBottom();
     ExpectWholeNavigationBar(document, wasMaximised ? "restored" : "maximised");
     frame->Maximize(wasMaximised);
     ASSERT_TRUE(WaitFor([&] { return frame->IsMaximized() == wasMaximised; }));
-    WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return document->GetNavigationBar()->GetRect().GetBottom() == document->GetClientSize().y - 1;
-    });
+    })) << "the navigation bar's bottom stayed at "
+        << document->GetNavigationBar()->GetRect().GetBottom();
     ExpectWholeNavigationBar(document, "back");
 }
 

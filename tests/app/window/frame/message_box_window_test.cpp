@@ -84,7 +84,7 @@ TEST_F(MessageBoxWindowTest, EveryBoxShowsItsKindsIcon) {
         SCOPED_TRACE(row.what);
         std::string icon = "(not looked at)";
         EXPECT_TRUE(Visit(row.show, [&](void* shown) {
-            WaitFor([&] { return !ShownIconOf(shown).empty(); });
+            EXPECT_TRUE(WaitFor([&] { return !ShownIconOf(shown).empty(); })) << "the box showed no icon";
             icon = ShownIconOf(shown);
         }));
         EXPECT_EQ(icon, row.icon);
@@ -132,14 +132,15 @@ TEST_F(MessageBoxWindowTest, ABoxLiesAboveAToolbarFloatingOverTheMainWindow) {
             main->GetEventHandler()->ProcessEvent(activate);
             // The stacking once it stays the same a while.
             int still = 0;
-            WaitFor([&] {
+            EXPECT_TRUE(WaitFor([&] {
                 const int b = penvale::test::StackingIndexOf(box);
                 const int t = penvale::test::StackingIndexOf(floating->GetHandle());
                 still = b == boxAt && t == toolbarAt ? still + 1 : 0;
                 boxAt = b;
                 toolbarAt = t;
                 return still >= 20;
-            });
+            })) << "the stacking did not hold still: box at "
+                << boxAt << ", toolbar at " << toolbarAt;
             penvale::test::ScreenFrameRect(floating, &toolbarFrame);
             static const auto gdkWindow = Find<void* (*)(void*)>("gtk_widget_get_window");
             static const auto extents = Find<void (*)(void*, int*)>("gdk_window_get_frame_extents");

@@ -75,12 +75,12 @@ TEST_F(HelpChmTest, TheHelpFolderIsTheLanguagesWhenItHoldsTheHelpFileElseTheEngl
     fs::create_directories(program / "docs/de");
     const wxString folder = wxString::FromUTF8((program / "").string());
     const struct {
-        const char* code;
+        const char* help;  // a row's help column
         const char* expected;
     } cases[] = {
         {"ru", "docs/ru/"}, {"en", "docs/en/"}, {"de", "docs/en/"}, {"fr", "docs/en/"}, {"", "docs/en/"}};
     for (const auto& c : cases)
-        EXPECT_EQ(HelpFolderFor(folder, c.code, "index.chm"), folder + c.expected) << c.code;
+        EXPECT_EQ(HelpFolderFor(folder, c.help, "index.chm"), folder + c.expected) << c.help;
 }
 
 TEST_F(HelpChmTest, AFileThatIsNotACHMLeavesTheFolderAsItWas) {

@@ -110,7 +110,9 @@ TEST_F(HooksWindowTest, NothingIsDeliveredWhileTheHooksAreRemoved) {
     key.m_keyCode = WXK_ESCAPE;
     key.SetEventObject(second_);
     second_->GetEventHandler()->ProcessEvent(key);
-    penvale::test::WaitFor([&] { return wxWindow::FindFocus() == second_; });
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return wxWindow::FindFocus() == second_; }))
+        << "the focus stayed on "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
     penvale::test::PumpEvents();
     EXPECT_TRUE(g_events.empty());
     EXPECT_TRUE(g_keys.empty());

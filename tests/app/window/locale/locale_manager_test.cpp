@@ -8,6 +8,7 @@
 #include "options/dialogs/model/page_geometry.h"
 #include "libs/ostrel/ostrel_facade.h"
 #include "tests/support/built_languages.h"
+#include "tests/support/po_catalogue.h"
 #include "tests/support/temp_scope.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,11 @@ TEST_F(LocaleManagerTest, ALanguageIsOfferedByItsRowWhenItsCatalogueIsThere) {
     ASSERT_TRUE(std::filesystem::is_regular_file(shipped)) << shipped;
     // German, as the walk in contributing.md adds it; the build once offered only lang/de/de.mo.
     bool sawGerman = false;
-    for (const auto& row : shared::languages::LanguageRows()) {
-        if (row.alwaysOffered)
+    for (const auto& row : penvale::test::LanguageTable()) {
+        if (row.offered == "always")
             continue;
         SCOPED_TRACE(row.catalogue);
-        sawGerman = sawGerman || (row.number == 87 && std::string_view(row.catalogue) == "de/de.mo");
+        sawGerman = sawGerman || (row.number == 87 && row.catalogue == "de/de.mo");
         std::filesystem::remove_all(Program());
         auto offered = [&] {
             const CPdfKestrelLocaleManager manager(Program(), Sources());
@@ -207,29 +208,46 @@ TEST_F(LocaleManagerTest, ALanguagesCatalogsAnswerAsOneTable) {
         EXPECT_EQ(manager.translateForLanguage(156, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
 }
 
-// Fault pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
-// instead of English; the toolkit's own words still come from its catalogue in the language.
+// Faults pinned: a half-done catalogue showed its missing and empty entries as keys ("Window.menu")
+// instead of English, and its standard buttons in English ("Cancel") beside the toolkit's own
+// buttons in the language. A standard button or title it lacks is the toolkit's word, any other
+// text English ("Home", which the toolkit says of its home folder).
 TEST_F(LocaleManagerTest, APartlyTranslatedLanguageShowsEnglishEntryByEntry) {
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n, which scripts/setup installs) "
+                        "is missing";
     Catalog("en/pven.mo", {{"Tools.menu", "Tools"},
                            {"Window.menu", "Window"},
-                           {"Help.menu", "Help"},
+                           {"Help.menu", "&Help"},
                            {"Menu.About", "About {AppName}"},
-                           {"Contents", "Contents"}});
+                           {"Contents", "Contents"},
+                           {"Cancel", "Cancel"},
+                           {"Engine.Close.Cancel", "Cancel"},
+                           {"Home", "Home"}});
     Catalog("de/de.mo", {{"Tools.menu", "Extras"}, {"Help.menu", ""}});
     CPdfKestrelLocaleManager manager(Program(), Sources());
     const struct {
         const wchar_t* key;
         const char* expected;
     } cases[] = {
-        {L"Tools.menu", "Extras"}, {L"Window.menu", "Window"},       {L"Help.menu", "Help"},
-        {L"Nowhere", "Nowhere"},   {L"Menu.About", "About Penvale"},
+        {L"Tools.menu", "Extras"},
+        {L"Window.menu", "Window"},
+        {L"Help.menu", "&Hilfe"},
+        {L"Nowhere", "Nowhere"},
+        {L"Menu.About", "About Penvale"},
+        {L"Cancel", "Abbrechen"},
+        {L"Home", "Home"},
+        {L"Engine.Close.Cancel", "Abbrechen"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString(c.expected)) << c.key;
-        EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+        // What the toolkit translates by itself (resource labels) reads the same; there its own
+        // catalogue comes before English for any text, as its own windows need ("Contents" of its
+        // help window), so a key that is an English word it knows ("Home") is left out.
+        if (std::wstring_view(c.key) != L"Home") {
+            EXPECT_EQ(wxGetTranslation(c.key), wxString(c.expected)) << c.key;
+        }
     }
-    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
-        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n) is missing";
     EXPECT_EQ(wxGetTranslation("Contents"), "Inhalte");
 }
 
@@ -302,53 +320,37 @@ TEST_F(LocaleManagerTest, ShippedCatalogsTranslateInRussianAndEnglish) {
     EXPECT_EQ(manager.translateForLanguage(56, L"Language.Name", 0), "English");
 }
 
-// The keys of a catalogue that have a text.
-std::set<std::string> TranslatedKeys(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    MoMessages messages;
-    EXPECT_TRUE(ParseMo(data.str(), messages)) << file;
-    std::set<std::string> result;
-    for (const auto& [original, translation] : messages)
-        if (!original.empty() && !translation.empty())
-            result.insert(original);
-    return result;
-}
-
-// The entries one catalogue has with a text and the other lacks, by name.
-std::string Lacking(const std::set<std::string>& have, const std::set<std::string>& other) {
-    std::string names;
-    for (const auto& key : have)
-        if (!other.count(key))
-            names += " " + key;
-    return names;
-}
-
 // Every key the program shows must be in each built catalogue, or that language shows English
-// there; each row with a source is compared with English, and what differs is named.
+// there: each row with a source is compared with English, and what it lacks is named, as a fault
+// of a complete catalogue and as a list of a partial one. Either must say rightly what it has: no
+// key English lacks, English's placeholders, English's mnemonic or none.
 TEST_F(LocaleManagerTest, ShippedCatalogsHoldTheSameKeys) {
-    const char* bin = std::getenv("PENVALE_BIN_DIR");
-    if (!bin)
-        GTEST_SKIP() << "PENVALE_BIN_DIR is not set";
-    const auto lang = std::filesystem::path(bin) / "lang";
-    const auto english = TranslatedKeys(lang / FindLanguage(kLanguageEnglish)->catalogue);
-    EXPECT_GT(english.size(), 10u);
+    const auto english = penvale::test::ReadCatalogueSource("en");
+    ASSERT_GT(english.size(), 10u);
+    std::vector<std::string> keys;
+    for (const auto& [key, text] : english)
+        keys.push_back(key);
     for (const auto& row : penvale::test::BuiltLanguages()) {
-        const auto keys = TranslatedKeys(lang / row.catalogue);
-        EXPECT_EQ(Lacking(english, keys), "") << row.catalogue << " lacks these entries";
-        EXPECT_EQ(Lacking(keys, english), "") << row.catalogue << " has these entries English lacks";
+        const auto catalogue = penvale::test::ReadCatalogueSource(penvale::test::SourceName(row));
+        ASSERT_FALSE(catalogue.empty()) << row.source;
+        penvale::test::ExpectNothingLacking(row, penvale::test::Lacking(catalogue, keys), "the program");
+        const auto faults = penvale::test::CatalogueFaults(catalogue, english);
+        EXPECT_TRUE(faults.empty()) << row.source << ":" << penvale::test::Listed(faults);
     }
 }
 
 // The German catalogue of the language walk in docs/dev/contributing.md (tests/data/lang/de.po,
 // not shipped), half done: German is offered and shown, each entry it lacks or leaves empty shows
-// in English, and the catalogue tests' comparison names those entries.
+// in English (a standard title in the toolkit's German), and the catalogue tests' comparison
+// names those entries.
 TEST_F(LocaleManagerTest, TheWalksHalfDoneGermanShowsEnglishForWhatItLacks) {
     const char* bin = std::getenv("PENVALE_BIN_DIR");
     const char* packages = std::getenv("PENVALE_TEST_PACKAGES");
     if (!bin || !packages)
         GTEST_SKIP() << "PENVALE_BIN_DIR or PENVALE_TEST_PACKAGES is not set";
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's German catalogue (package wx3.2-i18n, which scripts/setup installs) "
+                        "is missing";
     const auto english = std::filesystem::path(bin) / "lang/en/pven.mo";
     const auto german = std::filesystem::path(packages) / "walk/de.mo";
     std::filesystem::create_directories(Program() / "lang/en");
@@ -365,16 +367,16 @@ TEST_F(LocaleManagerTest, TheWalksHalfDoneGermanShowsEnglishForWhatItLacks) {
     } cases[] = {
         {L"File.menu", "&Datei"},    {L"Tools.menu", "E&xtras"}, {L"Ostrel.About.Title", "Über Penvale"},
         {L"Window.menu", "&Window"},  // missing
-        {L"Help.menu", "&Help"},      // empty
+        {L"Help.menu", "&Hilfe"},     // empty: a standard title, in the toolkit's word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager.translateForLanguage(87, c.key, 0), wxString::FromUTF8(c.expected)) << c.key;
         EXPECT_EQ(wxGetTranslation(c.key), wxString::FromUTF8(c.expected)) << c.key;
     }
-    const std::string lacking = Lacking(TranslatedKeys(english), TranslatedKeys(german)) + " ";
-    for (const char* named : {" Window.menu ", " Help.menu "})
-        EXPECT_NE(lacking.find(named), std::string::npos) << named;
-    EXPECT_EQ(lacking.find(" File.menu "), std::string::npos);
+    const auto lacking =
+        penvale::test::Lacking(penvale::test::ReadPo(penvale::test::DataDir() / "lang/de.po"),
+                               {"File.menu", "Window.menu", "Help.menu"});
+    EXPECT_EQ(lacking, (std::vector<std::string>{"Window.menu", "Help.menu"}));
 }
 
 TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
@@ -396,15 +398,37 @@ TEST_F(LocaleManagerTest, FacadeScreensSpeakTheCurrentLanguage) {
 }
 
 // The application tells the toolkit that windows are laid out left to right without asking it:
-// true of every language the program lists, by the toolkit's own language database.
+// true of every language the table lists, by the toolkit's own language database.
 TEST(LanguageTable, EveryLanguageIsWrittenLeftToRight) {
+    const auto table = penvale::test::LanguageTable();
+    ASSERT_FALSE(table.empty());
+    for (const auto& row : table) {
+        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(row.canonical);
+        ASSERT_NE(info, nullptr) << row.canonical;
+        EXPECT_EQ(info->LayoutDirection, wxLayout_LeftToRight) << row.canonical;
+    }
+}
+
+// Fault pinned: a language the program knows that the table does not list (or lists otherwise)
+// is one no test of the table's languages looks at.
+TEST(LanguageTable, TheProgramKnowsTheRowsOfTheTableAndNoOthers) {
+    std::vector<std::string> table, program;
+    for (const auto& row : penvale::test::LanguageTable())
+        table.push_back(std::to_string(row.number) + " " + row.canonical + " " + row.name + " " +
+                        row.windows + " " + row.plain + " " + row.catalogue + " " + row.offered + " " +
+                        row.source + " " + row.help + " " + (row.setup.empty() ? "-" : row.toolkit));
     std::size_t count = 0;
     const LanguageEntry* languages = Languages(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(languages[i].canonical);
-        ASSERT_NE(info, nullptr) << languages[i].canonical;
-        EXPECT_EQ(info->LayoutDirection, wxLayout_LeftToRight) << languages[i].canonical;
+        const LanguageEntry& e = languages[i];
+        program.push_back(std::to_string(e.number) + " " + e.canonical + " " + e.description + " " +
+                          wxString::Format("%02X/%02X", e.winPrimary, e.winSub).utf8_string() + " " +
+                          (e.plain ? "yes" : "no") + " " + e.catalogue + " " +
+                          (e.alwaysOffered ? "always" : "found") + " " + e.source + " " + e.help + " " +
+                          (e.setupLanguage ? e.setupToolkit : "-"));
     }
+    EXPECT_FALSE(table.empty());
+    EXPECT_EQ(program, table);
 }
 
 TEST(LanguageTable, SystemLocaleNames) {

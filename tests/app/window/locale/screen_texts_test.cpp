@@ -1,12 +1,17 @@
-// Every text the main window shows comes from the catalogue of the user's language: the menus,
-// the toolbars' titles, the commands' names, the dialogs' titles and the option pages, in English
-// and in Russian; and no menu has two items on one mnemonic.
+// Every text the main window shows comes from the catalogue of the user's language (or, where a
+// partial one lacks it, from English or the toolkit): the menus, the toolbars' titles, the
+// commands' names, the dialogs' titles and the option pages, in every built language; and no two
+// titles of the menu bar, nor two items of one menu, share a mnemonic (the dialogs' mnemonics are
+// looked at where every dialog is opened, dialog_fit_test.cpp).
 #include "app/client/client_app.h"
 #include "app/frame/pdf_main_frame.h"
 #include "app/locale/locale_manager.h"
 #include "options/dialogs/option_dialogs.h"
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/built_languages.h"
+#include "tests/support/mnemonics.h"
 #include "tests/support/pdf_maker.h"
+#include "tests/support/po_catalogue.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/window_test.h"
 #include "ui/commands/core/command.h"
@@ -23,11 +28,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textentry.h>
+#include <wx/translation.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -37,36 +41,36 @@ using penvale::test::WaitFor;
 
 using penvale::test::ScopedLanguage;
 
-// The mnemonic of a label: the character after a single "&", lower case; 0 when none.
-wxChar Mnemonic(const wxString& label) {
-    for (size_t i = 0; i + 1 < label.size(); ++i) {
-        if (label[i] != '&')
-            continue;
-        if (label[i + 1] == '&') {
-            ++i;
-            continue;
+// The texts a language shows, without their mnemonic marks: its catalogue's, and where a partial one
+// lacks an entry, English's, or the toolkit's word for a standard button or title.
+std::set<wxString> ShownTexts(const penvale::test::TableRow& row) {
+    const auto catalogue = penvale::test::ReadCatalogueSource(penvale::test::SourceName(row));
+    EXPECT_FALSE(catalogue.empty()) << row.source;
+    std::vector<std::string> texts;
+    for (const auto& [key, text] : catalogue)
+        texts.push_back(text);
+    if (row.partial) {
+        wxTranslations toolkit;
+        toolkit.SetLanguage(row.canonical);
+        toolkit.AddCatalog("wxstd-3.2", wxLANGUAGE_UNKNOWN);
+        for (const auto& [key, english] : penvale::test::ReadCatalogueSource("en")) {
+            texts.push_back(english);
+            if (const wxString* word = toolkit.GetTranslatedString(wxString::FromUTF8(english), "wxstd-3.2"))
+                texts.push_back(word->utf8_string());
         }
-        return wxTolower(label[i + 1]);
     }
-    return 0;
-}
-
-// The texts of the language's catalogue (resources/lang/<language>.po).
-std::set<wxString> CatalogueTexts(const std::string& locale) {
-    const std::filesystem::path po = penvale::test::DataDir().parent_path().parent_path() / "resources" /
-                                     "lang" / (locale.substr(0, 2) + ".po");
-    std::ifstream in(po);
-    std::set<wxString> texts;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("msgstr \"", 0) == 0 && line.size() > 9)
-            texts.insert(wxString::FromUTF8(line.substr(8, line.size() - 9)));
-    EXPECT_FALSE(texts.empty()) << po;
-    return texts;
+    std::set<wxString> shown;
+    for (const std::string& text : texts) {
+        wxString plain = wxString::FromUTF8(text);
+        plain.Replace("&", "");
+        plain.Replace("\n", " ");
+        shown.insert(plain);
+    }
+    return shown;
 }
 
 class ScreenTexts : public penvale::test::ApplicationFixture,
-                    public ::testing::WithParamInterface<const char*> {
+                    public ::testing::WithParamInterface<penvale::test::TableRow> {
 protected:
     void TearDown() override {
         CTarvoLocale::Tests_SetMissListener(nullptr);
@@ -77,18 +81,17 @@ protected:
     // a mnemonic.
     void WalkMenu(wxMenu* menu, const wxString& path) {
         tarvo::ui::menu::OfficeLikeMenu::UpdateMenuItems(menu);
-        std::map<wxChar, wxString> taken;
+        std::vector<wxString> labels;
         for (wxMenuItem* item : menu->GetMenuItems()) {
             if (item->IsSeparator())
                 continue;
-            const wxString label = item->GetItemLabel().BeforeFirst('\t');
-            if (const wxChar m = Mnemonic(label)) {
-                if (auto [it, added] = taken.emplace(m, label); !added)
-                    sharedMnemonics_.push_back(path + ": \"" + it->second + "\" and \"" + label + "\"");
-            }
+            labels.push_back(item->GetItemLabel());
             if (wxMenu* sub = item->GetSubMenu())
                 WalkMenu(sub, path + " > " + item->GetItemLabelText());
         }
+        for (const wxString& clash : penvale::test::MnemonicClashes(labels, path))
+            sharedMnemonics_.push_back(clash);
+        ++menus_;
     }
 
     // Notes every text the window and the windows below it show as a label or title (most of
@@ -115,13 +118,15 @@ protected:
 
     std::set<wxString> missing_;
     std::vector<wxString> sharedMnemonics_;
+    int menus_ = 0;
     std::set<wxString> foreignLabels_;
 };
 
-// Fault pinned: raw keys ("Standard.toolbar", "Exit.command", "DocProps.Title") on screen, English
-// engine entries under a Russian desktop, and three Document menu items on "p".
+// Faults pinned: raw keys ("Standard.toolbar", "Exit.command", "DocProps.Title") on screen, English
+// engine entries under a Russian desktop, three Document menu items on "p", and a half-done
+// French's "&Affichage" and "&Aide" on one letter of the menu bar.
 TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
-    ScopedLanguage language(GetParam());
+    ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
     CTarvoLocale::Tests_SetMissListener([this](int, const wxString& key) {
         if (!key.empty())
             missing_.insert(key);
@@ -131,8 +136,14 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
 
     wxMenuBar* bar = PdfMainFrame::Instance()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    std::vector<wxString> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        titles.push_back(bar->GetMenuLabel(i));
         WalkMenu(bar->GetMenu(i), bar->GetMenuLabelText(i));
+    }
+    for (const wxString& clash : penvale::test::MnemonicClashes(titles, "menu bar"))
+        sharedMnemonics_.push_back(clash);
+    EXPECT_GE(menus_, 6);
     for (const wxString& name : tarvo::ui::layout::GetToolBarNames())
         tarvo::ui::layout::FindToolBar(name)->GetDisplayTitle();
     // The customise dialog lists the commands of the categories by their names.
@@ -140,13 +151,7 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
         if (!command->GetCategory().empty())
             command->GetTranslatedName();
     // The texts shown in windows, without their mnemonic marks.
-    const std::set<wxString> translated = CatalogueTexts(GetParam());
-    std::set<wxString> shown;
-    for (wxString text : translated) {
-        text.Replace("&", "");
-        text.Replace("\\n", " ");
-        shown.insert(text);
-    }
+    const std::set<wxString> shown = ShownTexts(GetParam());
     {
         tarvo::ui::dialogs::CustomizeDlg customize(PdfMainFrame::Instance());
         WalkLabels(&customize, "Customize", shown);
@@ -171,11 +176,14 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
         dialog->Destroy();
     }
     // Some panels hand a text they translated back to the lookup; that text is no missing key.
+    std::set<wxString> translated;
+    for (const auto& [key, text] : penvale::test::ReadCatalogueSource(penvale::test::SourceName(GetParam())))
+        translated.insert(wxString::FromUTF8(text));
     std::erase_if(missing_, [&](const wxString& key) { return translated.count(key) > 0; });
-    wxString list;
+    std::vector<std::string> lacking;
     for (const wxString& key : missing_)
-        list += "\n  " + key;
-    EXPECT_TRUE(missing_.empty()) << missing_.size() << " texts without a catalogue entry:" << list;
+        lacking.push_back(key.utf8_string());
+    penvale::test::ExpectNothingLacking(GetParam(), lacking, "the main window");
     wxString shared;
     for (const wxString& pair : sharedMnemonics_)
         shared += "\n  " + pair;
@@ -187,6 +195,7 @@ TEST_P(ScreenTexts, EveryTextHasACatalogueEntryAndNoMenuSharesAMnemonic) {
         << foreignLabels_.size() << " labels that are no text of the catalogue:" << foreign;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenTexts, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, ScreenTexts, ::testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
 
 }  // namespace

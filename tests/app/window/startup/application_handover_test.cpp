@@ -12,6 +12,7 @@
 #include "platform/desktop/message_box.h"
 #include "tests/app/window/application_fixture.h"
 #include "tests/support/gtk_dialog_visit.h"
+#include "tests/support/off_thread.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -21,12 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 using penvale::test::WaitFor;
 using tarvo::objects::CTarvoClientApp;
@@ -83,16 +82,11 @@ TEST_F(HandOverTest, ASecondStartHandsOverAFileNameThatIsNotUtf8) {
     const std::string errors = (scope_.Root() / "second.err").string();
     const std::string command =
         "'" + std::string(std::getenv("PENVALE_BIN_DIR")) + "/penvale' -i '" + file + "' 2>'" + errors + "'";
-    std::atomic<bool> done{false};
-    int status = -1;
-    std::thread second([&] {
-        status = std::system(command.c_str());
-        done = true;
-    });
-    WaitFor([&] { return done.load(); }, 30000);
-    second.join();
-    EXPECT_EQ(status, 0);
+    const auto status =
+        penvale::test::OffThread<int>([command] { return std::system(command.c_str()); }, "the second start");
     const std::string said = penvale::test::ReadFile(errors);
+    ASSERT_TRUE(status) << "it said: " << said;
+    EXPECT_EQ(*status, 0);
     EXPECT_EQ(said.find("couldn't be converted"), std::string::npos) << said;
 
     const wxString shown = wxString::FromUTF8("caf\uFFFD.pdf");

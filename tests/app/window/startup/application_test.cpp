@@ -19,6 +19,7 @@
 #include "brenwick/session_info.h"
 
 #include "tests/app/window/application_fixture.h"
+#include "tests/support/built_languages.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/temp_scope.h"
 #include "tests/support/window_test.h"
@@ -195,22 +196,28 @@ TEST_F(ApplicationTest, AHelpWindowLeftOpenGoesBeforeItsController) {
     EXPECT_EQ(helpWindows(), 0);
 }
 
-// F1 opens the help in the interface's language; a language without help of its own (German
-// has neither catalog nor help here) reads the English help.
-struct HelpLanguage {
-    const char* lang;
-    const char* heading;  // the first page's heading
-};
+// The heading of a help book's first page, as its source has it (docs/<help>/): the project's
+// default topic's <h1>.
+wxString FirstHeadingOfBook(const std::string& help) {
+    const fs::path book = penvale::test::SourceDir() / "docs" / help;
+    std::string topic;
+    std::ifstream project(book / "penvale.hhp");
+    for (std::string line; std::getline(project, line);)
+        if (line.rfind("Default topic=", 0) == 0)
+            topic = line.substr(14);
+    const std::string page = penvale::test::ReadFile(book / topic);
+    const std::size_t open = page.find("<h1>"), close = page.find("</h1>");
+    EXPECT_TRUE(!topic.empty() && open != std::string::npos && close > open) << book;
+    return open == std::string::npos || close == std::string::npos
+               ? wxString()
+               : wxString::FromUTF8(page.substr(open + 4, close - open - 4));
+}
 
-class ApplicationHelpLanguageTest : public ApplicationTest,
-                                    public testing::WithParamInterface<HelpLanguage> {};
-
-TEST_P(ApplicationHelpLanguageTest, F1ShowsTheHelpOfTheInterfaceLanguage) {
-    penvale::test::ScopedLanguage language(GetParam().lang);
-    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+// Presses F1 in the main window and reads the help window's page once it shows one.
+wxString PressF1AndReadTheHelp() {
     PdfMainFrame* frame = PdfMainFrame::Instance();
     frame->Raise();
-    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
+    EXPECT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus(); }));
     const auto shownText = [] {
         wxCHMTarvoHelpController* help = GetProgramHelpController();
         wxHtmlHelpWindow* window = help ? help->GetHelpWindow() : nullptr;
@@ -218,17 +225,36 @@ TEST_P(ApplicationHelpLanguageTest, F1ShowsTheHelpOfTheInterfaceLanguage) {
         return html ? html->ToText() : wxString();
     };
     wxUIActionSimulator keyboard;
-    ASSERT_TRUE(keyboard.Char(WXK_F1));
-    ASSERT_TRUE(WaitFor([&] { return !shownText().empty(); }));
-    EXPECT_TRUE(shownText().Contains(wxString::FromUTF8(GetParam().heading))) << shownText();
+    EXPECT_TRUE(keyboard.Char(WXK_F1));
+    EXPECT_TRUE(WaitFor([&] { return !shownText().empty(); })) << "F1 showed no help page";
+    return shownText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ApplicationHelpLanguageTest,
-                         testing::Values(HelpLanguage{"ru_RU.UTF-8", "Запуск Penvale"},
-                                         HelpLanguage{"de_DE.UTF-8", "Starting Penvale"}),
-                         [](const testing::TestParamInfo<HelpLanguage>& info) {
-                             return std::string(info.param.lang).substr(0, 2);
-                         });
+// F1 opens the help of the interface language as a user meets it: the book the language's row
+// names (its help column), else the English one, at its first page.
+class ApplicationHelpLanguageTest : public ApplicationTest,
+                                    public testing::WithParamInterface<penvale::test::TableRow> {};
+
+TEST_P(ApplicationHelpLanguageTest, F1ShowsTheHelpOfTheInterfaceLanguage) {
+    penvale::test::ScopedLanguage language(penvale::test::UserLocale(GetParam()).c_str());
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    const wxString heading = FirstHeadingOfBook(GetParam().help.empty() ? "en" : GetParam().help);
+    ASSERT_FALSE(heading.empty());
+    const wxString shown = PressF1AndReadTheHelp();
+    EXPECT_TRUE(shown.Contains(heading)) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltLanguages, ApplicationHelpLanguageTest,
+                         testing::ValuesIn(penvale::test::BuiltLanguages()),
+                         penvale::test::BuiltLanguageName);
+
+// German has neither catalogue nor help here: its user reads the English help.
+TEST_F(ApplicationTest, F1ShowsTheEnglishHelpToALanguageWithoutItsOwn) {
+    penvale::test::ScopedLanguage language("de_DE.UTF-8");
+    ASSERT_TRUE(StartAndWaitForTheMainWindow());
+    const wxString shown = PressF1AndReadTheHelp();
+    EXPECT_TRUE(shown.Contains("Starting Penvale")) << shown;
+}
 
 TEST_F(ApplicationTest, HandsTheEngineItsFeaturesAndRecord) {
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
@@ -387,7 +413,7 @@ TEST_F(ApplicationTest, TheEngineForgetsTheLocaleManagerWhenTheApplicationGoes) 
     ASSERT_TRUE(StartAndWaitForTheMainWindow());
     EXPECT_EQ(TarvoGetTranslation(L"{AppName}.Test.Key"), "Penvale.Test.Key");
     app_->CloseApplication();
-    WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+    ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; })) << "the main frame did not go";
     app_->OnExit();
     app_ = std::make_unique<Application>();
     wxApp::SetInstance(app_.get());
@@ -426,7 +452,8 @@ TEST_F(ApplicationTest, TheStoredLanguageSpeaksInMessagesAndScreens) {
         OstrelFacade::Tests_SetScreenHook(nullptr);
         EXPECT_TRUE(shown.Contains(wxString::FromUTF8(c.infoScreen))) << shown;
         app_->CloseApplication();
-        WaitFor([] { return PdfMainFrame::Instance() == nullptr; });
+        ASSERT_TRUE(WaitFor([] { return PdfMainFrame::Instance() == nullptr; }))
+            << "the main frame did not go";
         app_->OnExit();
         app_ = std::make_unique<Application>();
         wxApp::SetInstance(app_.get());

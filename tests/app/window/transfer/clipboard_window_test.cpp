@@ -263,7 +263,8 @@ TEST_F(TrackingTest, StopTrackingForgetsTheTargetAndIgnoresLaterFocus) {
     DataExchange::StopTracking();
     EXPECT_EQ(GetCurrentClipboardTarget(), nullptr);
     right_->child->SetFocus();
-    penvale::test::WaitFor([&] { return GetCurrentSelectionSet() == right_; });
+    ASSERT_TRUE(penvale::test::WaitFor([&] { return GetCurrentSelectionSet() == right_; }))
+        << "the focus did not make the right carrier the selection";
     EXPECT_EQ(GetCurrentClipboardTarget(), nullptr);
     // A later carrier starts the tracking again.
     auto* again = new Carrier(frame_);

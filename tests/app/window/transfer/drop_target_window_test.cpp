@@ -51,7 +51,8 @@ struct Frame {
     wxPanel* target = new wxPanel(frame, wxID_ANY, wxPoint(200, 0), wxSize(150, 150));
     Frame() {
         frame->Show();
-        penvale::test::WaitFor([&] { return frame->IsShownOnScreen(); });
+        EXPECT_TRUE(penvale::test::WaitFor([&] { return frame->IsShownOnScreen(); }))
+            << "the frame did not show";
     }
     ~Frame() {
         if (frame)

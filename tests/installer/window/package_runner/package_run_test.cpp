@@ -249,6 +249,15 @@ TEST_F(PackageRunTest, InstallsTheProductAgainOverItAndRemovesItWithoutATrace) {
                     penvale::test::ReadFile(target_ / "lang" / row.catalogue) ==
                         penvale::test::ReadFile(bin_ / "lang" / row.catalogue))
             << "lang/" << row.catalogue << " is not installed as built";
+    // Every help book the table names, where the program looks for it.
+    for (const auto& row : penvale::test::LanguageTable()) {
+        if (!row.help.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(target_ / "docs" / row.help / "index.chm") &&
+                        penvale::test::ReadFile(target_ / "docs" / row.help / "index.chm") ==
+                            penvale::test::ReadFile(bin_ / "docs" / row.help / "index.chm"))
+                << "docs/" << row.help << "/index.chm is not installed as built";
+        }
+    }
     for (const char* program :
          {"penvale", "libbrenwick.so", "libbrenwick_pdf.so", "libbrenwick_pdf_writer.so", "libhollin.so"})
         EXPECT_EQ(penvale::test::ReadFile(target_ / program).substr(0, 4),

@@ -24,24 +24,8 @@ protected:
     }
 };
 
-TEST_F(ErrorTableTest, EveryErrorHasItsTexts) {
-    const struct {
-        int error;
-        unsigned message;
-        unsigned caption;  // 0: none
-    } cases[] = {
-        {0, 14, 15},  {1, 31, 31},  {2, 16, 17},  {3, 18, 19},    {4, 20, 21},  {5, 22, 23},
-        {6, 24, 23},  {7, 26, 27},  {8, 28, 29},  {9, 30, 0},     {10, 64, 65}, {11, 73, 0},
-        {12, 111, 0}, {13, 31, 31}, {-1, 31, 31}, {1000, 31, 31},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        const ErrorTexts texts = ErrorTableEntry(c.error);
-        EXPECT_EQ(texts.message, c.message);
-        EXPECT_EQ(texts.caption, c.caption);
-    }
-}
-
+// Every numbered error as its box says it, in English: the message and the caption after the
+// product's name (none: the product's name alone). Errors past the table's end are a cancel.
 TEST_F(ErrorTableTest, AReportedErrorIsCaptionedWithTheProductAndItsCaption) {
     Options options;
     options.productName = "Penvale";
@@ -50,10 +34,29 @@ TEST_F(ErrorTableTest, AReportedErrorIsCaptionedWithTheProductAndItsCaption) {
         const char* text;
         const char* caption;
     } cases[] = {
+        {0, "The extraction has been aborted.", "Penvale - Operation canceled."},
+        {1, "Canceling", "Penvale - Canceling"},
+        {2,
+         "The path cannot be found in the file system. Check the ini file to correct the system "
+         "paths(%ProgramFile%, %SystemRoot%, etc.).",
+         "Penvale - Incorrect system path."},
+        {3, "Could not open file on the disk for writing data from one of CAB file.",
+         "Penvale - File open error."},
+        {4, "You do not have permission to view this folder.", "Penvale - Access denied."},
+        {5, "Could not extract the package. Maybe the internal CAB data is corrupt.",
+         "Penvale - Corrupted data."},
+        {6, "The internal CAB data is corrupt.", "Penvale - Corrupted data."},
         {7, "Extraction failed. Internal CAB is not a cabinet file.", "Penvale - Not CAB file."},
+        {8, "Could not copy file from internal CAB file.", "Penvale - Copy failed."},
         {9, "Could not delete FDI content. ", "Penvale"},
+        {10, "Invalid the INI file. Please check the valid format of this file.",
+         "Penvale - Error in the INI file"},
         {11, "The application is running.", "Penvale"},
+        {12, "You have not access to download the components. Run the application as administrator.",
+         "Penvale"},
         {13, "Canceling", "Penvale - Canceling"},
+        {-1, "Canceling", "Penvale - Canceling"},
+        {1000, "Canceling", "Penvale - Canceling"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -82,7 +82,7 @@ void Screenshot(wxWindow* window, const std::string& name) {
     if (!folder || !*folder)
         return;
     // GTK draws on its frame clock: the current state is on the screen once a frame begun now is.
-    penvale::test::WaitForLayout(window);
+    EXPECT_TRUE(penvale::test::WaitForLayout(window)) << name << ": the window was not laid out";
     using GetWindow = void* (*)(void*);
     using FromWindow = void* (*)(void*, int, int, int, int);
     using Save = int (*)(void*, const char*, const char*, void**, ...);
@@ -182,6 +182,7 @@ protected:
         SetPackageRunnerPath("");
         SetRestartRequest(nullptr);
         SetMessageBoxHandler(nullptr);
+        SetToolkitWords(nullptr);
         ResetSystemQueries();
         setenv("LANG", "C", 1);
     }
@@ -1263,10 +1264,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Pins the blank title, text and button of a partly translated language: English came only for a
-// block of 16 texts that had no translated one at all.
+// block of 16 texts that had no translated one at all. A standard button it lacks (Cancel, Close)
+// reads as the toolkit's own French buttons beside it, not in English.
 TEST_F(WizardWindowTest, AHalfDoneLanguageShowsEnglishForEachTextItLacks) {
+    if (!fs::exists("/usr/share/locale/fr/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "the toolkit's French catalogue is not installed (Debian package wx3.2-i18n)";
     test::ScopedHalfDoneLanguage halfDone;
     setenv("LANG", "fr_FR.UTF-8", 1);
+    // As the program does when it starts the toolkit.
+    LoadToolkitTexts();
     beforeClose = [](CSFXParentWindow& f) {
         EXPECT_EQ(f.GetTitle().utf8_string(), "Penvale - Installation Complete");
         EXPECT_EQ(f.Header()->GetText().utf8_string(),
@@ -1276,16 +1282,17 @@ TEST_F(WizardWindowTest, AHalfDoneLanguageShowsEnglishForEachTextItLacks) {
                               "Penvale a été installé avec succès. Cliquez sur Fermer pour quitter le "
                               "programme d'installation."))
             << text;
-        EXPECT_EQ(f.NextButton()->GetLabel(), "&Close");
+        EXPECT_EQ(f.NextButton()->GetLabel(), "&Fermer");
     };
     RunProgram([&](CSFXParentWindow& frame) {
         EXPECT_EQ(frame.GetTitle().utf8_string(), "Penvale - Installation du produit");
+        EXPECT_EQ(frame.CancelButton()->GetLabel(), "&Annuler");  // begun as ""
         WhenShown<CLicenseDlgWrapper>([](CLicenseDlgWrapper* licence) {
             EXPECT_EQ(licence->GetTitle().utf8_string(), "Penvale - Contrat de licence");
             EXPECT_EQ(licence->Header()->GetText().utf8_string(), "Contrat de licence");
             EXPECT_EQ(ShownText(dynamic_cast<wxStaticText*>(licence->FindWindow(1063))),
                       "Please take a moment to read the License Agreement now.");
-            EXPECT_EQ(licence->NextButton()->GetLabel(), "&Close");
+            EXPECT_EQ(licence->NextButton()->GetLabel(), "&Fermer");
             EXPECT_NE(licence->LicenseText()->ToText().Find("LICENCE AGREEMENT"), wxNOT_FOUND)
                 << "the English licence";
             Click(licence->NextButton());
@@ -1299,6 +1306,7 @@ TEST_F(WizardWindowTest, AHalfDoneLanguageShowsEnglishForEachTextItLacks) {
     });
     EXPECT_EQ(finishPage, kPageFinish);
     EXPECT_EQ(options.installResult, kResultNone);
+    wxTranslations::Set(nullptr);
 }
 
 }  // namespace

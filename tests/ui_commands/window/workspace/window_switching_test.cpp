@@ -150,8 +150,7 @@ public:
     size_t Reached() const { return next_; }
     // Waits until every step ran and `closed` holds; false when the script got stuck first.
     bool Finish(const std::function<bool()>& closed) {
-        WaitFor([&] { return (Done() && closed()) || stalled_; }, 10 * kStallMs);
-        return Done() && closed();
+        return WaitFor([&] { return (Done() && closed()) || stalled_; }, 10 * kStallMs) && Done() && closed();
     }
 
 private:
