@@ -100,8 +100,9 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
         // its deadline without another look at the condition.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
             loop->DispatchTimeout(10);
+            const auto now = std::chrono::steady_clock::now();
             // not a wait: the share of one look, whose deadline is `end`
-            const auto slice = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+            const auto slice = std::min(end, now + std::chrono::milliseconds(200));
             while (loop->Pending() && std::chrono::steady_clock::now() < slice)
                 loop->Dispatch();
         }

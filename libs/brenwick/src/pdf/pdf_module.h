@@ -1,14 +1,15 @@
 #pragma once
 // The engine's PDF modules beside libbrenwick.so: libbrenwick_pdf.so reads and draws PDF files with
 // poppler, libbrenwick_pdf_writer.so writes them with libqpdf and cairo's PDF surface. The engine
-// loads the reader the first time a document is opened and the writer the first time one is made
-// or written (or poppler finds one locked), so a start that shows no document maps none of those
-// libraries, and viewing one that opens maps neither libqpdf nor the crypto libraries it brings. Each function the engine calls in a module is
-// declared in its own header (pdf_source.h, pdf_outline.h, pdf_create.h, pdf_edit.h), defined in the
-// module, has an entry in the module's table below that the module fills with its definition
-// (pdf_module_entry.cpp, pdf_writer_entry.cpp), and an engine definition that passes the call on
-// through the entry (pdf_module_calls.cpp). Inside a module the few engine functions it calls pass
-// through the engine's table.
+// loads the reader the first time a document is opened and the writer the first time one is made or
+// written (or poppler finds one locked), so a start that shows no document maps none of those
+// libraries, and viewing one that opens maps neither libqpdf nor the crypto libraries it brings.
+// Each function the engine calls in a module is declared in its own header (pdf_source.h,
+// pdf_outline.h, pdf_create.h, pdf_edit.h), defined in the module, has an entry in the module's
+// table below that the module fills with its definition (pdf_module_entry.cpp,
+// pdf_writer_entry.cpp), and an engine definition that passes the call on through the entry
+// (pdf_module_calls.cpp). Inside a module the few engine functions it calls pass through the
+// engine's table.
 
 #include "layout/job_queue.h"
 #include "pdf/pdf_create.h"

@@ -33,8 +33,9 @@ protected:
         if (!bin || !french)
             GTEST_SKIP() << "PENVALE_BIN_DIR or PENVALE_WALK_FRENCH is not set";
         if (!fs::exists("/usr/share/locale/fr/LC_MESSAGES/wxstd-3.2.mo"))
-            GTEST_SKIP() << "the toolkit's French catalogue (package wx3.2-i18n, which scripts/setup installs) "
-                            "is missing";
+            GTEST_SKIP()
+                << "the toolkit's French catalogue (package wx3.2-i18n, which scripts/setup installs) "
+                   "is missing";
         // The program's English and the walk's French, where the program looks for them.
         const fs::path lang = scope_.Root() / "lang";
         fs::create_directories(lang / "en");
@@ -62,7 +63,8 @@ TEST_F(HalfDoneFrench, StandardButtonsTheCatalogueLacksReadAsTheToolkitsFrench) 
     EXPECT_TRUE(penvale::test::ModalVisit().Run(
         [] { tarvo::ui::commands::ExecuteCommandByName("Options.command"); },
         [&](wxDialog& dialog) {
-            for (auto [id, label] : {std::pair{wxID_OK, &ok}, {wxID_CANCEL, &cancel}, {wxID_APPLY, &defaults}})
+            for (auto [id, label] :
+                 {std::pair{wxID_OK, &ok}, {wxID_CANCEL, &cancel}, {wxID_APPLY, &defaults}})
                 if (wxWindow* button = dialog.FindWindow(id))
                     *label = button->GetLabel().utf8_string();
         }))
@@ -73,9 +75,9 @@ TEST_F(HalfDoneFrench, StandardButtonsTheCatalogueLacksReadAsTheToolkitsFrench) 
 
     // The close question of a changed document, shown as the program shows it, its answer Cancel.
     ITarvoComPtr<ITarvoModelInfo> changed;
-    ASSERT_EQ(Tests_BrenwickAddModel(wxString::FromUTF8((scope_.Home() / "two.pdf").string()), true,
-                                     changed.put()),
-              S_OK);
+    ASSERT_EQ(
+        Tests_BrenwickAddModel(wxString::FromUTF8((scope_.Home() / "two.pdf").string()), true, changed.put()),
+        S_OK);
     platform::Tests_SetMessageBoxHook(nullptr);
     penvale::test::GtkDialogVisit visit;
     std::string save, dontSave, closeCancel;
