@@ -13,7 +13,7 @@
 //   tests/support/run_in_xvfb.sh --wm build/default/bin/first_page_bench [runs [other-penvale]]
 // A second penvale (another build's program, say the one before a change) runs in the same turns
 // on the 500-page file, so a change is measured in pairs against it on the same machine.
-#include "busy_cores.h"
+#include "tests/support/busy_cores.h"
 #include "text_pdf.h"
 #include "x_watch.h"
 
@@ -34,6 +34,7 @@
 namespace {
 
 using namespace penvale::bench;
+using namespace penvale::test;
 
 constexpr int kTimeoutMs = 60000;
 

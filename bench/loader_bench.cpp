@@ -20,7 +20,7 @@
 //   build/default/bin/loader_bench [runs [burners-per-core [other-penvale]]]
 // One start to the first instruction, for a timer of whole processes (ends 0 when it got there):
 //   build/default/bin/loader_bench --once PROGRAM
-#include "busy_cores.h"
+#include "tests/support/busy_cores.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -50,7 +50,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using namespace penvale::bench;
+using namespace penvale::test;
 using Clock = std::chrono::steady_clock;
 
 struct Run {

@@ -1,5 +1,5 @@
 #pragma once
-// What the benches that run a series on a busy machine share: spinning processes on every core and
+// A busy machine for the tests and benches that need one: spinning processes on every core, and
 // the machine's load as `uptime` gives it.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace penvale::bench {
+namespace penvale::test {
 
-// `perCore` spinning processes for each core, ended by the destructor (or the bench's end).
+// `perCore` spinning processes for each core, ended by the destructor (or the process's end).
 class Burners {
 public:
     explicit Burners(unsigned perCore = 1) {
@@ -23,7 +23,7 @@ public:
         for (unsigned i = 0; i < cores * perCore; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                // A bench ended by a signal leaves none spinning.
+                // A program ended by a signal leaves none spinning.
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
                 volatile unsigned long spin = 0;
                 for (;;)
@@ -63,4 +63,4 @@ inline std::string LoadAverages() {
     return text;
 }
 
-}  // namespace penvale::bench
+}  // namespace penvale::test

@@ -34,6 +34,7 @@
 #include "tests/support/pdf_maker.h"
 #include "tests/support/toolkit_warnings.h"
 #include "tests/support/built_languages.h"
+#include "tests/support/busy_cores.h"
 
 #include <gtest/gtest.h>
 #include <wx/anybutton.h>
@@ -713,38 +714,6 @@ TEST_P(DialogFit, TheCreatePdfPaletteShowsEachCreatedFilesNameWhole) {
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:" << FaultList(faults_);
 }
 
-// One process per core that spins until the test ends: the program, the X server and the window
-// manager each wait for their turn, as on a loaded machine.
-class CoreBurners {
-public:
-    CoreBurners() {
-        const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-        for (long i = 0; i < cores; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            if (pid > 0)
-                burners_.push_back(pid);
-        }
-    }
-    ~CoreBurners() {
-        for (const pid_t pid : burners_)
-            kill(pid, SIGKILL);
-        for (const pid_t pid : burners_)
-            waitpid(pid, nullptr, 0);
-    }
-    CoreBurners(const CoreBurners&) = delete;
-    CoreBurners& operator=(const CoreBurners&) = delete;
-    std::size_t Count() const { return burners_.size(); }
-
-private:
-    std::vector<pid_t> burners_;
-};
-
 // Opens each dialog, box, file chooser and notice ten times in a row, and each time looks where
 // the X server holds its frame once the frame holds still.
 class BusyDialogWalk : public DialogFit {
@@ -870,7 +839,9 @@ TEST_P(BusyDialogWalk, EveryDialogOpensCentredEachOfTenTimesWithEveryCoreBusy) {
     penvale::test::AllowModalDialogs modal;
     MakeUserDataFolder();
     penvale::test::FailOnToolkitWarnings toolkit;
-    const CoreBurners burners;
+    // One process per core spins until the test ends: the program, the X server and the window
+    // manager each wait for their turn, as on a loaded machine.
+    const penvale::test::Burners burners;
     ASSERT_GT(burners.Count(), 0u);
     const auto command = [](const char* name) { return [name] { ExecuteCommandByName(name); }; };
     PdfMainFrame* main = PdfMainFrame::Instance();
