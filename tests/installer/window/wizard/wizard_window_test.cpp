@@ -977,7 +977,13 @@ TEST_F(WizardWindowTest, ACloseSignalEndsTheWizardAsCancelDoesAndKeepsNothing) {
         RunProgram([&](CSFXParentWindow& frame) {
             working = frame.GetOptions().workingFolder;
             kill(getpid(), signal);
-            ASSERT_TRUE(WaitFor([&] { return !frame.IsShown(); })) << "the signal did not end the wizard";
+            // Ended: its loop is told to stop and the X server no longer shows it. The toolkit's own
+            // flag is no proof: a signal sent before the window manager has mapped the window hides
+            // it, and the late map event of its showing marks it shown again.
+            wxRect onScreen;
+            ASSERT_TRUE(WaitFor([&] {
+                return !frame.IsModal() && !penvale::test::ScreenFrameRect(&frame, &onScreen);
+            })) << "the signal did not end the wizard";
         });
         EXPECT_TRUE(boxes.empty()) << "nothing is asked";
         EXPECT_EQ(options.installResult, kResultFailed);
