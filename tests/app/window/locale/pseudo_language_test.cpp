@@ -2,11 +2,8 @@
 // main window's menus, the dialogs and the engine's questions and messages show is marked: a
 // text that did not come through the catalogs (an English literal, a toolkit label) is named
 // with where it was seen. File names and numbers need no mark.
-#include "app/command_line/command_script.h"
-#include "app/command_line/script_messages.h"
 #include "app/help/help_controller.h"
 #include "app/locale/locale_manager.h"
-#include "app/locale/user_message.h"
 #include "app/startup/single_instance.h"
 #include "options/dialogs/option_dialogs.h"
 #include "platform/desktop/message_box.h"
@@ -52,10 +49,16 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -299,26 +302,114 @@ protected:
         userData_.erase(userData_.begin(), userData_.begin() + static_cast<long>(userData_.size() - before));
     }
 
-    // What a failing script and a refused second start write to standard error.
+    // Starts the real program from a program folder of its own whose catalogues are the test's, as
+    // a user of its own (so it never hands its command line to this test's program), waits for its
+    // end and answers what it wrote to standard error. `closed`: a close signal waits for it from
+    // its first instruction on, as one sent while the loader maps its libraries does.
+    std::string StartProgram(const std::vector<std::string>& arguments, bool closed) {
+        const char* bin = std::getenv("PENVALE_BIN_DIR");
+        if (!bin) {
+            ADD_FAILURE() << "PENVALE_BIN_DIR names the build's program folder (ctest sets it)";
+            return {};
+        }
+        namespace fs = std::filesystem;
+        const fs::path program = scope_.Root() / "program";
+        if (!fs::exists(program)) {
+            fs::create_directories(program);
+            // The program's folder is where its executable is, so that one is a file here; its
+            // libraries and data may be links to the build's.
+            std::error_code linked;
+            fs::create_hard_link(fs::path(bin) / "penvale", program / "penvale", linked);
+            if (linked)
+                fs::copy_file(fs::path(bin) / "penvale", program / "penvale");
+            for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+                if (const fs::path name = entry.path().filename(); name != "penvale" && name != "lang")
+                    fs::create_symlink(entry.path(), program / name);
+            fs::create_directory_symlink(std::getenv("PENVALE_PSEUDO_LANG"), program / "lang");
+        }
+        const fs::path user = scope_.Root() / ("user-" + std::to_string(++starts_));
+        fs::create_directories(user / "run");
+        fs::create_directories(user / "tmp");
+        fs::permissions(user / "run", fs::perms::owner_all);
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string_view text(*variable);
+            if (!text.starts_with("HOME=") && !text.starts_with("XDG_") && !text.starts_with("TMPDIR=") &&
+                !text.starts_with("VELBROOK_MACHINE_DIR="))
+                environment.emplace_back(text);
+        }
+        const std::string home = user.string();
+        for (const std::string& variable :
+             {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
+              "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home + "/run",
+              "TMPDIR=" + home + "/tmp", "VELBROOK_MACHINE_DIR=" + home + "/machine"})
+            environment.push_back(variable);
+        std::vector<std::string> argv{(program / "penvale").string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argvPointers, environmentPointers;
+        for (std::string& argument : argv)
+            argvPointers.push_back(argument.data());
+        argvPointers.push_back(nullptr);
+        for (std::string& variable : environment)
+            environmentPointers.push_back(variable.data());
+        environmentPointers.push_back(nullptr);
+
+        const std::string errors = (user / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t held, defaults;
+        sigemptyset(&held);
+        sigemptyset(&defaults);
+        // The close signals as a user's shell leaves them, held back for a close sent at once.
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            sigaddset(&defaults, signal);
+            if (closed)
+                sigaddset(&held, signal);
+        }
+        posix_spawnattr_setsigmask(&attributes, &held);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(),
+                                        environmentPointers.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (spawned != 0) {
+            ADD_FAILURE() << argv[0] << " could not be started: " << std::strerror(spawned);
+            return {};
+        }
+        if (closed)
+            kill(pid, SIGTERM);
+        int status = 0;
+        const bool ended =
+            penvale::test::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 120000);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        const std::string said = penvale::test::ReadFile(errors);
+        EXPECT_TRUE(ended) << argv[0] << " had not ended two minutes after its start; it said: " << said;
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "; it said: " << said;
+        return said;
+    }
+
+    // What a failing script, a script its start's close stopped and a refused second start write to
+    // standard error: each is a line the user reads, in the catalogue's words.
     void WalkStandardError(const wxString& folder) {
-        testing::internal::CaptureStderr();
-        ScriptBatch batch;
         const std::filesystem::path script = scope_.Temp() / "failing.pvs";
         std::ofstream(script) << "NoSuchThing\n";
-        batch.Assign({wxString::FromUTF8(script.string())});
-        EXPECT_FALSE(batch.Run());
-        // As a start of its own says it (the program's close after it is no part of this test).
-        WriteUserMessage(ScriptFailureForUser(batch.GetFailure()));
-        // Stopped by a close before its first command.
-        batch.Assign({wxString::FromUTF8(script.string())});
-        EXPECT_FALSE(batch.Run([] { return true; }));
-        WriteUserMessage(ScriptFailureForUser(batch.GetFailure()));
+        std::string lines = StartProgram({"-i", script.string(), "-f", "script"}, false);
+        lines += StartProgram({"-i", script.string(), "-f", "script"}, true);
         // A hand-over nobody takes: the start waits for the program that closes.
+        testing::internal::CaptureStderr();
         const std::optional<int> said =
             HandOverCommandLine((scope_.Temp() / "no-such-instance").string(), {"penvale", "-i", "x.pdf"});
         StartWaitSaid waits;
         SayProgramCloses(waits);
-        const std::string lines = testing::internal::GetCapturedStderr();
+        lines += testing::internal::GetCapturedStderr();
         EXPECT_FALSE(said.has_value());
         userData_.push_back("NoSuchThing");
         userData_.push_back(folder);
@@ -330,13 +421,14 @@ protected:
             // The program's name before the first colon is no text of ours.
             Check("standard error", line.AfterFirst(':'));
         }
-        // The script's two failures and the start's wait, each once.
-        EXPECT_GE(count, 3) << lines;
+        // The script's failure, the closed start's line and the start's wait, each once.
+        EXPECT_EQ(count, 3) << lines;
     }
 
     std::vector<wxString> userData_;
     std::set<wxString> unmarked_;
     size_t checked_ = 0;
+    int starts_ = 0;
 };
 
 // Fault pinned: English left in a translated interface (the engine's close and replace questions,
