@@ -23,6 +23,12 @@ bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& 
 // Lets the event loop handle everything that is pending now.
 void PumpEvents();
 
+// Waits until a press now could not be taken as the second click of the last press the program
+// had, by the X server's clock: the toolkit makes a press on the same spot of the same window
+// within the double-click time a double click, and a window made just after another went may have
+// its address. `window` is any top-level window of the program that is on the screen.
+bool WaitPastDoubleClick(wxWindow* window);
+
 // Repaints the window and waits until the paint arrives, which it does only once the window is
 // on the screen: under a window manager a shown window is mapped some time after Show(), and
 // pointer input sent before then lands on whatever is under it instead.

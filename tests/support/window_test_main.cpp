@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,34 @@ void PumpEvents() {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+bool WaitPastDoubleClick(wxWindow* window) {
+    using Fn0 = void* (*)();
+    using Fn1 = void* (*)(void*);
+    using Time = std::uint32_t (*)(void*);
+    using Get = void (*)(void*, const char*, ...);
+    static const auto display = reinterpret_cast<Fn0>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto userTime = reinterpret_cast<Time>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_user_time"));
+    static const auto serverTime = reinterpret_cast<Time>(dlsym(RTLD_DEFAULT, "gdk_x11_get_server_time"));
+    static const auto widgetWindow = reinterpret_cast<Fn1>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto settings = reinterpret_cast<Fn0>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    static const auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    if (!display || !userTime || !serverTime || !widgetWindow || !settings || !get)
+        return true;  // not X11 under GTK
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    // A top-level window of the toolkit's hears property changes, which the server's time is read by.
+    void* gdkWindow = top && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    if (!gdkWindow || !top->IsShownOnScreen())
+        return false;
+    int doubleClickMs = 0;
+    get(settings(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    const std::uint32_t last = userTime(display());
+    return WaitFor([&] {
+        // X time is milliseconds modulo 2^32: the difference is right across a wrap.
+        return static_cast<std::uint32_t>(serverTime(gdkWindow) - last) >
+               static_cast<std::uint32_t>(doubleClickMs);
+    });
 }
 
 namespace {

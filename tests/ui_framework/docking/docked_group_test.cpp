@@ -48,6 +48,11 @@ protected:
         // A failed drag test must not leave the button down for the next one.
         if (wxGetMouseState().LeftIsDown())
             wxUIActionSimulator().MouseUp();
+        // The next test's first press, on a title bar where this one pressed, must not be its
+        // second click.
+        if (frame_->IsShownOnScreen()) {
+            EXPECT_TRUE(penvale::test::WaitPastDoubleClick(frame_));
+        }
         DragManager::Get().Shutdown();
         SetActivePalette(nullptr);
         DestroyAllToolWindows();
