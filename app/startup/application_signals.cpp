@@ -142,12 +142,8 @@ void NoteCloseSignals() {
     // first call, at the first instruction, reads it before anything is changed.
     platform::KeepInheritedIgnoredSignals();
     platform::SetCloseSignalActions(NoteEarlySignal);
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&held, signal);
     // A launcher may hold them back (blocked across its exec): one that came meanwhile is noted now.
-    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+    platform::UnblockCloseSignals();
 }
 
 bool IsCloseSignalled() {

@@ -64,8 +64,13 @@ void WriteLastLine(int) {
     close(fd);
 }
 
-void EndBoxes() {
-    EndDialogsForCloseFromAnyThread();
+// What the first signal does, with the lock held: the run step's action, else every box ends as
+// its Cancel would.
+void Act() {
+    if (g_action)
+        g_action();
+    else
+        EndDialogsForCloseFromAnyThread();
 }
 
 }  // namespace
@@ -85,10 +90,7 @@ void WatchSetupSignals() {
     auto watcher = std::make_unique<platform::CloseSignalWatcher>([](int) {
         std::lock_guard lock(g_lock);
         g_taken = true;
-        if (g_action)
-            g_action();
-        else
-            EndBoxes();
+        Act();
     });
     std::lock_guard lock(g_lock);
     g_watching = watcher->Watching();
@@ -116,12 +118,8 @@ bool CloseSignalCame() {
 void OnCloseSignal(std::function<void()> action) {
     std::lock_guard lock(g_lock);
     g_action = std::move(action);
-    if (!g_taken)
-        return;
-    if (g_action)
-        g_action();
-    else
-        EndBoxes();
+    if (g_taken)
+        Act();
 }
 
 void SetSecondSignalLog(const Options& options) {

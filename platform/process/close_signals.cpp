@@ -52,6 +52,14 @@ void OnCloseSignal(int signal) {
     errno = saved;
 }
 
+sigset_t CloseSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kCloseSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 void Watch(const std::function<void(int)>& received) {
     unsigned char number = 0;
     for (;;) {
@@ -87,6 +95,11 @@ void SetCloseSignalActions(void (*handler)(int)) {
             sigaction(signal, &action, nullptr);
 }
 
+void UnblockCloseSignals() {
+    const sigset_t held = CloseSignalSet();
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
 void EndAsSignalled(int signal) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -104,10 +117,8 @@ CloseSignalWatcher::CloseSignalWatcher(std::function<void(int signal)> received)
     // The watcher never takes the signals itself (its thread starts with them blocked): a handler
     // run on the thread that waits in read() for the handler's byte is held back by a sanitizer's
     // runtime until that read returns, which it then never does.
-    sigset_t closing, before;
-    sigemptyset(&closing);
-    for (const int signal : kCloseSignals)
-        sigaddset(&closing, signal);
+    const sigset_t closing = CloseSignalSet();
+    sigset_t before;
     pthread_sigmask(SIG_BLOCK, &closing, &before);
     g_thread = new std::thread([received = std::move(received)] { Watch(received); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -136,12 +147,7 @@ void CloseSignalWatcher::NoteSignals() {
     g_noting = true;
     if (!g_thread)
         SetCloseSignalActions(OnCloseSignal);
-    // A launcher may hold them back across its exec: one that came meanwhile is noted now.
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kCloseSignals)
-        sigaddset(&held, signal);
-    sigprocmask(SIG_UNBLOCK, &held, nullptr);
+    UnblockCloseSignals();
 }
 
 bool CloseSignalWatcher::Signalled() {

@@ -20,6 +20,9 @@ void EndAsSignalled(int signal);
 void KeepInheritedIgnoredSignals();
 // Sets `handler` (SIG_DFL: the default action) for each close signal but those kept ignored.
 void SetCloseSignalActions(void (*handler)(int));
+// Lets the close signals through where a launcher held them back (blocked across its exec): one
+// that came meanwhile is taken now.
+void UnblockCloseSignals();
 
 class CloseSignalWatcher {
 public:
